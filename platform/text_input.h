@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/web_view.h"
+
+namespace platform {
+
+enum class Keyboard { Text, Email, Number, Phone };
+enum class Capitalise { None, Words, Sentences };
+
+// A native text-entry field placed in pixels above the canvas.
+class TextInput {
+public:
+    virtual ~TextInput() = default;
+    virtual void setRect(const PixelRect& r) = 0;
+    [[nodiscard]] virtual PixelRect rect() const = 0;
+    virtual void setFontSize(double px) = 0;
+    virtual void setMaxChars(int n) = 0;
+    virtual void setCapitalise(Capitalise c) = 0;
+    virtual void setKeyboard(Keyboard k) = 0;
+    [[nodiscard]] virtual std::string text() const = 0;
+    virtual void setText(const std::string& t) = 0;
+    virtual void focus() = 0;
+    virtual void attach() = 0;
+    virtual void detach() = 0;
+    [[nodiscard]] virtual bool attached() const = 0;
+    virtual void setKeyboardClosed(std::function<void()> fn) = 0;
+};
+
+}  // namespace platform

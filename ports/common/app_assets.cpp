@@ -1,0 +1,34 @@
+#include "ports/common/app_assets.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace ports {
+
+std::string assetDir() {
+    if (const char* env = std::getenv("ZDV_ASSETS"); env && *env) return env;
+    return ZDV_ASSET_DIR;
+}
+
+stage::Library::ImageLoader assetImages(const platform::ImageCodec& codec) {
+    return [&codec](const std::string& relative) -> std::optional<stage::Image> {
+        if (relative.find("..") != std::string::npos) return std::nullopt;
+        std::ifstream in(assetDir() + "/" + relative, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return codec.decode(ss.str());
+    };
+}
+
+std::optional<shell::SettingsFile> editionSettings(const std::string& path) {
+    std::string file = path;
+    if (file.empty()) {
+        if (const char* env = std::getenv("ZDV_SETTINGS"); env && *env) file = env;
+    }
+    if (file.empty()) file = assetDir() + "/zandvoeter.ini";
+    return shell::SettingsFile::load(file);
+}
+
+}  // namespace ports

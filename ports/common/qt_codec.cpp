@@ -1,0 +1,63 @@
+#include "ports/common/qt_codec.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QPainter>
+#include <cstring>
+
+#include "ports/common/renderer.h"
+
+namespace ports {
+
+stage::Image fromQImage(const QImage& q) {
+    const QImage c = q.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto px = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(c.width()) * c.height());
+    for (int y = 0; y < c.height(); ++y) {
+        std::memcpy(px->data() + static_cast<std::size_t>(y) * c.width(), c.constScanLine(y),
+                    static_cast<std::size_t>(c.width()) * 4);
+    }
+    return {c.width(), c.height(), std::move(px)};
+}
+
+QImage toQImage(const stage::Image& img) {
+    if (!img.valid()) return {};
+    QImage q(reinterpret_cast<const uchar*>(img.pixels->data()), img.width, img.height, img.width * 4,
+             QImage::Format_ARGB32_Premultiplied);
+    return q.copy();
+}
+
+std::optional<stage::Image> QtImageCodec::decode(const std::string& bytes) const {
+    QImage q;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    if (!q.loadFromData(data, size, "JPEG") && !q.loadFromData(data, size, "PNG")) return std::nullopt;
+    if (q.isNull()) return std::nullopt;
+    return fromQImage(q);
+}
+
+std::string QtImageCodec::encodeJpeg(const stage::Image& image, int quality) const {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    toQImage(image).convertToFormat(QImage::Format_RGB32).save(&buf, "JPEG", quality);
+    return out.toStdString();
+}
+
+stage::Image QtImageCodec::draw(const stage::Node& node, int widthPx, int heightPx) const {
+    QImage img(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        Renderer r;
+        r.drawOwnSpace(p, node, static_cast<double>(widthPx) / std::max(1.0, node.localBounds().right()),
+                       static_cast<double>(heightPx) / std::max(1.0, node.localBounds().bottom()));
+    }
+    return fromQImage(img);
+}
+
+std::string sha1Hex(const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha1).toHex().toStdString();
+}
+
+}  // namespace ports

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "ports/common/qt_codec.h"
+#include "ports/sim/sim_http.h"
+#include "ports/sim/sim_views.h"
+
+namespace sim {
+
+class SimStore final : public platform::Store {
+public:
+    [[nodiscard]] std::optional<std::string> get(const std::string& key) const override;
+    void set(const std::string& key, const std::string& bytes) override { values_[key] = bytes; }
+    void remove(const std::string& key) override { values_.erase(key); }
+    [[nodiscard]] const std::map<std::string, std::string>& values() const { return values_; }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+class SimPicker final : public platform::PhotoPicker {
+public:
+    explicit SimPicker(stage::Scheduler& s) : sched_(s) {}
+    // The next pick gives these bytes (nullopt: the reader cancels).
+    void queue(std::optional<std::string> bytes) { queue_.push_back(std::move(bytes)); }
+    void pick(std::function<void(std::optional<std::string>)> done) override;
+    [[nodiscard]] int picks() const { return picks_; }
+
+private:
+    stage::Scheduler& sched_;
+    std::deque<std::optional<std::string>> queue_;
+    std::vector<stage::Delay> pending_;
+    int picks_ = 0;
+};
+
+class SimAccelerometer final : public platform::Accelerometer {
+public:
+    void setListener(std::function<void(const platform::Acceleration&)> fn) override { fn_ = std::move(fn); }
+    void feed(const platform::Acceleration& a) {
+        if (fn_) fn_(a);
+    }
+
+private:
+    std::function<void(const platform::Acceleration&)> fn_;
+};
+
+struct SimOptions {
+    int widthPx = 480;
+    int heightPx = 800;
+    platform::LocalDateTime start{2026, 12, 22, 9, 0, 0, 0};
+    std::uint32_t seed = 42;
+};
+
+// The simulated device: virtual time that the test moves with advance(), scripted network,
+// fake native views, an in-memory store.
+class SimDevice final : public platform::Device {
+public:
+    explicit SimDevice(SimOptions o = {});
+    SimDevice(const SimDevice&) = delete;
+    SimDevice& operator=(const SimDevice&) = delete;
+
+    // Runs timers, frames, tweens and due replies in time order up to now + ms.
+    void advance(double ms);
+    void press(double xPx, double yPx);
+    void move(double xPx, double yPx);
+    void release(double xPx, double yPx);
+    bool key(platform::SystemKey k);  // true: the app took it
+    void setActive(bool active);
+    // Changes the local date and time from now on (for restarts on a new day).
+    void setLocalNow(const platform::LocalDateTime& t);
+
+    SimHttp& net() { return http_; }
+    SimStore& memory() { return store_; }
+    SimPicker& photos() { return picker_; }
+    SimAccelerometer& sensor() { return accel_; }
+    [[nodiscard]] const std::vector<SimWebView*>& webViews() const { return webViews_; }
+    [[nodiscard]] const std::vector<SimTextInput*>& textInputs() const { return inputs_; }
+    [[nodiscard]] const std::vector<std::string>& openedUrls() const { return opened_; }
+    [[nodiscard]] std::optional<double> exitedAt() const { return exitedAt_; }
+
+    // platform::Device
+    stage::Stage& stage() override { return stage_; }
+    platform::Http& http() override { return http_; }
+    platform::Store& store() override { return store_; }
+    [[nodiscard]] const platform::ImageCodec& codec() const override { return codec_; }
+    platform::PhotoPicker& picker() override { return picker_; }
+    platform::Accelerometer& accelerometer() override { return accel_; }
+    std::unique_ptr<platform::WebView> createWebView() override;
+    std::unique_ptr<platform::TextInput> createTextInput(bool multiline) override;
+    [[nodiscard]] platform::LocalDateTime localNow() const override;
+    [[nodiscard]] double epochMs() const override;
+    double random() override;
+    [[nodiscard]] std::string deviceDescription() const override;
+    [[nodiscard]] std::string sha1Hex(const std::string& bytes) const override;
+    void openUrl(const std::string& url) override { opened_.push_back(url); }
+    void exitApp() override;
+    void setKeyHandler(std::function<bool(platform::SystemKey)> fn) override { keys_ = std::move(fn); }
+    void setActivation(std::function<void(bool)> fn) override { activation_ = std::move(fn); }
+
+private:
+    SimOptions opts_;
+    stage::Stage stage_;
+    SimHttp http_;
+    SimStore store_;
+    ports::QtImageCodec codec_;
+    SimPicker picker_;
+    SimAccelerometer accel_;
+    std::mt19937 rng_;
+    double startEpochMs_ = 0;  // local start time as if it were UTC, for date arithmetic
+    double clockOffsetMs_ = 0;
+    // Non-owning: the app owns the views it made; they take themselves off these lists when dropped.
+    std::vector<SimWebView*> webViews_;
+    std::vector<SimTextInput*> inputs_;
+    std::vector<std::string> opened_;
+    std::optional<double> exitedAt_;
+    std::function<bool(platform::SystemKey)> keys_;
+    std::function<void(bool)> activation_;
+};
+
+}  // namespace sim

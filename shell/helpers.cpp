@@ -1,0 +1,53 @@
+#include "shell/helpers.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace shell {
+
+double findClosest(const std::vector<std::optional<double>>& list, double value) {
+    double best = std::numeric_limits<double>::max();
+    double result = std::numeric_limits<double>::max();
+    for (const auto& e : list) {
+        if (!e || std::isnan(*e)) continue;
+        const double d = std::abs(*e - value);
+        if (d < best) {
+            best = d;
+            result = *e;
+        }
+    }
+    return result;
+}
+
+void autoSizeTF(stage::TextField& field) {
+    const double width = field.fieldWidth();
+    field.setAlign(stage::TextAlign::Left);
+    field.setAutoSize(stage::AutoSize::Left);
+    const double h = field.fieldHeight();
+    field.setAutoSize(stage::AutoSize::None);
+    field.setWidth(width);
+    field.setHeight(h + 2);
+}
+
+namespace {
+std::string decimal(double v) {
+    std::array<char, 64> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    return ec == std::errc{} ? std::string(buf.data(), end) : std::string("0");
+}
+}  // namespace
+
+std::string makeGuid(double epochMs, const std::string& deviceDescription, double random,
+                     const std::function<std::string(const std::string&)>& sha1Hex) {
+    std::string seed = decimal(std::floor(epochMs)) + deviceDescription +
+                       decimal(random * std::numeric_limits<double>::max()) + "0";
+    // The seed is plain ASCII, so hashing its bytes hashes one byte per character.
+    std::string hex = sha1Hex(seed).substr(0, 32);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+           hex.substr(20, 12);
+}
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stage/text_field.h"
+
+namespace shell {
+
+// The element nearest to value; ties go to the earlier element; elements that are not numbers
+// (nullopt) are skipped. An empty list gives the largest finite double.
+[[nodiscard]] double findClosest(const std::vector<std::optional<double>>& list, double value);
+
+// A random permutation; the given list is consumed. random() is uniform in [0, 1).
+template <typename T>
+std::vector<T> randomizeArray(std::vector<T>& list, const std::function<double()>& random) {
+    std::vector<T> out;
+    out.reserve(list.size());
+    while (!list.empty()) {
+        auto i = static_cast<std::size_t>(random() * static_cast<double>(list.size()));
+        if (i >= list.size()) i = list.size() - 1;
+        out.push_back(std::move(list[i]));
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return out;
+}
+
+// Fits the field's height to its text (plus 2 units), keeping its width.
+void autoSizeTF(stage::TextField& field);
+
+// A new device identifier: 32 upper-case hex digits of a SHA-1 in groups 8-4-4-4-12.
+[[nodiscard]] std::string makeGuid(double epochMs, const std::string& deviceDescription, double random,
+                                   const std::function<std::string(const std::string&)>& sha1Hex);
+
+}  // namespace shell

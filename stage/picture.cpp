@@ -1,0 +1,26 @@
+#include "stage/picture.h"
+
+namespace stage {
+
+Picture::Ptr Picture::make(Image image, std::string name) {
+    return std::make_shared<Picture>(std::move(image), std::move(name));
+}
+
+Picture::Picture(Image image, std::string name) : Node(std::move(name)), image_(std::move(image)) {}
+
+void Picture::setImage(Image image) {
+    image_ = std::move(image);
+    contentChanged();
+}
+
+void Picture::setSmoothing(bool s) {
+    smoothing_ = s;
+    contentChanged();
+}
+
+Rect Picture::contentBounds() const {
+    if (!image_.valid()) return {};
+    return {0, 0, static_cast<double>(image_.width), static_cast<double>(image_.height)};
+}
+
+}  // namespace stage

@@ -1,0 +1,49 @@
+#include "stage/shape.h"
+
+namespace stage {
+
+Shape::Ptr Shape::make(std::string name) { return std::make_shared<Shape>(std::move(name)); }
+
+namespace {
+
+Rect geometryBounds(const DrawCmd& c) {
+    struct Visitor {
+        Rect operator()(const RectCmd& r) const { return r.rect; }
+        Rect operator()(const EllipseCmd& e) const { return e.rect; }
+        Rect operator()(const ArcCmd& a) const { return a.rect; }
+        Rect operator()(const PolyCmd& p) const {
+            if (p.points.empty()) return {};
+            double l = p.points[0].x, t = p.points[0].y, r = l, b = t;
+            for (const auto& pt : p.points) {
+                l = std::min(l, pt.x);
+                t = std::min(t, pt.y);
+                r = std::max(r, pt.x);
+                b = std::max(b, pt.y);
+            }
+            // A straight line still has an area to touch and to draw.
+            return {l, t, std::max(r - l, 1e-6), std::max(b - t, 1e-6)};
+        }
+    };
+    Rect r = std::visit(Visitor{}, c.geometry);
+    if (c.paint.stroke) {
+        const double h = c.paint.strokeWidth / 2;
+        r = {r.x - h, r.y - h, r.width + 2 * h, r.height + 2 * h};
+    }
+    return r;
+}
+
+}  // namespace
+
+void Shape::add(DrawCmd cmd) {
+    bounds_ = bounds_.united(geometryBounds(cmd));
+    commands_.push_back(std::move(cmd));
+    contentChanged();
+}
+
+void Shape::clear() {
+    commands_.clear();
+    bounds_ = {};
+    contentChanged();
+}
+
+}  // namespace stage
