@@ -1,0 +1,33 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+
+#include "context.h"
+
+namespace zdv::server {
+
+// The whole server: content, database and every route on one loopback listener.
+class App {
+  public:
+    // Loads the content and opens the database; nullptr with a message when that fails.
+    static std::unique_ptr<App> create(Config config, std::string& error);
+
+    // Binds 127.0.0.1 on the configured port (0: any free one); returns the port or -1.
+    int bind();
+    // Serves until stop(); returns false when serving could not start.
+    bool run();
+    void stop();
+
+  private:
+    App(std::unique_ptr<Db> db, Config config, Content content, Clock clock);
+    void addRoutes();
+
+    std::unique_ptr<Db> db_;
+    Context ctx_;
+    httplib::Server server_;
+};
+
+}  // namespace zdv::server

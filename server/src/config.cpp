@@ -1,0 +1,159 @@
+#include "config.h"
+
+#include <array>
+#include <ctime>
+
+#include "text.h"
+
+#ifndef ZDV_SERVER_CONTENT_DIR
+#define ZDV_SERVER_CONTENT_DIR "content"
+#endif
+
+namespace zdv::server {
+namespace {
+
+struct Option {
+    std::string_view flag;
+    std::string_view key;
+    std::string_view help;
+};
+
+constexpr std::array options{
+    Option{"--port", "port", "TCP port on 127.0.0.1 (default 8470, 0 picks a free one)"},
+    Option{"--data", "data", "folder for the database and uploads (required)"},
+    Option{"--settings", "settings", "key=value settings file"},
+    Option{"--content", "content", "sample content folder"},
+    Option{"--base-url", "base_url", "address written into replies (default from the Host header)"},
+    Option{"--role", "role", "primary or fallback, reported by /health"},
+    Option{"--version-text", "version", "version text of the edition file (default V1.4)"},
+    Option{"--fail-edition", "fail_edition", "none, 500, broken or hang"},
+    Option{"--fail-feed", "fail_feed", "none, 500, broken or hang"},
+    Option{"--fail-feed-category", "fail_feed_category", "only this feed category (ALL: the all-feed)"},
+    Option{"--delay-ms", "delay_ms", "delay before every reply except /health"},
+    Option{"--now", "now", "fixed local time YYYY-MM-DDTHH:MM:SS instead of the clock"},
+};
+
+std::optional<Fault> parseFault(std::string_view text) {
+    if (text.empty() || text == "none") return Fault::none;
+    if (text == "500") return Fault::http500;
+    if (text == "broken") return Fault::brokenXml;
+    if (text == "hang") return Fault::hang;
+    return std::nullopt;
+}
+
+std::optional<std::chrono::system_clock::time_point> parseLocalTime(const std::string& text) {
+    std::tm tm{};
+    int year = 0, month = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec) != 6)
+        return std::nullopt;
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return std::chrono::system_clock::from_time_t(t);
+}
+
+std::optional<long long> numberSetting(const Settings& s, std::string_view key, long long fallback,
+                                       long long min, long long max) {
+    const auto text = s.find(key);
+    if (!text) return fallback;
+    const auto value = parseInteger(*text);
+    if (!value || *value < min || *value > max) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string usageText() {
+    std::string text = "usage: zandvoeter-server --data DIR [options]\n";
+    for (const auto& option : options) {
+        text += "  " + std::string(option.flag) + " VALUE\n      " + std::string(option.help) + "\n";
+    }
+    text +=
+        "Settings file keys: the option names without dashes (port, data, base_url, ...), and\n"
+        "  editor_password, weather_key, proxy_allow (comma separated host[:port]), edition,\n"
+        "  statement_period (dag or week), hang_seconds.\n";
+    return text;
+}
+
+ConfigResult configFromSettings(const Settings& s) {
+    Config c;
+    const auto port = numberSetting(s, "port", 8470, 0, 65535);
+    if (!port) return {std::nullopt, "port must be a number from 0 to 65535"};
+    c.port = static_cast<int>(*port);
+    c.dataDir = s.get("data");
+    if (c.dataDir.empty()) return {std::nullopt, "a data folder is required (--data DIR)"};
+    c.contentDir = s.get("content", ZDV_SERVER_CONTENT_DIR);
+    c.baseUrl = s.get("base_url");
+    if (!c.baseUrl.empty() && c.baseUrl.back() != '/') c.baseUrl += '/';
+    if (!c.baseUrl.empty() && !c.baseUrl.starts_with("http://") && !c.baseUrl.starts_with("https://"))
+        return {std::nullopt, "base_url must start with http:// or https://"};
+    c.role = s.get("role", "primary");
+    if (c.role != "primary" && c.role != "fallback")
+        return {std::nullopt, "role must be primary or fallback"};
+    const auto edition = numberSetting(s, "edition", 13, 1, 9999);
+    if (!edition) return {std::nullopt, "edition must be a number"};
+    c.edition = static_cast<int>(*edition);
+    c.versionText = s.get("version", "V1.4");
+    c.statementPeriod = s.get("statement_period");
+    c.editorPassword = s.get("editor_password");
+    c.weatherKey = s.get("weather_key");
+    for (const auto& host : split(s.get("proxy_allow"), ',')) {
+        if (auto h = toLower(trim(host)); !h.empty()) c.proxyAllow.push_back(std::move(h));
+    }
+    const auto editionFault = parseFault(s.get("fail_edition"));
+    const auto feedFault = parseFault(s.get("fail_feed"));
+    if (!editionFault || !feedFault)
+        return {std::nullopt, "fail_edition and fail_feed take none, 500, broken or hang"};
+    c.editionFault = *editionFault;
+    c.feedFault = *feedFault;
+    c.feedFaultCategory = s.get("fail_feed_category");
+    const auto delay = numberSetting(s, "delay_ms", 0, 0, 600000);
+    if (!delay) return {std::nullopt, "delay_ms must be a number from 0 to 600000"};
+    c.delay = std::chrono::milliseconds(*delay);
+    const auto hang = numberSetting(s, "hang_seconds", 300, 1, 3600);
+    if (!hang) return {std::nullopt, "hang_seconds must be a number from 1 to 3600"};
+    c.hangLimit = std::chrono::seconds(*hang);
+    if (const auto now = s.find("now"); now && !now->empty()) {
+        c.fixedNow = parseLocalTime(*now);
+        if (!c.fixedNow) return {std::nullopt, "now must read YYYY-MM-DDTHH:MM:SS"};
+    }
+    return {std::move(c), {}};
+}
+
+ConfigResult configFromCommandLine(int argc, const char* const* argv) {
+    Settings fromArgs;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return {std::nullopt, usageText()};
+        std::string value;
+        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+            value = std::string(arg.substr(eq + 1));
+            arg = arg.substr(0, eq);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return {std::nullopt, "option " + std::string(arg) + " needs a value\n" + usageText()};
+        }
+        bool known = false;
+        for (const auto& option : options) {
+            if (option.flag == arg) {
+                fromArgs.set(std::string(option.key), value);
+                known = true;
+            }
+        }
+        if (!known) return {std::nullopt, "unknown option " + std::string(arg) + "\n" + usageText()};
+    }
+    Settings merged;
+    if (const auto file = fromArgs.find("settings")) {
+        auto loaded = Settings::load(*file);
+        if (!loaded) return {std::nullopt, "cannot read settings file " + *file};
+        merged = std::move(*loaded);
+    }
+    merged.mergeFrom(fromArgs);
+    return configFromSettings(merged);
+}
+
+}  // namespace zdv::server

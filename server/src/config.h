@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings.h"
+
+namespace zdv::server {
+
+// How a service is made to fail, so that the app's failure paths can be tried.
+enum class Fault { none, http500, brokenXml, hang };
+
+struct Config {
+    int port = 8470;
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    std::string baseUrl;  // empty: taken from the Host the server was reached at
+    std::string role = "primary";
+    int edition = 13;
+    std::string versionText = "V1.4";
+    std::string statementPeriod;          // empty: as the sample content says
+    std::string editorPassword;           // empty: the editors' page is refused
+    std::string weatherKey;               // empty: any well-formed key is accepted
+    std::vector<std::string> proxyAllow;  // host[:port]; empty: the server itself
+    Fault editionFault = Fault::none;
+    Fault feedFault = Fault::none;
+    std::string feedFaultCategory;  // empty: every feed
+    std::chrono::milliseconds delay{0};
+    std::chrono::seconds hangLimit{300};
+    std::optional<std::chrono::system_clock::time_point> fixedNow;
+};
+
+struct ConfigResult {
+    std::optional<Config> config;
+    std::string error;
+};
+
+// Command-line options override the settings file; both use the same keys.
+ConfigResult configFromCommandLine(int argc, const char* const* argv);
+ConfigResult configFromSettings(const Settings& settings);
+std::string usageText();
+
+}  // namespace zdv::server

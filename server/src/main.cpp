@@ -1,0 +1,45 @@
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "app.h"
+
+int main(int argc, char** argv) {
+    auto parsed = zdv::server::configFromCommandLine(argc, argv);
+    if (!parsed.config) {
+        std::cerr << parsed.error << (parsed.error.ends_with('\n') ? "" : "\n");
+        return 2;
+    }
+    std::string error;
+    auto app = zdv::server::App::create(std::move(*parsed.config), error);
+    if (!app) {
+        std::cerr << "zandvoeter-server: " << error << "\n";
+        return 1;
+    }
+    // Signals are taken by one waiting thread, so the server can stop cleanly from there.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    const int port = app->bind();
+    if (port < 0) {
+        std::cerr << "zandvoeter-server: cannot listen on 127.0.0.1 (port in use?)\n";
+        return 1;
+    }
+    std::thread waiter([&] {
+        int received = 0;
+        sigwait(&signals, &received);
+        app->stop();
+    });
+    std::cout << "zandvoeter-server listening on http://127.0.0.1:" << port << "/" << std::endl;
+    const bool served = app->run();
+    if (!served) {
+        // Serving ended without a signal: wake the waiter so it can be joined.
+        pthread_kill(waiter.native_handle(), SIGTERM);
+    }
+    waiter.join();
+    return served ? 0 : 1;
+}

@@ -1,0 +1,84 @@
+#include <regex>
+
+#include "reply.h"
+#include "routes.h"
+#include "text.h"
+
+namespace zdv::server {
+namespace {
+
+constexpr std::size_t maxImage = 5 * 1024 * 1024;
+
+struct Target {
+    std::string scheme;
+    std::string host;
+    int port = 0;
+    std::string path;
+};
+
+std::optional<Target> parseTarget(const std::string& url) {
+    // No user info, no spaces: scheme://host[:port]/path?query
+    static const std::regex form(R"(^(https?)://([A-Za-z0-9.\-]{1,253})(?::([0-9]{1,5}))?(/[^\s#]*)?$)");
+    std::smatch m;
+    if (!std::regex_match(url, m, form)) return std::nullopt;
+    Target t{toLower(m[1].str()), toLower(m[2].str()), 0, m[4].matched ? m[4].str() : "/"};
+    t.port = m[3].matched ? static_cast<int>(parseInteger(m[3].str()).value_or(0))
+                          : (t.scheme == "https" ? 443 : 80);
+    if (t.port <= 0 || t.port > 65535) return std::nullopt;
+    return t;
+}
+
+bool allowed(const Context& ctx, const Target& t) {
+    return ctx.proxyMayFetch(t.host + ":" + std::to_string(t.port)) || ctx.proxyMayFetch(t.host);
+}
+
+// The app appends the image address unencoded, so its own '&' and '?' belong to it: the value
+// is everything after "url=" in the raw query.
+std::string requestedUrl(const httplib::Request& req) {
+    const auto q = req.target.find('?');
+    if (q == std::string::npos) return {};
+    const std::string query = req.target.substr(q + 1);
+    if (!query.starts_with("url=")) return req.get_param_value("url");
+    std::string value = query.substr(4);
+    if (value.starts_with("http%3A") || value.starts_with("https%3A"))
+        value = httplib::detail::decode_url(value, false);
+    return value;
+}
+
+void serveProxy(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    const std::string url = requestedUrl(req);
+    const auto target = parseTarget(url);
+    if (!target) return refuse(res, 400, "url moet een http-adres zijn");
+    if (!allowed(ctx, *target)) return refuse(res, 403, "deze host staat niet op de lijst van de proxy");
+
+    httplib::Client client(target->scheme + "://" + target->host + ":" + std::to_string(target->port));
+    client.set_connection_timeout(5, 0);
+    client.set_read_timeout(10, 0);
+    client.set_follow_location(false);  // a redirect could lead off the list
+    std::string body;
+    bool tooLarge = false;
+    const auto upstream = client.Get(target->path, [&](const char* data, std::size_t length) {
+        if (body.size() + length > maxImage) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (tooLarge) return refuse(res, 502, "afbeelding te groot");
+    if (!upstream) return refuse(res, 504, "afbeelding niet bereikbaar");
+    if (upstream->status != 200) return refuse(res, 502, "afbeelding niet gevonden");
+    const std::string type = upstream->get_header_value("Content-Type");
+    if (!type.starts_with("image/jpeg") && !type.starts_with("image/png") && !type.starts_with("image/gif"))
+        return refuse(res, 502, "geen afbeelding");
+    res.set_content(body, type.c_str());
+}
+
+}  // namespace
+
+void addProxyRoutes(httplib::Server& server, Context& ctx) {
+    server.Get("/xml_proxy.php",
+               [&ctx](const httplib::Request& req, httplib::Response& res) { serveProxy(ctx, req, res); });
+}
+
+}  // namespace zdv::server

@@ -1,0 +1,120 @@
+#include <array>
+
+#include "reply.h"
+#include "routes.h"
+#include "text.h"
+#include "validate.h"
+
+namespace zdv::server {
+namespace {
+
+constexpr std::array<const char*, 5> reportKinds{"categorie", "advertentie", "aanbiedingen", "sluiten",
+                                                 "sluiten2"};
+constexpr std::array<const char*, 2> platforms{"and", "ios"};
+
+constexpr std::array<FieldRule, 5> commonReport{{
+    {"sendRequest", true, 20, FieldKind::oneOf, reportKinds},
+    {"uitgave", true, 4, FieldKind::digits},
+    {"platform", true, 3, FieldKind::oneOf, platforms},
+    {"medium", true, 8},
+    {"AppGUID", true, 64, FieldKind::guid},
+}};
+constexpr std::array<FieldRule, 1> categoryReport{{{"categorie", true, 9, FieldKind::digits}}};
+constexpr std::array<FieldRule, 2> adReport{
+    {{"advertentie", true, 9, FieldKind::digits}, {"tijd", true, 9, FieldKind::digits}}};
+constexpr std::array<FieldRule, 1> timeReport{{{"tijd", true, 9, FieldKind::digits}}};
+
+constexpr std::array<FieldRule, 7> tipRules{{
+    {"titel", true, 200},
+    {"artikel", true, 20000},
+    {"AppGUID", true, 64, FieldKind::guid},
+    {"uitgave", true, 4, FieldKind::digits},
+    {"illu", false, 9, FieldKind::digits},
+    {"tipnaam", false, 100},
+    {"tipemail", false, 100, FieldKind::email},
+}};
+constexpr std::array<FieldRule, 2> alertRules{
+    {{"titel", true, 200}, {"uitgave", true, 4, FieldKind::digits}}};
+constexpr std::array<FieldRule, 5> enquiryRules{{
+    {"bnaam", true, 100},
+    {"naam", false, 100},
+    {"tel", false, 50},
+    {"email", true, 100, FieldKind::email},
+    {"uitgave", true, 4, FieldKind::digits},
+}};
+
+void receiveStatistics(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    auto form = acceptForm(req, res, {commonReport});
+    if (!form) return;
+    const std::string kind = field(*form, "sendRequest");
+    const std::span<const FieldRule> extra =
+        kind == "categorie" ? std::span<const FieldRule>(categoryReport)
+                            : (kind == "advertentie" ? std::span<const FieldRule>(adReport) : timeReport);
+    if (const auto problem = checkFields(*form, extra)) return refuse(res, 400, *problem);
+    replyStored(
+        res, ctx.db.execute(
+                 "INSERT INTO stats(received_at, kind, uitgave, platform, medium, app_guid, categorie, "
+                 "advertentie, tijd) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {formatStamp(ctx.clock.now()), kind, numberField(*form, "uitgave"), field(*form, "platform"),
+                  field(*form, "medium"), field(*form, "AppGUID"), numberField(*form, "categorie"),
+                  numberField(*form, "advertentie"), numberField(*form, "tijd")}));
+}
+
+void receiveTip(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    auto form = acceptForm(req, res, {tipRules});
+    if (!form) return;
+    if (field(*form, "sendRequest") != "tip_artikel")
+        return refuse(res, 400, "sendRequest moet tip_artikel zijn");
+    // A photo number must be one the server handed out; 0 is the app's "no number".
+    const DbValue illu = numberField(*form, "illu");
+    if (const auto* id = std::get_if<std::int64_t>(&illu);
+        id && *id != 0 && ctx.db.query("SELECT id FROM illustrations WHERE id = ?", {*id}).empty())
+        return refuse(res, 400, "onbekende illustratie");
+    const auto optional = [&](const char* name) {
+        const std::string value = field(*form, name);
+        return value.empty() ? DbValue{} : DbValue{value};
+    };
+    replyStored(
+        res, ctx.db.execute("INSERT INTO tips(received_at, titel, artikel, app_guid, uitgave, illu, tipnaam, "
+                            "tipemail) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                            {formatStamp(ctx.clock.now()), field(*form, "titel"), field(*form, "artikel"),
+                             field(*form, "AppGUID"), numberField(*form, "uitgave"), illu,
+                             optional("tipnaam"), optional("tipemail")}));
+}
+
+void receiveTipAlert(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    auto form = acceptForm(req, res, {alertRules});
+    if (!form) return;
+    replyStored(res, ctx.db.execute("INSERT INTO tip_alerts(received_at, titel, uitgave) VALUES (?, ?, ?)",
+                                    {formatStamp(ctx.clock.now()), field(*form, "titel"),
+                                     numberField(*form, "uitgave")}));
+}
+
+void receiveEnquiry(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    auto form = acceptForm(req, res, {enquiryRules});
+    if (!form) return;
+    replyStored(
+        res,
+        ctx.db.execute(
+            "INSERT INTO enquiries(received_at, bnaam, naam, tel, email, uitgave) VALUES (?, ?, ?, ?, ?, ?)",
+            {formatStamp(ctx.clock.now()), field(*form, "bnaam"), field(*form, "naam"), field(*form, "tel"),
+             field(*form, "email"), numberField(*form, "uitgave")}));
+}
+
+}  // namespace
+
+void addReportRoutes(httplib::Server& server, Context& ctx) {
+    server.Post("/app_bi.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        receiveStatistics(ctx, req, res);
+    });
+    server.Post("/content_control_file.php",
+                [&ctx](const httplib::Request& req, httplib::Response& res) { receiveTip(ctx, req, res); });
+    server.Post("/tipderedactie.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        receiveTipAlert(ctx, req, res);
+    });
+    server.Post("/hier_adverteren.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        receiveEnquiry(ctx, req, res);
+    });
+}
+
+}  // namespace zdv::server

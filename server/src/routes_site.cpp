@@ -1,0 +1,77 @@
+#include "items.h"
+#include "reply.h"
+#include "routes.h"
+#include "text.h"
+
+namespace zdv::server {
+namespace {
+
+void serveArticle(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    const auto id = parseInteger(req.get_param_value("id"));
+    const NewsItem* item = id ? ctx.content.findItem(static_cast<int>(*id)) : nullptr;
+    if (!item) return sendPage(res, "Artikel niet gevonden", "<p>Dit artikel bestaat niet (meer).</p>", 404);
+    const std::string base = ctx.baseUrl(req);
+    std::string body = "<h2>" + escapeHtml(item->title) + "</h2><p class=\"meta\">" +
+                       escapeHtml(formatItemDate(publishedAt(*item, ctx.clock.now()))) + "</p>";
+    if (!item->largePic.empty() && !item->largePic.ends_with("id=0"))
+        body += "<img src=\"" + escapeHtml(absoluteUrl(base, item->largePic)) +
+                "\" alt=\"\" style=\"width:100%\">";
+    body += item->body;  // the article's own HTML
+    sendPage(res, "De Zandvoeter", body);
+}
+
+void serveAdvertiser(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    const auto id = parseInteger(req.get_param_value("id"));
+    const Advertiser* advertiser = id ? ctx.content.findAdvertiser(static_cast<int>(*id)) : nullptr;
+    if (!advertiser)
+        return sendPage(res, "Adverteerder niet gevonden", "<p>Deze pagina bestaat niet.</p>", 404);
+    sendPage(res, advertiser->name, "<p>" + escapeHtml(advertiser->text) + "</p>");
+}
+
+void serveStore(const httplib::Request& req, httplib::Response& res) {
+    const std::string platform = req.matches[1].str() == "ios" ? "iOS" : "Android";
+    sendPage(
+        res, "De Zandvoeter voor " + platform,
+        "<p>Dit is de proefwinkel van de demonstratieserver. Hier staat de nieuwste versie van de app van "
+        "De Zandvoeter voor " +
+            escapeHtml(platform) + ".</p>");
+}
+
+void servePicture(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    const auto it = ctx.content.pictures.find(req.matches[1].str());
+    if (it == ctx.content.pictures.end()) return refuse(res, 404, "onbekende afbeelding");
+    res.set_header("Cache-Control", "max-age=3600");
+    res.set_content(it->second.bytes, it->second.mimeType.c_str());
+}
+
+void serveIndex(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    const std::string base = ctx.baseUrl(req);
+    std::string list;
+    for (const auto& cat : ctx.content.categories) {
+        list += "<li>" + escapeHtml(cat.name) + " (" + std::to_string(cat.items.size()) + " berichten)</li>";
+    }
+    sendPage(res, "De Zandvoeter demonstratieserver",
+             "<p>Deze server staat in voor alle diensten die de app gebruikt.</p><ul>" + list +
+                 "</ul><p><a href=\"" + escapeHtml(base) + "redactie\">Redactiepagina</a></p>");
+}
+
+}  // namespace
+
+void addSiteRoutes(httplib::Server& server, Context& ctx) {
+    server.Get("/",
+               [&ctx](const httplib::Request& req, httplib::Response& res) { serveIndex(ctx, req, res); });
+    server.Get("/artikel.php",
+               [&ctx](const httplib::Request& req, httplib::Response& res) { serveArticle(ctx, req, res); });
+    server.Get("/adverteerder.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        serveAdvertiser(ctx, req, res);
+    });
+    server.Get("/store/(android|ios)", serveStore);
+    // Only names of pictures loaded at start-up; the request never names a file on disk.
+    server.Get(R"(/img/([a-z0-9\-]{1,64}\.(?:jpg|png)))",
+               [&ctx](const httplib::Request& req, httplib::Response& res) { servePicture(ctx, req, res); });
+    // The site's picture script: id=0 is its address for "no picture".
+    server.Get("/pic.php",
+               [](const httplib::Request&, httplib::Response& res) { refuse(res, 404, "geen afbeelding"); });
+}
+
+}  // namespace zdv::server

@@ -1,0 +1,71 @@
+#include "validate.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "text.h"
+
+namespace zdv::server {
+namespace {
+
+bool fits(FieldKind kind, const std::string& value, std::span<const char* const> choices) {
+    switch (kind) {
+        case FieldKind::text:
+            return true;
+        case FieldKind::digits:
+            return isDigits(value);
+        case FieldKind::email:
+            return isEmailAddress(value);
+        case FieldKind::guid: {
+            static const std::regex guid("^[0-9A-Za-z-]{1,64}$");
+            return std::regex_match(value, guid);
+        }
+        case FieldKind::oneOf:
+            return std::any_of(choices.begin(), choices.end(), [&](const char* c) { return value == c; });
+    }
+    return false;
+}
+
+}  // namespace
+
+DbValue numberField(const Form& form, const char* name) {
+    const auto value = parseInteger(field(form, name));
+    return value ? DbValue{std::int64_t{*value}} : DbValue{};
+}
+
+// Reads the form and checks it; on failure the refusal is already in the response.
+std::optional<Form> acceptForm(const httplib::Request& req, httplib::Response& res,
+                               std::initializer_list<std::span<const FieldRule>> ruleSets) {
+    auto form = readForm(req, maxFormBody);
+    if (!form) {
+        refuse(res, req.body.size() > maxFormBody ? 413 : 415, "verwacht een formulier (hoogstens 256 kB)");
+        return std::nullopt;
+    }
+    for (const auto rules : ruleSets) {
+        if (const auto problem = checkFields(*form, rules)) {
+            refuse(res, 400, *problem);
+            return std::nullopt;
+        }
+    }
+    return form;
+}
+
+void replyStored(httplib::Response& res, const std::optional<std::int64_t>& id) {
+    if (!id) return refuse(res, 500, "kon niet worden bewaard");
+    sendVariables(res, {{"status", "ok"}});
+}
+
+std::optional<std::string> checkFields(const Form& form, std::span<const FieldRule> rules) {
+    for (const auto& rule : rules) {
+        const std::string value = field(form, rule.name);
+        if (value.empty()) {
+            if (rule.required) return std::string("veld ") + rule.name + " ontbreekt";
+            continue;
+        }
+        if (utf8Length(value) > rule.maxLength) return std::string("veld ") + rule.name + " is te lang";
+        if (!fits(rule.kind, value, rule.choices)) return std::string("veld ") + rule.name + " is ongeldig";
+    }
+    return std::nullopt;
+}
+
+}  // namespace zdv::server
