@@ -4,6 +4,10 @@
 
 namespace zdv::server {
 
+void addText(pugi::xml_node parent, const char* name, const std::string& value) {
+    parent.append_child(name).text().set(value.c_str());
+}
+
 std::string absoluteUrl(const std::string& base, const std::string& path) {
     if (path.empty()) return {};
     return base + path;

@@ -10,6 +10,9 @@
 
 namespace zdv::server {
 
+// A child element holding text.
+void addText(pugi::xml_node parent, const char* name, const std::string& value);
+
 // A content path made absolute below the base URL; empty stays empty.
 std::string absoluteUrl(const std::string& base, const std::string& path);
 std::string articleUrl(const std::string& base, int itemId);

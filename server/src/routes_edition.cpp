@@ -19,10 +19,6 @@ std::string feedUrl(const std::string& base, const std::string& category) {
     return base + "site/rss.php?tem=ZDV_RSS_APP%26category=" + replaceAll(category, " ", "%20");
 }
 
-void addText(pugi::xml_node parent, const char* name, const std::string& value) {
-    parent.append_child(name).text().set(value.c_str());
-}
-
 void addAdSlot(pugi::xml_node section, const AdSlot& slot, const std::string& base) {
     auto item = section.append_child("item");
     addText(item, "adnr", slot ? slot->number : undefinedText);

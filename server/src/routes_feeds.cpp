@@ -10,10 +10,6 @@ namespace {
 // The all-categories feed holds at most this many of the newest items.
 constexpr std::size_t allFeedSize = 40;
 
-void addText(pugi::xml_node parent, const char* name, const std::string& value) {
-    parent.append_child(name).text().set(value.c_str());
-}
-
 void writeRss(pugi::xml_document& doc, const std::string& title, const std::vector<const NewsItem*>& items,
               const std::string& base, TimePoint now) {
     auto decl = doc.append_child(pugi::node_declaration);

@@ -1,5 +1,6 @@
 #include <pugixml.hpp>
 
+#include "items.h"
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
@@ -9,10 +10,6 @@ namespace zdv::server {
 namespace {
 
 constexpr std::size_t maxResults = 100;
-
-void addText(pugi::xml_node parent, const char* name, const std::string& value) {
-    parent.append_child(name).text().set(value.c_str());
-}
 
 void sendTweets(httplib::Response& res, const std::vector<const TweetView*>& tweets,
                 const std::string& highlight, const std::string& base) {

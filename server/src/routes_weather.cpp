@@ -14,10 +14,6 @@ namespace {
 constexpr std::array<const char*, 16> compass{"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
                                               "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
 
-void addText(pugi::xml_node parent, const char* name, const std::string& value) {
-    parent.append_child(name).text().set(value.c_str());
-}
-
 const WeatherDay& dayPattern(const Content& c, std::chrono::sys_days day) {
     const auto n = static_cast<long long>(c.weather.days.size());
     return c.weather.days[static_cast<std::size_t>(((day.time_since_epoch().count() % n) + n) % n)];

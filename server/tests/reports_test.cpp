@@ -1,0 +1,210 @@
+// What the app sends: accepted and kept across a restart, or refused without a trace.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server_process.h"
+
+namespace zdv::server::testing {
+namespace {
+
+const char* const guid = "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
+const std::string common = std::string("uitgave=13&platform=and&medium=SP&AppGUID=") + guid;
+
+struct Post {
+    const char* path;
+    std::string body;
+    const char* table;
+};
+
+const std::vector<Post> accepted{
+    {"/app_bi.php", "sendRequest=categorie&categorie=7&" + common, "stats"},
+    {"/app_bi.php", "sendRequest=advertentie&advertentie=201&tijd=3&" + common, "stats"},
+    {"/app_bi.php", "sendRequest=aanbiedingen&tijd=13&" + common, "stats"},
+    {"/app_bi.php", "sendRequest=sluiten&tijd=90&" + common, "stats"},
+    {"/app_bi.php",
+     "sendRequest=sluiten2&tijd=5&platform=ios&uitgave=13&medium=SP&AppGUID=" + std::string(guid), "stats"},
+    {"/content_control_file.php",
+     std::string(
+         "sendRequest=tip_artikel&titel=Gat+in+de+weg&artikel=Bij+de+vuurtoren.&uitgave=13&AppGUID=") +
+         guid,
+     "tips"},
+    {"/content_control_file.php",
+     std::string("sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&tipnaam=Jan&tipemail=jan%40vevuzu.nl&"
+                 "AppGUID=") +
+         guid,
+     "tips"},
+    {"/tipderedactie.php", "titel=Gat+in+de+weg&uitgave=13", "tip_alerts"},
+    {"/hier_adverteren.php", "bnaam=Piet&naam=&tel=06+123&email=piet%40zand.nl&uitgave=13", "enquiries"},
+    {"/content_save.php",
+     "sendRequest=illu_basis&tcode=0.4242&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&partner=13&uitgave="
+     "13",
+     "illustrations"},
+};
+
+const std::vector<Post> refused{
+    {"/app_bi.php", "sendRequest=iets&tijd=1&" + common, "stats"},
+    {"/app_bi.php", "sendRequest=categorie&" + common, "stats"},
+    {"/app_bi.php", "sendRequest=sluiten&tijd=-4&" + common, "stats"},
+    {"/app_bi.php", "sendRequest=sluiten&tijd=4&uitgave=13&platform=win&medium=SP&AppGUID=x", "stats"},
+    {"/app_bi.php",
+     "sendRequest=sluiten&tijd=4&uitgave=13&platform=and&medium=SP&AppGUID=%27%3B+DROP+TABLE+stats", "stats"},
+    {"/app_bi.php", "sendRequest=sluiten&tijd=4&" + common + "&pad=" + std::string(300 * 1024, 'x'), "stats"},
+    {"/content_control_file.php",
+     std::string("sendRequest=tip_artikel&titel=&artikel=A&uitgave=13&AppGUID=") + guid, "tips"},
+    {"/content_control_file.php",
+     std::string("sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&tipemail=geen-adres&AppGUID=") + guid,
+     "tips"},
+    {"/content_control_file.php",
+     std::string("sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=999&AppGUID=") + guid, "tips"},
+    {"/tipderedactie.php", "uitgave=13", "tip_alerts"},
+    {"/hier_adverteren.php", "bnaam=&email=piet%40zand.nl&uitgave=13", "enquiries"},
+    {"/hier_adverteren.php", "bnaam=Piet&email=piet%40zand&uitgave=13", "enquiries"},
+    {"/content_save.php", "sendRequest=illu_url&illu_id=999&smallpic=a&largepic=b", "illustrations"},
+};
+
+TEST(Reports, AcceptedReportsAreKeptAcrossARestart) {
+    TempDir dir;
+    {
+        ServerProcess server(dir.path());
+        auto cli = server.client();
+        for (const auto& post : accepted) {
+            const auto res = cli.Post(post.path, post.body, "application/x-www-form-urlencoded");
+            ASSERT_TRUE(res) << post.path;
+            EXPECT_EQ(res->status, 200) << post.path << " " << post.body << " -> " << res->body;
+            EXPECT_EQ(res->body, "status=ok");
+        }
+    }
+    ServerProcess again(dir.path());
+    for (const char* table : {"stats", "tips", "tip_alerts", "enquiries", "illustrations"}) {
+        const auto expected = std::count_if(accepted.begin(), accepted.end(),
+                                            [&](const Post& p) { return std::string(p.table) == table; });
+        EXPECT_EQ(countRows(dir.path(), table), expected) << table;
+    }
+    EXPECT_EQ(countRows(dir.path(), "stats",
+                        "kind = 'categorie' AND categorie = 7 AND app_guid = '" + std::string(guid) + "'"),
+              1);
+    EXPECT_EQ(countRows(dir.path(), "tips", "tipemail = 'jan@vevuzu.nl'"), 1);
+}
+
+TEST(Reports, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto cli = server.client();
+    for (const auto& post : refused) {
+        const auto before = countRows(dir.path(), post.table);
+        const auto res = cli.Post(post.path, post.body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << post.path;
+        EXPECT_GE(res->status, 400) << post.path << " " << post.body.substr(0, 120);
+        EXPECT_LT(res->status, 500) << post.path;
+        EXPECT_EQ(countRows(dir.path(), post.table), before) << post.path;
+    }
+    const auto json = cli.Post("/app_bi.php", "{\"sendRequest\":\"sluiten\"}", "application/json");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->status, 415);
+    EXPECT_EQ(countRows(dir.path(), "stats"), 0);
+}
+
+std::string jpeg(std::size_t size) {
+    std::string bytes(size, '\x11');
+    bytes[0] = '\xFF';
+    bytes[1] = '\xD8';
+    bytes[2] = '\xFF';
+    return bytes;
+}
+
+TEST(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto cli = server.client();
+    const auto form = "application/x-www-form-urlencoded";
+    ASSERT_EQ(cli.Post("/content_save.php",
+                       "sendRequest=illu_basis&tcode=0.5&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&"
+                       "partner=13&uitgave=13",
+                       form)
+                  ->status,
+              200);
+    const auto id = cli.Post("/content_save.php", "sendRequest=illu_id&tcode=0.5&gebruiker=0", form);
+    ASSERT_TRUE(id);
+    ASSERT_EQ(id->body.substr(0, 9), "illu_id=1");
+    const std::string base = server.base();
+    EXPECT_EQ(cli.Post("/content_save.php",
+                       "sendRequest=illu_url&illu_id=1&smallpic=" + base +
+                           "cnt/ill/img_1k_.jpg&largepic=" + base + "cnt/ill/img_1g_.jpg",
+                       form)
+                  ->status,
+              200);
+    EXPECT_EQ(cli.Post("/saveImage.php?r=1k", jpeg(2000), "application/octet-stream")->status, 200);
+    EXPECT_EQ(cli.Post("/saveImage.php?r=1g", jpeg(9000), "application/octet-stream")->status, 200);
+    const auto small = cli.Get("/cnt/ill/img_1k_.jpg");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->status, 200);
+    EXPECT_EQ(small->body, jpeg(2000));
+    EXPECT_EQ(countRows(dir.path(), "uploads"), 2);
+    EXPECT_EQ(
+        cli.Post("/content_control_file.php",
+                 std::string("sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=1&AppGUID=") + guid,
+                 form)
+            ->status,
+        200);
+
+    const struct {
+        std::string r;
+        std::string body;
+        int status;
+    } refusals[] = {
+        {"1", jpeg(100), 400},
+        {"1x", jpeg(100), 400},
+        {"..%2F..%2Fx", jpeg(100), 400},
+        {"1k%2F..", jpeg(100), 400},
+        {"2k", jpeg(100), 404},
+        {"1g", "GIF89a....", 415},
+        {"1g", jpeg(5 * 1024 * 1024 + 1), 413},
+    };
+    for (const auto& r : refusals) {
+        const auto res = cli.Post("/saveImage.php?r=" + r.r, r.body, "application/octet-stream");
+        ASSERT_TRUE(res) << r.r;
+        EXPECT_EQ(res->status, r.status) << r.r;
+    }
+    EXPECT_EQ(cli.Get("/cnt/ill/img_1g_.jpg")->body, jpeg(9000));
+    EXPECT_EQ(cli.Get("/cnt/ill/img_2k_.jpg")->status, 404);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "ill")) ++files;
+    EXPECT_EQ(files, 2u);
+}
+
+TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
+    TempDir dir;
+    {
+        ServerProcess noPassword(dir.path() / "a");
+        EXPECT_EQ(noPassword.client().Get("/redactie")->status, 403);
+    }
+    const auto settings = dir.path() / "server.ini";
+    std::ofstream(settings) << "editor_password=zeewind-42\n";
+    ServerProcess server(dir.path() / "b", {"--settings", settings.string()});
+    auto cli = server.client();
+    ASSERT_EQ(cli.Post("/content_control_file.php",
+                       std::string("sendRequest=tip_artikel&titel=%3Cscript%3Ealert(1)%3C%2Fscript%3E&"
+                                   "artikel=A&uitgave=13&AppGUID=") +
+                           guid,
+                       "application/x-www-form-urlencoded")
+                  ->status,
+              200);
+    ASSERT_EQ(cli.Post("/hier_adverteren.php", "bnaam=%3Cb%3EPiet&email=piet%40zand.nl&uitgave=13",
+                       "application/x-www-form-urlencoded")
+                  ->status,
+              200);
+    EXPECT_EQ(cli.Get("/redactie")->status, 401);
+    cli.set_basic_auth("redactie", "verkeerd");
+    EXPECT_EQ(cli.Get("/redactie")->status, 401);
+    cli.set_basic_auth("redactie", "zeewind-42");
+    const auto page = cli.Get("/redactie");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(page->body.find("<script>"), std::string::npos);
+    EXPECT_NE(page->body.find("&lt;b&gt;Piet"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zdv::server::testing

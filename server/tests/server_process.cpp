@@ -1,0 +1,125 @@
+#include "server_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace zdv::server::testing {
+
+TempDir::TempDir() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("zdv-server-test-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+ServerProcess::ServerProcess(const std::filesystem::path& data, std::vector<std::string> options) {
+    setenv("TZ", "UTC", 1);  // dates in replies are local time
+    std::vector<std::string> args{ZDV_SERVER_BINARY, "--port", "0", "--data", data.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        throw std::runtime_error("cannot start the server");
+    }
+    // First line: "zandvoeter-server listening on http://127.0.0.1:PORT/".
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{out[0], POLLIN, 0};
+        if (poll(&fd, 1, 200) <= 0) continue;
+        char buffer[256];
+        const auto n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        line.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    const auto colon = line.rfind(':');
+    if (colon == std::string::npos) {
+        stop();
+        throw std::runtime_error("server did not start: " + line);
+    }
+    port_ = std::stoi(line.substr(colon + 1));
+    auto cli = client(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const auto res = cli.Get("/health"); res && res->status == 200) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    stop();
+    throw std::runtime_error("server not healthy");
+}
+
+ServerProcess::~ServerProcess() {
+    stop();
+}
+
+void ServerProcess::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+httplib::Client ServerProcess::client(int readTimeoutSeconds) const {
+    httplib::Client cli("127.0.0.1", port_);
+    cli.set_connection_timeout(2, 0);
+    cli.set_read_timeout(readTimeoutSeconds, 0);
+    cli.set_write_timeout(5, 0);
+    return cli;
+}
+
+long long countRows(const std::filesystem::path& data, const std::string& table, const std::string& where) {
+    sqlite3* db = nullptr;
+    const auto file = data / "zandvoeter.sqlite";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    long long count = -1;
+    sqlite3_stmt* stmt = nullptr;
+    // Test-only: table and condition are literals of the tests.
+    const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE " + where;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+}
+
+}  // namespace zdv::server::testing

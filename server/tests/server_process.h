@@ -1,0 +1,48 @@
+#pragma once
+
+#include <httplib.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zdv::server::testing {
+
+// A fresh folder, removed with everything in it.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The server binary on a free loopback port, stopped (SIGTERM) when this goes.
+class ServerProcess {
+  public:
+    ServerProcess(const std::filesystem::path& data, std::vector<std::string> options = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int port() const { return port_; }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    // A client that never waits long.
+    httplib::Client client(int readTimeoutSeconds = 10) const;
+    void stop();
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// Rows of a table in the server's database, read directly from the file.
+long long countRows(const std::filesystem::path& data, const std::string& table,
+                    const std::string& where = "1");
+
+}  // namespace zdv::server::testing

@@ -1,0 +1,200 @@
+// The stand-ins for the outside services, and the options that make them fail.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <fstream>
+
+#include "server_process.h"
+
+namespace zdv::server::testing {
+namespace {
+
+const std::vector<std::string> fixedTime{"--now", "2014-02-07T12:00:00"};
+
+pugi::xml_document parse(const httplib::Result& res) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(res);
+    if (res) {
+        EXPECT_TRUE(doc.load_string(res->body.c_str())) << res->body.substr(0, 200);
+    }
+    return doc;
+}
+
+TEST(Proxy, FetchesOnlyFromAllowedHosts) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto cli = server.client();
+    const std::string self = "http://127.0.0.1:" + std::to_string(server.port());
+    const auto image = cli.Get("/xml_proxy.php?url=" + self + "/img/radar.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
+    EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(image->body, cli.Get("/img/radar.png")->body);
+    const struct {
+        std::string url;
+        int status;
+    } cases[] = {
+        {"http://example.com/a.png", 403},
+        {"http://127.0.0.1:1/img/radar.png", 403},
+        {"http://user@127.0.0.1:" + std::to_string(server.port()) + "/img/radar.png", 400},
+        {"file:///etc/passwd", 400},
+        {"", 400},
+        {self + "/redactie", 502},
+        {self + "/img/bestaat-niet.png", 502},
+    };
+    for (const auto& c : cases) {
+        const auto res = cli.Get("/xml_proxy.php?url=" + c.url);
+        ASSERT_TRUE(res) << c.url;
+        EXPECT_EQ(res->status, c.status) << c.url;
+    }
+}
+
+TEST(Weather, ForecastChecksTheKeyAndPlace) {
+    TempDir dir;
+    const auto settings = dir.path() / "server.ini";
+    std::ofstream(settings) << "weather_key=k3y0f24lowercasechars000\n";
+    ServerProcess server(dir.path() / "data",
+                         {"--settings", settings.string(), "--now", "2014-02-07T12:00:00"});
+    auto cli = server.client();
+    const auto good = parse(
+        cli.Get("/free/v1/weather.ashx?q=Vevuzu&format=xml&num_of_days=5&key=k3y0f24lowercasechars000"));
+    const auto data = good.document_element();
+    EXPECT_TRUE(data.child("error").empty());
+    EXPECT_FALSE(std::string(data.child("current_condition").child_value("temp_C")).empty());
+    EXPECT_EQ(std::distance(data.children("weather").begin(), data.children("weather").end()), 5);
+    EXPECT_STREQ(data.child("weather").child_value("date"), "2014-02-07");
+    for (const char* bad :
+         {"/free/v1/weather.ashx?q=Vevuzu&format=xml&num_of_days=5&key=abcdefghijklmnopqrstuvwx",
+          "/free/v1/weather.ashx?q=Amsterdam&format=xml&num_of_days=5&key=k3y0f24lowercasechars000"}) {
+        const auto doc = parse(cli.Get(bad));
+        EXPECT_FALSE(std::string(doc.document_element().child("error").child_value("msg")).empty()) << bad;
+    }
+    const auto radar = parse(cli.Get("/buienradar/"));
+    const auto today = radar.document_element().child("weergegevens").child("verwachting_vandaag");
+    EXPECT_FALSE(std::string(today.child_value("titel")).empty());
+    EXPECT_FALSE(std::string(today.child_value("tekst")).empty());
+    EXPECT_STREQ(today.child_value("tijdweerbericht"), "07-02-2014 06:00");
+    const auto page =
+        cli.Get("/buienradar/lokalebuienradar.aspx?voor=1&lat=52.37&lng=4.53&naam=%3Cb%3EVevuzu");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find(server.base() + "img/radar.png"), std::string::npos);
+    EXPECT_NE(page->body.find("&lt;b&gt;Vevuzu"), std::string::npos);
+}
+
+TEST(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
+    TempDir dir;
+    ServerProcess server(dir.path(), fixedTime);
+    auto cli = server.client();
+    const auto count = [&](const std::string& query) {
+        const auto doc = parse(cli.Get("/twitterC2.php?url=" + query));
+        const auto statuses = doc.document_element().child("statuses");
+        for (const auto item : statuses.children("item")) {
+            EXPECT_EQ(std::string(item.child_value("created_at")).size(), 30u);
+            EXPECT_NE(std::string(item.child_value("text")).find("#<em>"), std::string::npos);
+            EXPECT_FALSE(std::string(item.child_value("id")).empty());
+        }
+        return std::distance(statuses.children("item").begin(), statuses.children("item").end());
+    };
+    const auto sinceMonday = count("ZDVstelling%20since%3A2014-2-3");
+    const auto sinceLongAgo = count("ZDVstelling%20since%3A2013-1-1");
+    EXPECT_GT(sinceMonday, 3);
+    EXPECT_GT(sinceLongAgo, sinceMonday);
+    EXPECT_EQ(count("bestaatniet%20since%3A2013-1-1"), 0);
+    EXPECT_EQ(cli.Get("/twitterC2.php?url=ZDVstelling%20since%3A2014-13-40")->status, 400);
+
+    // The tweet page's send button leads to tweet/complete and the tweet shows up in the search.
+    const auto form = cli.Get("/intent/tweet?hashtags=ZDVstelling");
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->body.find("action=\"/intent/tweet/complete\""), std::string::npos);
+    const auto sent =
+        cli.Post("/intent/tweet/complete", "naam=Lezer&text=Mee+eens+%40DeZandvoeter+%23ZDVstelling",
+                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 200);
+    EXPECT_EQ(count("ZDVstelling%20since%3A2014-2-3"), sinceMonday + 1);
+    EXPECT_EQ(cli.Post("/intent/tweet/complete", "text=", "application/x-www-form-urlencoded")->status, 400);
+    EXPECT_EQ(countRows(dir.path(), "tweets"), 1);
+
+    const auto wall = parse(cli.Get("/tweets/wall.php?q=vevuzu&rpp=2"));
+    EXPECT_EQ(std::distance(wall.document_element().child("statuses").children("item").begin(),
+                            wall.document_element().child("statuses").children("item").end()),
+              2);
+    const auto mention = parse(cli.Get("/tweets/wall.php?q=DeZandvoeter&rpp=50"));
+    EXPECT_NE(std::string(mention.document_element().child("statuses").child("item").child_value("text"))
+                  .find("@<a class=\""),
+              std::string::npos);
+}
+
+TEST(SharePages, EscapeWhatTheyAreGiven) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto cli = server.client();
+    const auto sharer = cli.Get("/sharer/sharer.php?u=%22%3E%3Cscript%3E");
+    ASSERT_TRUE(sharer);
+    EXPECT_EQ(sharer->status, 200);
+    EXPECT_EQ(sharer->body.find("<script>"), std::string::npos);
+    const auto intent = cli.Get("/intent/tweet?url=http%3A%2F%2Fx&text=%3C%2Ftextarea%3E");
+    ASSERT_TRUE(intent);
+    EXPECT_EQ(intent->body.find("</textarea></textarea>"), std::string::npos);
+}
+
+TEST(Faults, EditionAndFeedsFailAsAsked) {
+    TempDir dir;
+    {
+        ServerProcess server(dir.path() / "a", {"--fail-edition", "500"});
+        EXPECT_EQ(server.client().Get("/testXML/U13W6J2014.xml")->status, 500);
+        EXPECT_EQ(server.client().Get("/site/rss.php?tem=ZDV_RSS_APP_ALL")->status, 200);
+    }
+    {
+        ServerProcess server(dir.path() / "b", {"--fail-feed", "broken", "--fail-feed-category", "Sport"});
+        auto cli = server.client();
+        const auto broken = cli.Get("/site/rss.php?tem=ZDV_RSS_APP&category=Sport");
+        ASSERT_TRUE(broken);
+        EXPECT_EQ(broken->status, 200);
+        pugi::xml_document doc;
+        EXPECT_FALSE(doc.load_string(broken->body.c_str()));
+        const auto fine = cli.Get("/site/rss.php?tem=ZDV_RSS_APP&category=Algemeen");
+        EXPECT_TRUE(doc.load_string(fine->body.c_str()));
+    }
+    {
+        ServerProcess server(dir.path() / "c", {"--fail-edition", "hang"});
+        auto cli = server.client(1);
+        EXPECT_FALSE(cli.Get("/testXML/U13W6J2014.xml")) << "the connection hangs";
+        EXPECT_EQ(server.client().Get("/health")->status, 200);
+    }  // stopping must not wait for the hanging reply
+}
+
+TEST(Faults, DelayHoldsEveryReplyButHealth) {
+    TempDir dir;
+    ServerProcess server(dir.path(), {"--delay-ms", "400"});
+    auto cli = server.client();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(cli.Get("/acXML/U13C0.xml")->status, 200);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+}
+
+TEST(Fallback, SecondInstanceReportsItsRole) {
+    TempDir dir;
+    ServerProcess primary(dir.path() / "primary");
+    ServerProcess fallback(dir.path() / "fallback", {"--role", "fallback"});
+    const auto res = fallback.client().Get("/testXML/U13W6J2014.xml");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->get_header_value("X-Server-Role"), "fallback");
+    EXPECT_NE(res->body.find("http://127.0.0.1:" + std::to_string(fallback.port()) + "/"), std::string::npos);
+    EXPECT_NE(fallback.client().Get("/health")->body.find("\"role\":\"fallback\""), std::string::npos);
+    EXPECT_NE(primary.client().Get("/health")->body.find("\"role\":\"primary\""), std::string::npos);
+}
+
+TEST(CommandLine, BadOptionsStopTheServerWithAMessage) {
+    TempDir dir;
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--fail-edition", "sometimes"},
+          std::vector<std::string>{"--role", "spare"}, std::vector<std::string>{"--wat", "1"}}) {
+        EXPECT_THROW(ServerProcess(dir.path(), bad), std::runtime_error) << bad.front();
+    }
+}
+
+}  // namespace
+}  // namespace zdv::server::testing
