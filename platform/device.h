@@ -25,7 +25,7 @@ struct LocalDateTime {
 };
 
 class PhotoPicker {
-public:
+  public:
     virtual ~PhotoPicker() = default;
     // Calls back with the picked file's bytes, or nullopt when the reader cancels.
     virtual void pick(std::function<void(std::optional<std::string>)> done) = 0;
@@ -38,7 +38,7 @@ struct Acceleration {
 };
 
 class Accelerometer {
-public:
+  public:
     virtual ~Accelerometer() = default;
     virtual void setListener(std::function<void(const Acceleration&)> fn) = 0;
 };
@@ -47,7 +47,7 @@ enum class SystemKey { Back, Menu, Search };
 
 // What the device gives the app. The port owns all of it; the app holds the reference.
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     [[nodiscard]] virtual stage::Stage& stage() = 0;

@@ -7,8 +7,8 @@ std::string urlEncode(std::string_view s) {
     std::string out;
     out.reserve(s.size() * 3);
     for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '*') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '*') {
             out += static_cast<char>(c);
         } else if (c == ' ') {
             out += '+';
@@ -36,8 +36,7 @@ std::string urlDecode(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '+') {
             out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
-                   hexValue(s[i + 2]) >= 0) {
+        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
             i += 2;
         } else {
@@ -63,7 +62,8 @@ FormFields decodeForm(std::string_view body) {
         const auto pair = body.substr(0, amp);
         if (!pair.empty()) {
             const auto eq = pair.find('=');
-            out.emplace_back(urlDecode(pair.substr(0, eq)), eq == std::string_view::npos ? "" : urlDecode(pair.substr(eq + 1)));
+            out.emplace_back(urlDecode(pair.substr(0, eq)),
+                             eq == std::string_view::npos ? "" : urlDecode(pair.substr(eq + 1)));
         }
         if (amp == std::string_view::npos) break;
         body.remove_prefix(amp + 1);

@@ -23,7 +23,7 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 
 // Requests complete later, on the event thread, each exactly once unless cancelled.
 class Http {
-public:
+  public:
     virtual ~Http() = default;
     virtual RequestId get(const std::string& url, HttpCallback done) = 0;
     virtual RequestId postForm(const std::string& url, const FormFields& fields, HttpCallback done) = 0;

@@ -9,7 +9,7 @@
 namespace platform {
 
 class ImageCodec {
-public:
+  public:
     virtual ~ImageCodec() = default;
     // JPEG or PNG; nullopt for anything else or damaged data.
     [[nodiscard]] virtual std::optional<stage::Image> decode(const std::string& bytes) const = 0;

@@ -7,7 +7,7 @@ namespace platform {
 
 // The device's encrypted key-value store of byte sequences.
 class Store {
-public:
+  public:
     virtual ~Store() = default;
     // Absent, unreadable or damaged values come back as nullopt.
     [[nodiscard]] virtual std::optional<std::string> get(const std::string& key) const = 0;

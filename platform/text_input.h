@@ -12,7 +12,7 @@ enum class Capitalise { None, Words, Sentences };
 
 // A native text-entry field placed in pixels above the canvas.
 class TextInput {
-public:
+  public:
     virtual ~TextInput() = default;
     virtual void setRect(const PixelRect& r) = 0;
     [[nodiscard]] virtual PixelRect rect() const = 0;

@@ -14,7 +14,7 @@ struct PixelRect {
 
 // An embedded web view, drawn above everything else while attached.
 class WebView {
-public:
+  public:
     virtual ~WebView() = default;
     virtual void setRect(const PixelRect& r) = 0;
     [[nodiscard]] virtual PixelRect rect() const = 0;

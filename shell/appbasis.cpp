@@ -6,7 +6,10 @@
 namespace shell {
 
 appbasis::appbasis(platform::Device& device, stage::Library& library, SettingsFile settings)
-    : device_(device), library_(library), settings_(std::move(settings)), root_(stage::Node::make("appbasis")) {
+    : device_(device),
+      library_(library),
+      settings_(std::move(settings)),
+      root_(stage::Node::make("appbasis")) {
     stage().top().addChild(root_);
     // The fallback state starts on the primary server and lives across restarts.
     serverurl = settings_.get("serverurl1");
@@ -18,19 +21,19 @@ appbasis::~appbasis() {
 }
 
 void appbasis::start() {
-    assignEditionSettings();                                // 1
-    scaleCanvas();                                          // 2
-    readDeviceValues();                                     // 4, 5
-    startSplash();                                          // 7
-    templader_ = {library_.make("laadding")};               // 8
+    assignEditionSettings();                   // 1
+    scaleCanvas();                             // 2
+    readDeviceValues();                        // 4, 5
+    startSplash();                             // 7
+    templader_ = {library_.make("laadding")};  // 8
     laderboven = true;
     startlader();
-    svdd.clear();                                           // 9
-    placeDisplay();                                         // 10
-    createWebViews();                                       // 11, 15
-    computeDates();                                         // 12
-    loadXmlFeedAD();                                        // 13
-    scherm = 0;                                             // 14
+    svdd.clear();      // 9
+    placeDisplay();    // 10
+    createWebViews();  // 11, 15
+    computeDates();    // 12
+    loadXmlFeedAD();   // 13
+    scherm = 0;        // 14
     HPbijgewerkt = getTime();
     appOpen = stage().now();
     appOpen2 = appOpen;
@@ -76,7 +79,8 @@ void appbasis::assignEditionSettings() {
     sliderURL = feedScript + "?tem=ZDV_RSS_APP_ALL";
     categorieNaamArray = {"Algemeen", "Sport", "Ontspanning", "Laatste nieuws"};
     categorieUrlArray.clear();
-    for (const auto& naam : categorieNaamArray) categorieUrlArray.push_back(feedScript + "?tem=ZDV_RSS_APP&category=" + naam);
+    for (const auto& naam : categorieNaamArray)
+        categorieUrlArray.push_back(feedScript + "?tem=ZDV_RSS_APP&category=" + naam);
     categorieBronArray = {0, 0, 0, 0};
     categorieAcArray.clear();
     vpcat = {0, 1, 2, 3};
@@ -143,7 +147,8 @@ void appbasis::computeDates() {
     vandaag = device_.localNow();
     huidigweek = weeknummerF(vandaag);
     huidigjaar = vandaag.year;
-    SVDDvandaag = std::to_string(vandaag.year) + "-" + std::to_string(vandaag.month) + "-" + std::to_string(vandaag.day);
+    SVDDvandaag = std::to_string(vandaag.year) + "-" + std::to_string(vandaag.month) + "-" +
+                  std::to_string(vandaag.day);
     advURL = serverurl + "testXML/U" + std::to_string(uitgaveBI) + "W" + std::to_string(huidigweek) + "J" +
              std::to_string(huidigjaar) + ".xml";
 }
@@ -151,7 +156,8 @@ void appbasis::computeDates() {
 void appbasis::loadXmlFeedAD() {
     if (editionRequest_) device_.http().cancel(*editionRequest_);
     // What the file holds is read by the edition reader; until it arrives the splash stays up.
-    editionRequest_ = device_.http().get(advURL, [this](const platform::HttpResponse&) { editionRequest_.reset(); });
+    editionRequest_ =
+        device_.http().get(advURL, [this](const platform::HttpResponse&) { editionRequest_.reset(); });
 }
 
 int appbasis::weeknummerF(const platform::LocalDateTime& date) {
@@ -160,9 +166,13 @@ int appbasis::weeknummerF(const platform::LocalDateTime& date) {
     return w.week;
 }
 
-platform::LocalDateTime appbasis::maandagd(const platform::LocalDateTime& date) { return mondayOf(date); }
+platform::LocalDateTime appbasis::maandagd(const platform::LocalDateTime& date) {
+    return mondayOf(date);
+}
 
-std::string appbasis::getTime() const { return timeOfDay(device_.localNow()); }
+std::string appbasis::getTime() const {
+    return timeOfDay(device_.localNow());
+}
 
 std::string appbasis::GUID() {
     return makeGuid(device_.epochMs(), device_.deviceDescription(), device_.random(),

@@ -16,7 +16,7 @@ namespace shell {
 // The root of the app: every screen, every setting and the shared state, with the start-up
 // sequence and the helpers that all areas use.
 class appbasis {
-public:
+  public:
     appbasis(platform::Device& device, stage::Library& library, SettingsFile settings);
     ~appbasis();
     appbasis(const appbasis&) = delete;
@@ -123,7 +123,7 @@ public:
     // The edition file request of this start.
     void loadXmlFeedAD();
 
-private:
+  private:
     void assignEditionSettings();
     void scaleCanvas();
     void readDeviceValues();

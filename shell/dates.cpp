@@ -22,7 +22,9 @@ int weekdayOfJan1(int year) {
 
 }  // namespace
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 WeekOf isoWeek(const platform::LocalDateTime& date) {
     const int doy = dayOfYear(date);

@@ -46,8 +46,8 @@ std::string makeGuid(double epochMs, const std::string& deviceDescription, doubl
     // The seed is plain ASCII, so hashing its bytes hashes one byte per character.
     std::string hex = sha1Hex(seed).substr(0, 32);
     for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-           hex.substr(20, 12);
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) +
+           "-" + hex.substr(20, 12);
 }
 
 }  // namespace shell

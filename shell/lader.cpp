@@ -25,7 +25,8 @@ void appbasis::stoplader() {
 // The bar only grows during the first build after a start.
 void appbasis::vplader(int n) {
     if (gestart || !startlogo_) return;
-    if (auto balk = startlogo_->find("lader.balk")) stage().tweens().to(balk, stage::Prop::Width, 60.0 * n, 0.8);
+    if (auto balk = startlogo_->find("lader.balk"))
+        stage().tweens().to(balk, stage::Prop::Width, 60.0 * n, 0.8);
 }
 
 }  // namespace shell

@@ -8,7 +8,7 @@ namespace shell {
 
 // An edition build's settings: "key = value" lines, '#' or ';' starts a comment line.
 class SettingsFile {
-public:
+  public:
     static std::optional<SettingsFile> load(const std::string& path);
     static SettingsFile parse(const std::string& text);
 
@@ -16,7 +16,7 @@ public:
     [[nodiscard]] bool has(const std::string& key) const { return values_.contains(key); }
     void set(const std::string& key, std::string value) { values_[key] = std::move(value); }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

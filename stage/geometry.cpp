@@ -59,7 +59,8 @@ Point Matrix3::map(Point p) const {
 }
 
 std::optional<Matrix3> Matrix3::inverted() const {
-    const double det = m11 * (m22 * m33 - m23 * m32) - m12 * (m21 * m33 - m23 * m31) + m13 * (m21 * m32 - m22 * m31);
+    const double det =
+        m11 * (m22 * m33 - m23 * m32) - m12 * (m21 * m33 - m23 * m31) + m13 * (m21 * m32 - m22 * m31);
     if (std::abs(det) < 1e-12) return std::nullopt;
     Matrix3 r;
     r.m11 = (m22 * m33 - m23 * m32) / det;

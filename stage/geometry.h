@@ -20,7 +20,9 @@ struct Rect {
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
     [[nodiscard]] double right() const { return x + width; }
     [[nodiscard]] double bottom() const { return y + height; }
-    [[nodiscard]] bool contains(Point p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
+    [[nodiscard]] bool contains(Point p) const {
+        return p.x >= x && p.x < right() && p.y >= y && p.y < bottom();
+    }
     // Union where an empty rectangle with no size counts as absent.
     [[nodiscard]] Rect united(const Rect& o) const;
 };

@@ -1,7 +1,7 @@
 #include "stage/library.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -80,9 +80,11 @@ Shape::Ptr buildShape(const pugi::xml_node& e) {
         } else if (tag == "ellipse") {
             cmd.geometry = EllipseCmd{parseRect(c)};
         } else if (tag == "arc") {
-            cmd.geometry = ArcCmd{parseRect(c), c.attribute("start").as_double(), c.attribute("span").as_double(360)};
+            cmd.geometry =
+                ArcCmd{parseRect(c), c.attribute("start").as_double(), c.attribute("span").as_double(360)};
         } else if (tag == "line" || tag == "poly") {
-            cmd.geometry = PolyCmd{parsePoints(c.attribute("points").as_string()), c.attribute("closed").as_bool()};
+            cmd.geometry =
+                PolyCmd{parsePoints(c.attribute("points").as_string()), c.attribute("closed").as_bool()};
         } else {
             continue;
         }
@@ -106,8 +108,9 @@ AutoSize parseAutoSize(std::string_view a) {
 
 // Turns in whole steps, like the spokes of a loading ring; ticks only while it is on the stage.
 class Spinner : public Node {
-public:
-    Spinner(Stage& stage, int steps, double periodMs) : stage_(stage), steps_(std::max(1, steps)), period_(periodMs) {}
+  public:
+    Spinner(Stage& stage, int steps, double periodMs)
+        : stage_(stage), steps_(std::max(1, steps)), period_(periodMs) {}
     void startTurning() {
         std::weak_ptr<Node> self = shared_from_this();
         frame_ = stage_.scheduler().onFrame([self, this] {
@@ -118,7 +121,7 @@ public:
         });
     }
 
-private:
+  private:
     Stage& stage_;
     int steps_;
     double period_;
@@ -162,7 +165,9 @@ bool Library::loadDirectory(const std::string& dir) {
     return ok;
 }
 
-bool Library::has(const std::string& symbol) const { return symbols_.contains(symbol); }
+bool Library::has(const std::string& symbol) const {
+    return symbols_.contains(symbol);
+}
 
 Node::Ptr Library::make(const std::string& symbol) const {
     auto it = symbols_.find(symbol);
@@ -188,7 +193,8 @@ Node::Ptr Library::build(const pugi::xml_node& e, int depth) const {
         applyCommon(*n, e);
         fillChildren(*n, e, depth);
     } else if (tag == "spinner") {
-        auto sp = std::make_shared<Spinner>(stage_, e.attribute("steps").as_int(12), e.attribute("period").as_double(1000));
+        auto sp = std::make_shared<Spinner>(stage_, e.attribute("steps").as_int(12),
+                                            e.attribute("period").as_double(1000));
         sp->startTurning();
         applyCommon(*sp, e);
         fillChildren(*sp, e, depth);

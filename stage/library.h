@@ -22,11 +22,10 @@ namespace stage {
 // <artwork>
 //   <symbol name="startlogo">
 //     <shape name="achter"><rect x="-160" y="-400" w="320" h="800" fill="#0E4D7A"/></shape>
-//     <text name="titel" x="0" y="0" w="300" h="40" size="30" bold="1" color="#FFFFFF" align="center">...</text>
-//     <group name="lader" x="-150" y="30"> ... </group>
-//     <image name="logo" src="pictures/logo.png"/>
-//     <use symbol="laadding" name="spinner" scale="0.5"/>
-//     <spinner name="ring" steps="12" period="1000"> ... </spinner>
+//     <text name="titel" x="0" y="0" w="300" h="40" size="30" bold="1" color="#FFFFFF"
+//     align="center">...</text> <group name="lader" x="-150" y="30"> ... </group> <image name="logo"
+//     src="pictures/logo.png"/> <use symbol="laadding" name="spinner" scale="0.5"/> <spinner name="ring"
+//     steps="12" period="1000"> ... </spinner>
 //   </symbol>
 // </artwork>
 //
@@ -34,7 +33,7 @@ namespace stage {
 // mouseChildren and cache. Shapes hold rect (x y w h radius), ellipse (x y w h), line and poly
 // (points="x,y x,y ..." closed="1") and arc (x y w h start span), each with fill, stroke, strokeWidth.
 class Library {
-public:
+  public:
     using ImageLoader = std::function<std::optional<Image>(const std::string& relativePath)>;
 
     Library(Stage& stage, ImageLoader loadImage);
@@ -53,7 +52,7 @@ public:
     [[nodiscard]] Node::Ptr make(const std::string& symbol) const;
     [[nodiscard]] std::shared_ptr<const TextMetrics> metrics() const { return stage_.metrics(); }
 
-private:
+  private:
     Node::Ptr build(const pugi::xml_node& e, int depth) const;
     void fillChildren(Node& parent, const pugi::xml_node& e, int depth) const;
 

@@ -6,7 +6,9 @@
 
 namespace stage {
 
-Node::Ptr Node::make(std::string name) { return std::make_shared<Node>(std::move(name)); }
+Node::Ptr Node::make(std::string name) {
+    return std::make_shared<Node>(std::move(name));
+}
 
 Node::Node(std::string name) : name_(std::move(name)) {}
 
@@ -14,11 +16,11 @@ Node::~Node() {
     for (auto& c : children_) c->parent_ = nullptr;
 }
 
-#define ZDV_SETTER(fn, field)       \
-    void Node::fn(double v) {       \
-        if (field == v) return;     \
-        field = v;                  \
-        placementChanged();         \
+#define ZDV_SETTER(fn, field)   \
+    void Node::fn(double v) {   \
+        if (field == v) return; \
+        field = v;              \
+        placementChanged();     \
     }
 ZDV_SETTER(setX, x_)
 ZDV_SETTER(setY, y_)
@@ -55,8 +57,12 @@ void Node::setPerspective(Perspective p) {
     contentChanged();
 }
 
-double Node::width() const { return boundsInParent().width; }
-double Node::height() const { return boundsInParent().height; }
+double Node::width() const {
+    return boundsInParent().width;
+}
+double Node::height() const {
+    return boundsInParent().height;
+}
 
 void Node::setWidth(double w) {
     const Rect b = localBounds();
@@ -68,7 +74,9 @@ void Node::setHeight(double h) {
     if (b.height > 0) setScaleY(h / b.height);
 }
 
-Node& Node::addChild(Ptr child) { return addChildAt(std::move(child), children_.size()); }
+Node& Node::addChild(Ptr child) {
+    return addChildAt(std::move(child), children_.size());
+}
 
 Node& Node::addChildAt(Ptr child, std::size_t index) {
     Node& ref = *child;
@@ -81,7 +89,8 @@ Node& Node::addChildAt(Ptr child, std::size_t index) {
 }
 
 void Node::removeChild(const Node& child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const Ptr& c) { return c.get() == &child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](const Ptr& c) { return c.get() == &child; });
     if (it == children_.end()) return;
     Ptr keep = *it;  // the caller may hold the only other reference
     keep->parent_ = nullptr;
@@ -100,7 +109,8 @@ void Node::removeAllChildren() {
 }
 
 void Node::bringToFront(const Node& child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const Ptr& c) { return c.get() == &child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](const Ptr& c) { return c.get() == &child; });
     if (it == children_.end() || it + 1 == children_.end()) return;
     Ptr keep = *it;
     children_.erase(it);
@@ -137,10 +147,12 @@ Matrix3 Node::localMatrix() const {
 // projected with the viewer's perspective.
 Matrix3 Node::turnedMatrix(const Node& viewer) const {
     Matrix3 parentToViewer;
-    for (const Node* n = parent_; n && n != &viewer; n = n->parent_) parentToViewer = parentToViewer.then(n->localMatrix());
+    for (const Node* n = parent_; n && n != &viewer; n = n->parent_)
+        parentToViewer = parentToViewer.then(n->localMatrix());
     const Perspective p = viewer.perspective_.value_or(Perspective{});
     const double focal = (p.width / 2) / std::tan(p.fieldOfView * std::numbers::pi / 360.0);
-    const double zScale = std::sqrt(std::abs(parentToViewer.m11 * parentToViewer.m22 - parentToViewer.m12 * parentToViewer.m21));
+    const double zScale = std::sqrt(
+        std::abs(parentToViewer.m11 * parentToViewer.m22 - parentToViewer.m12 * parentToViewer.m21));
     const double a = rotationY_ * std::numbers::pi / 180.0;
 
     // Local (u, v) -> parent plane after scale, turn about Y, rotation and translation.
@@ -203,7 +215,9 @@ void Node::bumpAncestors() {
     for (Node* n = this; n; n = n->parent_) ++n->revision_;
 }
 
-void Node::contentChanged() { bumpAncestors(); }
+void Node::contentChanged() {
+    bumpAncestors();
+}
 
 void Node::placementChanged() {
     // A cached bitmap of this node stays valid when only its placement changes.

@@ -28,7 +28,7 @@ struct Perspective {
 
 // A node of the retained display tree: a container with a transform, and for subclasses, content.
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     using Ptr = std::shared_ptr<Node>;
 
     static Ptr make(std::string name = {});
@@ -116,11 +116,11 @@ public:
     // Change tracking for redraw and bitmap caches: bumped on any change in the subtree.
     [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
-protected:
-    void contentChanged();  // own drawing changed
+  protected:
+    void contentChanged();    // own drawing changed
     void placementChanged();  // own transform or visibility changed
 
-private:
+  private:
     void bumpAncestors();
     [[nodiscard]] Matrix3 turnedMatrix(const Node& viewer) const;
 

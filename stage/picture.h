@@ -9,7 +9,7 @@ namespace stage {
 
 // A decoded picture drawn at its own pixel size in local units.
 class Picture : public Node {
-public:
+  public:
     using Ptr = std::shared_ptr<Picture>;
     static Ptr make(Image image, std::string name = {});
     explicit Picture(Image image, std::string name = {});
@@ -21,7 +21,7 @@ public:
     [[nodiscard]] bool interactive() const override { return false; }
     [[nodiscard]] Rect contentBounds() const override;
 
-private:
+  private:
     Image image_;
     bool smoothing_ = true;
 };

@@ -23,14 +23,14 @@ std::shared_ptr<Scheduler::TimerState> Scheduler::nextTimer() const {
 }
 
 double Scheduler::nextDue() const {
-    const double frame = static_cast<double>(frames_ + 1) * kFrameMs;
+    const double frame = static_cast<double>(frames_ + 1) * 1000.0 / 60.0;
     const auto t = nextTimer();
     return t ? std::min(frame, std::max(t->due, now_)) : frame;
 }
 
 void Scheduler::advanceTo(double target) {
     for (;;) {
-        const double frameAt = static_cast<double>(frames_ + 1) * kFrameMs;
+        const double frameAt = static_cast<double>(frames_ + 1) * 1000.0 / 60.0;
         auto t = nextTimer();
         const double timerAt = t ? std::max(t->due, now_) : std::numeric_limits<double>::infinity();
         if (std::min(frameAt, timerAt) > target) break;
@@ -62,7 +62,9 @@ void Timer::start() {
     sched_.arm(state_, sched_.now() + delay_);
 }
 
-void Timer::stop() { state_->armed = false; }
+void Timer::stop() {
+    state_->armed = false;
+}
 
 void Timer::reset() {
     stop();
@@ -77,7 +79,8 @@ void Timer::fire() {
     if (last) complete_.notify();
 }
 
-Delay::Delay(Scheduler& s, double ms, std::function<void()> fn) : state_(std::make_shared<Scheduler::TimerState>()) {
+Delay::Delay(Scheduler& s, double ms, std::function<void()> fn)
+    : state_(std::make_shared<Scheduler::TimerState>()) {
     state_->fire = std::move(fn);
     s.arm(state_, s.now() + ms);
 }

@@ -13,7 +13,7 @@ namespace stage {
 // Virtual time of the app: milliseconds since start. The port moves it forward with advanceTo();
 // due timers and frames then run in time order, each as an event of its own.
 class Scheduler {
-public:
+  public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
 
     [[nodiscard]] double now() const { return now_; }
@@ -33,7 +33,7 @@ public:
     };
     void arm(const std::shared_ptr<TimerState>& t, double due);
 
-private:
+  private:
     [[nodiscard]] std::shared_ptr<TimerState> nextTimer() const;
     double now_ = 0;
     std::uint64_t frames_ = 0;
@@ -44,7 +44,7 @@ private:
 
 // A timer that ticks every delay ms after start(), repeatCount times (0 = until stopped).
 class Timer {
-public:
+  public:
     Timer(Scheduler& s, double delayMs, int repeatCount = 0);
     ~Timer() = default;
     Timer(const Timer&) = delete;
@@ -61,7 +61,7 @@ public:
     Signal<>& ticked() { return tick_; }
     Signal<>& completed() { return complete_; }
 
-private:
+  private:
     void fire();
     Scheduler& sched_;
     double delay_;
@@ -74,13 +74,13 @@ private:
 
 // A one-shot call after a delay; dropping the handle cancels it.
 class Delay {
-public:
+  public:
     Delay() = default;
     Delay(Scheduler& s, double ms, std::function<void()> fn);
     void cancel();
     [[nodiscard]] bool pending() const { return state_ && state_->armed; }
 
-private:
+  private:
     std::shared_ptr<Scheduler::TimerState> state_;
 };
 

@@ -2,7 +2,9 @@
 
 namespace stage {
 
-Shape::Ptr Shape::make(std::string name) { return std::make_shared<Shape>(std::move(name)); }
+Shape::Ptr Shape::make(std::string name) {
+    return std::make_shared<Shape>(std::move(name));
+}
 
 namespace {
 

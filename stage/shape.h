@@ -14,6 +14,8 @@ struct Paint {
     std::optional<Color> fill;
     std::optional<Color> stroke;
     double strokeWidth = 1;
+
+    static Paint filled(Color c) { return {c, std::nullopt, 1}; }
 };
 
 struct RectCmd {
@@ -41,7 +43,7 @@ struct DrawCmd {
 
 // Vector artwork: a list of filled and stroked primitives.
 class Shape : public Node {
-public:
+  public:
     using Ptr = std::shared_ptr<Shape>;
     static Ptr make(std::string name = {});
     using Node::Node;
@@ -52,7 +54,7 @@ public:
     [[nodiscard]] bool interactive() const override { return false; }
     [[nodiscard]] Rect contentBounds() const override { return bounds_; }
 
-private:
+  private:
     std::vector<DrawCmd> commands_;
     Rect bounds_;
 };

@@ -10,7 +10,7 @@ namespace stage {
 // A handle to one connected slot. Disconnecting is idempotent; the handle does not own the slot,
 // so dropping it leaves the slot connected (use ScopedConnection for that).
 class Connection {
-public:
+  public:
     Connection() = default;
     explicit Connection(std::weak_ptr<bool> alive) : alive_(std::move(alive)) {}
     void disconnect() {
@@ -22,12 +22,12 @@ public:
         return a && *a;
     }
 
-private:
+  private:
     std::weak_ptr<bool> alive_;
 };
 
 class ScopedConnection {
-public:
+  public:
     ScopedConnection() = default;
     ScopedConnection(Connection c) : c_(std::move(c)) {}  // NOLINT: implicit on purpose
     ScopedConnection(ScopedConnection&& o) noexcept : c_(std::exchange(o.c_, {})) {}
@@ -43,7 +43,7 @@ public:
     ~ScopedConnection() { c_.disconnect(); }
     void disconnect() { c_.disconnect(); }
 
-private:
+  private:
     Connection c_;
 };
 
@@ -51,7 +51,7 @@ private:
 // emission walks a snapshot and skips slots that were disconnected meanwhile.
 template <typename... Args>
 class Signal {
-public:
+  public:
     Connection connect(std::function<void(Args...)> fn) {
         auto slot = std::make_shared<Slot>(Slot{std::make_shared<bool>(true), std::move(fn)});
         slots_.push_back(slot);
@@ -75,7 +75,7 @@ public:
         return true;
     }
 
-private:
+  private:
     struct Slot {
         std::shared_ptr<bool> alive;
         std::function<void(Args...)> fn;

@@ -13,7 +13,7 @@ namespace stage {
 // The display and its clockwork: the top of the display tree (in device pixels, unscaled and
 // top-left aligned), the scheduler, the tweens and touch routing. A port owns one and drives it.
 class Stage {
-public:
+  public:
     Stage(int widthPx, int heightPx, std::shared_ptr<const TextMetrics> metrics);
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
@@ -31,7 +31,7 @@ public:
     // Whether anything visible changed since the last call.
     [[nodiscard]] bool takeChanged();
 
-private:
+  private:
     int width_;
     int height_;
     std::shared_ptr<const TextMetrics> metrics_;

@@ -4,7 +4,8 @@
 
 namespace stage {
 
-TextSize ApproximateTextMetrics::measure(const std::string& text, const TextStyle& style, double wrapWidth) const {
+TextSize ApproximateTextMetrics::measure(const std::string& text, const TextStyle& style,
+                                         double wrapWidth) const {
     const double advance = style.size * (style.bold ? 0.58 : 0.54);
     const double lineHeight = style.size * 1.15;
     double widest = 0;
@@ -14,7 +15,8 @@ TextSize ApproximateTextMetrics::measure(const std::string& text, const TextStyl
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         double chars = 0;
-        for (std::size_t i = start; i < end; ++i) chars += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        for (std::size_t i = start; i < end; ++i)
+            chars += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
         double w = chars * advance;
         int n = 1;
         if (wrapWidth > 0 && w > wrapWidth) {
@@ -33,7 +35,8 @@ TextField::Ptr TextField::make(std::string name, std::shared_ptr<const TextMetri
 }
 
 TextField::TextField(std::string name, std::shared_ptr<const TextMetrics> metrics)
-    : Node(std::move(name)), metrics_(metrics ? std::move(metrics) : std::make_shared<ApproximateTextMetrics>()) {}
+    : Node(std::move(name)),
+      metrics_(metrics ? std::move(metrics) : std::make_shared<ApproximateTextMetrics>()) {}
 
 void TextField::setText(std::string t) {
     if (t == text_) return;

@@ -14,7 +14,7 @@ enum class AutoSize { None, Left, Center, Right };
 
 // A canvas text field. Its text is always plain text: nothing in it is read as markup.
 class TextField : public Node {
-public:
+  public:
     using Ptr = std::shared_ptr<TextField>;
     static Ptr make(std::string name, std::shared_ptr<const TextMetrics> metrics);
     TextField(std::string name, std::shared_ptr<const TextMetrics> metrics);
@@ -50,7 +50,7 @@ public:
 
     static constexpr double kGutter = 2;  // space between the box and the text on each side
 
-private:
+  private:
     void fit();
     std::shared_ptr<const TextMetrics> metrics_;
     std::string text_;

@@ -17,16 +17,18 @@ struct TextSize {
 
 // Measures laid-out text; the port that draws the text provides the matching metrics.
 class TextMetrics {
-public:
+  public:
     virtual ~TextMetrics() = default;
     // wrapWidth <= 0 lays the text out on its own lines only.
-    [[nodiscard]] virtual TextSize measure(const std::string& text, const TextStyle& style, double wrapWidth) const = 0;
+    [[nodiscard]] virtual TextSize measure(const std::string& text, const TextStyle& style,
+                                           double wrapWidth) const = 0;
 };
 
 // Deterministic stand-in used where no fonts are available: Arial-like average advances.
 class ApproximateTextMetrics final : public TextMetrics {
-public:
-    [[nodiscard]] TextSize measure(const std::string& text, const TextStyle& style, double wrapWidth) const override;
+  public:
+    [[nodiscard]] TextSize measure(const std::string& text, const TextStyle& style,
+                                   double wrapWidth) const override;
 };
 
 }  // namespace stage

@@ -20,9 +20,8 @@ Hit hitNode(Node& n, Point stagePos) {
         if (!h.hit) continue;
         if (n.mouseChildren() && h.target) return h;
         // The hit belongs to this node: a child without touches of its own, or children turned off.
+        // A node that takes no touches lets it through to what lies below.
         if (n.mouseEnabled()) return {true, &n};
-        if (!n.mouseChildren()) continue;  // transparent: look at what lies below
-        return {true, nullptr};
     }
     const Rect content = n.contentBounds();
     if (content.empty()) return {};
@@ -45,7 +44,9 @@ void dispatch(Node* target, Point pos, Signal<const TouchEvent&>& (Node::*signal
 
 }  // namespace
 
-Node* hitTest(Node& top, Point stagePos) { return hitNode(top, stagePos).target; }
+Node* hitTest(Node& top, Point stagePos) {
+    return hitNode(top, stagePos).target;
+}
 
 void TouchRouter::press(Point stagePos) {
     finger_ = stagePos;
@@ -55,7 +56,9 @@ void TouchRouter::press(Point stagePos) {
     if (target) dispatch(target, stagePos, &Node::pressed);
 }
 
-void TouchRouter::move(Point stagePos) { finger_ = stagePos; }
+void TouchRouter::move(Point stagePos) {
+    finger_ = stagePos;
+}
 
 void TouchRouter::release(Point stagePos) {
     finger_ = stagePos;

@@ -12,7 +12,7 @@ namespace stage {
 // Routes presses and releases to the node under the finger (bubbling to its ancestors) and tells
 // "release anywhere" listeners about every release. Keeps the finger position.
 class TouchRouter {
-public:
+  public:
     explicit TouchRouter(Node& top) : top_(top) {}
     void press(Point stagePos);
     void move(Point stagePos);
@@ -23,7 +23,7 @@ public:
     Signal<const TouchEvent&>& releasedAnywhere() { return releasedAnywhere_; }
     Signal<const TouchEvent&>& pressedAnywhere() { return pressedAnywhere_; }
 
-private:
+  private:
     Node& top_;
     Point finger_;
     bool down_ = false;

@@ -6,30 +6,57 @@ namespace stage {
 
 double readProp(const Node& n, Prop p) {
     switch (p) {
-        case Prop::X: return n.x();
-        case Prop::Y: return n.y();
-        case Prop::Width: return n.width();
-        case Prop::Height: return n.height();
-        case Prop::ScaleX: return n.scaleX();
-        case Prop::ScaleY: return n.scaleY();
-        case Prop::Alpha: return n.alpha();
-        case Prop::Rotation: return n.rotation();
-        case Prop::RotationY: return n.rotationY();
+        case Prop::X:
+            return n.x();
+        case Prop::Y:
+            return n.y();
+        case Prop::Width:
+            return n.width();
+        case Prop::Height:
+            return n.height();
+        case Prop::ScaleX:
+            return n.scaleX();
+        case Prop::ScaleY:
+            return n.scaleY();
+        case Prop::Alpha:
+            return n.alpha();
+        case Prop::Rotation:
+            return n.rotation();
+        case Prop::RotationY:
+            return n.rotationY();
     }
     return 0;
 }
 
 void writeProp(Node& n, Prop p, double v) {
     switch (p) {
-        case Prop::X: n.setX(v); break;
-        case Prop::Y: n.setY(v); break;
-        case Prop::Width: n.setWidth(v); break;
-        case Prop::Height: n.setHeight(v); break;
-        case Prop::ScaleX: n.setScaleX(v); break;
-        case Prop::ScaleY: n.setScaleY(v); break;
-        case Prop::Alpha: n.setAlpha(v); break;
-        case Prop::Rotation: n.setRotation(v); break;
-        case Prop::RotationY: n.setRotationY(v); break;
+        case Prop::X:
+            n.setX(v);
+            break;
+        case Prop::Y:
+            n.setY(v);
+            break;
+        case Prop::Width:
+            n.setWidth(v);
+            break;
+        case Prop::Height:
+            n.setHeight(v);
+            break;
+        case Prop::ScaleX:
+            n.setScaleX(v);
+            break;
+        case Prop::ScaleY:
+            n.setScaleY(v);
+            break;
+        case Prop::Alpha:
+            n.setAlpha(v);
+            break;
+        case Prop::Rotation:
+            n.setRotation(v);
+            break;
+        case Prop::RotationY:
+            n.setRotationY(v);
+            break;
     }
 }
 
@@ -56,12 +83,14 @@ void Tween::restart() {
     writeProp(*node, prop_, begin_);
 }
 
-void Tween::stop() { state_ = State::Done; }
+void Tween::stop() {
+    state_ = State::Done;
+}
 
 TweenEngine::TweenEngine(Scheduler& s) : sched_(s), frame_(s.onFrame([this] { step(); })) {}
 
-std::shared_ptr<Tween> TweenEngine::tween(const Node::Ptr& node, Prop prop, Ease ease, double begin, double finish,
-                                          double seconds, std::function<void()> onDone) {
+std::shared_ptr<Tween> TweenEngine::tween(const Node::Ptr& node, Prop prop, Ease ease, double begin,
+                                          double finish, double seconds, std::function<void()> onDone) {
     auto t = std::make_shared<Tween>();
     t->engine_ = this;
     t->node_ = node;
@@ -80,13 +109,14 @@ std::shared_ptr<Tween> TweenEngine::tween(const Node::Ptr& node, Prop prop, Ease
 void TweenEngine::adopt(const std::shared_ptr<Tween>& t) {
     const auto node = t->node_.lock();
     for (auto& other : tweens_) {
-        if (other != t && other->prop_ == t->prop_ && other->node_.lock() == node) other->state_ = Tween::State::Done;
+        if (other != t && other->prop_ == t->prop_ && other->node_.lock() == node)
+            other->state_ = Tween::State::Done;
     }
     if (std::find(tweens_.begin(), tweens_.end(), t) == tweens_.end()) tweens_.push_back(t);
 }
 
-std::shared_ptr<Tween> TweenEngine::to(const Node::Ptr& node, Prop prop, double finish, double seconds, Ease ease,
-                                       std::function<void()> onDone) {
+std::shared_ptr<Tween> TweenEngine::to(const Node::Ptr& node, Prop prop, double finish, double seconds,
+                                       Ease ease, std::function<void()> onDone) {
     return tween(node, prop, ease, readProp(*node, prop), finish, seconds, std::move(onDone));
 }
 
@@ -108,7 +138,8 @@ void TweenEngine::step() {
             continue;
         }
         const double elapsed = std::min(now - t->startMs_, t->durationMs_);
-        writeProp(*node, t->prop_, ease(t->ease_, elapsed, t->begin_, t->finish_ - t->begin_, t->durationMs_));
+        writeProp(*node, t->prop_,
+                  ease(t->ease_, elapsed, t->begin_, t->finish_ - t->begin_, t->durationMs_));
         if (elapsed >= t->durationMs_) {
             t->state_ = Tween::State::Done;
             if (t->done_) t->done_();

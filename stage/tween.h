@@ -19,7 +19,7 @@ class TweenEngine;
 
 // One running change of one property. The engine holds it while it runs; so may the caller.
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     void pause();
     void resume();
     void restart();  // from the begin value again
@@ -29,7 +29,7 @@ public:
     [[nodiscard]] Prop prop() const { return prop_; }
     [[nodiscard]] double finish() const { return finish_; }
 
-private:
+  private:
     friend class TweenEngine;
     enum class State { Running, Paused, Done };
     TweenEngine* engine_ = nullptr;
@@ -44,7 +44,7 @@ private:
 // Runs tweens on the scheduler's frames. A new tween of a property of a node ends the running tween
 // of the same property of the same node, without its completion.
 class TweenEngine {
-public:
+  public:
     explicit TweenEngine(Scheduler& s);
     TweenEngine(const TweenEngine&) = delete;
     TweenEngine& operator=(const TweenEngine&) = delete;
@@ -52,13 +52,13 @@ public:
     std::shared_ptr<Tween> tween(const Node::Ptr& node, Prop prop, Ease ease, double begin, double finish,
                                  double seconds, std::function<void()> onDone = {});
     // From the current value.
-    std::shared_ptr<Tween> to(const Node::Ptr& node, Prop prop, double finish, double seconds, Ease ease = Ease::QuadOut,
-                              std::function<void()> onDone = {});
+    std::shared_ptr<Tween> to(const Node::Ptr& node, Prop prop, double finish, double seconds,
+                              Ease ease = Ease::QuadOut, std::function<void()> onDone = {});
     void stopAll(const Node& node);
     [[nodiscard]] std::size_t active() const { return tweens_.size(); }
     void step();  // one frame
 
-private:
+  private:
     friend class Tween;
     void adopt(const std::shared_ptr<Tween>& t);
     Scheduler& sched_;

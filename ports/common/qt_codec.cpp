@@ -57,7 +57,9 @@ stage::Image QtImageCodec::draw(const stage::Node& node, int widthPx, int height
 }
 
 std::string sha1Hex(const std::string& bytes) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha1).toHex().toStdString();
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha1)
+        .toHex()
+        .toStdString();
 }
 
 }  // namespace ports

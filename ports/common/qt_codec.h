@@ -10,7 +10,7 @@ namespace ports {
 [[nodiscard]] QImage toQImage(const stage::Image& img);
 
 class QtImageCodec final : public platform::ImageCodec {
-public:
+  public:
     [[nodiscard]] std::optional<stage::Image> decode(const std::string& bytes) const override;
     [[nodiscard]] std::string encodeJpeg(const stage::Image& image, int quality) const override;
     [[nodiscard]] stage::Image draw(const stage::Node& node, int widthPx, int heightPx) const override;

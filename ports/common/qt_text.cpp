@@ -49,7 +49,8 @@ TextLines layoutText(const std::string& text, const stage::TextStyle& style, dou
     return out;
 }
 
-stage::TextSize QtTextMetrics::measure(const std::string& text, const stage::TextStyle& style, double wrapWidth) const {
+stage::TextSize QtTextMetrics::measure(const std::string& text, const stage::TextStyle& style,
+                                       double wrapWidth) const {
     const TextLines t = layoutText(text, style, wrapWidth);
     double w = 0;
     for (double lw : t.widths) w = std::max(w, lw);

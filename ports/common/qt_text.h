@@ -27,7 +27,7 @@ struct TextLines {
                                    int maxLines = 0);
 
 class QtTextMetrics final : public stage::TextMetrics {
-public:
+  public:
     [[nodiscard]] stage::TextSize measure(const std::string& text, const stage::TextStyle& style,
                                           double wrapWidth) const override;
 };

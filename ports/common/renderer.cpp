@@ -16,9 +16,13 @@ QTransform toQTransform(const stage::Matrix3& m) {
 
 namespace {
 
-QColor qcolor(stage::Color c) { return QColor::fromRgba(c); }
+QColor qcolor(stage::Color c) {
+    return QColor::fromRgba(c);
+}
 
-QRectF qrect(const stage::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+QRectF qrect(const stage::Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
 
 void drawShape(QPainter& p, const stage::Shape& s) {
     for (const auto& cmd : s.commands()) {
@@ -40,14 +44,16 @@ void drawShape(QPainter& p, const stage::Shape& s) {
             void operator()(const stage::PolyCmd& poly) const {
                 if (poly.points.empty()) return;
                 path.moveTo(poly.points[0].x, poly.points[0].y);
-                for (std::size_t i = 1; i < poly.points.size(); ++i) path.lineTo(poly.points[i].x, poly.points[i].y);
+                for (std::size_t i = 1; i < poly.points.size(); ++i)
+                    path.lineTo(poly.points[i].x, poly.points[i].y);
                 if (poly.closed) path.closeSubpath();
             }
         };
         std::visit(Visitor{path}, cmd.geometry);
         if (cmd.paint.fill) p.fillPath(path, qcolor(*cmd.paint.fill));
         if (cmd.paint.stroke) {
-            QPen pen(qcolor(*cmd.paint.stroke), cmd.paint.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen pen(qcolor(*cmd.paint.stroke), cmd.paint.strokeWidth, Qt::SolidLine, Qt::RoundCap,
+                     Qt::RoundJoin);
             p.strokePath(path, pen);
         }
     }
@@ -142,7 +148,8 @@ void Renderer::drawCached(QPainter& p, const stage::Node& n, const QTransform& m
         drawContent(cp, n);
         for (const auto& child : n.children()) drawNode(cp, *child, base, 1.0, true);
     }
-    p.setTransform(QTransform::fromScale(1 / scale, 1 / scale) * QTransform::fromTranslate(c.bounds.x(), c.bounds.y()) * m);
+    p.setTransform(QTransform::fromScale(1 / scale, 1 / scale) *
+                   QTransform::fromTranslate(c.bounds.x(), c.bounds.y()) * m);
     p.setOpacity(alpha);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.drawImage(QPointF(0, 0), c.image);
@@ -160,7 +167,8 @@ void Renderer::draw(QPainter& p, const stage::Node& top) {
     }
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QTransform base = p.transform();
-    for (const auto& c : top.children()) drawNode(p, *c, toQTransform(top.localMatrix()) * base, top.alpha(), false);
+    for (const auto& c : top.children())
+        drawNode(p, *c, toQTransform(top.localMatrix()) * base, top.alpha(), false);
     p.setTransform(base);
     p.setOpacity(1);
 }

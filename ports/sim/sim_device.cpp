@@ -11,8 +11,8 @@ namespace sim {
 namespace {
 
 double toMs(const platform::LocalDateTime& t) {
-    return static_cast<double>(platform::daysFromCivil(t.year, t.month, t.day)) * 86400000.0 + t.hour * 3600000.0 +
-           t.minute * 60000.0 + t.second * 1000.0 + t.millisecond;
+    return static_cast<double>(platform::daysFromCivil(t.year, t.month, t.day)) * 86400000.0 +
+           t.hour * 3600000.0 + t.minute * 60000.0 + t.second * 1000.0 + t.millisecond;
 }
 
 }  // namespace
@@ -54,11 +54,19 @@ void SimDevice::advance(double ms) {
     sched.advanceTo(target);
 }
 
-void SimDevice::press(double xPx, double yPx) { stage_.touch().press({xPx, yPx}); }
-void SimDevice::move(double xPx, double yPx) { stage_.touch().move({xPx, yPx}); }
-void SimDevice::release(double xPx, double yPx) { stage_.touch().release({xPx, yPx}); }
+void SimDevice::press(double xPx, double yPx) {
+    stage_.touch().press({xPx, yPx});
+}
+void SimDevice::move(double xPx, double yPx) {
+    stage_.touch().move({xPx, yPx});
+}
+void SimDevice::release(double xPx, double yPx) {
+    stage_.touch().release({xPx, yPx});
+}
 
-bool SimDevice::key(platform::SystemKey k) { return keys_ ? keys_(k) : false; }
+bool SimDevice::key(platform::SystemKey k) {
+    return keys_ ? keys_(k) : false;
+}
 
 void SimDevice::setActive(bool active) {
     if (activation_) activation_(active);
@@ -69,13 +77,15 @@ void SimDevice::setLocalNow(const platform::LocalDateTime& t) {
 }
 
 std::unique_ptr<platform::WebView> SimDevice::createWebView() {
-    auto v = std::make_unique<SimWebView>(stage_.scheduler(), [this](SimWebView* gone) { std::erase(webViews_, gone); });
+    auto v = std::make_unique<SimWebView>(stage_.scheduler(),
+                                          [this](SimWebView* gone) { std::erase(webViews_, gone); });
     webViews_.push_back(v.get());
     return v;
 }
 
 std::unique_ptr<platform::TextInput> SimDevice::createTextInput(bool multiline) {
-    auto t = std::make_unique<SimTextInput>(multiline, [this](SimTextInput* gone) { std::erase(inputs_, gone); });
+    auto t =
+        std::make_unique<SimTextInput>(multiline, [this](SimTextInput* gone) { std::erase(inputs_, gone); });
     inputs_.push_back(t.get());
     return t;
 }
@@ -95,13 +105,21 @@ platform::LocalDateTime SimDevice::localNow() const {
     return t;
 }
 
-double SimDevice::epochMs() const { return startEpochMs_ + clockOffsetMs_ + stage_.now(); }
+double SimDevice::epochMs() const {
+    return startEpochMs_ + clockOffsetMs_ + stage_.now();
+}
 
-double SimDevice::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+double SimDevice::random() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
+}
 
-std::string SimDevice::deviceDescription() const { return "A=t&SA=t&SV=t&EV=t&MP3=t&AE=t&OS=Simulated&V=SIM%201%2C0"; }
+std::string SimDevice::deviceDescription() const {
+    return "A=t&SA=t&SV=t&EV=t&MP3=t&AE=t&OS=Simulated&V=SIM%201%2C0";
+}
 
-std::string SimDevice::sha1Hex(const std::string& bytes) const { return ports::sha1Hex(bytes); }
+std::string SimDevice::sha1Hex(const std::string& bytes) const {
+    return ports::sha1Hex(bytes);
+}
 
 void SimDevice::exitApp() {
     if (!exitedAt_) exitedAt_ = stage_.now();

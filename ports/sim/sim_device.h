@@ -16,25 +16,25 @@
 namespace sim {
 
 class SimStore final : public platform::Store {
-public:
+  public:
     [[nodiscard]] std::optional<std::string> get(const std::string& key) const override;
     void set(const std::string& key, const std::string& bytes) override { values_[key] = bytes; }
     void remove(const std::string& key) override { values_.erase(key); }
     [[nodiscard]] const std::map<std::string, std::string>& values() const { return values_; }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 
 class SimPicker final : public platform::PhotoPicker {
-public:
+  public:
     explicit SimPicker(stage::Scheduler& s) : sched_(s) {}
     // The next pick gives these bytes (nullopt: the reader cancels).
     void queue(std::optional<std::string> bytes) { queue_.push_back(std::move(bytes)); }
     void pick(std::function<void(std::optional<std::string>)> done) override;
     [[nodiscard]] int picks() const { return picks_; }
 
-private:
+  private:
     stage::Scheduler& sched_;
     std::deque<std::optional<std::string>> queue_;
     std::vector<stage::Delay> pending_;
@@ -42,13 +42,13 @@ private:
 };
 
 class SimAccelerometer final : public platform::Accelerometer {
-public:
+  public:
     void setListener(std::function<void(const platform::Acceleration&)> fn) override { fn_ = std::move(fn); }
     void feed(const platform::Acceleration& a) {
         if (fn_) fn_(a);
     }
 
-private:
+  private:
     std::function<void(const platform::Acceleration&)> fn_;
 };
 
@@ -62,7 +62,7 @@ struct SimOptions {
 // The simulated device: virtual time that the test moves with advance(), scripted network,
 // fake native views, an in-memory store.
 class SimDevice final : public platform::Device {
-public:
+  public:
     explicit SimDevice(SimOptions o = {});
     SimDevice(const SimDevice&) = delete;
     SimDevice& operator=(const SimDevice&) = delete;
@@ -105,7 +105,7 @@ public:
     void setKeyHandler(std::function<bool(platform::SystemKey)> fn) override { keys_ = std::move(fn); }
     void setActivation(std::function<void(bool)> fn) override { activation_ = std::move(fn); }
 
-private:
+  private:
     SimOptions opts_;
     stage::Stage stage_;
     SimHttp http_;

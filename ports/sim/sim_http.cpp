@@ -33,7 +33,9 @@ Reply Reply::never() {
     return r;
 }
 
-void SimHttp::route(const std::string& urlPattern, Reply r) { routeSequence(urlPattern, {std::move(r)}); }
+void SimHttp::route(const std::string& urlPattern, Reply r) {
+    routeSequence(urlPattern, {std::move(r)});
+}
 
 void SimHttp::routeSequence(const std::string& urlPattern, std::vector<Reply> replies) {
     std::erase_if(routes_, [&](const Route& r) { return r.pattern == urlPattern; });

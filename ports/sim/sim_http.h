@@ -36,7 +36,7 @@ struct Reply {
 // order they were added; a route with several replies gives them one after another and repeats
 // the last. Every request is recorded. Unrouted requests never complete.
 class SimHttp final : public platform::Http {
-public:
+  public:
     explicit SimHttp(stage::Scheduler& s) : sched_(s) {}
 
     void route(const std::string& urlPattern, Reply r);
@@ -46,8 +46,8 @@ public:
     platform::RequestId get(const std::string& url, platform::HttpCallback done) override;
     platform::RequestId postForm(const std::string& url, const platform::FormFields& fields,
                                  platform::HttpCallback done) override;
-    platform::RequestId postBytes(const std::string& url, const platform::Bytes& body, const std::string& contentType,
-                                  platform::HttpCallback done) override;
+    platform::RequestId postBytes(const std::string& url, const platform::Bytes& body,
+                                  const std::string& contentType, platform::HttpCallback done) override;
     void cancel(platform::RequestId id) override;
 
     // Completes a pending request by hand (for requests that hang or have no route).
@@ -62,7 +62,7 @@ public:
     // Delivers every reply due at or before t, in time order.
     void deliverUntil(double t);
 
-private:
+  private:
     struct Route {
         std::string pattern;
         std::vector<Reply> replies;

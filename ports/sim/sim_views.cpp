@@ -16,7 +16,9 @@ void SimWebView::loadHtml(const std::string& html) {
     show();
 }
 
-std::string SimWebView::location() const { return history_.empty() ? std::string() : history_[index_].location; }
+std::string SimWebView::location() const {
+    return history_.empty() ? std::string() : history_[index_].location;
+}
 
 const std::string& SimWebView::html() const {
     static const std::string kNone;
@@ -41,9 +43,12 @@ void SimTextInput::type(const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t len = 1;
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
         std::size_t chars = 0;
         for (unsigned char t : text_) chars += (t & 0xC0) != 0x80;
         if (maxChars_ > 0 && chars >= static_cast<std::size_t>(maxChars_)) return;

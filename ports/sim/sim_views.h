@@ -13,7 +13,7 @@ namespace sim {
 // A web view with a history stack. Loads report their location at once and complete on the next
 // turn of the clock, as a real view does; a test "follows a link" with navigate().
 class SimWebView final : public platform::WebView {
-public:
+  public:
     explicit SimWebView(stage::Scheduler& s, std::function<void(SimWebView*)> gone = {})
         : sched_(s), gone_(std::move(gone)) {}
     ~SimWebView() override {
@@ -32,14 +32,16 @@ public:
     [[nodiscard]] std::string location() const override;
     [[nodiscard]] bool canGoBack() const override { return index_ > 0; }
     void goBack() override;
-    void setLocationChanged(std::function<void(const std::string&)> fn) override { onLocation_ = std::move(fn); }
+    void setLocationChanged(std::function<void(const std::string&)> fn) override {
+        onLocation_ = std::move(fn);
+    }
     void setLoadComplete(std::function<void()> fn) override { onComplete_ = std::move(fn); }
 
     void navigate(const std::string& url) { loadUrl(url); }  // the reader follows a link
-    [[nodiscard]] const std::string& html() const;  // the page shown, when it came from a string
+    [[nodiscard]] const std::string& html() const;           // the page shown, when it came from a string
     [[nodiscard]] std::size_t loads() const { return loads_; }
 
-private:
+  private:
     struct Entry {
         std::string location;
         std::string html;
@@ -58,7 +60,7 @@ private:
 };
 
 class SimTextInput final : public platform::TextInput {
-public:
+  public:
     explicit SimTextInput(bool multiline, std::function<void(SimTextInput*)> gone = {})
         : multiline_(multiline), gone_(std::move(gone)) {}
     ~SimTextInput() override {
@@ -92,7 +94,7 @@ public:
     [[nodiscard]] double fontSize() const { return fontSize_; }
     [[nodiscard]] int maxChars() const { return maxChars_; }
 
-private:
+  private:
     bool multiline_;
     std::function<void(SimTextInput*)> gone_;
     platform::PixelRect rect_;

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stage/scheduler.h"
+
+namespace {
+
+TEST(Scheduler, RepeatingTimerTicksEveryDelayUntilStopped) {
+    stage::Scheduler s;
+    stage::Timer t(s, 40);
+    std::vector<double> at;
+    t.ticked().connect([&] { at.push_back(s.now()); });
+    t.start();
+    s.advanceTo(130);
+    EXPECT_EQ(at, (std::vector<double>{40, 80, 120}));
+    EXPECT_EQ(t.currentCount(), 3);
+    t.stop();
+    s.advanceTo(400);
+    EXPECT_EQ(at.size(), 3U);
+    t.start();  // a stopped timer starts a full delay later, keeping its count
+    s.advanceTo(445);
+    EXPECT_EQ(at.back(), 440);
+    EXPECT_EQ(t.currentCount(), 4);
+    t.reset();
+    EXPECT_FALSE(t.running());
+    EXPECT_EQ(t.currentCount(), 0);
+}
+
+TEST(Scheduler, TimerWithRepeatCountCompletesOnce) {
+    stage::Scheduler s;
+    stage::Timer t(s, 700, 1);
+    int ticks = 0, completes = 0;
+    t.ticked().connect([&] { ++ticks; });
+    t.completed().connect([&] { ++completes; });
+    t.start();
+    s.advanceTo(699);
+    EXPECT_EQ(ticks, 0);
+    s.advanceTo(5000);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(completes, 1);
+    EXPECT_FALSE(t.running());
+}
+
+TEST(Scheduler, FramesRunSixtyTimesASecondAndInterleaveWithTimersInTimeOrder) {
+    stage::Scheduler s;
+    std::vector<std::string> events;
+    auto c = s.onFrame([&] { events.push_back("frame"); });
+    stage::Delay d(s, 10, [&] { events.push_back("timer"); });
+    s.advanceTo(20);
+    EXPECT_EQ(events, (std::vector<std::string>{"timer", "frame"}));
+    s.advanceTo(1000);
+    EXPECT_EQ(s.frameCount(), 60U);
+}
+
+TEST(Scheduler, DroppedOrCancelledDelayNeverFires) {
+    stage::Scheduler s;
+    int fired = 0;
+    stage::Delay kept(s, 5, [&] { ++fired; });
+    kept.cancel();
+    {
+        stage::Delay dropped(s, 5, [&] { ++fired; });
+    }
+    s.advanceTo(100);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(Scheduler, TimerStartedInsideATickRunsLater) {
+    stage::Scheduler s;
+    stage::Timer a(s, 10, 1), b(s, 1);
+    std::vector<double> bAt;
+    a.ticked().connect([&] { b.start(); });
+    b.ticked().connect([&] {
+        bAt.push_back(s.now());
+        if (bAt.size() == 3) b.stop();
+    });
+    a.start();
+    s.advanceTo(50);
+    EXPECT_EQ(bAt, (std::vector<double>{11, 12, 13}));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stage/shape.h"
+#include "stage/stage.h"
+
+namespace {
+
+struct TweenRig : ::testing::Test {
+    stage::Stage stage{320, 480, nullptr};
+    stage::Node::Ptr node = stage::Node::make("n");
+    void advance(double ms) { stage.scheduler().advanceTo(stage.now() + ms); }
+};
+
+struct CurveCase {
+    stage::Ease ease;
+    double expectedAtHalf;
+};
+
+class CurveTest : public TweenRig, public ::testing::WithParamInterface<CurveCase> {};
+
+TEST_P(CurveTest, ValueHalfwayFollowsTheCurve) {
+    stage.tweens().tween(node, stage::Prop::X, GetParam().ease, 0, 100, 1.2);
+    advance(600);
+    EXPECT_NEAR(node->x(), GetParam().expectedAtHalf, 1e-6);
+}
+
+// Halfway through 1.2 s lands exactly on frame 36.
+INSTANTIATE_TEST_SUITE_P(Curves, CurveTest,
+                         ::testing::Values(CurveCase{stage::Ease::QuadOut, 75},
+                                           CurveCase{stage::Ease::Linear, 50},
+                                           CurveCase{stage::Ease::StrongIn, 3.125},
+                                           CurveCase{stage::Ease::StrongOut, 96.875},
+                                           CurveCase{stage::Ease::StrongInOut, 50}));
+
+TEST_F(TweenRig, StartsFromBeginAndEndsExactlyOnFinishWithItsCompletion) {
+    node->setX(40);
+    int done = 0;
+    stage.tweens().tween(node, stage::Prop::X, stage::Ease::QuadOut, 10, 90, 0.5, [&] { ++done; });
+    EXPECT_EQ(node->x(), 10);
+    advance(490);
+    EXPECT_EQ(done, 0);
+    advance(30);
+    EXPECT_EQ(node->x(), 90);
+    EXPECT_EQ(done, 1);
+    advance(1000);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(stage.tweens().active(), 0U);
+}
+
+TEST_F(TweenRig, NewTweenOfSamePropertyEndsTheRunningOneWithoutItsCompletion) {
+    std::vector<std::string> done;
+    stage.tweens().to(node, stage::Prop::X, 100, 1.0, stage::Ease::Linear, [&] { done.push_back("x1"); });
+    stage.tweens().to(node, stage::Prop::Y, 100, 1.0, stage::Ease::Linear, [&] { done.push_back("y"); });
+    advance(500);
+    const double xAtSwitch = node->x();
+    stage.tweens().to(node, stage::Prop::X, -20, 0.5, stage::Ease::Linear, [&] { done.push_back("x2"); });
+    EXPECT_EQ(node->x(), xAtSwitch);  // carries on from where the first left it
+    advance(2000);
+    EXPECT_EQ(node->x(), -20);
+    EXPECT_EQ(node->y(), 100);
+    EXPECT_EQ(done, (std::vector<std::string>{"y", "x2"}));
+}
+
+TEST_F(TweenRig, SamePropertyOfAnotherNodeIsNotTouched) {
+    auto other = stage::Node::make("o");
+    int done = 0;
+    stage.tweens().to(other, stage::Prop::Alpha, 0, 0.3, stage::Ease::QuadOut, [&] { ++done; });
+    stage.tweens().to(node, stage::Prop::Alpha, 0, 0.3);
+    advance(400);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(other->alpha(), 0);
+}
+
+TEST_F(TweenRig, CompletionsInOneFrameRunInCreationOrderAndMayChain) {
+    std::vector<std::string> order;
+    auto b = stage::Node::make("b");
+    stage.tweens().to(b, stage::Prop::X, 5, 0.2, stage::Ease::QuadOut, [&] { order.push_back("b"); });
+    stage.tweens().to(node, stage::Prop::X, 5, 0.2, stage::Ease::QuadOut, [&] {
+        order.push_back("n");
+        stage.tweens().to(node, stage::Prop::X, 0, 0.1, stage::Ease::QuadOut,
+                          [&] { order.push_back("n-back"); });
+    });
+    advance(250);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "n"}));
+    advance(200);
+    EXPECT_EQ(order.back(), "n-back");
+    EXPECT_EQ(node->x(), 0);
+}
+
+TEST_F(TweenRig, PauseHoldsTheValueResumeFinishesRestartBeginsAgain) {
+    int done = 0;
+    auto t = stage.tweens().tween(node, stage::Prop::X, stage::Ease::Linear, 0, 100, 1.0, [&] { ++done; });
+    advance(300);
+    t->pause();
+    const double held = node->x();
+    advance(5000);
+    EXPECT_EQ(node->x(), held);
+    EXPECT_EQ(done, 0);
+    t->resume();
+    advance(650);
+    EXPECT_EQ(done, 0);
+    advance(100);
+    EXPECT_EQ(done, 1);
+    t->restart();
+    EXPECT_EQ(node->x(), 0);
+    advance(500);
+    EXPECT_NEAR(node->x(), 50, 1e-6);
+    advance(600);
+    EXPECT_EQ(done, 2);
+}
+
+TEST_F(TweenRig, StopAllEndsEveryTweenOfTheNodeSilently) {
+    int done = 0;
+    stage.tweens().to(node, stage::Prop::X, 100, 1.0, stage::Ease::QuadOut, [&] { ++done; });
+    stage.tweens().to(node, stage::Prop::Alpha, 0, 1.0, stage::Ease::QuadOut, [&] { ++done; });
+    advance(100);
+    stage.tweens().stopAll(*node);
+    const double x = node->x();
+    advance(2000);
+    EXPECT_EQ(node->x(), x);
+    EXPECT_EQ(done, 0);
+}
+
+TEST_F(TweenRig, WidthTweenFromZeroGrowsAShapeToItsTarget) {
+    auto bar = stage::Shape::make("balk");
+    bar->add({stage::RectCmd{{0, 0, 300, 4}}, stage::Paint::filled(0xFFFFFFFF)});
+    bar->setWidth(0);
+    EXPECT_EQ(bar->width(), 0);
+    stage.tweens().to(bar, stage::Prop::Width, 120, 0.8);
+    advance(900);
+    EXPECT_NEAR(bar->width(), 120, 1e-9);
+    EXPECT_NEAR(bar->scaleX(), 0.4, 1e-9);
+}
+
+TEST_F(TweenRig, TweenOfADroppedNodeEndsQuietly) {
+    int done = 0;
+    {
+        auto gone = stage::Node::make("gone");
+        stage.tweens().to(gone, stage::Prop::X, 100, 0.5, stage::Ease::QuadOut, [&] { ++done; });
+    }
+    advance(1000);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(stage.tweens().active(), 0U);
+}
+
+}  // namespace

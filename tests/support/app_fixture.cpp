@@ -1,0 +1,42 @@
+#include "tests/support/app_fixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "ports/common/app_assets.h"
+
+namespace testing_support {
+
+shell::SettingsFile demoSettings() {
+    auto s = shell::SettingsFile::load(std::string(ZDV_ASSET_DIR) + "/zandvoeter.ini");
+    if (!s) throw std::runtime_error("demo settings missing");
+    return *s;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+AppRig::AppRig(sim::SimOptions opts) : options(opts), device(std::make_unique<sim::SimDevice>(opts)) {
+    library = std::make_unique<stage::Library>(device->stage(), ports::assetImages(device->codec()));
+    if (!library->loadDirectory(std::string(ZDV_ASSET_DIR) + "/artwork"))
+        throw std::runtime_error("bad artwork");
+    app = std::make_unique<shell::appbasis>(*device, *library, demoSettings());
+}
+
+void AppRig::restartProcess() {
+    const auto kept = device->memory().values();
+    app.reset();
+    library.reset();
+    device = std::make_unique<sim::SimDevice>(options);
+    for (const auto& [k, v] : kept) device->memory().set(k, v);
+    library = std::make_unique<stage::Library>(device->stage(), ports::assetImages(device->codec()));
+    library->loadDirectory(std::string(ZDV_ASSET_DIR) + "/artwork");
+    app = std::make_unique<shell::appbasis>(*device, *library, demoSettings());
+}
+
+}  // namespace testing_support

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ports/sim/sim_device.h"
+#include "shell/appbasis.h"
+#include "stage/library.h"
+
+namespace testing_support {
+
+// The app on a simulated device, with the real artwork and the demo edition settings.
+struct AppRig {
+    explicit AppRig(sim::SimOptions opts = {});
+    // A second app on the same device state (a later start on the same phone).
+    void restartProcess();
+    void start() { app->start(); }
+
+    sim::SimOptions options;
+    std::unique_ptr<sim::SimDevice> device;
+    std::unique_ptr<stage::Library> library;
+    std::unique_ptr<shell::appbasis> app;
+};
+
+[[nodiscard]] shell::SettingsFile demoSettings();
+[[nodiscard]] std::string readFile(const std::string& path);
+
+}  // namespace testing_support
