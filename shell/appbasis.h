@@ -97,6 +97,10 @@ class appbasis {
 
     std::string svdd;
     int scherm = 0;
+    // Gesture owner: "lijst", "slider" or "los".
+    std::string interkeus = "lijst";
+    // A tap is being handled; no other tap is taken until it is cleared.
+    bool Alklik = false;
     double appOpen = 0;
     double appOpen2 = 0;
 
