@@ -1,0 +1,139 @@
+// The app in its desktop window: a phone-shaped window against the configured servers, or a script
+// that drives it (--script) for demos, pictures and end-to-end tests.
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ports/common/app_assets.h"
+#include "ports/qt/qt_device.h"
+#include "ports/qt/script.h"
+#include "shell/appbasis.h"
+
+namespace {
+
+struct Options {
+    std::string settings;
+    std::string script;
+    std::string platform;
+    std::string dataDir;
+    int width = 480;
+    int height = 800;
+};
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "%s\nusage: zandvoeter [--settings FILE] [--screen WxH] [--platform and|ios] [--script FILE]"
+                 " [--data DIR]\n",
+                 why);
+    return 2;
+}
+
+bool parseScreen(const std::string& s, int& w, int& h) {
+    char x = 0;
+    int ww = 0, hh = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d", &ww, &x, &hh) != 3 || (x != 'x' && x != 'X')) return false;
+    if (ww < 160 || hh < 160 || ww > 4000 || hh > 4000) return false;
+    w = ww;
+    h = hh;
+    return true;
+}
+
+// The root's state for script tree files: the screen number and the navigation flags.
+std::vector<std::string> rootState(const shell::appbasis& app) {
+    auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    return {"scherm " + std::to_string(app.scherm), "gestart " + flag(app.gestart),
+            "ladernu " + flag(app.ladernu), "laderboven " + flag(app.laderboven)};
+}
+
+// The edition's HTTP timeout in seconds, 20 unless the settings say otherwise.
+int httpTimeoutMs(const shell::SettingsFile& s) {
+    try {
+        const double seconds = std::stod(s.get("httptimeout", "20"));
+        if (seconds > 0 && seconds <= 600) return static_cast<int>(seconds * 1000);
+    } catch (const std::exception&) {
+    }
+    return 20000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) return usage(("missing value for " + a).c_str());
+        const std::string v = argv[++i];
+        if (a == "--settings")
+            o.settings = v;
+        else if (a == "--script")
+            o.script = v;
+        else if (a == "--data")
+            o.dataDir = v;
+        else if (a == "--platform")
+            o.platform = v;
+        else if (a == "--screen") {
+            if (!parseScreen(v, o.width, o.height)) return usage("--screen takes WxH, e.g. 480x800");
+        } else {
+            return usage(("unknown option " + a).c_str());
+        }
+    }
+    if (!o.platform.empty() && o.platform != "and" && o.platform != "ios") {
+        return usage("--platform takes and or ios");
+    }
+    // Chromium's sandbox refuses to start as root.
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication qapp(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("dezandvoeter"));
+    QCoreApplication::setApplicationName(QStringLiteral("zandvoeter"));
+
+    auto settings = ports::editionSettings(o.settings);
+    if (!settings) {
+        std::fprintf(stderr, "edition settings could not be read%s%s\n", o.settings.empty() ? "" : " from ",
+                     o.settings.c_str());
+        return 1;
+    }
+    if (!o.platform.empty()) settings->set("platform", o.platform);
+
+    std::optional<qtport::Script> script;
+    if (!o.script.empty()) {
+        std::string error;
+        script = qtport::loadScript(o.script, error);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    qtport::QtOptions dev;
+    dev.widthPx = o.width;
+    dev.heightPx = o.height;
+    dev.httpTimeoutMs = httpTimeoutMs(*settings);
+    dev.dataDir = o.dataDir;
+    qtport::QtDevice device(dev);
+    stage::Library library(device.stage(), ports::assetImages(device.codec()));
+    if (!library.loadDirectory(ports::assetDir() + "/artwork")) {
+        std::fprintf(stderr, "artwork could not be read from %s\n", ports::assetDir().c_str());
+        return 1;
+    }
+    shell::appbasis app(device, library, *settings);
+    device.show();
+    app.start();
+
+    int status = 0;
+    std::optional<qtport::ScriptRunner> runner;
+    if (script) {
+        qtport::ScriptHooks hooks{[&app] { return rootState(app); }, [&app] { return app.verhouding; }};
+        runner.emplace(device, std::move(*script), std::move(hooks), [&status](int s) {
+            status = s;
+            QCoreApplication::quit();
+        });
+        runner->start();
+    }
+    const int rc = QApplication::exec();
+    return status != 0 ? status : rc;
+}

@@ -1,0 +1,316 @@
+#include "ports/qt/qt_device.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUrl>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/form_codec.h"
+#include "ports/common/qt_text.h"
+
+namespace qtport {
+
+namespace {
+
+bool insideTextField(QObject* o) {
+    for (; o; o = o->parent()) {
+        if (qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o) ||
+            qobject_cast<QWebEngineView*>(o)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+platform::Acceleration readingFor(Turn t) {
+    // Gravity along x on its side, along y upright, a little tilt as a hand holds it.
+    switch (t) {
+        case Turn::Left:
+            return {0.98, 0.05, 0.17};
+        case Turn::Right:
+            return {-0.98, 0.05, 0.17};
+        case Turn::Upright:
+            break;
+    }
+    return {0.02, 0.97, 0.24};
+}
+
+// ---- window ----
+
+PhoneWindow::PhoneWindow(QtDevice& device) : device_(device) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
+    qApp->installEventFilter(this);
+}
+
+void PhoneWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    device_.paint(p);
+}
+
+void PhoneWindow::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    setFocus(Qt::MouseFocusReason);  // a tap on the canvas closes the keyboard of a text field
+    device_.press(e->position());
+}
+
+void PhoneWindow::mouseMoveEvent(QMouseEvent* e) {
+    if (e->buttons() & Qt::LeftButton) device_.move(e->position());
+}
+
+void PhoneWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) device_.release(e->position());
+}
+
+void PhoneWindow::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange) device_.windowActive(isActiveWindow());
+    QWidget::changeEvent(e);
+}
+
+void PhoneWindow::closeEvent(QCloseEvent* e) {
+    e->accept();
+    device_.exitApp();
+}
+
+// The phone's keys work wherever the focus is in this window, web views and text fields included.
+bool PhoneWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const bool ctrl = k->modifiers() & Qt::ControlModifier;
+    const bool typing = insideTextField(watched);
+    switch (k->key()) {
+        case Qt::Key_Escape:
+            device_.key(platform::SystemKey::Back);
+            return true;
+        case Qt::Key_F1:
+            device_.key(platform::SystemKey::Menu);
+            return true;
+        case Qt::Key_F3:
+            device_.key(platform::SystemKey::Search);
+            return true;
+        case Qt::Key_Backspace:
+            if (typing) return false;
+            device_.key(platform::SystemKey::Back);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            if (!ctrl || typing) return false;
+            device_.turn(k->key() == Qt::Key_Left    ? Turn::Left
+                         : k->key() == Qt::Key_Right ? Turn::Right
+                                                     : Turn::Upright);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- photo picker ----
+
+void QtPicker::pick(std::function<void(std::optional<std::string>)> done) {
+    auto* dialog = new QFileDialog(&window_, QStringLiteral("Foto kiezen"),
+                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                   QStringLiteral("Foto's (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    busy_(true);
+    QObject::connect(dialog, &QFileDialog::finished, dialog,
+                     [this, dialog, done = std::move(done)](int result) {
+                         busy_(false);
+                         std::optional<std::string> bytes;
+                         const QStringList files = dialog->selectedFiles();
+                         if (result == QDialog::Accepted && !files.isEmpty()) {
+                             QFile f(files.first());
+                             if (f.open(QIODevice::ReadOnly)) bytes = f.readAll().toStdString();
+                         }
+                         gate_([&] { done(bytes); });
+                     });
+    dialog->open();
+}
+
+// ---- device ----
+
+QtDevice::QtDevice(QtOptions o)
+    : opts_(std::move(o)),
+      stage_(opts_.widthPx, opts_.heightPx, std::make_shared<ports::QtTextMetrics>()),
+      window_(std::make_unique<PhoneWindow>(*this)),
+      http_(gate(), opts_.httpTimeoutMs),
+      store_(opts_.dataDir.empty() ? SecretStore::defaultDir() : opts_.dataDir),
+      picker_(*window_, gate(), [this](bool open) { pickerOpen_ = open; }) {
+    clock_.start();
+    window_->setFixedSize(opts_.widthPx, opts_.heightPx);
+    window_->setWindowTitle(QString::fromStdString(opts_.title));
+    ticker_.setSingleShot(true);
+    ticker_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
+    ticker_.start(0);
+}
+
+QtDevice::~QtDevice() {
+    ticker_.stop();
+    qApp->removeEventFilter(window_.get());
+}
+
+void QtDevice::show() {
+    window_->show();
+    window_->activateWindow();
+}
+
+EventGate QtDevice::gate() {
+    return [this](const std::function<void()>& fn) { runEvent(fn); };
+}
+
+double QtDevice::elapsedMs() const {
+    return static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+}
+
+void QtDevice::runEvent(const std::function<void()>& fn) {
+    if (eventDepth_ > 0) {
+        fn();
+        return;
+    }
+    ++eventDepth_;
+    stage_.scheduler().advanceTo(std::max(stage_.now(), elapsedMs()));
+    fn();
+    --eventDepth_;
+    afterEvent();
+}
+
+void QtDevice::tick() {
+    runEvent([] {});
+}
+
+// Redraws when something changed and sleeps until the next timer or frame is due.
+void QtDevice::afterEvent() {
+    if (stage_.takeChanged()) window_->update();
+    const double wait = stage_.scheduler().nextDue() - elapsedMs();
+    ticker_.start(static_cast<int>(std::clamp(std::ceil(wait), 0.0, 1000.0)));
+}
+
+void QtDevice::paint(QPainter& p) {
+    p.fillRect(QRect(0, 0, opts_.widthPx, opts_.heightPx), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer_.draw(p, stage_.top());
+}
+
+void QtDevice::press(QPointF px) {
+    runEvent([&] { stage_.touch().press({px.x(), px.y()}); });
+}
+
+void QtDevice::move(QPointF px) {
+    runEvent([&] { stage_.touch().move({px.x(), px.y()}); });
+}
+
+void QtDevice::release(QPointF px) {
+    runEvent([&] { stage_.touch().release({px.x(), px.y()}); });
+}
+
+// A back key the app does not take ends the app, as on a phone.
+bool QtDevice::key(platform::SystemKey k) {
+    bool taken = false;
+    runEvent([&] { taken = keys_ && keys_(k); });
+    if (!taken && k == platform::SystemKey::Back) exitApp();
+    return taken;
+}
+
+void QtDevice::turn(Turn t) {
+    runEvent([&] { accel_.feed(readingFor(t)); });
+}
+
+void QtDevice::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    runEvent([&] {
+        if (activation_) activation_(active);
+    });
+}
+
+// A file dialog of the picker is part of the app, not a trip to the background.
+void QtDevice::windowActive(bool active) {
+    if (pickerOpen_) return;
+    setActive(active);
+}
+
+std::vector<std::string> QtDevice::nativeViews() const {
+    std::vector<std::string> out;
+    for (const auto* v : webViews_) {
+        if (v->attached()) out.push_back(v->describe());
+    }
+    for (const auto* t : inputs_) {
+        if (t->attached()) out.push_back(t->describe());
+    }
+    return out;
+}
+
+std::unique_ptr<platform::WebView> QtDevice::createWebView() {
+    auto v = std::make_unique<QtWebView>(*window_, gate(),
+                                         [this](QtWebView* gone) { std::erase(webViews_, gone); });
+    webViews_.push_back(v.get());
+    return v;
+}
+
+std::unique_ptr<platform::TextInput> QtDevice::createTextInput(bool multiline) {
+    auto t = std::make_unique<QtTextInput>(*window_, multiline, gate(),
+                                           [this](QtTextInput* gone) { std::erase(inputs_, gone); });
+    inputs_.push_back(t.get());
+    return t;
+}
+
+platform::LocalDateTime QtDevice::localNow() const {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+}
+
+double QtDevice::epochMs() const {
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+}
+
+double QtDevice::random() {
+    return QRandomGenerator::global()->generateDouble();
+}
+
+// Capability codes as a phone runtime lists them, then the system and the runtime's version.
+std::string QtDevice::deviceDescription() const {
+    return "A=t&SA=t&SV=t&EV=t&MP3=t&AE=t&TS=t&OS=" +
+           platform::urlEncode(QSysInfo::prettyProductName().toStdString()) +
+           "&V=" + platform::urlEncode(std::string("QT ") + qVersion()) +
+           "&R=" + std::to_string(opts_.widthPx) + "x" + std::to_string(opts_.heightPx);
+}
+
+std::string QtDevice::sha1Hex(const std::string& bytes) const {
+    return ports::sha1Hex(bytes);
+}
+
+void QtDevice::openUrl(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+// Ends the app once the current event is over.
+void QtDevice::exitApp() {
+    if (exitRequested_) return;
+    exitRequested_ = true;
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}
+
+}  // namespace qtport

@@ -1,0 +1,94 @@
+#include "ports/qt/qt_http.h"
+
+#include <QUrl>
+
+#include "platform/form_codec.h"
+
+namespace qtport {
+
+namespace {
+
+QByteArray toBytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+QtHttp::QtHttp(EventGate gate, int timeoutMs)
+    : gate_(std::move(gate)), timeoutMs_(timeoutMs), manager_(std::make_unique<QNetworkAccessManager>()) {}
+
+QtHttp::~QtHttp() {
+    // Outstanding requests end silently with the port.
+    for (auto& [id, p] : pending_) {
+        if (!p.reply) continue;
+        QObject::disconnect(p.reply, nullptr, nullptr, nullptr);
+        p.reply->abort();
+    }
+}
+
+QNetworkRequest QtHttp::request(const std::string& url) const {
+    QNetworkRequest r(QUrl(QString::fromStdString(url)));
+    r.setTransferTimeout(timeoutMs_);
+    return r;
+}
+
+platform::RequestId QtHttp::get(const std::string& url, platform::HttpCallback done) {
+    return track(manager_->get(request(url)), std::move(done));
+}
+
+platform::RequestId QtHttp::postForm(const std::string& url, const platform::FormFields& fields,
+                                     platform::HttpCallback done) {
+    auto r = request(url);
+    r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    return track(manager_->post(r, toBytes(platform::encodeForm(fields))), std::move(done));
+}
+
+platform::RequestId QtHttp::postBytes(const std::string& url, const platform::Bytes& body,
+                                      const std::string& contentType, platform::HttpCallback done) {
+    auto r = request(url);
+    r.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromStdString(contentType));
+    return track(manager_->post(r, toBytes(body)), std::move(done));
+}
+
+platform::RequestId QtHttp::track(QNetworkReply* reply, platform::HttpCallback done) {
+    const auto id = nextId_++;
+    pending_[id] = Pending{reply, std::move(done)};
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, id] { finished(id); });
+    return id;
+}
+
+void QtHttp::cancel(platform::RequestId id) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    QPointer<QNetworkReply> reply = it->second.reply;
+    pending_.erase(it);
+    if (!reply) return;
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void QtHttp::finished(platform::RequestId id) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    Pending p = std::move(it->second);
+    pending_.erase(it);
+    if (!p.reply) return;
+    QNetworkReply& reply = *p.reply;
+    platform::HttpResponse r;
+    r.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply.readAll();
+    r.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
+    if (reply.error() == QNetworkReply::OperationCanceledError) {
+        r.error = "timed out";
+    } else if (reply.error() != QNetworkReply::NoError) {
+        r.error = reply.errorString().toStdString();
+    } else if (r.status >= 400) {
+        r.error = "HTTP status " + std::to_string(r.status);
+    }
+    r.ok = r.error.empty();
+    reply.deleteLater();
+    gate_([&] { p.done(r); });
+}
+
+}  // namespace qtport

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/http.h"
+
+namespace qtport {
+
+// Runs a piece of work as one event of the app: the port brings the clock up to date first and
+// redraws afterwards.
+using EventGate = std::function<void(const std::function<void()>&)>;
+
+// HTTP over QNetworkAccessManager. A reply of status 400 or above, a failed connection and a
+// transfer that stalls longer than the timeout all reach the app as I/O errors.
+class QtHttp final : public platform::Http {
+  public:
+    QtHttp(EventGate gate, int timeoutMs);
+    ~QtHttp() override;
+    QtHttp(const QtHttp&) = delete;
+    QtHttp& operator=(const QtHttp&) = delete;
+
+    platform::RequestId get(const std::string& url, platform::HttpCallback done) override;
+    platform::RequestId postForm(const std::string& url, const platform::FormFields& fields,
+                                 platform::HttpCallback done) override;
+    platform::RequestId postBytes(const std::string& url, const platform::Bytes& body,
+                                  const std::string& contentType, platform::HttpCallback done) override;
+    void cancel(platform::RequestId id) override;
+
+    [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+
+  private:
+    QNetworkRequest request(const std::string& url) const;
+    platform::RequestId track(QNetworkReply* reply, platform::HttpCallback done);
+    void finished(platform::RequestId id);
+
+    struct Pending {
+        QPointer<QNetworkReply> reply;
+        platform::HttpCallback done;
+    };
+    EventGate gate_;
+    int timeoutMs_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    std::map<platform::RequestId, Pending> pending_;
+    platform::RequestId nextId_ = 1;
+};
+
+}  // namespace qtport

@@ -1,0 +1,255 @@
+#include "ports/qt/script.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "ports/qt/tree_text.h"
+
+namespace qtport {
+
+namespace {
+
+// How many numbers each step takes; -1: the rest of the line is its text.
+const std::map<std::string, int>& arity() {
+    static const std::map<std::string, int> kSteps{
+        {"wait", 1},   {"tap", 2},   {"drag", 5},  {"back", 0},     {"menu", 0},
+        {"search", 0}, {"turn", -1}, {"type", -1}, {"activate", 0}, {"deactivate", 0},
+        {"shot", -1},  {"tree", -1}, {"quit", 0}};
+    return kSteps;
+}
+
+constexpr double kTapMs = 80;
+constexpr double kDragStepMs = 1000.0 / 60.0;
+
+}  // namespace
+
+Script parseScript(const std::string& source) {
+    Script script;
+    std::istringstream in(source);
+    std::string raw;
+    for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw);
+        ScriptStep s;
+        s.line = lineNo;
+        if (!(words >> s.op) || s.op[0] == '#') continue;
+        auto it = arity().find(s.op);
+        if (it == arity().end()) {
+            script.error = "line " + std::to_string(lineNo) + ": unknown step '" + s.op + "'";
+            return script;
+        }
+        if (it->second < 0) {
+            std::getline(words >> std::ws, s.text);
+            const bool needsText = s.op != "type";
+            const bool badTurn =
+                s.op == "turn" && s.text != "left" && s.text != "right" && s.text != "upright";
+            if ((needsText && s.text.empty()) || badTurn) {
+                script.error = "line " + std::to_string(lineNo) + ": '" + s.op + "' needs an argument";
+                return script;
+            }
+        } else {
+            double v = 0;
+            while (words >> v) s.numbers.push_back(v);
+            if (static_cast<int>(s.numbers.size()) != it->second || !words.eof()) {
+                script.error = "line " + std::to_string(lineNo) + ": '" + s.op + "' takes " +
+                               std::to_string(it->second) + " numbers";
+                return script;
+            }
+        }
+        script.steps.push_back(std::move(s));
+    }
+    return script;
+}
+
+std::optional<Script> loadScript(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    Script s = parseScript(ss.str());
+    if (!s.error.empty()) {
+        error = path + ", " + s.error;
+        return std::nullopt;
+    }
+    return s;
+}
+
+ScriptRunner::ScriptRunner(QtDevice& device, Script script, ScriptHooks hooks, std::function<void(int)> done)
+    : device_(device), script_(std::move(script)), hooks_(std::move(hooks)), done_(std::move(done)) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        auto fn = std::move(onTimer_);
+        onTimer_ = nullptr;
+        if (fn) fn();
+    });
+}
+
+void ScriptRunner::start() {
+    onTimer_ = [this] { next(); };
+    timer_.start(0);
+}
+
+void ScriptRunner::after(double ms) {
+    onTimer_ = [this] { next(); };
+    timer_.start(static_cast<int>(std::max(0.0, ms)));
+}
+
+void ScriptRunner::next() {
+    if (device_.exitRequested()) {
+        done_(status_);
+        return;
+    }
+    if (index_ >= script_.steps.size()) {
+        done_(status_);
+        return;
+    }
+    const ScriptStep& s = script_.steps[index_++];
+    if (!run(s)) status_ = 1;
+}
+
+QPointF ScriptRunner::toPixels(double x, double y) const {
+    const double k = hooks_.unitsToPixels ? hooks_.unitsToPixels() : 1.0;
+    return {x * k, y * k};
+}
+
+void ScriptRunner::fail(const ScriptStep& s, const std::string& why) {
+    std::fprintf(stderr, "script line %d (%s): %s\n", s.line, s.op.c_str(), why.c_str());
+}
+
+// Runs one step and arranges the next; false when the step failed (the script goes on).
+bool ScriptRunner::run(const ScriptStep& s) {
+    const auto& n = s.numbers;
+    bool ok = true;
+    if (s.op == "wait") {
+        after(n[0]);
+        return true;
+    }
+    if (s.op == "tap") {
+        tap(toPixels(n[0], n[1]));
+        return true;
+    }
+    if (s.op == "drag") {
+        drag(toPixels(n[0], n[1]), toPixels(n[2], n[3]), n[4]);
+        return true;
+    }
+    if (s.op == "quit") {
+        device_.exitApp();
+        after(0);
+        return true;
+    }
+    if (s.op == "back") device_.key(platform::SystemKey::Back);
+    if (s.op == "menu") device_.key(platform::SystemKey::Menu);
+    if (s.op == "search") device_.key(platform::SystemKey::Search);
+    if (s.op == "turn")
+        device_.turn(s.text == "left" ? Turn::Left : s.text == "right" ? Turn::Right : Turn::Upright);
+    if (s.op == "activate") device_.setActive(true);
+    if (s.op == "deactivate") device_.setActive(false);
+    if (s.op == "type" && !type(s.text)) {
+        fail(s, "no text field has the focus");
+        ok = false;
+    }
+    if (s.op == "shot" && !device_.window().grab().save(QString::fromStdString(s.text))) {
+        fail(s, "cannot write " + s.text);
+        ok = false;
+    }
+    if (s.op == "tree" && !writeTree(s.text)) {
+        fail(s, "cannot write " + s.text);
+        ok = false;
+    }
+    after(0);
+    return ok;
+}
+
+// A native view under the finger takes the tap itself; elsewhere it goes to the stage.
+void ScriptRunner::tap(QPointF px) {
+    QWidget* child = device_.window().childAt(px.toPoint());
+    if (child) {
+        const QPointF local = child->mapFrom(&device_.window(), px);
+        const QPointF global = child->mapToGlobal(local);
+        QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(child, &down);
+        child->setFocus(Qt::MouseFocusReason);
+        onTimer_ = [this, child = QPointer<QWidget>(child), local, global] {
+            if (child) {
+                QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                               Qt::NoModifier);
+                QApplication::sendEvent(child, &up);
+            }
+            next();
+        };
+    } else {
+        device_.window().setFocus(Qt::MouseFocusReason);
+        device_.press(px);
+        onTimer_ = [this, px] {
+            device_.release(px);
+            next();
+        };
+    }
+    timer_.start(static_cast<int>(kTapMs));
+}
+
+void ScriptRunner::drag(QPointF from, QPointF to, double ms) {
+    device_.window().setFocus(Qt::MouseFocusReason);
+    device_.press(from);
+    const int steps = std::max(1, static_cast<int>(ms / kDragStepMs));
+    auto step = std::make_shared<std::function<void(int)>>();
+    *step = [this, from, to, steps, ms, step](int i) {
+        const double f = static_cast<double>(i) / steps;
+        const QPointF p = from + (to - from) * f;
+        device_.move(p);
+        if (i >= steps) {
+            device_.release(p);
+            *step = nullptr;  // ends the self-reference
+            next();
+            return;
+        }
+        onTimer_ = [step, i] {
+            if (*step) (*step)(i + 1);
+        };
+        timer_.start(static_cast<int>(ms / steps));
+    };
+    onTimer_ = [step] {
+        if (*step) (*step)(1);
+    };
+    timer_.start(static_cast<int>(ms / steps));
+}
+
+// Types into the field that has the focus, key by key, as a keyboard would.
+bool ScriptRunner::type(const std::string& text) {
+    // The window's own focus: the app's focus() holds even while the window is not active.
+    QWidget* target = device_.window().focusWidget();
+    if (!target || target == &device_.window() || !target->isVisible()) return false;
+    for (const QChar c : QString::fromStdString(text)) {
+        const QString ch(c);
+        QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, ch);
+        QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
+        QApplication::sendEvent(target, &down);
+        QApplication::sendEvent(target, &up);
+    }
+    return true;
+}
+
+bool ScriptRunner::writeTree(const std::string& path) {
+    std::ofstream out(path);
+    if (!out) return false;
+    if (hooks_.state) {
+        for (const auto& l : hooks_.state()) out << l << '\n';
+    }
+    out << "tree\n";
+    for (const auto& l : describeTree(device_.stage().top())) out << "  " << l << '\n';
+    out << "views\n";
+    for (const auto& l : device_.nativeViews()) out << "  " << l << '\n';
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace qtport

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ports/qt/qt_device.h"
+
+namespace qtport {
+
+struct ScriptStep {
+    std::string op;
+    std::vector<double> numbers;
+    std::string text;  // type: the text; turn: the side; shot/tree: the file
+    int line = 0;
+};
+
+struct Script {
+    std::vector<ScriptStep> steps;
+    std::string error;  // the first line that could not be read, empty when all was read
+};
+
+[[nodiscard]] Script parseScript(const std::string& source);
+[[nodiscard]] std::optional<Script> loadScript(const std::string& path, std::string& error);
+
+// What the runner needs of the app: its own state lines for the tree file, and the scale from
+// canvas units to pixels.
+struct ScriptHooks {
+    std::function<std::vector<std::string>()> state;
+    std::function<double()> unitsToPixels;
+};
+
+// Plays a script on the window, one step after another on the event loop; ends the app after the
+// last step. done() tells the exit status: 0, or 1 when a step failed.
+class ScriptRunner {
+  public:
+    ScriptRunner(QtDevice& device, Script script, ScriptHooks hooks, std::function<void(int status)> done);
+    void start();
+
+  private:
+    void next();
+    void after(double ms);
+    bool run(const ScriptStep& s);
+    bool writeTree(const std::string& path);
+    void tap(QPointF px);
+    void drag(QPointF from, QPointF to, double ms);
+    bool type(const std::string& text);
+    [[nodiscard]] QPointF toPixels(double x, double y) const;
+    void fail(const ScriptStep& s, const std::string& why);
+
+    QtDevice& device_;
+    Script script_;
+    ScriptHooks hooks_;
+    std::function<void(int)> done_;
+    std::size_t index_ = 0;
+    int status_ = 0;
+    QTimer timer_;
+    std::function<void()> onTimer_;
+};
+
+}  // namespace qtport
