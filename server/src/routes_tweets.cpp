@@ -47,17 +47,23 @@ void serveSearch(Context& ctx, const httplib::Request& req, httplib::Response& r
         if (word.empty()) continue;
         if (word.starts_with("since:")) {
             const auto parts = split(word.substr(6), '-');
-            const auto y = parts.size() == 3 ? parseInteger(parts[0]) : std::nullopt;
-            const auto m = parts.size() == 3 ? parseInteger(parts[1]) : std::nullopt;
-            const auto d = parts.size() == 3 ? parseInteger(parts[2]) : std::nullopt;
-            const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(y.value_or(0))},
-                                                   std::chrono::month{static_cast<unsigned>(m.value_or(0))},
-                                                   std::chrono::day{static_cast<unsigned>(d.value_or(0))}};
-            if (!y || !m || !d || !date.ok()) return refuse(res, 400, "since moet JJJJ-M-D zijn");
+            if (parts.size() != 3) return refuse(res, 400, "since moet JJJJ-M-D zijn");
+            const auto y = parseInteger(parts[0]);
+            const auto m = parseInteger(parts[1]);
+            const auto d = parseInteger(parts[2]);
+            if (!y || !m || !d) return refuse(res, 400, "since moet JJJJ-M-D zijn");
+            // Plain copies: GCC 12 mistakes reads of the optionals below for uninitialised ones.
+            const int year = static_cast<int>(*y);
+            const int month = static_cast<int>(*m);
+            const int dayOfMonth = static_cast<int>(*d);
+            const std::chrono::year_month_day date{std::chrono::year{year},
+                                                   std::chrono::month{static_cast<unsigned>(month)},
+                                                   std::chrono::day{static_cast<unsigned>(dayOfMonth)}};
+            if (!date.ok()) return refuse(res, 400, "since moet JJJJ-M-D zijn");
             std::tm tm{};
-            tm.tm_year = static_cast<int>(*y) - 1900;
-            tm.tm_mon = static_cast<int>(*m) - 1;
-            tm.tm_mday = static_cast<int>(*d);
+            tm.tm_year = year - 1900;
+            tm.tm_mon = month - 1;
+            tm.tm_mday = dayOfMonth;
             tm.tm_isdst = -1;
             since = std::chrono::system_clock::from_time_t(std::mktime(&tm));
         } else if (tag.empty()) {
