@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication qapp(argc, argv);
+    // Our options are ours alone: Qt would read --platform as its own.
+    int qtArgc = 1;
+    QApplication qapp(qtArgc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("dezandvoeter"));
     QCoreApplication::setApplicationName(QStringLiteral("zandvoeter"));
 

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "ports/qt/secret_store.h"
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    std::string errors;
+};
+
+// Runs the app with a script, offscreen, its store in dataDir; never waits longer than 60 s.
+Run runApp(const QString& dataDir, const QString& script, const QStringList& extra = {}) {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZDV_DATA_DIR", dataDir);
+    p.setProcessEnvironment(env);
+    QFile f(dataDir + "/script.txt");
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(script.toUtf8());
+    f.close();
+    p.start(ZDV_APP_BIN, QStringList{"--script", f.fileName()} + extra);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, "the app did not end"};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardError().toStdString()};
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+struct Screen {
+    const char* size;
+    int width;
+    int height;
+    const char* scale;
+};
+
+class Splash : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(Splash, ShowsInTheShotAndTheTree) {
+    const auto s = GetParam();
+    QTemporaryDir dir;
+    const QString shot = dir.filePath("splash.png"), tree = dir.filePath("tree.txt");
+    const auto run =
+        runApp(dir.path(), "wait 1200\nshot " + shot + "\ntree " + tree + "\nquit\n", {"--screen", s.size});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+    const QImage img(shot);
+    ASSERT_EQ(img.size(), QSize(s.width, s.height));
+    // The splash is paper blue behind the white wordmark.
+    EXPECT_EQ(img.pixelColor(s.width / 10, s.height / 10), QColor(0x0E, 0x4D, 0x7A));
+    int white = 0;
+    for (int x = 0; x < s.width; ++x)
+        white += img.pixelColor(x, static_cast<int>(s.height * 0.42)) == Qt::white;
+    EXPECT_GT(white, s.width / 20) << "no wordmark across the middle";
+
+    const QString text = readText(tree);
+    EXPECT_TRUE(text.startsWith("scherm 0\n")) << text.toStdString();
+    const QString root =
+        s.scale == std::string("1") ? "appbasis 0,0\n" : QString("appbasis 0,0 scale %1x%1\n").arg(s.scale);
+    EXPECT_TRUE(text.contains(root)) << text.toStdString();
+    EXPECT_TRUE(text.contains("woordmerk text") && text.contains("\"De Zandvoeter\"")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("views\n")) << "no native view is shown on the splash";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Splash,
+                         ::testing::Values(Screen{"320x480", 320, 480, "1"},
+                                           Screen{"480x800", 480, 800, "1.5"},
+                                           Screen{"640x960", 640, 960, "2"}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
+
+TEST(App, DeviceIdentifierSurvivesARestart) {
+    QTemporaryDir dir;
+    ASSERT_EQ(runApp(dir.path(), "wait 100\nquit\n").exitCode, 0);
+    const auto first = qtport::SecretStore(dir.path().toStdString()).get("AppGUID");
+    ASSERT_TRUE(first);
+    // Kept as an AMF 3 string: marker, length, then the 36 characters.
+    EXPECT_EQ(first->substr(0, 2), "\x06\x49");
+    EXPECT_EQ(first->size(), 38u);
+    ASSERT_EQ(runApp(dir.path(), "wait 100\nquit\n").exitCode, 0);
+    EXPECT_EQ(qtport::SecretStore(dir.path().toStdString()).get("AppGUID"), first);
+}
+
+TEST(App, RefusesBadScriptsAndOptions) {
+    QTemporaryDir dir;
+    EXPECT_EQ(runApp(dir.path(), "tap 10\n").exitCode, 2);
+    EXPECT_EQ(runApp(dir.path(), "quit\n", {"--platform", "win"}).exitCode, 2);
+    EXPECT_EQ(runApp(dir.path(), "quit\n", {"--screen", "big"}).exitCode, 2);
+    const auto ios = runApp(dir.path(), "quit\n", {"--platform", "ios", "--screen", "320x480"});
+    EXPECT_EQ(ios.exitCode, 0) << ios.errors;
+}
+
+}  // namespace

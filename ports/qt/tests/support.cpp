@@ -1,0 +1,61 @@
+#include "ports/qt/tests/support.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace qttest {
+
+bool waitFor(const std::function<bool()>& pred, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!pred() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+LoopbackServer::LoopbackServer() {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket* s = server_.nextPendingConnection()) {
+            s->setParent(&server_);
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { readFrom(s); });
+        }
+    });
+}
+
+std::string LoopbackServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+}
+
+void LoopbackServer::readFrom(QTcpSocket* s) {
+    QByteArray& buf = buffers_[s];
+    buf += s->readAll();
+    const auto headEnd = buf.indexOf("\r\n\r\n");
+    if (headEnd < 0) return;
+    const QByteArray head = buf.left(headEnd);
+    qsizetype length = 0;
+    SeenRequest r;
+    for (const QByteArray& line : head.split('\n')) {
+        const auto colon = line.indexOf(':');
+        if (colon < 0) continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") length = value.toLongLong();
+        if (name == "content-type") r.contentType = value.toStdString();
+    }
+    if (buf.size() < headEnd + 4 + length) return;
+    const auto requestLine = head.left(head.indexOf('\r')).split(' ');
+    r.method = requestLine.value(0).toStdString();
+    r.path = requestLine.value(1).toStdString();
+    r.body = buf.mid(headEnd + 4, length).toStdString();
+    buffers_.erase(s);
+    seen_.push_back(r);
+    if (r.path == "/hang") return;
+    const QByteArray status = r.path == "/ok"     ? "200 OK"
+                              : r.path == "/fout" ? "500 Internal Server Error"
+                                                  : "404 Not Found";
+    const QByteArray body = r.path == "/ok" ? "hallo" : "oeps";
+    s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+             QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    s->disconnectFromHost();
+}
+
+}  // namespace qttest

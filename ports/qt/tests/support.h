@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qttest {
+
+// Processes events until pred() holds or ms have passed; returns pred().
+bool waitFor(const std::function<bool()>& pred, int ms);
+
+struct SeenRequest {
+    std::string method;
+    std::string path;
+    std::string contentType;
+    std::string body;
+};
+
+// A loopback HTTP server on the test's own event loop: /ok answers 200 "hallo", /fout 500,
+// /hang never answers, anything else 404. It keeps what it was sent.
+class LoopbackServer {
+  public:
+    LoopbackServer();
+    [[nodiscard]] std::string url(const std::string& path) const;
+    [[nodiscard]] const std::vector<SeenRequest>& seen() const { return seen_; }
+
+  private:
+    void readFrom(QTcpSocket* s);
+    QTcpServer server_;
+    std::map<QTcpSocket*, QByteArray> buffers_;
+    std::vector<SeenRequest> seen_;
+};
+
+}  // namespace qttest
