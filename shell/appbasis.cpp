@@ -1,7 +1,11 @@
 #include "shell/appbasis.h"
 
+#include "edition/edition_reader.h"
+#include "news/feed_loader.h"
+#include "news/front_page.h"
 #include "shell/dates.h"
 #include "shell/helpers.h"
+#include "stage/text_field.h"
 
 namespace shell {
 
@@ -16,7 +20,7 @@ appbasis::appbasis(platform::Device& device, stage::Library& library, SettingsFi
 }
 
 appbasis::~appbasis() {
-    if (editionRequest_) device_.http().cancel(*editionRequest_);
+    tearDown();
     root_->removeFromParent();
 }
 
@@ -32,9 +36,17 @@ void appbasis::start() {
     placeDisplay();    // 10
     createWebViews();  // 11, 15
     computeDates();    // 12
-    loadXmlFeedAD();   // 13
-    scherm = 0;        // 14
+    clearEditionLists();
+    NstartY = voorpagina_->eersteRij();
+    loadXmlFeedAD();  // 13
+    // 14
+    scherm = 0;
+    Alklik = false;
+    interkeus = "lijst";
     HPbijgewerkt = getTime();
+    if (auto t = scrolllijst_->childAs<stage::TextField>("bijgewerkt_txt")) t->setText(HPbijgewerkt);
+    if (auto t = scrolllijst_->childAs<stage::TextField>("ververs_txt"))
+        t->setText("Trek omlaag om te verversen...");
     appOpen = stage().now();
     appOpen2 = appOpen;
 }
@@ -46,8 +58,11 @@ void appbasis::TotaalVervers() {
 
 // Everything of the previous run goes, so that nothing of it is left in front after the restart.
 void appbasis::tearDown() {
-    if (editionRequest_) device_.http().cancel(*editionRequest_);
-    editionRequest_.reset();
+    editie_.reset();
+    feeds_.reset();
+    voorpagina_.reset();
+    errorTap_.disconnect();
+    errorbericht_.reset();
     stoplader();
     for (const auto& c : root_->children()) stage().tweens().stopAll(*c);
     if (startlogo_) {
@@ -56,7 +71,13 @@ void appbasis::tearDown() {
             if (n) stage().tweens().stopAll(*n);
         }
     }
+    for (const auto& n : {scrolllijst_, bovenbalk_, indi_}) {
+        if (n) stage().tweens().stopAll(*n);
+    }
     root_->removeAllChildren();
+    scrolllijst_.reset();
+    bovenbalk_.reset();
+    indi_.reset();
     startlogo_.reset();
     templader_.clear();
     articleView_.reset();
@@ -126,10 +147,38 @@ void appbasis::startSplash() {
     }
 }
 
+// The list, the indicator and the top bar wait off-screen to the right until the front page is
+// built; the splash lies above them.
 void appbasis::placeDisplay() {
+    scrolllijst_ = library_.make("scrolllijst");
+    scrolllijst_->setName("scrolllijst");
+    if (auto filler = scrolllijst_->child("opvulling")) filler->setHeight(schermhoog - kTopBarHeight);
+    scrolllijst_->setPos(320, 66.66666666666);
+    scrolllijst_->setMouseEnabled(false);
+    scrolllijst_->setMouseChildren(false);
+    indi_ = library_.make("indi");
+    indi_->setPos(316, 66);
+    indi_->setAlpha(0);
+    indi_->setMouseEnabled(false);
+    indi_->setMouseChildren(false);
+    bovenbalk_ = library_.make("bovenbalk");
+    bovenbalk_->setName("bovenbalk_mc");
+    bovenbalk_->setX(320);
+    for (const auto& n : {scrolllijst_, indi_, bovenbalk_}) root_->addChildAt(n, root_->numChildren() - 2);
+
+    feeds_ = std::make_unique<news::FeedLoader>(*this);
+    voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
+    editie_ = std::make_unique<edition::EditionReader>(*this);
+
     startlogo_->setPos(160, schermhoog / 2);
     startlogo_->setMouseEnabled(false);
     startlogo_->setMouseChildren(false);
+}
+
+void appbasis::logoUit() {
+    if (gestart) return;
+    gestart = true;
+    if (startlogo_) startlogo_->removeFromParent();
 }
 
 platform::PixelRect appbasis::toPixels(double x, double y, double w, double h) const {
@@ -143,6 +192,23 @@ void appbasis::createWebViews() {
     panelView_->setRect(toPixels(0, 40, 320, schermhoog - 40));
 }
 
+void appbasis::clearEditionLists() {
+    GHBad.clear();
+    BHad.clear();
+    BAad.clear();
+    BCad.clear();
+    apcatnamen.clear();
+    apcatnummers.clear();
+    BHrand.clear();
+    BArand.clear();
+    BHadY.clear();
+    STEdatum = {};
+    STEdag = {};
+    STEstelling = {};
+    categorieAcTotaal.reset();
+    updateGevraagd = false;
+}
+
 void appbasis::computeDates() {
     vandaag = device_.localNow();
     huidigweek = weeknummerF(vandaag);
@@ -154,10 +220,7 @@ void appbasis::computeDates() {
 }
 
 void appbasis::loadXmlFeedAD() {
-    if (editionRequest_) device_.http().cancel(*editionRequest_);
-    // What the file holds is read by the edition reader; until it arrives the splash stays up.
-    editionRequest_ =
-        device_.http().get(advURL, [this](const platform::HttpResponse&) { editionRequest_.reset(); });
+    editie_->loadXmlFeedAD();
 }
 
 int appbasis::weeknummerF(const platform::LocalDateTime& date) {

@@ -6,10 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "edition/edition_file.h"
+#include "news/news_item.h"
 #include "platform/device.h"
 #include "shell/settings_file.h"
 #include "stage/library.h"
 #include "stage/text_field.h"
+
+namespace edition {
+class EditionReader;
+}
+namespace news {
+class FeedLoader;
+class voorpaginavlak;
+}  // namespace news
 
 namespace shell {
 
@@ -65,6 +75,28 @@ class appbasis {
     std::string versieurl;
     std::vector<std::string> maanden;
 
+    // From the edition file.
+    std::string TWIURL;           // the menu's tweet wall
+    std::string stellingTitel;    // title of the menu's statement tile
+    bool updateGevraagd = false;  // the edition names another version; the update notice shows it
+    std::optional<std::string> categorieAcTotaal;
+    std::array<std::string, 7> STEdatum, STEdag, STEstelling;
+    edition::AdvertList GHBad, BHad, BAad;
+    std::vector<edition::AdvertList> BCad;
+    std::vector<std::string> apcatnamen, apcatnummers;
+    std::vector<int> BHrand, BArand;
+    std::vector<double> BHadY;
+
+    // Front-page blocks 1..4 (index 0..3): name, feed address, y of the first row. Names and
+    // addresses survive a full restart: the fallback handling prepares them.
+    std::array<std::string, 4> catnaam, catURL;
+    std::array<double, 4> catby{};
+    double NstartY = 0;
+
+    // Item lists by list number: 0 the open category, 1..4 the front-page blocks, 5 the slider.
+    std::array<news::itemlijst, 6> lijsten;
+    std::vector<std::string> Gsliderpics, Gslidertitels, GVsliderpics, GVslidertitels;
+
     // Fallback state: survives a full restart.
     int error = 0;
     std::string serverurl;
@@ -105,8 +137,8 @@ class appbasis {
     double appOpen2 = 0;
 
     // Front-page geometry.
-    double itemhoogte = 67.9999999932;
-    double bannerhoogte = 66.66666666666;
+    static constexpr double Nhoog = 67.9999999932;
+    static constexpr double BHhoog = 66.66666666666;
 
     static constexpr double kTopBarHeight = 66.67;
     static constexpr double kNavBarHeight = 40;
@@ -124,8 +156,21 @@ class appbasis {
     [[nodiscard]] stage::Library& library() { return library_; }
     [[nodiscard]] const SettingsFile& settings() const { return settings_; }
 
-    // The edition file request of this start.
+    // The edition file of this start.
     void loadXmlFeedAD();
+    // Ends the splash once the front page is built.
+    void logoUit();
+    // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
+    void errorBericht(int code);
+    void errorterug();
+    [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
+
+    [[nodiscard]] edition::EditionReader& editie() { return *editie_; }
+    [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
+    [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
+    [[nodiscard]] stage::Node::Ptr scrolllijst() const { return scrolllijst_; }
+    [[nodiscard]] stage::Node::Ptr bovenbalk() const { return bovenbalk_; }
+    [[nodiscard]] stage::Node::Ptr indi() const { return indi_; }
 
   private:
     void assignEditionSettings();
@@ -135,6 +180,7 @@ class appbasis {
     void placeDisplay();
     void createWebViews();
     void computeDates();
+    void clearEditionLists();
     void tearDown();
     [[nodiscard]] std::optional<std::string> readStored(const std::string& key) const;
     void writeStored(const std::string& key, const std::string& value);
@@ -148,7 +194,14 @@ class appbasis {
     std::vector<stage::Node::Ptr> templader_;
     std::unique_ptr<platform::WebView> articleView_;
     std::unique_ptr<platform::WebView> panelView_;
-    std::optional<platform::RequestId> editionRequest_;
+    stage::Node::Ptr scrolllijst_;
+    stage::Node::Ptr bovenbalk_;
+    stage::Node::Ptr indi_;
+    stage::Node::Ptr errorbericht_;
+    stage::ScopedConnection errorTap_;
+    std::unique_ptr<edition::EditionReader> editie_;
+    std::unique_ptr<news::FeedLoader> feeds_;
+    std::unique_ptr<news::voorpaginavlak> voorpagina_;
 };
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -67,6 +68,11 @@ void applyCommon(Node& n, const pugi::xml_node& e) {
     n.setMouseEnabled(e.attribute("mouseEnabled").as_bool(true));
     n.setMouseChildren(e.attribute("mouseChildren").as_bool(true));
     n.setCacheAsBitmap(e.attribute("cache").as_bool(false));
+    if (auto c = e.attribute("clip")) {
+        double v[4] = {0, 0, 0, 0};
+        std::sscanf(c.as_string(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
+        n.setClip(Rect{v[0], v[1], v[2], v[3]});
+    }
 }
 
 Shape::Ptr buildShape(const pugi::xml_node& e) {

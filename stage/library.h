@@ -30,8 +30,8 @@ namespace stage {
 // </artwork>
 //
 // Every element takes name, x, y, scale, scaleX, scaleY, rotation, alpha, visible, mouseEnabled,
-// mouseChildren and cache. Shapes hold rect (x y w h radius), ellipse (x y w h), line and poly
-// (points="x,y x,y ..." closed="1") and arc (x y w h start span), each with fill, stroke, strokeWidth.
+// mouseChildren, cache and clip ("x y w h"). Shapes hold rect (x y w h radius), ellipse (x y w h), line and
+// poly (points="x,y x,y ..." closed="1") and arc (x y w h start span), each with fill, stroke, strokeWidth.
 class Library {
   public:
     using ImageLoader = std::function<std::optional<Image>(const std::string& relativePath)>;

@@ -52,6 +52,11 @@ void Node::setCacheAsBitmap(bool v) {
     contentChanged();
 }
 
+void Node::setClip(std::optional<Rect> r) {
+    clip_ = r;
+    contentChanged();
+}
+
 void Node::setPerspective(Perspective p) {
     perspective_ = p;
     contentChanged();
@@ -194,6 +199,7 @@ Point Node::globalToLocal(Point p) const {
 }
 
 Rect Node::localBounds() const {
+    if (clip_) return *clip_;
     Rect r = contentBounds();
     for (const auto& c : children_) r = r.united(c->boundsInParent());
     return r;

@@ -79,6 +79,10 @@ class Node : public std::enable_shared_from_this<Node> {
     [[nodiscard]] bool cacheAsBitmap() const { return cacheAsBitmap_; }
     void setCacheAsBitmap(bool v);
 
+    // A clip in local coordinates: nothing of the subtree outside it is drawn or touched.
+    [[nodiscard]] const std::optional<Rect>& clip() const { return clip_; }
+    void setClip(std::optional<Rect> r);
+
     [[nodiscard]] const std::optional<Perspective>& perspective() const { return perspective_; }
     void setPerspective(Perspective p);
 
@@ -131,6 +135,7 @@ class Node : public std::enable_shared_from_this<Node> {
     bool mouseChildren_ = true;
     bool cacheAsBitmap_ = false;
     std::optional<Perspective> perspective_;
+    std::optional<Rect> clip_;
     Node* parent_ = nullptr;  // non-owning: the parent owns this node
     std::vector<Ptr> children_;
     std::uint64_t revision_ = 0;

@@ -14,6 +14,10 @@ struct Hit {
 
 Hit hitNode(Node& n, Point stagePos) {
     if (!n.visible()) return {};
+    if (n.clip()) {
+        const auto inv = n.matrixToRoot().inverted();
+        if (!inv || !n.clip()->contains(inv->map(stagePos))) return {};
+    }
     const auto& kids = n.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         const Hit h = hitNode(**it, stagePos);

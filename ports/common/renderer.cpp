@@ -123,8 +123,14 @@ void Renderer::drawNode(QPainter& p, const stage::Node& n, const QTransform& par
     }
     p.setTransform(m);
     p.setOpacity(alpha);
+    const bool clipped = n.clip().has_value();
+    if (clipped) {
+        p.save();
+        p.setClipRect(qrect(*n.clip()), Qt::IntersectClip);
+    }
     drawContent(p, n);
     for (const auto& c : n.children()) drawNode(p, *c, m, alpha, false);
+    if (clipped) p.restore();
 }
 
 // The subtree is drawn once into an image at the current scale and reused until it changes.

@@ -45,11 +45,17 @@ SimDevice::SimDevice(SimOptions o)
 void SimDevice::advance(double ms) {
     auto& sched = stage_.scheduler();
     const double target = sched.now() + ms;
+    // One event at a time, so that a request made by a timer gets its reply within this advance.
     for (;;) {
+        const double nextTick = sched.nextDue();
         const auto net = http_.nextDue();
-        if (!net || *net > target) break;
-        sched.advanceTo(*net);
-        http_.deliverUntil(*net);
+        if (std::min(nextTick, net.value_or(nextTick)) > target) break;
+        if (net && *net <= nextTick) {
+            sched.advanceTo(*net);
+            http_.deliverUntil(*net);
+        } else {
+            sched.advanceTo(nextTick);
+        }
     }
     sched.advanceTo(target);
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ports/common/app_assets.h"
+#include "tests/support/fixtures.h"
 
 namespace testing_support {
 
@@ -26,6 +27,17 @@ AppRig::AppRig(sim::SimOptions opts) : options(opts), device(std::make_unique<si
     if (!library->loadDirectory(std::string(ZDV_ASSET_DIR) + "/artwork"))
         throw std::runtime_error("bad artwork");
     app = std::make_unique<shell::appbasis>(*device, *library, demoSettings());
+}
+
+void routeEdition(AppRig& rig, const EditionSpec& spec, int perFeed) {
+    auto& net = rig.device->net();
+    net.route(std::string(kBase) + "testXML/*", sim::Reply::ok(editionXml(spec)));
+    for (const auto& c : spec.cats) {
+        net.route(feedUrl(c.naam),
+                  sim::Reply::ok(rssXml(rssItems(perFeed, c.naam, std::string(kBase) + "img/" + c.naam))));
+    }
+    net.route(std::string(kFeeds) + "?tem=ZDV_RSS_APP_ALL", sim::Reply::ok(rssXml(rssItems(10, "Slider"))));
+    net.route(std::string(kBase) + "img/*", sim::Reply::ok(pictureBytes(160, 120)));
 }
 
 void AppRig::restartProcess() {

@@ -22,6 +22,11 @@ struct AppRig {
     std::unique_ptr<shell::appbasis> app;
 };
 
+// Routes the edition file of the start's week and a feed of `perFeed` items for every category of
+// the spec, plus the slider feed and every picture.
+struct EditionSpec;
+void routeEdition(AppRig& rig, const EditionSpec& spec, int perFeed = 5);
+
 [[nodiscard]] shell::SettingsFile demoSettings();
 [[nodiscard]] std::string readFile(const std::string& path);
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "edition/edition_file.h"
+#include "platform/http.h"
+
+namespace shell {
+class appbasis;
+}
+
+namespace edition {
+
+// Fetches the week's edition file and puts what it says into the root's state, then starts the
+// front page and the slider. A fetch that fails, or a file that cannot be read, goes to the
+// fallback handling.
+class EditionReader {
+  public:
+    explicit EditionReader(shell::appbasis& root) : root_(root) {}
+    ~EditionReader();
+    EditionReader(const EditionReader&) = delete;
+    EditionReader& operator=(const EditionReader&) = delete;
+
+    void loadXmlFeedAD();
+    void processXMLAD(const std::string& text);
+    void errorF();        // first failure: to the fallback server and restart
+    void errorFBACKUP();  // second failure: go on without the file
+
+    static constexpr const char* kGeenStelling = "Er is momenteel geen stelling.";
+
+  private:
+    void applyGeneral(const General& g);
+    void applyCategories(const EditionFile& f);
+    void applyStatements(const EditionFile& f);
+    void applyAdverts(const EditionFile& f);
+    void writeHeaders();
+    void layOut(std::size_t banners);
+    void startFront();
+
+    shell::appbasis& root_;
+    std::optional<platform::RequestId> request_;
+};
+
+}  // namespace edition

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "news/news_item.h"
+
+namespace news {
+
+// The internal item document:
+// <XML><item><titel/><pubdt/><linkurl/><artikel/><smallpic/><largepic/><tip/></item>...</XML>
+using ItemDocument = std::unique_ptr<pugi::xml_document>;
+
+// nullopt-like: an empty pointer when the text is not well-formed XML.
+[[nodiscard]] ItemDocument parseXml(std::string_view text);
+// RSS 2.0 to the internal form: the first 20 items, dates as DD-MM-YYYY HH:MM, pictures cleaned.
+[[nodiscard]] ItemDocument conversie(const pugi::xml_document& rss, const std::string& delenbasis);
+// The `limit` newest of both documents' items, newest first.
+[[nodiscard]] ItemDocument samenvoegen(const pugi::xml_document& feed, const pugi::xml_document& extra,
+                                       std::size_t limit);
+// The items of an internal document, in document order.
+[[nodiscard]] itemlijst readItems(const pugi::xml_document& doc);
+// First index whose element equals the text, or -1.
+[[nodiscard]] int findInArray(const std::vector<std::string>& list, const std::string& value);
+
+// "Tue, 10 JUN 2014 12:34:56 +0200" -> "10-06-2014 12:34"; other forms pass through cut but unconverted.
+[[nodiscard]] std::string convertRssDate(std::string_view pubDate);
+// A picture address that stands for no picture: empty, "undefined" or ending in "id=0".
+[[nodiscard]] bool isNoPicture(std::string_view address);
+
+}  // namespace news

@@ -1,0 +1,83 @@
+#include "news/feed_loader.h"
+
+#include <pugixml.hpp>
+
+#include "shell/appbasis.h"
+
+namespace news {
+
+FeedLoader::~FeedLoader() {
+    cancelAll();
+}
+
+void FeedLoader::cancelAll() {
+    for (auto id : inFlight_) root_.device().http().cancel(id);
+    inFlight_.clear();
+}
+
+void FeedLoader::fetch(const std::string& url, std::function<void(const platform::HttpResponse&)> done) {
+    auto id = std::make_shared<platform::RequestId>(0);
+    *id = root_.device().http().get(url, [this, id, done = std::move(done)](const platform::HttpResponse& r) {
+        std::erase(inFlight_, *id);
+        done(r);
+    });
+    inFlight_.push_back(*id);
+}
+
+FeedSource FeedLoader::categorySource(const std::string& url, std::size_t limit) const {
+    FeedSource s{url, 0, {}, limit};
+    for (std::size_t i = 0; i < root_.categorieUrlArray.size(); ++i) {
+        if (root_.categorieUrlArray[i] != url) continue;
+        s.bron = i < root_.categorieBronArray.size() ? root_.categorieBronArray[i] : 0;
+        s.extraUrl = i < root_.categorieAcArray.size() ? root_.categorieAcArray[i] : "";
+        break;
+    }
+    return s;
+}
+
+void FeedLoader::laden(const FeedSource& source, std::function<void(ItemDocument)> done,
+                       std::function<void()> failed) {
+    fetch(source.url, [this, source, done = std::move(done),
+                       failed = std::move(failed)](const platform::HttpResponse& r) {
+        ItemDocument doc = r.ok ? parseXml(r.body) : nullptr;
+        if (!doc) {
+            if (failed) failed();
+            return;
+        }
+        if (source.bron != 0) {
+            done(std::move(doc));
+            return;
+        }
+        ItemDocument converted = conversie(*doc, root_.delenbasis);
+        if (source.extraUrl.empty()) {
+            done(std::move(converted));
+            return;
+        }
+        auto feed = std::make_shared<ItemDocument>(std::move(converted));
+        fetch(source.extraUrl, [feed, limit = source.limit, done](const platform::HttpResponse& extra) {
+            ItemDocument more = extra.ok ? parseXml(extra.body) : nullptr;
+            done(more ? samenvoegen(**feed, *more, limit) : std::move(*feed));
+        });
+    });
+}
+
+void FeedLoader::vulslider() {
+    FeedSource s{root_.sliderURL, 0, root_.categorieAcTotaal.value_or(""), 30};
+    // A slider feed that cannot be loaded leaves the slider as it was.
+    laden(s,
+          [this](ItemDocument doc) {
+              auto& list = root_.lijsten[kSliderList];
+              list = readItems(*doc);
+              root_.Gsliderpics.clear();
+              root_.Gslidertitels.clear();
+              for (const auto& it : list) {
+                  root_.Gsliderpics.push_back(it.largepic);
+                  root_.Gslidertitels.push_back(it.titel);
+              }
+              root_.GVsliderpics = root_.Gsliderpics;
+              root_.GVslidertitels = root_.Gslidertitels;
+          },
+          {});
+}
+
+}  // namespace news

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "news/feed_convert.h"
+#include "platform/http.h"
+
+namespace shell {
+class appbasis;
+}
+
+namespace news {
+
+// Where one use of a source reads from.
+struct FeedSource {
+    std::string url;
+    int bron = 0;          // 0: the newspaper's RSS, converted; otherwise a ready-made list
+    std::string extraUrl;  // an extra list merged in by date, or empty
+    std::size_t limit = 20;
+};
+
+// Loads sources as chains of requests: fetch, convert, fetch the extra list, merge.
+class FeedLoader {
+  public:
+    explicit FeedLoader(shell::appbasis& root) : root_(root) {}
+    ~FeedLoader();
+    FeedLoader(const FeedLoader&) = delete;
+    FeedLoader& operator=(const FeedLoader&) = delete;
+
+    // done gets the document to parse; failed is called when the source itself cannot be loaded
+    // or read. A failing extra list leaves the converted feed as it is.
+    void laden(const FeedSource& source, std::function<void(ItemDocument)> done,
+               std::function<void()> failed);
+    // The slider feed: always RSS, merged with the edition's combined extra list under 30.
+    void vulslider();
+    void cancelAll();
+
+    // The category source of the table's index k (an extra list merged only into converted feeds).
+    [[nodiscard]] FeedSource categorySource(const std::string& url, std::size_t limit) const;
+
+  private:
+    void fetch(const std::string& url, std::function<void(const platform::HttpResponse&)> done);
+    shell::appbasis& root_;
+    std::vector<platform::RequestId> inFlight_;
+};
+
+}  // namespace news

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "news/feed_convert.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+
+news::itemlijst convert(const std::vector<RssItem>& items) {
+    auto rss = news::parseXml(rssXml(items));
+    EXPECT_TRUE(rss);
+    return news::readItems(*news::conversie(*rss, ""));
+}
+
+TEST(Conversie, KeepsTheFirstTwentyInFeedOrder) {
+    const auto items = convert(rssItems(25, "Bericht"));
+    ASSERT_EQ(items.size(), 20U);
+    EXPECT_EQ(items.front().titel, "Bericht 1");
+    EXPECT_EQ(items.back().titel, "Bericht 20");
+    for (const auto& it : items) {
+        EXPECT_EQ(it.tip, "0");
+        EXPECT_FALSE(it.isTip());
+    }
+}
+
+TEST(Conversie, FieldsFromTheRssElementsWithoutNamespaces) {
+    RssItem in{"Kermis <b>op</b> de boulevard", "Wed, 04 JUN 2014 09:05:00 +0200", "http://x/k.jpg",
+               "http://x/g.jpg", "&lt;p&gt;Een &amp;amp; twee&lt;/p&gt;"};
+    const auto items = convert({in});
+    ASSERT_EQ(items.size(), 1U);
+    EXPECT_EQ(items[0].titel, "Kermis <b>op</b> de boulevard");  // plain text, kept as it is
+    EXPECT_EQ(items[0].artikel, "<p>Een &amp; twee</p>");        // the HTML, unescaped once
+    EXPECT_EQ(items[0].pubdt, "04-06-2014 09:05");
+    EXPECT_EQ(items[0].smallpic, "http://x/k.jpg");
+    EXPECT_EQ(items[0].largepic, "http://x/g.jpg");
+    EXPECT_EQ(items[0].linkurl, std::string(kBase) + "a?t=Kermis <b>op</b> de boulevard");
+}
+
+struct DateCase {
+    const char* pubDate;
+    const char* pubdt;
+};
+class RssDate : public ::testing::TestWithParam<DateCase> {};
+TEST_P(RssDate, Converted) {
+    EXPECT_EQ(news::convertRssDate(GetParam().pubDate), GetParam().pubdt);
+}
+INSTANTIATE_TEST_SUITE_P(Dates, RssDate,
+                         ::testing::Values(DateCase{"Tue, 10 JUN 2014 12:34:56 +0200", "10-06-2014 12:34"},
+                                           DateCase{"Wed, 04 Jun 2014 09:05:00 +0200", "04 Jun 2014 09:05"},
+                                           DateCase{"Thu, 01 JAN 2015 00:00:00 +0000", "01-01-2015 00:00"},
+                                           DateCase{"Fri, 31 DEC 2027 23:59:59 +0100", "31-12-2027 23:59"},
+                                           DateCase{"kort", ""}, DateCase{"", ""}));
+
+TEST(Conversie, PicturesThatStandForNone) {
+    const auto items = convert(
+        {{"a", "Tue, 10 JUN 2014 12:00:00 +0200", "http://x/pic.php?id=0", "undefined"},
+         {"b", "Tue, 10 JUN 2014 12:00:00 +0200", "", "http://x/pic.php?id=0"},
+         {"c", "Tue, 10 JUN 2014 12:00:00 +0200", "http://x/pic.php?id=10", "http://x/pic.php?id=10"}});
+    EXPECT_EQ(items[0].smallpic, "");
+    EXPECT_EQ(items[0].largepic, "");
+    EXPECT_EQ(items[1].largepic, "");
+    EXPECT_EQ(items[2].smallpic, "http://x/pic.php?id=10");
+    EXPECT_EQ(items[2].largepic, "http://x/pic.php?id=10");
+}
+
+news::nieuwsitem extra(const std::string& titel, const std::string& pubdt) {
+    return {titel, pubdt, "http://x/" + titel, "<p>" + titel + "</p>", "", "", "1"};
+}
+
+TEST(Samenvoegen, TwentyPlusFiveGivesTheTwentyNewestNewestFirst) {
+    auto feed = news::conversie(*news::parseXml(rssXml(rssItems(20, "Feed"))), "");
+    // Feed items run from 23:30 down to 04:30 on 10 June 2014.
+    auto more =
+        news::parseXml(itemsXml({extra("Nieuwst", "11-06-2014 08:00"), extra("Oud1", "01-01-2014 10:00"),
+                                 extra("Oud2", "02-01-2014 10:00"), extra("Midden", "10-06-2014 12:45"),
+                                 extra("Oud3", "03-01-2014 10:00")}));
+    const auto merged = news::readItems(*news::samenvoegen(*feed, *more, 20));
+    ASSERT_EQ(merged.size(), 20U);
+    EXPECT_EQ(merged[0].titel, "Nieuwst");
+    EXPECT_EQ(merged[0].tip, "1");
+    EXPECT_EQ(merged[1].titel, "Feed 1");
+    // 12:45 falls between Feed 11 (13:30) and Feed 12 (12:30); the old ones and Feed 19, 20 drop out.
+    EXPECT_EQ(merged[11].titel, "Feed 11");
+    EXPECT_EQ(merged[12].titel, "Midden");
+    EXPECT_EQ(merged[13].titel, "Feed 12");
+    EXPECT_EQ(merged[19].titel, "Feed 18");
+}
+
+TEST(Samenvoegen, EmptyFeedPlusThreeGivesThoseThreeNewestFirst) {
+    auto feed = news::conversie(*news::parseXml(rssXml({})), "");
+    auto more = news::parseXml(itemsXml(
+        {extra("B", "05-03-2014 10:00"), extra("C", "05-03-2014 09:59"), extra("A", "06-03-2014 00:00")}));
+    const auto merged = news::readItems(*news::samenvoegen(*feed, *more, 20));
+    ASSERT_EQ(merged.size(), 3U);
+    EXPECT_EQ(merged[0].titel, "A");
+    EXPECT_EQ(merged[1].titel, "B");
+    EXPECT_EQ(merged[2].titel, "C");
+}
+
+TEST(Samenvoegen, UnreadableDatesCountAsOldest) {
+    auto feed = news::parseXml(itemsXml({extra("Kapot", "gisteren"), extra("Goed", "01-01-2014 10:00")}));
+    auto more = news::parseXml(itemsXml({}));
+    const auto merged = news::readItems(*news::samenvoegen(*feed, *more, 1));
+    ASSERT_EQ(merged.size(), 1U);
+    EXPECT_EQ(merged[0].titel, "Goed");
+}
+
+TEST(ItemDocument, ReadsAnyRootAndChildElementsOnly) {
+    auto doc =
+        news::parseXml("<lijst><item titel='attr'><titel>T</titel><tip> 1 </tip></item><item/></lijst>");
+    ASSERT_TRUE(doc);
+    const auto items = news::readItems(*doc);
+    ASSERT_EQ(items.size(), 2U);
+    EXPECT_EQ(items[0].titel, "T");
+    EXPECT_TRUE(items[0].isTip());
+    EXPECT_FALSE(items[1].isTip());
+    EXPECT_FALSE(news::parseXml("<XML><item>"));
+}
+
+TEST(FindInArray, FirstIndexOrMinusOne) {
+    const std::vector<std::string> names = {"Algemeen", "Sport", "Sport"};
+    EXPECT_EQ(news::findInArray(names, "Sport"), 1);
+    EXPECT_EQ(news::findInArray(names, "sport"), -1);
+    EXPECT_EQ(news::findInArray({}, "x"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "news/front_page.h"
+#include "stage/picture.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::vector<std::string> urlsOf(const AppRig& rig) {
+    std::vector<std::string> out;
+    for (const auto& r : rig.device->net().requests()) out.push_back(r.url);
+    return out;
+}
+
+std::size_t indexOf(const std::vector<std::string>& urls, const std::string& url) {
+    return static_cast<std::size_t>(std::find(urls.begin(), urls.end(), url) - urls.begin());
+}
+
+TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
+    AppRig rig;
+    EditionSpec spec;
+    routeEdition(rig, spec);
+    // Block 4 as a ready list with a tip, a picture address that stands for none, and only two items.
+    rig.device->net().route(
+        feedUrl("Laatste nieuws"),
+        sim::Reply::ok(itemsXml({{"Tip van een lezer", "12-06-2014 10:00", "l", "<p>x</p>",
+                                  std::string(kBase) + "pic.php?id=0", "", "1"},
+                                 {"Gewoon", "12-06-2014 09:00", "l", "<p>y</p>", "", "", "0"}})));
+    spec.cats[3].bron = "1";
+    rig.device->net().route(std::string(kBase) + "testXML/*", sim::Reply::ok(editionXml(spec)));
+    rig.start();
+    rig.device->advance(3000);
+    auto& app = *rig.app;
+    auto& vp = app.voorpagina();
+    ASSERT_TRUE(vp.ladenklaar);
+    const auto urls = urlsOf(rig);
+    const auto b1 = indexOf(urls, feedUrl("Algemeen")), b2 = indexOf(urls, feedUrl("Sport")),
+               b3 = indexOf(urls, feedUrl("Ontspanning")), b4 = indexOf(urls, feedUrl("Laatste nieuws"));
+    EXPECT_LT(b1, b2);
+    EXPECT_LT(b2, b3);
+    EXPECT_LT(b3, b4);
+    const auto firstPicture = indexOf(urls, std::string(kBase) + "img/Algemeenk1.jpg");
+    EXPECT_GT(firstPicture, b4);  // thumbnails only after the last block
+    EXPECT_EQ(std::count_if(urls.begin(), urls.end(),
+                            [](const auto& u) { return u.find("id=0") != std::string::npos; }),
+              0);
+
+    ASSERT_EQ(vp.rows().size(), 3U * 3 + 2);
+    for (std::size_t i = 0; i < vp.rows().size(); ++i) {
+        const auto& row = vp.rows()[i];
+        const int block = static_cast<int>(i / 3) + 1;
+        EXPECT_EQ(row.cat, block);
+        EXPECT_DOUBLE_EQ(row.node->y(), app.catby[static_cast<std::size_t>(block - 1)] + 68.0 * row.klik);
+        EXPECT_TRUE(row.node->cacheAsBitmap());
+    }
+    const auto& tipRow = vp.rows()[9].node;
+    EXPECT_EQ(tipRow->childAs<stage::TextField>("titel_txt")->text(), "Tip van een lezer");
+    EXPECT_EQ(tipRow->childAs<stage::TextField>("datumtijd_txt")->text(), "12-06-2014 10:00");
+    EXPECT_TRUE(tipRow->child("tip")->visible());
+    EXPECT_TRUE(tipRow->child("geenpic")->visible());
+    EXPECT_FALSE(vp.rows()[0].node->child("tip")->visible());
+    EXPECT_FALSE(vp.rows()[0].node->child("flits")->visible());
+    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(vp.kop(k)->visible());
+
+    EXPECT_TRUE(app.gestart);
+    EXPECT_EQ(app.startlogo()->parent(), nullptr);
+    EXPECT_FALSE(app.ladernu);
+    EXPECT_EQ(app.scrolllijst()->x(), 0);
+    EXPECT_EQ(app.bovenbalk()->x(), 0);
+    EXPECT_EQ(app.interkeus, "los");
+    EXPECT_DOUBLE_EQ(app.startlogo()->find("lader.balk")->width(), 300);
+    EXPECT_EQ(app.lijsten[5].size(), 10U);  // the slider list filled alongside
+}
+
+TEST(FrontPage, ThumbnailsCoverTheFrameWideAndTall) {
+    EXPECT_DOUBLE_EQ(news::coverScale(160, 80, 80, 67), 67.0 / 80);  // height 67, width overflows
+    EXPECT_DOUBLE_EQ(news::coverScale(80, 160, 80, 67), 1.0);        // width 80, height overflows
+    AppRig rig;
+    routeEdition(rig, EditionSpec{});
+    rig.device->net().route(std::string(kBase) + "img/Algemeenk1.jpg",
+                            sim::Reply::ok(pictureBytes(200, 100)));
+    rig.device->net().route(std::string(kBase) + "img/Algemeenk2.jpg",
+                            sim::Reply::ok(pictureBytes(100, 200)));
+    rig.device->net().route(std::string(kBase) + "img/Algemeenk3.jpg", sim::Reply::status(404));
+    rig.start();
+    rig.device->advance(4000);
+    const auto& rows = rig.app->voorpagina().rows();
+    auto holder = [&](int i) { return rows[static_cast<std::size_t>(i)].node->find("fotokader.pic_mc"); };
+    EXPECT_NEAR(holder(0)->height(), 67, 1e-9);
+    EXPECT_NEAR(holder(0)->width(), 134, 1e-9);
+    EXPECT_NEAR(holder(1)->width(), 80, 1e-9);
+    EXPECT_NEAR(holder(1)->height(), 160, 1e-9);
+    EXPECT_EQ(holder(1)->alpha(), 1);
+    EXPECT_TRUE(rows[2].node->child("geenpic")->visible());  // a picture that fails shows the mark
+    EXPECT_EQ(rows[2].node->child("geenpic")->alpha(), 1);
+    EXPECT_EQ(holder(2)->numChildren(), 0U);
+    EXPECT_TRUE(rows[0].node->cacheAsBitmap());
+}
+
+TEST(FrontPage, FailingLaterBlockIsAskedAgainThreeTimesThenBuiltEmpty) {
+    AppRig rig;
+    routeEdition(rig, EditionSpec{});
+    rig.device->net().route(feedUrl("Sport"), sim::Reply::ioError(5));
+    rig.start();
+    rig.device->advance(100);
+    auto asked = [&] { return rig.device->net().requestsTo(feedUrl("Sport")); };
+    ASSERT_EQ(asked().size(), 1U);
+    rig.device->advance(10'000);
+    const auto tries = asked();
+    ASSERT_EQ(tries.size(), 4U);
+    EXPECT_NEAR(tries[1].atMs - tries[0].atMs, 1005, 1);
+    EXPECT_NEAR(tries[2].atMs - tries[1].atMs, 2005, 1);
+    EXPECT_NEAR(tries[3].atMs - tries[2].atMs, 4005, 1);
+    auto& vp = rig.app->voorpagina();
+    EXPECT_TRUE(vp.ladenklaar);  // the fill went on: the splash ends
+    EXPECT_TRUE(rig.app->gestart);
+    EXPECT_EQ(vp.rows().size(), 9U);
+    EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Ontspanning")).size(), 1U);
+}
+
+TEST(FrontPage, FailingFirstBlockKeepsTheSplashAndShowsTheConnectionMessage) {
+    AppRig rig;
+    routeEdition(rig, EditionSpec{});
+    rig.device->net().route(feedUrl("Algemeen"), sim::Reply::ioError());
+    rig.start();
+    rig.device->advance(5000);
+    auto& app = *rig.app;
+    EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Sport")).size(), 0U);
+    EXPECT_FALSE(app.gestart);
+    EXPECT_EQ(app.startlogo()->parent(), &app.root());
+    auto msg = app.errorbericht();
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->childAs<stage::TextField>("tekst_txt")->text(),
+              "Er kan momenteel geen verbinding met 'De Zandvoeter' worden gemaakt. Controleer de "
+              "netwerkverbinding.");
+    EXPECT_EQ(app.root().children().back(), msg);
+    // A tap anywhere restarts: the edition file is asked for again.
+    const auto before = rig.device->net().requestsTo(std::string(kBase) + "testXML/").size();
+    rig.device->press(100, 100);
+    rig.device->release(100, 100);
+    EXPECT_EQ(app.errorbericht(), nullptr);
+    EXPECT_EQ(rig.device->net().requestsTo(std::string(kBase) + "testXML/").size(), before + 1);
+    rig.device->press(100, 100);
+    rig.device->release(100, 100);
+    EXPECT_EQ(rig.device->net().requestsTo(std::string(kBase) + "testXML/").size(), before + 1);
+}
+
+TEST(FrontPage, FeedTextIsShownAsPlainText) {
+    AppRig rig;
+    routeEdition(rig, EditionSpec{});
+    rig.device->net().route(
+        feedUrl("Algemeen"),
+        sim::Reply::ok(rssXml({{"<b>Vet</b> &amp; <i>schuin</i>", "Tue, 10 JUN 2014 12:34:56 +0200"}})));
+    rig.start();
+    rig.device->advance(2000);
+    const auto& row = rig.app->voorpagina().rows()[0].node;
+    EXPECT_EQ(row->childAs<stage::TextField>("titel_txt")->text(), "<b>Vet</b> &amp; <i>schuin</i>");
+    EXPECT_EQ(rig.app->voorpagina().rows().size(), 1U + 3 * 3);  // a block of one item builds one row
+}
+
+}  // namespace
