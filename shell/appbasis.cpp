@@ -1,6 +1,7 @@
 #include "shell/appbasis.h"
 
 #include "edition/edition_reader.h"
+#include "edition/statistics.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "shell/dates.h"
@@ -20,6 +21,7 @@ appbasis::appbasis(platform::Device& device, stage::Library& library, SettingsFi
 }
 
 appbasis::~appbasis() {
+    device_.setKeyHandler({});
     tearDown();
     root_->removeFromParent();
 }
@@ -42,6 +44,13 @@ void appbasis::start() {
     // 14
     scherm = 0;
     Alklik = false;
+    berichtbezig = false;
+    berichtniveau = 0;
+    menuNeer = false;
+    sp = "nee";
+    catluister = true;
+    adgeklikt = false;
+    device_.setKeyHandler([this](platform::SystemKey k) { return handleKeyDown(k); });
     interkeus = "lijst";
     HPbijgewerkt = getTime();
     if (auto t = scrolllijst_->childAs<stage::TextField>("bijgewerkt_txt")) t->setText(HPbijgewerkt);
@@ -63,6 +72,9 @@ void appbasis::tearDown() {
     voorpagina_.reset();
     errorTap_.disconnect();
     errorbericht_.reset();
+    sluitenKnoppen_.clear();
+    sluiten_.reset();
+    eindS_.reset();
     stoplader();
     for (const auto& c : root_->children()) stage().tweens().stopAll(*c);
     if (startlogo_) {
@@ -167,6 +179,7 @@ void appbasis::placeDisplay() {
     for (const auto& n : {scrolllijst_, indi_, bovenbalk_}) root_->addChildAt(n, root_->numChildren() - 2);
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
+    statistieken_ = std::make_unique<edition::Statistics>(*this);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     editie_ = std::make_unique<edition::EditionReader>(*this);
 

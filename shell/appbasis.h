@@ -15,7 +15,8 @@
 
 namespace edition {
 class EditionReader;
-}
+class Statistics;
+}  // namespace edition
 namespace news {
 class FeedLoader;
 class voorpaginavlak;
@@ -129,6 +130,16 @@ class appbasis {
 
     std::string svdd;
     int scherm = 0;
+    // Navigation flags.
+    bool berichtbezig = false;  // an article is being opened: back and the top bar do nothing
+    int berichtniveau = 0;      // 1 after following a link inside the article
+    bool menuNeer = false;
+    std::string sp = "nee";  // category window mode: "nee" a category, "add" the offers
+    bool catluister = true;
+    bool adgeklikt = false;
+    bool onderbroken = false;
+    std::optional<double> vorigSchermY;
+    int sluitenvorig = 0;
     // Gesture owner: "lijst", "slider" or "los".
     std::string interkeus = "lijst";
     // A tap is being handled; no other tap is taken until it is cleared.
@@ -160,6 +171,16 @@ class appbasis {
     void loadXmlFeedAD();
     // Ends the splash once the front page is built.
     void logoUit();
+    // The system keys; true when the key was taken (its default action cancelled).
+    bool handleKeyDown(platform::SystemKey key);
+    // The exit dialog.
+    void appsluiten();
+    void sluitenneeF();
+    void sluitenja();
+    void appsluiten2();
+    [[nodiscard]] stage::Node::Ptr sluitenDialog() const { return sluiten_; }
+    [[nodiscard]] edition::Statistics& statistieken() { return *statistieken_; }
+
     // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
     void errorBericht(int code);
     void errorterug();
@@ -198,6 +219,11 @@ class appbasis {
     stage::Node::Ptr bovenbalk_;
     stage::Node::Ptr indi_;
     stage::Node::Ptr errorbericht_;
+    stage::Node::Ptr eindS_;
+    stage::Node::Ptr sluiten_;
+    std::vector<stage::ScopedConnection> sluitenKnoppen_;
+    stage::Delay sluitTimer_;
+    std::unique_ptr<edition::Statistics> statistieken_;
     stage::ScopedConnection errorTap_;
     std::unique_ptr<edition::EditionReader> editie_;
     std::unique_ptr<news::FeedLoader> feeds_;

@@ -1,0 +1,26 @@
+#include "edition/statistics.h"
+
+#include <cmath>
+
+#include "shell/appbasis.h"
+
+namespace edition {
+
+long long wholeSeconds(double fromMs, double toMs) {
+    return static_cast<long long>(std::floor((toMs - fromMs) / 1000.0 + 0.5));
+}
+
+platform::RequestId Statistics::send(const std::string& kind, const platform::FormFields& extra,
+                                     platform::HttpCallback done) {
+    platform::FormFields fields = {{"sendRequest", kind},
+                                   {"uitgave", std::to_string(root_.uitgaveBI)},
+                                   {"platform", root_.platformBI},
+                                   {"medium", root_.mediumBI},
+                                   {"AppGUID", root_.AppGUID.value_or("")}};
+    fields.insert(fields.end(), extra.begin(), extra.end());
+    return root_.device().http().postForm(
+        root_.serverurl1 + "app_bi.php", fields,
+        done ? std::move(done) : [](const platform::HttpResponse&) {});
+}
+
+}  // namespace edition
