@@ -1,0 +1,286 @@
+#include "news/scroll_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "news/finger.h"
+#include "shell/appbasis.h"
+
+namespace news {
+
+namespace {
+constexpr const char* kPullText = "Trek omlaag om te verversen...";
+constexpr const char* kReleaseText = "laat los om te verversen...";
+}  // namespace
+
+ScrollList::ScrollList(shell::appbasis& root, stage::Node::Ptr list, stage::Node::Ptr indi)
+    : root_(root),
+      list_(std::move(list)),
+      indi_(std::move(indi)),
+      ververs_(list_->childAs<stage::TextField>("ververs_txt")),
+      bijgewerkt_(list_->childAs<stage::TextField>("bijgewerkt_txt")),
+      statisch_(list_->child("statisch_txt")),
+      stilcheck_(root.stage().scheduler(), 40),
+      keuscheck_(root.stage().scheduler(), 1),
+      eenklik_(root.stage().scheduler(), 700),
+      rijcheck_(root, [this] { return beweegt; }) {
+    stilTick_ = stilcheck_.ticked().connect([this] { checkenF(); });
+    keusTick_ = keuscheck_.ticked().connect([this] { interkiesF(); });
+}
+
+// Motions still running would call back into a list that is gone.
+ScrollList::~ScrollList() {
+    lift_.disconnect();
+    root_.stage().tweens().stopAll(*list_);
+}
+
+double ScrollList::now() const {
+    return root_.stage().now();
+}
+
+stage::Point ScrollList::finger() {
+    return fingerOnCanvas(root_);
+}
+
+void ScrollList::arm() {
+    if (armed_) return;
+    armed_ = true;
+    frame_ = root_.stage().scheduler().onFrame([this] { verversFrame(); });
+    press_ = list_->pressed().connect([this](const auto&) { vastF(); });
+}
+
+void ScrollList::disarm() {
+    if (!armed_) return;
+    armed_ = false;
+    frame_.disconnect();
+    press_.disconnect();
+    // A tap that opens something detaches the list before the release reaches it.
+    if (stilcheck_.running() || keuscheck_.running() || houvast) endPress();
+}
+
+double ScrollList::extent() const {
+    return list_->height() - kExtentMargin;
+}
+
+// A list shorter than the area below the top bar rests at the top, not lower.
+double ScrollList::bottomBound() const {
+    return std::min(root_.schermhoog - extent(), kRest);
+}
+
+void ScrollList::indicatorHeight() {
+    const double h = extent();
+    if (h <= 0 || !indi_) return;
+    const double area = root_.schermhoog - kRest;
+    indi_->setHeight(area / h * area);
+}
+
+void ScrollList::placeIndicator() {
+    const double h = extent();
+    if (h <= 0 || !indi_) return;
+    indi_->setY(kRest - (list_->y() - kRest) / h * (root_.schermhoog - kRest));
+}
+
+void ScrollList::fadeIndicator(double alpha) {
+    if (indi_) root_.stage().tweens().to(indi_, stage::Prop::Alpha, alpha, 0.5);
+}
+
+void ScrollList::showTexts(bool all, bool visible) {
+    if (ververs_) ververs_->setVisible(visible);
+    if (bijgewerkt_) bijgewerkt_->setVisible(visible);
+    if (all && statisch_) statisch_->setVisible(visible);
+}
+
+void ScrollList::vastF() {
+    indicatorHeight();
+    staatstil = "ja";
+    showTexts(true, true);
+
+    const auto f = finger();
+    startpos = prevY = f.y;
+    startX = f.x;
+    starttijd = now();
+    slB = lijstY = list_->y();
+    muis = vingerY = f.y;
+
+    root_.stage().tweens().stopAll(*list_);
+    stilcheck_.reset();
+    stilcheck_.start();
+    lift_ = root_.stage().touch().releasedAnywhere().connect([this](const auto&) { fingerUp(); });
+
+    if (sliderPressed && sliderPressed()) {
+        houvast = false;
+        keuscheck_.reset();
+        keuscheck_.start();
+    } else {
+        houvast = true;
+        fadeIndicator(1);
+        root_.interkeus = "lijst";
+    }
+    if (onMotionStart) onMotionStart();
+}
+
+void ScrollList::verversFrame() {
+    if (houvast) {
+        if (!lift_.connected()) {
+            lift_ = root_.stage().touch().releasedAnywhere().connect([this](const auto&) { fingerUp(); });
+        }
+        const double fy = finger().y;
+        // Against the press position, not the previous frame.
+        if (fy > prevY) {
+            richting = "neer";
+        } else if (fy < prevY) {
+            richting = "op";
+        }
+        if (richting != vorigrichting) {
+            startpos = fy;
+            slB = list_->y();
+            starttijd = now();
+        }
+        vorigrichting = richting;
+
+        double d = fy - muis;
+        const int zone = lijstY + d > kRest ? 1 : (lijstY + d < bottomBound() ? 2 : 3);
+        if (zone != sleepoptie) {
+            sleepoptie = zone;
+            muis = fy;
+            lijstY = list_->y();
+            d = 0;
+        }
+        list_->setY(lijstY + (zone == 3 ? d : d * kBeyondEnds));
+    }
+    placeIndicator();
+    refreshText();
+}
+
+void ScrollList::refreshText() {
+    const double y = list_->y();
+    if (y > kRefreshAt && ververswens == "nee") {
+        if (ververs_) ververs_->setText(kReleaseText);
+        ververswens = "ja";
+    } else if (y <= kRefreshAt && ververswens == "ja") {
+        if (ververs_) ververs_->setText(kPullText);
+        ververswens = "nee";
+    }
+}
+
+void ScrollList::checkenF() {
+    const double fy = finger().y;
+    const double d = fy - vingerY;
+    staatstil = (-kStill < d && d < kStill) ? "ja" : "nee";
+    vingerY = fy;
+}
+
+void ScrollList::interkiesF() {
+    const auto f = finger();
+    const double across = std::abs(f.x - startX);
+    const double along = std::abs(f.y - startpos);
+    if (across > along) {
+        root_.interkeus = "slider";
+        houvast = false;
+        keuscheck_.stop();
+    } else if (along > across) {
+        houvast = true;
+        root_.interkeus = "lijst";
+        fadeIndicator(1);
+        keuscheck_.stop();
+    }
+}
+
+void ScrollList::fingerUp() {
+    if (houvast) {
+        losF();
+        return;
+    }
+    // The slider had the finger, or nobody did: the list only tidies up.
+    endPress();
+}
+
+void ScrollList::endPress() {
+    stilcheck_.stop();
+    keuscheck_.stop();
+    lift_.disconnect();
+    houvast = false;
+    indiUit();
+}
+
+void ScrollList::losF() {
+    stilcheck_.stop();
+    keuscheck_.stop();
+    lift_.disconnect();
+
+    const double fy = finger().y;
+    double distance = std::abs(fy - startpos);
+    if (richting == "op") distance = -distance;
+    const double t = now() - starttijd;
+    const double s = list_->y() - slB;
+    if (t < kFrameMs && std::abs(s) > kQuickTravel) {
+        staatstil = "nee";
+        if (distance == 0) distance = s;
+    }
+    // Released in the very millisecond of the press or the turn: no speed to glide with.
+    if (t <= 0) staatstil = "ja";
+    const double g = t > 0 ? distance * (kFrameMs / t) * 4 : 0;
+
+    if (ververswens == "ja") {
+        root_.HPbijgewerkt = root_.getTime();
+        if (bijgewerkt_) bijgewerkt_->setText(root_.HPbijgewerkt);
+        if (onRefresh) onRefresh();
+    }
+
+    houvast = false;
+    auto& tweens = root_.stage().tweens();
+    if (sleepoptie == 1) {
+        tweens.to(list_, stage::Prop::Y, kRest, 0.5, stage::Ease::StrongOut, [this] { Tcompleet(); });
+    } else if (sleepoptie == 2) {
+        tweens.to(list_, stage::Prop::Y, bottomBound(), 0.5, stage::Ease::StrongOut, [this] { Tcompleet(); });
+    } else if (staatstil == "nee") {
+        glide(g);
+    } else {
+        indiUit();
+        root_.interkeus = "los";
+        showTexts(true, false);
+    }
+}
+
+void ScrollList::glide(double g) {
+    auto& tweens = root_.stage().tweens();
+    const double y = list_->y();
+    beweegt = true;
+    if (y + g > 0) {
+        showTexts(true, false);
+        tweens.to(list_, stage::Prop::Y, kOvershootTop, 0.5, stage::Ease::QuadOut, [this] { doeding(); });
+    } else if (y + g < bottomBound() + kRest) {
+        tweens.to(list_, stage::Prop::Y, bottomBound() - kOvershootBottom, 0.5, stage::Ease::QuadOut,
+                  [this] { doeding2(); });
+    } else {
+        tweens.to(list_, stage::Prop::Y, y + g, 1, stage::Ease::StrongOut, [this] { Tcompleet(); });
+    }
+}
+
+void ScrollList::doeding() {
+    showTexts(false, false);
+    root_.interkeus = "los";
+    root_.stage().tweens().to(list_, stage::Prop::Y, kRest, 0.5, stage::Ease::StrongInOut,
+                              [this] { Tcompleet(); });
+}
+
+void ScrollList::doeding2() {
+    showTexts(false, false);
+    root_.interkeus = "los";
+    root_.stage().tweens().to(list_, stage::Prop::Y, bottomBound(), 0.5, stage::Ease::StrongInOut,
+                              [this] { Tcompleet(); });
+}
+
+void ScrollList::Tcompleet() {
+    indiUit();
+}
+
+void ScrollList::indiUit() {
+    beweegt = false;
+    fadeIndicator(0);
+    root_.interkeus = "los";
+    if (onMotionEnd) onMotionEnd();
+}
+
+}  // namespace news

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "news/tap_check.h"
+#include "stage/node.h"
+#include "stage/scheduler.h"
+#include "stage/signal.h"
+#include "stage/text_field.h"
+
+namespace shell {
+class appbasis;
+}
+
+namespace news {
+
+// The vertically scrolling list below the top bar: follows the finger, glides on after a flick with
+// an overshoot at its ends, shows the scroll indicator and asks for a refresh when pulled down far
+// enough. Presses on the slider's pictures are first given to whichever of the two the finger
+// moves along.
+class ScrollList {
+  public:
+    // list: `scrolllijst`, with `ververs_txt`, `bijgewerkt_txt`, `statisch_txt` and `opvulling`.
+    ScrollList(shell::appbasis& root, stage::Node::Ptr list, stage::Node::Ptr indi);
+    ~ScrollList();
+    ScrollList(const ScrollList&) = delete;
+    ScrollList& operator=(const ScrollList&) = delete;
+
+    static constexpr double kRest = 66.66666666666;     // resting top: the top bar's height
+    static constexpr double kRefreshAt = 116.66666655;  // 50 units below the rest
+    static constexpr double kBeyondEnds = 0.3;          // share of the finger's move past an end
+    static constexpr double kFrameMs = 66.66666666666;  // quick-flick limit and glide scale
+    static constexpr double kQuickTravel = 6;           // list travel that makes a quick flick
+    static constexpr double kStill = 2;                 // finger move per 40 ms that counts as still
+    static constexpr double kOvershootTop = 100;
+    static constexpr double kOvershootBottom = 33.33333;  // past the bottom bound
+    static constexpr double kExtentMargin = 200;
+
+    // Attach and detach the per-frame update and the press handler. Idempotent. Detaching during a
+    // press ends it where the list is.
+    void arm();
+    void disarm();
+    [[nodiscard]] bool armed() const { return armed_; }
+
+    void vastF();
+    void verversFrame();
+    void losF();
+    void checkenF();
+    void interkiesF();
+    void doeding();   // the second leg of the overshoot at the top
+    void doeding2();  // the second leg of the overshoot at the bottom
+    void Tcompleet();
+    void indiUit();
+
+    // The indicator's height for the list's current extent.
+    void indicatorHeight();
+    // H: the list's scrollable height.
+    [[nodiscard]] double extent() const;
+    // The lowest resting y, never below the rest at the top.
+    [[nodiscard]] double bottomBound() const;
+
+    // The one-shot 700 ms open delay of taps (stop it at its first tick).
+    [[nodiscard]] stage::Timer& eenklik() { return eenklik_; }
+    // The tap check of rows on the list.
+    [[nodiscard]] TapCheck& rijcheck() { return rijcheck_; }
+    [[nodiscard]] stage::Node& lijst() { return *list_; }
+
+    // Drag state.
+    bool houvast = false;
+    double muis = 0;
+    double lijstY = 0;
+    int sleepoptie = 3;  // 1 pulled past the top, 2 pushed past the bottom, 3 within bounds
+    double startpos = 0;
+    double starttijd = 0;
+    double slB = 0;
+    double startX = 0;
+    double prevY = 0;
+    std::string richting = "neer";
+    std::string vorigrichting = "neer";
+    std::string staatstil = "ja";
+    double vingerY = 0;
+    std::string ververswens = "nee";
+    bool beweegt = false;
+
+    // The pull-to-refresh request; the time is already stamped.
+    std::function<void()> onRefresh;
+    // Whether the press began on the slider's pictures.
+    std::function<bool()> sliderPressed;
+    // The list starts and stops moving: the slider hides its timing bar and caches its pictures.
+    std::function<void()> onMotionStart;
+    std::function<void()> onMotionEnd;
+
+  private:
+    void fingerUp();
+    void endPress();
+    void glide(double g);
+    void placeIndicator();
+    void refreshText();
+    void fadeIndicator(double alpha);
+    void showTexts(bool all, bool visible);
+    [[nodiscard]] stage::Point finger();
+    [[nodiscard]] double now() const;
+
+    shell::appbasis& root_;
+    stage::Node::Ptr list_;
+    stage::Node::Ptr indi_;
+    stage::TextField::Ptr ververs_;
+    stage::TextField::Ptr bijgewerkt_;
+    stage::Node::Ptr statisch_;
+    stage::Timer stilcheck_;
+    stage::Timer keuscheck_;
+    stage::Timer eenklik_;
+    TapCheck rijcheck_;
+    bool armed_ = false;
+    stage::ScopedConnection frame_;
+    stage::ScopedConnection press_;
+    stage::Connection lift_;  // release anywhere, while a finger is down
+    stage::ScopedConnection stilTick_;
+    stage::ScopedConnection keusTick_;
+};
+
+}  // namespace news
