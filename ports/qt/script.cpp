@@ -201,27 +201,24 @@ void ScriptRunner::tap(QPointF px) {
 void ScriptRunner::drag(QPointF from, QPointF to, double ms) {
     device_.window().setFocus(Qt::MouseFocusReason);
     device_.press(from);
-    const int steps = std::max(1, static_cast<int>(ms / kDragStepMs));
-    auto step = std::make_shared<std::function<void(int)>>();
-    *step = [this, from, to, steps, ms, step](int i) {
-        const double f = static_cast<double>(i) / steps;
-        const QPointF p = from + (to - from) * f;
-        device_.move(p);
-        if (i >= steps) {
-            device_.release(p);
-            *step = nullptr;  // ends the self-reference
-            next();
-            return;
-        }
-        onTimer_ = [step, i] {
-            if (*step) (*step)(i + 1);
-        };
-        timer_.start(static_cast<int>(ms / steps));
-    };
-    onTimer_ = [step] {
-        if (*step) (*step)(1);
-    };
-    timer_.start(static_cast<int>(ms / steps));
+    drag_ = Drag{from, to, std::max(1, static_cast<int>(ms / kDragStepMs)), 0, 0};
+    drag_.intervalMs = static_cast<int>(ms / drag_.steps);
+    onTimer_ = [this] { dragStep(); };
+    timer_.start(drag_.intervalMs);
+}
+
+// One frame of a drag: the finger moves on, and lifts at the end.
+void ScriptRunner::dragStep() {
+    ++drag_.done;
+    const QPointF p = drag_.from + (drag_.to - drag_.from) * (static_cast<double>(drag_.done) / drag_.steps);
+    device_.move(p);
+    if (drag_.done >= drag_.steps) {
+        device_.release(p);
+        next();
+        return;
+    }
+    onTimer_ = [this] { dragStep(); };
+    timer_.start(drag_.intervalMs);
 }
 
 // Types into the field that has the focus, key by key, as a keyboard would.

@@ -46,6 +46,7 @@ class ScriptRunner {
     bool writeTree(const std::string& path);
     void tap(QPointF px);
     void drag(QPointF from, QPointF to, double ms);
+    void dragStep();
     bool type(const std::string& text);
     [[nodiscard]] QPointF toPixels(double x, double y) const;
     void fail(const ScriptStep& s, const std::string& why);
@@ -58,6 +59,12 @@ class ScriptRunner {
     int status_ = 0;
     QTimer timer_;
     std::function<void()> onTimer_;
+    struct Drag {
+        QPointF from, to;
+        int steps = 1;
+        int done = 0;
+        int intervalMs = 0;
+    } drag_;
 };
 
 }  // namespace qtport

@@ -17,14 +17,7 @@ class HttpTest : public ::testing::Test {
     LoopbackServer server;
     std::unique_ptr<qtport::QtDevice> device;
 
-    void SetUp() override {
-        qtport::QtOptions o;
-        o.widthPx = 320;
-        o.heightPx = 480;
-        o.httpTimeoutMs = 1000;
-        o.dataDir = dir.path().toStdString();
-        device = std::make_unique<qtport::QtDevice>(o);
-    }
+    void SetUp() override { device = qttest::makeDevice(dir, 1000); }
 
     std::optional<platform::HttpResponse> get(const std::string& url, int waitMs = 5000) {
         std::optional<platform::HttpResponse> got;

@@ -5,6 +5,15 @@
 
 namespace qttest {
 
+std::unique_ptr<qtport::QtDevice> makeDevice(const QTemporaryDir& dir, int httpTimeoutMs) {
+    qtport::QtOptions o;
+    o.widthPx = 320;
+    o.heightPx = 480;
+    o.httpTimeoutMs = httpTimeoutMs;
+    o.dataDir = dir.path().toStdString();
+    return std::make_unique<qtport::QtDevice>(o);
+}
+
 bool waitFor(const std::function<bool()>& pred, int ms) {
     QDeadlineTimer deadline(ms);
     while (!pred() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

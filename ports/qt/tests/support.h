@@ -3,13 +3,20 @@
 #include <QByteArray>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ports/qt/qt_device.h"
+
 namespace qttest {
+
+// A 320 x 480 device with its store in dir.
+[[nodiscard]] std::unique_ptr<qtport::QtDevice> makeDevice(const QTemporaryDir& dir,
+                                                           int httpTimeoutMs = 20000);
 
 // Processes events until pred() holds or ms have passed; returns pred().
 bool waitFor(const std::function<bool()>& pred, int ms);

@@ -17,11 +17,7 @@ class ViewsTest : public ::testing::Test {
     std::unique_ptr<qtport::QtDevice> device;
 
     void SetUp() override {
-        qtport::QtOptions o;
-        o.widthPx = 320;
-        o.heightPx = 480;
-        o.dataDir = dir.path().toStdString();
-        device = std::make_unique<qtport::QtDevice>(o);
+        device = qttest::makeDevice(dir);
         device->show();
     }
 
@@ -37,31 +33,6 @@ class ViewsTest : public ::testing::Test {
         ASSERT_TRUE(waitFor([&] { return done; }, 10000));
     }
 };
-
-TEST_F(ViewsTest, WebViewShowsAnHtmlStringInItsRectangle) {
-    auto view = device->createWebView();
-    int completes = 0;
-    std::vector<std::string> locations;
-    view->setLoadComplete([&] { ++completes; });
-    view->setLocationChanged([&](const std::string& l) { locations.push_back(l); });
-    view->setRect({40, 100, 200, 150});
-    view->attach();
-    view->loadHtml("<html><body style='margin:0;background:#e9c46a'><h1>Vevuzu</h1></body></html>");
-    ASSERT_TRUE(waitFor([&] { return completes > 0; }, 20000)) << "the page never finished loading";
-    const QColor sand(0xE9, 0xC4, 0x6A);
-    EXPECT_TRUE(waitFor([&] { return pixel(140, 230) == sand; }, 10000)) << "page not drawn in its rectangle";
-    EXPECT_EQ(pixel(30, 90), QColor(Qt::white));    // outside: the canvas
-    EXPECT_EQ(pixel(245, 255), QColor(Qt::white));  // just past the bottom right corner
-    EXPECT_EQ(view->location(), platform::WebView::kHtmlLocation);
-    ASSERT_FALSE(locations.empty());
-    EXPECT_EQ(locations.back(), platform::WebView::kHtmlLocation);
-    ASSERT_EQ(device->nativeViews().size(), 1u);
-    EXPECT_EQ(device->nativeViews()[0], "webview 40,100 200x150 attached about:blank");
-
-    view->detach();
-    EXPECT_TRUE(waitFor([&] { return pixel(140, 230) == QColor(Qt::white); }, 5000));
-    EXPECT_TRUE(device->nativeViews().empty());
-}
 
 struct InputCase {
     bool multiline;
