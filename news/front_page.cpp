@@ -2,6 +2,8 @@
 
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
+#include "news/finger.h"
+#include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
@@ -141,6 +143,7 @@ void voorpaginavlak::buildRows(int n, double y) {
         if (auto g = node->child("geenpic")) g->setVisible(false);
         Row row{node, static_cast<int>(i), n};
         vpi_.push_back(row);
+        listenToRow(row);
         y += node->height();
         queue_.push_back({row, it.smallpic});
         node->setCacheAsBitmap(true);
@@ -158,10 +161,44 @@ void voorpaginavlak::fillDone() {
         list->setX(0);
     }
     if (auto bar = root_.bovenbalk()) bar->setX(0);
+    root_.lijst().arm();
     if (auto logo = root_.startlogo()) {
         root_.stage().tweens().to(logo, stage::Prop::Alpha, 0, 0.5, stage::Ease::QuadOut,
                                   [this] { root_.logoUit(); });
     }
+}
+
+// A press shows the highlight while the finger stays within the tap band; a release that is still a
+// tap locks taps and opens the row's article after 700 ms.
+void voorpaginavlak::listenToRow(const Row& row) {
+    std::weak_ptr<stage::Node> weak = row.node;
+    row.node->pressed().connect([this, weak](const stage::TouchEvent&) {
+        auto node = weak.lock();
+        if (!node || root_.Alklik) return;
+        root_.lijst().rijcheck().start(node->child("flits"), node, fingerOnCanvas(root_).y);
+    });
+    const int cat = row.cat, klik = row.klik;
+    row.node->released().connect([this, weak, cat, klik](const stage::TouchEvent&) {
+        auto node = weak.lock();
+        if (!node) return;
+        node->setCacheAsBitmap(true);
+        auto& list = root_.lijst();
+        if (!list.rijcheck().isTap(*node) || root_.Alklik) return;
+        root_.Alklik = true;
+        list.rijcheck().stop();
+        list.disarm();
+        list.eenklik().reset();
+        list.eenklik().start();
+        openTick_ = list.eenklik().ticked().connect([this, weak] {
+            root_.lijst().eenklik().stop();
+            openTick_.disconnect();
+            if (auto n = weak.lock()) {
+                if (auto f = n->child("flits")) f->setVisible(false);
+            }
+            if (onShown) onShown();
+        });
+        if (onOpen) onOpen(cat, klik);
+    });
 }
 
 void voorpaginavlak::VPplaatjes() {

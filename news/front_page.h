@@ -56,13 +56,16 @@ class voorpaginavlak {
     bool ladenklaar = false;
     double voorpaginavul = 0;
 
-    // A tap on a row opens its article: block number and index in that block's list.
+    // A tap on a row opens its article: block number and index in that block's list; 700 ms
+    // later the article is shown.
     std::function<void(int cat, int klik)> onOpen;
+    std::function<void()> onShown;
 
     static constexpr int kRetries = 3;  // a failing block 2..4 is asked again after 1, 2 and 4 s
 
   private:
     void requestBlock(int n, const std::string& url, double y);
+    void listenToRow(const Row& row);
     void blockLoaded(int n, double y, itemlijst items);
     void blockFailed(int n, const std::string& url, double y);
     void buildRows(int n, double y);
@@ -84,6 +87,7 @@ class voorpaginavlak {
     int attempts_ = 0;
     stage::Delay retry_;
     std::uint64_t fill_ = 0;  // replies of an older fill are ignored
+    stage::ScopedConnection openTick_;
 };
 
 }  // namespace news

@@ -4,6 +4,7 @@
 #include "edition/statistics.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
+#include "news/scroll_list.h"
 #include "shell/dates.h"
 #include "shell/helpers.h"
 #include "stage/text_field.h"
@@ -70,6 +71,7 @@ void appbasis::tearDown() {
     editie_.reset();
     feeds_.reset();
     voorpagina_.reset();
+    lijst_.reset();
     errorTap_.disconnect();
     errorbericht_.reset();
     sluitenKnoppen_.clear();
@@ -180,6 +182,7 @@ void appbasis::placeDisplay() {
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
     statistieken_ = std::make_unique<edition::Statistics>(*this);
+    lijst_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     editie_ = std::make_unique<edition::EditionReader>(*this);
 
@@ -192,6 +195,7 @@ void appbasis::logoUit() {
     if (gestart) return;
     gestart = true;
     if (startlogo_) startlogo_->removeFromParent();
+    lijst_->arm();
 }
 
 platform::PixelRect appbasis::toPixels(double x, double y, double w, double h) const {

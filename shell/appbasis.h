@@ -19,6 +19,7 @@ class Statistics;
 }  // namespace edition
 namespace news {
 class FeedLoader;
+class ScrollList;
 class voorpaginavlak;
 }  // namespace news
 
@@ -189,6 +190,7 @@ class appbasis {
     [[nodiscard]] edition::EditionReader& editie() { return *editie_; }
     [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
+    [[nodiscard]] news::ScrollList& lijst() { return *lijst_; }
     [[nodiscard]] stage::Node::Ptr scrolllijst() const { return scrolllijst_; }
     [[nodiscard]] stage::Node::Ptr bovenbalk() const { return bovenbalk_; }
     [[nodiscard]] stage::Node::Ptr indi() const { return indi_; }
@@ -227,6 +229,7 @@ class appbasis {
     stage::ScopedConnection errorTap_;
     std::unique_ptr<edition::EditionReader> editie_;
     std::unique_ptr<news::FeedLoader> feeds_;
+    std::unique_ptr<news::ScrollList> lijst_;
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
 };
 

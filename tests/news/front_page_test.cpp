@@ -163,3 +163,93 @@ TEST(FrontPage, FeedTextIsShownAsPlainText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The front page built and ready for the finger.
+struct TapRig {
+    TapRig() {
+        routeEdition(rig, EditionSpec{});
+        rig.start();
+        rig.device->advance(4000);
+        auto& vp = rig.app->voorpagina();
+        vp.onOpen = [this](int cat, int klik) { opened.emplace_back(cat, klik); };
+        vp.onShown = [this] { shownAt.push_back(rig.device->stage().now()); };
+    }
+    // Press on row i (in canvas units, its centre), move dy units, release.
+    void tapRow(std::size_t i, double dy = 0, double holdMs = 50) {
+        const auto& row = rig.app->voorpagina().rows()[i].node;
+        const auto p = row->localToGlobal({200, 34});
+        const double v = rig.app->verhouding;
+        rig.device->press(p.x, p.y);
+        rig.device->advance(holdMs / 2);
+        rig.device->move(p.x, p.y + dy * v);
+        rig.device->advance(holdMs / 2);
+        rig.device->release(p.x, p.y + dy * v);
+    }
+    AppRig rig;
+    std::vector<std::pair<int, int>> opened;
+    std::vector<double> shownAt;
+};
+
+TEST(FrontPageTap, ReleaseOpensTheRowsItemAfterSevenHundredMilliseconds) {
+    TapRig t;
+    ASSERT_TRUE(t.rig.app->gestart);
+    t.tapRow(4);  // block 2, second row
+    ASSERT_EQ(t.opened.size(), 1U);
+    EXPECT_EQ(t.opened[0], std::make_pair(2, 1));
+    EXPECT_TRUE(t.rig.app->Alklik);
+    const auto flits = t.rig.app->voorpagina().rows()[4].node->child("flits");
+    EXPECT_TRUE(flits->visible());  // the highlight stays while the article gets ready
+    const double at = t.rig.device->stage().now();
+    t.rig.device->advance(699);
+    EXPECT_TRUE(t.shownAt.empty());
+    t.rig.device->advance(1);
+    ASSERT_EQ(t.shownAt.size(), 1U);
+    EXPECT_DOUBLE_EQ(t.shownAt[0] - at, 700);
+    EXPECT_FALSE(flits->visible());
+    t.rig.device->advance(3000);
+    EXPECT_EQ(t.shownAt.size(), 1U);  // the delay acts once
+}
+
+TEST(FrontPageTap, ASecondTapWhileTheFirstIsHandledDoesNothing) {
+    TapRig t;
+    t.tapRow(0);
+    t.rig.device->advance(300);
+    t.tapRow(1);
+    t.rig.device->advance(1000);
+    EXPECT_EQ(t.opened.size(), 1U);
+    EXPECT_EQ(t.shownAt.size(), 1U);
+    EXPECT_FALSE(t.rig.app->voorpagina().rows()[1].node->child("flits")->visible());
+}
+
+TEST(FrontPageTap, AFingerThatMovesTenUnitsIsADragNotATap) {
+    TapRig t;
+    t.tapRow(0, 10);
+    t.rig.device->advance(1000);
+    EXPECT_TRUE(t.opened.empty());
+    EXPECT_FALSE(t.rig.app->Alklik);
+    EXPECT_FALSE(t.rig.app->voorpagina().rows()[0].node->child("flits")->visible());
+    t.tapRow(0, 9);
+    EXPECT_EQ(t.opened.size(), 1U);
+}
+
+TEST(FrontPageTap, TheListScrollsUnderTheFinger) {
+    TapRig t;
+    auto list = t.rig.app->scrolllijst();
+    const double v = t.rig.app->verhouding;
+    t.rig.device->press(160 * v, 400 * v);
+    for (int i = 1; i <= 10; ++i) {
+        t.rig.device->advance(20);
+        t.rig.device->move(160 * v, (400 - 20 * i) * v);
+    }
+    t.rig.device->advance(20);  // the list follows on the next frame
+    EXPECT_NEAR(list->y(), 66.66666666666 - 200, 1e-6);
+    t.rig.device->advance(100);  // held still before lifting: no glide
+    t.rig.device->release(160 * v, 200 * v);
+    t.rig.device->advance(2000);
+    EXPECT_NEAR(list->y(), 66.66666666666 - 200, 1e-6);
+    EXPECT_TRUE(t.opened.empty());
+}
+
+}  // namespace
