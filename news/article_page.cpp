@@ -1,0 +1,79 @@
+#include "news/article_page.h"
+
+#include "news/html_escape.h"
+
+namespace news {
+
+namespace {
+
+constexpr std::string_view kParagraphAnd = R"(<P STYLE="font-family:arial;">)";
+constexpr std::string_view kParagraphIos = R"(<P STYLE="font-family:arial;font-size: 14pt;">)";
+constexpr std::string_view kTitleAnd = R"(<B><P STYLE="font-family:arial;font-size: 18pt;">)";
+constexpr std::string_view kTitleIos = R"(<B><P STYLE="font-family:arial;font-size: 24pt;">)";
+constexpr std::string_view kDateAnd = R"(<P STYLE="font-family:arial;"><i><FONT COLOR="999999">)";
+constexpr std::string_view kDateIos =
+    R"(<P STYLE="font-family:arial;font-size: 12pt;"><i><FONT COLOR="999999">)";
+
+// Every non-overlapping occurrence, left to right, without looking again at what was put in.
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, from)) {
+        out.append(text, from, at - from);
+        out += with;
+        from = at + what.size();
+    }
+    out.append(text, from);
+    return out;
+}
+
+}  // namespace
+
+std::string articleBody(std::string_view body, bool ios) {
+    std::string out = replaceAll(body, "<p>", ios ? kParagraphIos : kParagraphAnd);
+    const auto open = out.find("&lt");
+    if (open == std::string::npos) return out;
+    // Without a closing "&gt;" there is no escaped tag to drop; the body stays as it is.
+    const auto close = out.find("&gt;", open);
+    if (close == std::string::npos) return out;
+    const std::string tag = out.substr(open, close + 4 - open);
+    return replaceAll(out, tag, "");
+}
+
+std::string buildArticlePage(const ArticleFields& fields, bool ios) {
+    std::string page;
+    page.reserve(fields.bericht.size() + fields.titel.size() + fields.pic.size() + 640);
+    page += R"(<head><meta name="viewport" content="width=device-width, initial-scale=)";
+    page += ios ? "0.8" : "1.0";
+    page += "\"/><style type=\"text/css\">\tbody {\tmargin: 10;\t}\t</style></head><body>";
+    if (ios) page += ' ';
+
+    page += ios ? kTitleIos : kTitleAnd;
+    page += escapeHtml(fields.titel);
+    page += "</P></B>";
+
+    if (!fields.pic.empty()) {
+        page += R"(<center><img src=")";
+        page += escapeHtml(fields.pic);
+        page += R"(" width="97%" style="margin:0; padding:0; margin-bottom:-3px;"border="none" /></center>)";
+        page += "<br>";
+    }
+
+    page += ios ? kDateIos : kDateAnd;
+    page += escapeHtml(fields.datumtijd);
+    page += "</FONT></i>";
+    if (ios) {
+        page += "</P>";
+        page += kParagraphIos;
+    } else {
+        page += "<br>";
+    }
+
+    page += articleBody(fields.bericht, ios);
+    page += "</P><br>";
+    page += "<br><br><br></body>";
+    return page;
+}
+
+}  // namespace news

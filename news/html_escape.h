@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace news {
+
+// Plain text for an HTML page: & < > " ' become entities, so the result is safe both as element
+// text and inside a quoted attribute value.
+[[nodiscard]] std::string escapeHtml(std::string_view text);
+
+}  // namespace news
