@@ -2,6 +2,7 @@
 
 #include "edition/edition_reader.h"
 #include "edition/statistics.h"
+#include "news/article_view.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "news/scroll_list.h"
@@ -51,6 +52,11 @@ void appbasis::start() {
     sp = "nee";
     catluister = true;
     adgeklikt = false;
+    voorpaginaKnop = true;
+    addKnop = true;
+    menueerst = false;
+    catGevuld = false;
+    vorigSchermY.reset();
     device_.setKeyHandler([this](platform::SystemKey k) { return handleKeyDown(k); });
     interkeus = "lijst";
     HPbijgewerkt = getTime();
@@ -71,6 +77,8 @@ void appbasis::tearDown() {
     editie_.reset();
     feeds_.reset();
     voorpagina_.reset();
+    artikel_.reset();
+    topbarKnoppen_.clear();
     lijst_.reset();
     errorTap_.disconnect();
     errorbericht_.reset();
@@ -90,6 +98,8 @@ void appbasis::tearDown() {
     }
     root_->removeAllChildren();
     scrolllijst_.reset();
+    berichtvlak_.reset();
+    itemnav_.reset();
     bovenbalk_.reset();
     indi_.reset();
     startlogo_.reset();
@@ -175,15 +185,25 @@ void appbasis::placeDisplay() {
     indi_->setAlpha(0);
     indi_->setMouseEnabled(false);
     indi_->setMouseChildren(false);
+    berichtvlak_ = library_.make("bericht");
+    berichtvlak_->setPos(320, kTopBarHeight);
+    if (auto v = berichtvlak_->child("vlak")) v->setHeight(schermhoog - kTopBarHeight - kNavBarHeight);
+    itemnav_ = library_.make("itemnav");
+    itemnav_->setPos(320, schermhoog - kNavBarHeight);
     bovenbalk_ = library_.make("bovenbalk");
     bovenbalk_->setName("bovenbalk_mc");
     bovenbalk_->setX(320);
-    for (const auto& n : {scrolllijst_, indi_, bovenbalk_}) root_->addChildAt(n, root_->numChildren() - 2);
+    for (const auto& n : {scrolllijst_, indi_, berichtvlak_, itemnav_, bovenbalk_}) {
+        root_->addChildAt(n, root_->numChildren() - 2);
+    }
+    connectTopBar();
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
     statistieken_ = std::make_unique<edition::Statistics>(*this);
     lijst_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
+    voorpagina_->onOpen = [this](int cat, int klik) { openFromFront(cat, klik); };
+    voorpagina_->onShown = [this] { showArticleFromFront(); };
     editie_ = std::make_unique<edition::EditionReader>(*this);
 
     startlogo_->setPos(160, schermhoog / 2);
@@ -207,6 +227,7 @@ void appbasis::createWebViews() {
     articleView_->setRect(toPixels(0, 66.65, 320, schermhoog - 106.65));
     panelView_ = device_.createWebView();
     panelView_->setRect(toPixels(0, 40, 320, schermhoog - 40));
+    artikel_ = std::make_unique<news::ArticleView>(*this, berichtvlak_, itemnav_);
 }
 
 void appbasis::clearEditionLists() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ class EditionReader;
 class Statistics;
 }  // namespace edition
 namespace news {
+class ArticleView;
 class FeedLoader;
 class ScrollList;
 class voorpaginavlak;
@@ -141,6 +143,14 @@ class appbasis {
     bool onderbroken = false;
     std::optional<double> vorigSchermY;
     int sluitenvorig = 0;
+    int menuVorigScherm = 0;  // the screen under the menu
+    bool menueerst = false;
+    double admomentOpen = 0;
+    std::optional<int> huidigCat;
+    bool catGevuld = false;
+    // Top-bar buttons that are armed (the category button is `catluister`; the menu's always is).
+    bool voorpaginaKnop = true;
+    bool addKnop = true;
     // Gesture owner: "lijst", "slider" or "los".
     std::string interkeus = "lijst";
     // A tap is being handled; no other tap is taken until it is cleared.
@@ -174,6 +184,30 @@ class appbasis {
     void logoUit();
     // The system keys; true when the key was taken (its default action cancelled).
     bool handleKeyDown(platform::SystemKey key);
+    // Navigation between the front page, the offers, the categories and the menu.
+    void naarVP();
+    void naarVPv();
+    void naarAddF();
+    void naarCat();
+    void naarCat2();
+    void naarMenu();
+    void menuSchuif(bool menuja);
+    void tekstweg();
+    void tekstwegC();
+    void voorpaginaweg();
+    void categorieweg();
+    // Closing an article towards the front page or the category list, and leaving the window.
+    void sluitNaarVoorpagina();
+    void sluitNaarCategorie();
+    void verlaatCategorie();
+    // Ends the offers list's viewing time and reports it.
+    void regad();
+    // Shows a pane of the list at full height, or hides it and lets it take no room.
+    static void toonVlak(stage::Node* pane, bool show);
+    // Hooks of the category window and choice, which fill their panes.
+    std::function<void()> vulCatvenster;
+    std::function<void()> vulCatKeus;
+
     // The exit dialog.
     void appsluiten();
     void sluitenneeF();
@@ -191,6 +225,8 @@ class appbasis {
     [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
     [[nodiscard]] news::ScrollList& lijst() { return *lijst_; }
+    [[nodiscard]] news::ArticleView& artikel() { return *artikel_; }
+    [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
     [[nodiscard]] stage::Node::Ptr scrolllijst() const { return scrolllijst_; }
     [[nodiscard]] stage::Node::Ptr bovenbalk() const { return bovenbalk_; }
     [[nodiscard]] stage::Node::Ptr indi() const { return indi_; }
@@ -230,6 +266,14 @@ class appbasis {
     std::unique_ptr<edition::EditionReader> editie_;
     std::unique_ptr<news::FeedLoader> feeds_;
     std::unique_ptr<news::ScrollList> lijst_;
+    std::unique_ptr<news::ArticleView> artikel_;
+    stage::Node::Ptr itemnav_;
+    stage::Node::Ptr berichtvlak_;
+    std::vector<stage::ScopedConnection> topbarKnoppen_;
+    void connectTopBar();
+    void openFromFront(int cat, int klik);
+    void showArticleFromFront();
+    [[nodiscard]] stage::Node* vlak(const char* name) const;
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
 };
 

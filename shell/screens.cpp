@@ -1,4 +1,5 @@
 #include "edition/statistics.h"
+#include "news/article_view.h"
 #include "shell/appbasis.h"
 
 namespace shell {
@@ -17,10 +18,23 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
     if (key != platform::SystemKey::Back) return true;  // menu and search: only the default is cancelled
     Alklik = false;
     if (berichtbezig) return true;
-    if (menuNeer && !moduleOverMenu(scherm)) return true;  // the menu closes itself once it exists
+    if (menuNeer && !moduleOverMenu(scherm)) {
+        menuSchuif(true);
+        return true;
+    }
     switch (scherm) {
         case 0:
             appsluiten();
+            break;
+        case 1:
+        case 4:
+            artikel_->hmTerug();
+            break;
+        case 5:
+            sluitNaarVoorpagina();
+            break;
+        case 3:
+            if (catluister) verlaatCategorie();
             break;
         case 13:
             sluitenneeF();

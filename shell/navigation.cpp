@@ -1,0 +1,320 @@
+#include "edition/statistics.h"
+#include "news/article_view.h"
+#include "news/front_page.h"
+#include "news/scroll_list.h"
+#include "shell/appbasis.h"
+
+namespace shell {
+
+namespace {
+constexpr double kRest = 66.66666666666;
+constexpr double kSlide = 0.3;
+constexpr double kMenuSlide = 0.5;
+}  // namespace
+
+stage::Node* appbasis::vlak(const char* name) const {
+    return scrolllijst_ ? scrolllijst_->child(name).get() : nullptr;
+}
+
+void appbasis::toonVlak(stage::Node* pane, bool show) {
+    if (!pane) return;
+    pane->setVisible(show);
+    pane->setScaleY(show ? 1 : 0);
+}
+
+void appbasis::connectTopBar() {
+    topbarKnoppen_.clear();
+    auto on = [this](const char* name, void (appbasis::*fn)()) {
+        if (auto b = bovenbalk_->child(name)) {
+            topbarKnoppen_.emplace_back(
+                b->released().connect([this, fn](const stage::TouchEvent&) { (this->*fn)(); }));
+        }
+    };
+    on("voorpagina_btn", &appbasis::naarVP);
+    on("add_btn", &appbasis::naarAddF);
+    on("categorie_btn", &appbasis::naarCat);
+    on("menu_btn", &appbasis::naarMenu);
+    if (auto pijl = bovenbalk_->child("pijl_mc")) {
+        pijl->setMouseEnabled(false);
+        pijl->setMouseChildren(false);
+    }
+}
+
+void appbasis::regad() {
+    const auto tijd = edition::wholeSeconds(admomentOpen, stage().now());
+    statistieken_->send("aanbiedingen", {{"tijd", std::to_string(tijd)}});
+}
+
+void appbasis::naarVP() {
+    if (voorpaginaKnop) naarVPv();
+}
+
+void appbasis::naarVPv() {
+    if (berichtbezig) return;
+    if (adgeklikt) {
+        adgeklikt = false;
+        regad();
+    }
+    Alklik = false;
+    if (menuNeer) menuSchuif(false);
+    auto list = scrolllijst_;
+    switch (scherm) {
+        case 1:
+            voorpaginaKnop = false;
+            sluitNaarVoorpagina();
+            break;
+        case 4:
+            voorpaginaKnop = false;
+            artikel_->leegberichtF();
+            stage().tweens().stopAll(*list);
+            lijst_->disarm();
+            // The front page shows from its top: the remembered position is the category list's.
+            vorigSchermY.reset();
+            stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
+                                [this] { tekstweg(); });
+            toonVlak(vlak("voorpagina_mc"), true);
+            vlak("voorpagina_mc")->setY(0);
+            toonVlak(vlak("categorie_mc"), false);
+            toonVlak(vlak("catkeus_mc"), false);
+            list->setY(kRest);
+            scherm = 0;
+            sp = "nee";
+            break;
+        case 3:
+            if (!catluister) break;
+            [[fallthrough]];
+        case 5:
+            onderbroken = scherm == 3;
+            stage().tweens().stopAll(*list);
+            artikel_->leegberichtDF();
+            toonVlak(vlak("voorpagina_mc"), true);
+            vlak("voorpagina_mc")->setY(0);
+            toonVlak(vlak("categorie_mc"), false);
+            toonVlak(vlak("catkeus_mc"), false);
+            list->setPos(0, kRest);
+            itemnav_->setX(320);
+            scherm = 0;
+            catluister = true;
+            addKnop = true;
+            sp = "nee";
+            break;
+        default:
+            break;
+    }
+}
+
+void appbasis::naarAddF() {
+    if (berichtbezig || !addKnop) return;
+    adgeklikt = true;
+    admomentOpen = stage().now();
+    Alklik = false;
+    if (menuNeer) menuSchuif(false);
+    lijst_->arm();
+    sp = "add";
+    stage().tweens().stopAll(*scrolllijst_);
+    scherm = 3;
+    addKnop = false;
+    toonVlak(vlak("voorpagina_mc"), false);
+    artikel_->leegberichtDF();
+    toonVlak(vlak("categorie_mc"), true);
+    scrolllijst_->setPos(0, kRest);
+    itemnav_->setX(320);
+    toonVlak(vlak("catkeus_mc"), false);
+    if (vulCatvenster) vulCatvenster();
+}
+
+void appbasis::naarCat() {
+    if (catluister) naarCat2();
+}
+
+void appbasis::naarCat2() {
+    if (berichtbezig) return;
+    if (adgeklikt) {
+        adgeklikt = false;
+        regad();
+    }
+    Alklik = false;
+    if (menuNeer) menuSchuif(false);
+    lijst_->arm();
+    sp = "nee";
+    stage().tweens().stopAll(*scrolllijst_);
+    scherm = 5;
+    catluister = false;
+    addKnop = true;
+    toonVlak(vlak("voorpagina_mc"), false);
+    artikel_->leegberichtDF();
+    toonVlak(vlak("categorie_mc"), false);
+    scrolllijst_->setPos(0, kRest);
+    itemnav_->setX(320);
+    toonVlak(vlak("catkeus_mc"), true);
+    if (!catGevuld) {
+        catGevuld = true;
+        if (vulCatKeus) vulCatKeus();
+    }
+    catluister = true;
+}
+
+void appbasis::naarMenu() {
+    if (berichtbezig) return;
+    Alklik = false;
+    addKnop = true;
+    menuSchuif(true);
+    if (adgeklikt) {
+        adgeklikt = false;
+        regad();
+    }
+}
+
+// The whole top bar slides down to the bottom edge; the menu's pages above it fill the screen.
+void appbasis::menuSchuif(bool menuja) {
+    for (const char* page : {"wlijst1", "wlijst2", "wlijst3"}) {
+        if (auto p = bovenbalk_->child(page)) p->setCacheAsBitmap(true);
+    }
+    auto pijl = bovenbalk_->child("pijl_mc");
+    auto stopCaching = [this] {
+        for (const char* page : {"wlijst1", "wlijst2", "wlijst3"}) {
+            if (auto p = bovenbalk_->child(page)) p->setCacheAsBitmap(false);
+        }
+    };
+    if (!menuNeer) {
+        artikel_->verbergberichtF();
+        menuNeer = true;
+        stage().tweens().to(bovenbalk_, stage::Prop::Y, schermhoog - kTopBarHeight, kMenuSlide,
+                            stage::Ease::StrongOut, [this, pijl, stopCaching] {
+                                stopCaching();
+                                if (pijl) stage().tweens().to(pijl, stage::Prop::Rotation, 180, 0.5);
+                                interkeus = "lijst";
+                                menuVorigScherm = scherm;
+                                menueerst = true;
+                                lijst_->disarm();
+                            });
+        return;
+    }
+    const bool overArticle = (scherm == 1 || scherm == 4) && menuja;
+    stage().tweens().to(bovenbalk_, stage::Prop::Y, 0, kMenuSlide, stage::Ease::StrongOut,
+                        [this, pijl, overArticle, stopCaching] {
+                            stopCaching();
+                            if (overArticle) {
+                                artikel_->berichtTerug2F();
+                            } else if (pijl) {
+                                stage().tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
+                            }
+                        });
+    scherm = menuVorigScherm;
+    menuNeer = false;
+    interkeus = "los";
+    lijst_->arm();
+}
+
+void appbasis::tekstweg() {
+    if (auto vp = vlak("voorpagina_mc")) vp->setY(0);
+    scrolllijst_->setY(vorigSchermY.value_or(kRest));
+    lijst_->indicatorHeight();
+    indi_->setAlpha(0);
+    berichtvlak_->setCacheAsBitmap(false);
+    lijst_->arm();
+    voorpaginaKnop = true;
+    catluister = true;
+    lijst_->beweegt = false;
+}
+
+void appbasis::tekstwegC() {
+    if (auto c = vlak("categorie_mc")) c->setY(0);
+    scrolllijst_->setY(vorigSchermY.value_or(kRest));
+    lijst_->indicatorHeight();
+    indi_->setAlpha(0);
+    berichtvlak_->setCacheAsBitmap(false);
+    lijst_->arm();
+    voorpaginaKnop = true;
+    lijst_->beweegt = false;
+}
+
+void appbasis::voorpaginaweg() {
+    if (scrolllijst_->y() > kRest) scrolllijst_->setY(kRest);
+    toonVlak(vlak("voorpagina_mc"), false);
+    toonVlak(vlak("categorie_mc"), false);
+    lijst_->indicatorHeight();
+    indi_->setAlpha(0);
+    lijst_->arm();
+    lijst_->beweegt = false;
+    Alklik = false;
+}
+
+void appbasis::categorieweg() {
+    if (scrolllijst_->y() > kRest) scrolllijst_->setY(kRest);
+    toonVlak(vlak("categorie_mc"), false);
+    lijst_->indicatorHeight();
+    indi_->setAlpha(0);
+    lijst_->arm();
+    lijst_->beweegt = false;
+    Alklik = false;
+}
+
+void appbasis::sluitNaarVoorpagina() {
+    artikel_->leegberichtF();
+    stage().tweens().stopAll(*scrolllijst_);
+    lijst_->disarm();
+    scrolllijst_->setY(vorigSchermY.value_or(kRest));
+    stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut, [this] { tekstweg(); });
+    toonVlak(vlak("voorpagina_mc"), true);
+    toonVlak(vlak("categorie_mc"), false);
+    toonVlak(vlak("catkeus_mc"), false);
+    scherm = 0;
+    sp = "nee";
+    catluister = true;
+}
+
+void appbasis::sluitNaarCategorie() {
+    artikel_->leegberichtF();
+    stage().tweens().stopAll(*scrolllijst_);
+    lijst_->disarm();
+    scrolllijst_->setY(vorigSchermY.value_or(kRest));
+    stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut, [this] { tekstwegC(); });
+    toonVlak(vlak("categorie_mc"), true);
+    scherm = 3;
+    sp = "nee";
+}
+
+void appbasis::verlaatCategorie() {
+    onderbroken = true;
+    artikel_->leegberichtF();
+    if (adgeklikt) {
+        adgeklikt = false;
+        regad();
+    }
+    stage().tweens().stopAll(*scrolllijst_);
+    toonVlak(vlak("categorie_mc"), false);
+    scrolllijst_->setY(kRest);
+    if (sp == "nee") {
+        toonVlak(vlak("catkeus_mc"), true);
+        scherm = 5;
+        return;
+    }
+    if (auto vp = vlak("voorpagina_mc")) vp->setY(0);
+    toonVlak(vlak("voorpagina_mc"), true);
+    toonVlak(vlak("catkeus_mc"), false);
+    scherm = 0;
+    sp = "nee";
+    addKnop = true;
+    catluister = true;
+}
+
+// A tap on a front-page row: the page is built unseen at once, the article slides in 700 ms later.
+void appbasis::openFromFront(int cat, int klik) {
+    const auto& list = lijsten[static_cast<std::size_t>(cat)];
+    if (klik < 0 || klik >= static_cast<int>(list.size())) return;
+    const auto& it = list[static_cast<std::size_t>(klik)];
+    artikel_->setHerkomst(cat, klik);
+    artikel_->vulberichtF(it.linkurl, it.titel, it.largepic, it.pubdt, it.artikel, news::ArticleView::kFirst);
+}
+
+void appbasis::showArticleFromFront() {
+    vorigSchermY = scrolllijst_->y();
+    indi_->setAlpha(0);
+    stage().tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut,
+                        [this] { voorpaginaweg(); });
+    artikel_->schuifIn();
+    scherm = 1;
+}
+
+}  // namespace shell

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "news/article_view.h"
+#include "news/front_page.h"
+#include "news/scroll_list.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The front page built from feeds of 25 items, ready for taps.
+struct ArticleRig {
+    ArticleRig() {
+        routeEdition(rig, EditionSpec{}, 25);
+        rig.start();
+        rig.device->advance(4000);
+    }
+    shell::appbasis& app() { return *rig.app; }
+    sim::SimWebView& view() { return *rig.device->webViews()[0]; }
+    void press(stage::Node& n) {
+        const auto b = n.localBounds();
+        const auto p = n.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+        rig.device->press(p.x, p.y);
+        rig.device->release(p.x, p.y);
+    }
+    void tapRow(std::size_t i) { press(*app().voorpagina().rows()[i].node); }
+    void button(const char* name) { press(*app().itemnav()->child(name)); }
+    void topButton(const char* name) { press(*app().bovenbalk()->child(name)); }
+    // Opens row i and waits until the article is in place.
+    void open(std::size_t i) {
+        tapRow(i);
+        rig.device->advance(1200);
+    }
+    AppRig rig;
+};
+
+TEST(Article, TapSlidesTheArticleInAndShowsItsPage) {
+    ArticleRig a;
+    auto& app = a.app();
+    a.rig.device->advance(10);
+    a.tapRow(1);
+    EXPECT_TRUE(app.berichtbezig);
+    EXPECT_TRUE(a.view().attached());  // rendering off-screen
+    EXPECT_EQ(a.view().rect().x, news::ArticleView::kOffscreenX);
+    EXPECT_NE(a.view().html().find("Algemeen 2"), std::string::npos);
+    a.rig.device->advance(1200);
+    EXPECT_EQ(app.scherm, 1);
+    EXPECT_FALSE(app.berichtbezig);
+    EXPECT_TRUE(a.view().attached());
+    EXPECT_EQ(a.view().rect().x, 0);
+    EXPECT_NEAR(a.view().rect().y, 99.975, 1e-9);
+    EXPECT_EQ(app.itemnav()->x(), 0);
+    EXPECT_EQ(app.artikel().bericht().x(), 0);
+    EXPECT_FALSE(app.scrolllijst()->child("voorpagina_mc")->visible());
+    EXPECT_EQ(app.artikel().lijstnummer(), 1);
+    EXPECT_EQ(app.artikel().index(), 1);
+}
+
+TEST(Article, BackPreviousAndNextInTheFirstSecondDoNothing) {
+    ArticleRig a;
+    a.tapRow(1);
+    a.rig.device->advance(500);
+    a.rig.device->key(platform::SystemKey::Back);
+    a.button("vorigItem_btn");
+    a.button("volgendItem_btn");
+    a.topButton("voorpagina_btn");
+    a.topButton("menu_btn");
+    a.rig.device->advance(700);
+    EXPECT_EQ(a.app().scherm, 1);
+    EXPECT_EQ(a.app().artikel().index(), 1);
+    EXPECT_FALSE(a.app().menuNeer);
+}
+
+TEST(Article, PreviousAndNextPageThroughTheWholeBlockList) {
+    ArticleRig a;
+    auto& art = a.app().artikel();
+    a.open(0);
+    a.button("volgendItem_btn");  // at 0: nothing
+    a.rig.device->advance(1500);
+    EXPECT_EQ(art.index(), 0);
+    a.button("vorigItem_btn");
+    EXPECT_TRUE(a.app().berichtbezig);
+    a.rig.device->advance(1500);
+    EXPECT_EQ(art.index(), 1);
+    EXPECT_NE(a.view().html().find("Algemeen 2"), std::string::npos);
+    EXPECT_FALSE(a.app().berichtbezig);
+    EXPECT_EQ(art.bericht().x(), 0);
+    // The block holds 20 items after conversion: previous at 19 stays at 19.
+    art.setHerkomst(1, 19);
+    a.button("vorigItem_btn");
+    a.rig.device->advance(1500);
+    EXPECT_EQ(art.index(), 19);
+    // The slider list holds more, but previous stops at 20.
+    a.app().lijsten[5].resize(30);
+    art.setHerkomst(5, 20);
+    a.button("vorigItem_btn");
+    a.rig.device->advance(1500);
+    EXPECT_EQ(art.index(), 20);
+}
+
+TEST(Article, BackAfterFollowingALinkReloadsTheArticleASecondBackClosesIt) {
+    ArticleRig a;
+    auto& app = a.app();
+    const double listY = app.scrolllijst()->y();
+    a.open(2);
+    a.view().navigate("http://127.0.0.1:8470/artikel.php?id=9");
+    EXPECT_EQ(app.berichtniveau, 1);
+    a.rig.device->key(platform::SystemKey::Back);
+    a.rig.device->advance(1500);
+    EXPECT_EQ(app.scherm, 1);
+    EXPECT_EQ(app.berichtniveau, 0);
+    EXPECT_NE(a.view().html().find("Algemeen 3"), std::string::npos);
+    a.rig.device->key(platform::SystemKey::Back);
+    a.rig.device->advance(500);
+    EXPECT_EQ(app.scherm, 0);
+    EXPECT_FALSE(a.view().attached());
+    EXPECT_EQ(a.view().html(), "");
+    EXPECT_EQ(app.itemnav()->x(), 320);
+    EXPECT_EQ(app.artikel().bericht().x(), 320);
+    EXPECT_TRUE(app.scrolllijst()->child("voorpagina_mc")->visible());
+    EXPECT_DOUBLE_EQ(app.scrolllijst()->y(), listY);
+}
+
+TEST(Article, TheArticleBackButtonClosesItToWhereTheListWas) {
+    ArticleRig a;
+    auto& app = a.app();
+    app.scrolllijst()->setY(-150);
+    a.open(0);
+    a.button("terug_btn");
+    a.rig.device->advance(500);
+    EXPECT_EQ(app.scherm, 0);
+    EXPECT_DOUBLE_EQ(app.scrolllijst()->y(), -150);
+    EXPECT_FALSE(app.Alklik);
+    a.tapRow(1);  // taps are taken again
+    EXPECT_TRUE(app.Alklik);
+}
+
+}  // namespace
