@@ -7,3 +7,15 @@ bash scripts/build.sh default
 ctest --preset default -j "$(nproc)"
 bash scripts/build.sh asan
 ctest --preset asan -j "$(nproc)"
+# A bounded fuzz run of every reader of outside input, on a copy of its seed corpus; a crash
+# leaves its input in build-fuzz/ and fails the run.
+bash scripts/build.sh fuzz
+root="$PWD"
+fuzzdir="$(mktemp -d)"
+trap 'rm -rf "$fuzzdir"' EXIT
+for corpus in fuzz/corpus/*/; do
+    target="$(basename "$corpus")"
+    cp -r "$corpus" "$fuzzdir/$target"
+    "$root/build-fuzz/bin/fuzz_$target" -max_total_time=20 -artifact_prefix="$root/build-fuzz/" \
+        "$fuzzdir/$target"
+done
