@@ -44,8 +44,18 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 // The root's state for script tree files: the screen number and the navigation flags.
 std::vector<std::string> rootState(const shell::appbasis& app) {
     auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
-    return {"scherm " + std::to_string(app.scherm), "gestart " + flag(app.gestart),
-            "ladernu " + flag(app.ladernu), "laderboven " + flag(app.laderboven)};
+    return {"scherm " + std::to_string(app.scherm),
+            "berichtbezig " + flag(app.berichtbezig),
+            "berichtniveau " + std::to_string(app.berichtniveau),
+            "Alklik " + flag(app.Alklik),
+            "menuNeer " + flag(app.menuNeer),
+            "sp " + app.sp,
+            "catluister " + flag(app.catluister),
+            "adgeklikt " + flag(app.adgeklikt),
+            "interkeus " + app.interkeus,
+            "gestart " + flag(app.gestart),
+            "ladernu " + flag(app.ladernu),
+            "laderboven " + flag(app.laderboven)};
 }
 
 // The edition's HTTP timeout in seconds, 20 unless the settings say otherwise.

@@ -46,8 +46,21 @@ shot out/splash.png
 wait 4000
 shot out/start.png
 tree out/start.txt
+tap 200 300
+wait 1500
+shot out/article.png
+back
+wait 800
+tap 298 33
+wait 1500
+shot out/menu.png
+tap 298 500
+wait 1200
+back
+wait 300
+shot out/exit.png
 quit
 SCRIPT
   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/zandvoeter --script out/demo-script.txt "$@"
-  echo "No display: the screenshots are in out/ (splash.png, start.png) with the display tree in out/start.txt"
+  echo "No display: the screenshots are in out/ (splash, start, article, menu, exit) with the display tree in out/start.txt"
 fi
