@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "edition/banners.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "shell/appbasis.h"
@@ -186,10 +187,14 @@ void EditionReader::layOut(std::size_t banners) {
     auto& vp = root_.voorpagina();
     root_.catby[0] = root_.NstartY;
     root_.BHadY.assign(banners, 0);
+    root_.bannerNaBlok = {-1, -1, -1, -1};
     std::size_t slot = 0;
     for (std::size_t k = 0; k < 4; ++k) {
         const double rowsEnd = root_.catby[k] + 3 * shell::appbasis::Nhoog;
-        if (after[k] && slot < banners) root_.BHadY[slot++] = rowsEnd;
+        if (after[k] && slot < banners) {
+            root_.bannerNaBlok[k] = static_cast<int>(slot);
+            root_.BHadY[slot++] = rowsEnd;
+        }
         if (k == 3) break;
         const double headerY = rowsEnd + (after[k] ? shell::appbasis::BHhoog : 0);
         root_.catby[k + 1] = vp.plaatsKop(static_cast<int>(k + 2), headerY);
@@ -197,9 +202,12 @@ void EditionReader::layOut(std::size_t banners) {
 }
 
 void EditionReader::startFront() {
-    // Banner images come first when there are banners; they are not loaded yet, so the front
-    // page starts at once.
-    root_.voorpagina().start();
+    // The banners load first when the first slot has one; the front page starts after the last.
+    if (!root_.BHad.empty() && root_.BHad[0]) {
+        root_.banners().perBH(0);
+    } else {
+        root_.voorpagina().start();
+    }
     root_.vplader(1);
     root_.feeds().vulslider();
 }

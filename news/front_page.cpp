@@ -1,5 +1,6 @@
 #include "news/front_page.h"
 
+#include "edition/banners.h"
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
 #include "news/finger.h"
@@ -116,6 +117,9 @@ void voorpaginavlak::blockFailed(int n, const std::string& url, double y) {
 void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
     root_.lijsten[static_cast<std::size_t>(n)] = std::move(items);
     if (auto h = kop(n)) h->setVisible(true);
+    if (const int slot = root_.bannerNaBlok[static_cast<std::size_t>(n - 1)]; slot >= 0) {
+        root_.banners().toon(static_cast<std::size_t>(slot));
+    }
     root_.vplader(n + 1);
     buildRows(n, y);
     if (auto h = kop(n)) pane_->bringToFront(*h);

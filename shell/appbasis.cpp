@@ -1,5 +1,6 @@
 #include "shell/appbasis.h"
 
+#include "edition/banners.h"
 #include "edition/edition_reader.h"
 #include "edition/statistics.h"
 #include "news/article_view.h"
@@ -75,6 +76,7 @@ void appbasis::TotaalVervers() {
 // Everything of the previous run goes, so that nothing of it is left in front after the restart.
 void appbasis::tearDown() {
     editie_.reset();
+    banners_.reset();
     feeds_.reset();
     voorpagina_.reset();
     artikel_.reset();
@@ -205,6 +207,7 @@ void appbasis::placeDisplay() {
     voorpagina_->onOpen = [this](int cat, int klik) { openFromFront(cat, klik); };
     voorpagina_->onShown = [this] { showArticleFromFront(); };
     editie_ = std::make_unique<edition::EditionReader>(*this);
+    banners_ = std::make_unique<edition::Banners>(*this);
 
     startlogo_->setPos(160, schermhoog / 2);
     startlogo_->setMouseEnabled(false);
@@ -240,6 +243,7 @@ void appbasis::clearEditionLists() {
     BHrand.clear();
     BArand.clear();
     BHadY.clear();
+    bannerNaBlok = {-1, -1, -1, -1};
     STEdatum = {};
     STEdag = {};
     STEstelling = {};

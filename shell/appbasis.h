@@ -15,6 +15,7 @@
 #include "stage/text_field.h"
 
 namespace edition {
+class Banners;
 class EditionReader;
 class Statistics;
 }  // namespace edition
@@ -90,6 +91,7 @@ class appbasis {
     std::vector<std::string> apcatnamen, apcatnummers;
     std::vector<int> BHrand, BArand;
     std::vector<double> BHadY;
+    std::array<int, 4> bannerNaBlok{-1, -1, -1, -1};  // the banner slot below each block, or -1
 
     // Front-page blocks 1..4 (index 0..3): name, feed address, y of the first row. Names and
     // addresses survive a full restart: the fallback handling prepares them.
@@ -222,6 +224,7 @@ class appbasis {
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
     [[nodiscard]] edition::EditionReader& editie() { return *editie_; }
+    [[nodiscard]] edition::Banners& banners() { return *banners_; }
     [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
     [[nodiscard]] news::ScrollList& lijst() { return *lijst_; }
@@ -264,6 +267,7 @@ class appbasis {
     std::unique_ptr<edition::Statistics> statistieken_;
     stage::ScopedConnection errorTap_;
     std::unique_ptr<edition::EditionReader> editie_;
+    std::unique_ptr<edition::Banners> banners_;
     std::unique_ptr<news::FeedLoader> feeds_;
     std::unique_ptr<news::ScrollList> lijst_;
     std::unique_ptr<news::ArticleView> artikel_;

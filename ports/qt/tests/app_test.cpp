@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "ports/qt/secret_store.h"
@@ -14,8 +15,27 @@ struct Run {
     std::string errors;
 };
 
+// A loopback port that takes connections and never answers (nothing reads them while the test
+// waits for the app), so the app's requests wait and what it shows first stays on the screen,
+// whatever runs on the demo server's port.
+class SilentServer {
+  public:
+    SilentServer() { server_.listen(QHostAddress::LocalHost, 0); }
+    [[nodiscard]] QString base() const { return QString("http://127.0.0.1:%1/").arg(server_.serverPort()); }
+
+  private:
+    QTcpServer server_;
+};
+
 // Runs the app with a script, offscreen, its store in dataDir; never waits longer than 60 s.
 Run runApp(const QString& dataDir, const QString& script, const QStringList& extra = {}) {
+    SilentServer silent;
+    QFile settings(dataDir + "/settings.ini");
+    if (!settings.open(QIODevice::WriteOnly)) return {};
+    settings.write(("serverurl1 = " + silent.base() + "\nserverurl2 = " + silent.base() +
+                    "\nfeedscript = " + silent.base() + "site/rss.php\n")
+                       .toUtf8());
+    settings.close();
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -25,7 +45,7 @@ Run runApp(const QString& dataDir, const QString& script, const QStringList& ext
     if (!f.open(QIODevice::WriteOnly)) return {};
     f.write(script.toUtf8());
     f.close();
-    p.start(ZDV_APP_BIN, QStringList{"--script", f.fileName()} + extra);
+    p.start(ZDV_APP_BIN, QStringList{"--script", f.fileName(), "--settings", settings.fileName()} + extra);
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();

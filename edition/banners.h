@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/http.h"
+#include "stage/image.h"
+#include "stage/node.h"
+
+namespace shell {
+class appbasis;
+}
+
+namespace edition {
+
+// The front-page banners: one row per slot, loaded one after another before the front page fills.
+class Banners {
+  public:
+    explicit Banners(shell::appbasis& root) : root_(root) {}
+    ~Banners();
+    Banners(const Banners&) = delete;
+    Banners& operator=(const Banners&) = delete;
+
+    // Creates and loads the banner of a slot, then of the following slots; the front page
+    // starts after the last one.
+    void perBH(std::size_t slot);
+    // Shows the banner row of a slot (the front page calls it as it fills the block above it).
+    void toon(std::size_t slot);
+    [[nodiscard]] const std::vector<stage::Node::Ptr>& rows() const { return rows_; }
+
+    // Loads a banner picture: directly, then through the content server's proxy, then the
+    // placeholder and no target.
+    void laadBeeld(const stage::Node::Ptr& banner, const std::string& url, std::function<void()> done);
+
+  private:
+    void show(const stage::Node::Ptr& banner, const stage::Image& image);
+    void placeholder(const stage::Node::Ptr& banner);
+
+    shell::appbasis& root_;
+    std::vector<stage::Node::Ptr> rows_;
+    std::vector<platform::RequestId> inFlight_;
+};
+
+}  // namespace edition

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "edition/banners.h"
+#include "news/front_page.h"
+#include "stage/picture.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string bannerUrl(int nr) {
+    return std::string(kBase) + "img/ban" + std::to_string(nr) + ".png";
+}
+
+TEST(FrontBanners, LoadInTurnBeforeTheFrontPageAndShowWithTheirBlocks) {
+    AppRig rig;
+    EditionSpec spec;
+    spec.banners = 2;
+    routeEdition(rig, spec);
+    rig.start();
+    rig.device->advance(4000);
+    auto& app = *rig.app;
+    const auto& rows = app.banners().rows();
+    ASSERT_EQ(rows.size(), 2U);
+    const auto& reqs = rig.device->net().requests();
+    auto at = [&](const std::string& url) {
+        return std::find_if(reqs.begin(), reqs.end(), [&](const auto& r) { return r.url == url; }) -
+               reqs.begin();
+    };
+    EXPECT_LT(at(bannerUrl(200)), at(feedUrl("Algemeen")));
+    EXPECT_LT(at(bannerUrl(201)), at(feedUrl("Algemeen")));
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+        EXPECT_DOUBLE_EQ(rows[slot]->y(), app.BHadY[slot]);
+        EXPECT_TRUE(rows[slot]->visible());
+        EXPECT_EQ(rows[slot]->find("pic_mc.beeld") != nullptr, true);
+        const auto r = static_cast<std::size_t>(app.BHrand[slot]);
+        EXPECT_EQ(rows[slot]->childAs<stage::TextField>("nr")->text(), app.BHad[r]->adnr);
+        EXPECT_EQ(rows[slot]->childAs<stage::TextField>("urlt")->text(), app.BHad[r]->weblink);
+    }
+    // Banner rows stand after blocks 1 and 3.
+    EXPECT_DOUBLE_EQ(app.BHadY[0], app.catby[0] + 3 * shell::appbasis::Nhoog);
+    EXPECT_DOUBLE_EQ(app.BHadY[1], app.catby[2] + 3 * shell::appbasis::Nhoog);
+}
+
+TEST(FrontBanners, HiddenUntilTheirBlockIsFilled) {
+    AppRig rig;
+    EditionSpec spec;
+    spec.banners = 4;
+    routeEdition(rig, spec);
+    rig.device->net().route(feedUrl("Ontspanning"), sim::Reply::never());
+    rig.start();
+    rig.device->advance(4000);
+    const auto& rows = rig.app->banners().rows();
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_TRUE(rows[0]->visible());
+    EXPECT_TRUE(rows[1]->visible());
+    EXPECT_FALSE(rows[2]->visible());
+    EXPECT_FALSE(rows[3]->visible());
+}
+
+TEST(FrontBanners, ThroughTheProxyWhenDirectFailsThenThePlaceholderWithoutATarget) {
+    AppRig rig;
+    EditionSpec spec;
+    spec.banners = 2;
+    routeEdition(rig, spec);
+    auto& net = rig.device->net();
+    net.route(bannerUrl(200), sim::Reply::status(404));
+    net.route(bannerUrl(201), sim::Reply::ioError());
+    net.route(std::string(kBase) + "xml_proxy.php?url=" + bannerUrl(200),
+              sim::Reply::ok(pictureBytes(320, 67)));
+    net.route(std::string(kBase) + "xml_proxy.php?url=" + bannerUrl(201), sim::Reply::ok("geen plaatje"));
+    rig.start();
+    rig.device->advance(4000);
+    auto& app = *rig.app;
+    for (const auto& row : app.banners().rows()) {
+        const bool first = row->childAs<stage::TextField>("nr")->text() == "200";
+        if (first) {
+            EXPECT_TRUE(row->find("pic_mc.beeld"));
+            EXPECT_EQ(row->childAs<stage::TextField>("urlt")->text(), std::string(kBase) + "ad?id=200");
+        } else {
+            EXPECT_TRUE(row->find("pic_mc.hieradverteren"));
+            EXPECT_EQ(row->childAs<stage::TextField>("urlt")->text(), "");
+        }
+    }
+    EXPECT_TRUE(app.voorpagina().ladenklaar);  // the front page filled after the last banner all the same
+}
+
+}  // namespace
