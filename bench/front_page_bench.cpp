@@ -25,7 +25,7 @@ int advanceUntilFrontPage(AppRig& rig) {
 // One full frame of the filled front page at 480 x 800, as the window draws it.
 void BM_FrontPageFrame480x800(benchmark::State& state) {
     AppRig rig;
-    routeEdition(rig, EditionSpec{});
+    routeEdition(rig, EditionFixture{});
     rig.start();
     advanceUntilFrontPage(rig);
     rig.device->advance(2000);  // the splash has gone and the thumbnails are in
@@ -45,7 +45,7 @@ void BM_StartToFrontPage(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto rig = std::make_unique<AppRig>();
-        routeEdition(*rig, EditionSpec{});
+        routeEdition(*rig, EditionFixture{});
         state.ResumeTiming();
         rig->start();
         virtualMs = advanceUntilFrontPage(*rig);

@@ -17,9 +17,9 @@ std::string bannerUrl(int nr) {
 
 TEST(FrontBanners, LoadInTurnBeforeTheFrontPageAndShowWithTheirBlocks) {
     AppRig rig;
-    EditionSpec spec;
-    spec.banners = 2;
-    routeEdition(rig, spec);
+    EditionFixture ed;
+    ed.banners = 2;
+    routeEdition(rig, ed);
     rig.start();
     rig.device->advance(4000);
     auto& app = *rig.app;
@@ -47,9 +47,9 @@ TEST(FrontBanners, LoadInTurnBeforeTheFrontPageAndShowWithTheirBlocks) {
 
 TEST(FrontBanners, HiddenUntilTheirBlockIsFilled) {
     AppRig rig;
-    EditionSpec spec;
-    spec.banners = 4;
-    routeEdition(rig, spec);
+    EditionFixture ed;
+    ed.banners = 4;
+    routeEdition(rig, ed);
     rig.device->net().route(feedUrl("Ontspanning"), sim::Reply::never());
     rig.start();
     rig.device->advance(4000);
@@ -63,9 +63,9 @@ TEST(FrontBanners, HiddenUntilTheirBlockIsFilled) {
 
 TEST(FrontBanners, ThroughTheProxyWhenDirectFailsThenThePlaceholderWithoutATarget) {
     AppRig rig;
-    EditionSpec spec;
-    spec.banners = 2;
-    routeEdition(rig, spec);
+    EditionFixture ed;
+    ed.banners = 2;
+    routeEdition(rig, ed);
     auto& net = rig.device->net();
     net.route(bannerUrl(200), sim::Reply::status(404));
     net.route(bannerUrl(201), sim::Reply::ioError());

@@ -13,8 +13,8 @@ using namespace testing_support;
 
 // A start on Thursday 12 June 2014 that reads the given edition file.
 struct EditionRig {
-    explicit EditionRig(const EditionSpec& spec, int perFeed = 5) : rig(thursday()) {
-        routeEdition(rig, spec, perFeed);
+    explicit EditionRig(const EditionFixture& ed, int perFeed = 5) : rig(thursday()) {
+        routeEdition(rig, ed, perFeed);
         rig.start();
         rig.device->advance(100);
     }
@@ -36,9 +36,9 @@ class BannerLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(BannerLayout, HeadersAndBannerRowsFollowTheBlocks) {
     const auto c = GetParam();
-    EditionSpec spec;
-    spec.banners = c.banners;
-    EditionRig r(spec);
+    EditionFixture ed;
+    ed.banners = c.banners;
+    EditionRig r(ed);
     auto& app = r.app();
     const double header = app.voorpagina().kop(1)->height();
     ASSERT_EQ(app.BHad.size(), static_cast<std::size_t>(c.banners));
@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(Banners, BannerLayout,
                                            LayoutCase{3, {1, 2, 3}}, LayoutCase{4, {1, 2, 3, 4}}));
 
 TEST(Edition, CategoriesVpnForTwoAndTheAmpersandCode) {
-    EditionSpec spec;
-    spec.cats = {{"Cultuur", ""},
-                 {"Sport", "0"},
-                 {"Agenda", "2", "1", std::string(kBase) + "acXML/U13C4.xml"},
-                 {"Economie", ""}};
-    EditionRig r(spec);
+    EditionFixture ed;
+    ed.cats = {{"Cultuur", ""},
+               {"Sport", "0"},
+               {"Agenda", "2", "1", std::string(kBase) + "acXML/U13C4.xml"},
+               {"Economie", ""}};
+    EditionRig r(ed);
     auto& app = r.app();
     // Blocks 2 and 4 keep the built-in mapping 1 and 3: Sport fills block 2 as well.
     EXPECT_EQ(app.vpcat, (std::array<int, 4>{1, 1, 2, 3}));
@@ -85,11 +85,11 @@ TEST(Edition, CategoriesVpnForTwoAndTheAmpersandCode) {
 }
 
 TEST(Edition, ExtraListForAnUnknownCategoryAddsItOnceAsAReadyList) {
-    EditionSpec spec;
-    spec.extraLists = {{"Sport", "http://x/ac2.xml"},
-                       {"Lezers melden", "http://x/ac3.xml"},
-                       {"Lezers melden", "http://x/ac9.xml"}};
-    EditionRig r(spec);
+    EditionFixture ed;
+    ed.extraLists = {{"Sport", "http://x/ac2.xml"},
+                     {"Lezers melden", "http://x/ac3.xml"},
+                     {"Lezers melden", "http://x/ac9.xml"}};
+    EditionRig r(ed);
     auto& app = r.app();
     ASSERT_EQ(app.categorieNaamArray.size(), 5U);
     EXPECT_EQ(app.categorieNaamArray[4], "Lezers melden");
@@ -107,10 +107,10 @@ struct VersionCase {
 };
 class VersionCheck : public ::testing::TestWithParam<VersionCase> {};
 TEST_P(VersionCheck, OnlyAnotherRealVersionWithAStoreAddressAsksForTheUpdate) {
-    EditionSpec spec;
-    spec.andVersion = GetParam().version;
-    spec.andUrl = GetParam().url;
-    EditionRig r(spec);
+    EditionFixture ed;
+    ed.andVersion = GetParam().version;
+    ed.andUrl = GetParam().url;
+    EditionRig r(ed);
     EXPECT_EQ(r.app().updateGevraagd, GetParam().notice) << GetParam().version;
 }
 INSTANTIATE_TEST_SUITE_P(Versions, VersionCheck,
@@ -130,10 +130,10 @@ struct StatementCase {
 };
 class StatementChoice : public ::testing::TestWithParam<StatementCase> {};
 TEST_P(StatementChoice, OnAThursday) {
-    EditionSpec spec;
-    spec.period = GetParam().period;
-    spec.statements = GetParam().days;
-    EditionRig r(spec);
+    EditionFixture ed;
+    ed.period = GetParam().period;
+    ed.statements = GetParam().days;
+    EditionRig r(ed);
     EXPECT_EQ(r.app().svdd, GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -148,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Edition, WeekStatementDatesFromMondayAndNamesTheTile) {
-    EditionSpec spec;
-    spec.period = "week";
-    spec.statements = {{"3", "deze week"}};
-    EditionRig r(spec);
+    EditionFixture ed;
+    ed.period = "week";
+    ed.statements = {{"3", "deze week"}};
+    EditionRig r(ed);
     EXPECT_EQ(r.app().stellingTitel, "Stelling van de week");
     EXPECT_EQ(r.app().SVDDvandaag, "2014-6-9");
 }
@@ -173,7 +173,7 @@ TEST(EditionFile, SlotsHolesAndMissingSections) {
 }
 
 TEST(Edition, GeneralSettings) {
-    EditionRig r(EditionSpec{});
+    EditionRig r(EditionFixture{});
     auto& app = r.app();
     EXPECT_EQ(app.hashtag, "ZDVtest");
     EXPECT_EQ(app.partneremail, "redactie@example.org");
@@ -188,8 +188,8 @@ TEST(Edition, GeneralSettings) {
 TEST(EditionFailure, BrokenFileGoesToTheFallbackThenOnWithoutAFile) {
     for (const std::string body : {"<uitgave><algemeen>", "<uitgave><rsscats/></uitgave>"}) {
         AppRig rig;
-        EditionSpec spec;
-        routeEdition(rig, spec);
+        EditionFixture ed;
+        routeEdition(rig, ed);
         rig.device->net().route(std::string(kBase) + "testXML/*", sim::Reply::ok(body));
         rig.device->net().route("http://127.0.0.1:8471/testXML/*", sim::Reply::status(500));
         rig.start();

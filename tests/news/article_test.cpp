@@ -13,7 +13,7 @@ using namespace testing_support;
 // The front page built from feeds of 25 items, ready for taps.
 struct ArticleRig {
     ArticleRig() {
-        routeEdition(rig, EditionSpec{}, 25);
+        routeEdition(rig, EditionFixture{}, 25);
         rig.start();
         rig.device->advance(4000);
     }

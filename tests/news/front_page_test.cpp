@@ -22,16 +22,16 @@ std::size_t indexOf(const std::vector<std::string>& urls, const std::string& url
 
 TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
     AppRig rig;
-    EditionSpec spec;
-    routeEdition(rig, spec);
+    EditionFixture ed;
+    routeEdition(rig, ed);
     // Block 4 as a ready list with a tip, a picture address that stands for none, and only two items.
     rig.device->net().route(
         feedUrl("Laatste nieuws"),
         sim::Reply::ok(itemsXml({{"Tip van een lezer", "12-06-2014 10:00", "l", "<p>x</p>",
                                   std::string(kBase) + "pic.php?id=0", "", "1"},
                                  {"Gewoon", "12-06-2014 09:00", "l", "<p>y</p>", "", "", "0"}})));
-    spec.cats[3].bron = "1";
-    rig.device->net().route(std::string(kBase) + "testXML/*", sim::Reply::ok(editionXml(spec)));
+    ed.cats[3].bron = "1";
+    rig.device->net().route(std::string(kBase) + "testXML/*", sim::Reply::ok(editionXml(ed)));
     rig.start();
     rig.device->advance(3000);
     auto& app = *rig.app;
@@ -80,7 +80,7 @@ TEST(FrontPage, ThumbnailsCoverTheFrameWideAndTall) {
     EXPECT_DOUBLE_EQ(news::coverScale(160, 80, 80, 67), 67.0 / 80);  // height 67, width overflows
     EXPECT_DOUBLE_EQ(news::coverScale(80, 160, 80, 67), 1.0);        // width 80, height overflows
     AppRig rig;
-    routeEdition(rig, EditionSpec{});
+    routeEdition(rig, EditionFixture{});
     rig.device->net().route(std::string(kBase) + "img/Algemeenk1.jpg",
                             sim::Reply::ok(pictureBytes(200, 100)));
     rig.device->net().route(std::string(kBase) + "img/Algemeenk2.jpg",
@@ -103,7 +103,7 @@ TEST(FrontPage, ThumbnailsCoverTheFrameWideAndTall) {
 
 TEST(FrontPage, FailingLaterBlockIsAskedAgainThreeTimesThenBuiltEmpty) {
     AppRig rig;
-    routeEdition(rig, EditionSpec{});
+    routeEdition(rig, EditionFixture{});
     rig.device->net().route(feedUrl("Sport"), sim::Reply::ioError(5));
     rig.start();
     rig.device->advance(100);
@@ -124,7 +124,7 @@ TEST(FrontPage, FailingLaterBlockIsAskedAgainThreeTimesThenBuiltEmpty) {
 
 TEST(FrontPage, FailingFirstBlockKeepsTheSplashAndShowsTheConnectionMessage) {
     AppRig rig;
-    routeEdition(rig, EditionSpec{});
+    routeEdition(rig, EditionFixture{});
     rig.device->net().route(feedUrl("Algemeen"), sim::Reply::ioError());
     rig.start();
     rig.device->advance(5000);
@@ -151,7 +151,7 @@ TEST(FrontPage, FailingFirstBlockKeepsTheSplashAndShowsTheConnectionMessage) {
 
 TEST(FrontPage, FeedTextIsShownAsPlainText) {
     AppRig rig;
-    routeEdition(rig, EditionSpec{});
+    routeEdition(rig, EditionFixture{});
     rig.device->net().route(
         feedUrl("Algemeen"),
         sim::Reply::ok(rssXml({{"<b>Vet</b> &amp; <i>schuin</i>", "Tue, 10 JUN 2014 12:34:56 +0200"}})));
@@ -169,7 +169,7 @@ namespace {
 // The front page built and ready for the finger.
 struct TapRig {
     TapRig() {
-        routeEdition(rig, EditionSpec{});
+        routeEdition(rig, EditionFixture{});
         rig.start();
         rig.device->advance(4000);
         auto& vp = rig.app->voorpagina();

@@ -12,7 +12,7 @@ using namespace testing_support;
 
 struct NavRig {
     NavRig() {
-        routeEdition(rig, EditionSpec{});
+        routeEdition(rig, EditionFixture{});
         rig.start();
         rig.device->advance(4000);
     }

@@ -11,7 +11,7 @@ using namespace testing_support;
 // The app on its front page, the network as the test routes it.
 struct FrontRig {
     FrontRig() {
-        routeEdition(rig, EditionSpec{});
+        routeEdition(rig, EditionFixture{});
         rig.start();
         rig.device->advance(3000);
     }

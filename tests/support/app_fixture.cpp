@@ -29,10 +29,10 @@ AppRig::AppRig(sim::SimOptions opts) : options(opts), device(std::make_unique<si
     app = std::make_unique<shell::appbasis>(*device, *library, demoSettings());
 }
 
-void routeEdition(AppRig& rig, const EditionSpec& spec, int perFeed) {
+void routeEdition(AppRig& rig, const EditionFixture& ed, int perFeed) {
     auto& net = rig.device->net();
-    net.route(std::string(kBase) + "testXML/*", sim::Reply::ok(editionXml(spec)));
-    for (const auto& c : spec.cats) {
+    net.route(std::string(kBase) + "testXML/*", sim::Reply::ok(editionXml(ed)));
+    for (const auto& c : ed.cats) {
         net.route(feedUrl(c.naam),
                   sim::Reply::ok(rssXml(rssItems(perFeed, c.naam, std::string(kBase) + "img/" + c.naam))));
     }

@@ -23,9 +23,9 @@ struct AppRig {
 };
 
 // Routes the edition file of the start's week and a feed of `perFeed` items for every category of
-// the spec, plus the slider feed and every picture.
-struct EditionSpec;
-void routeEdition(AppRig& rig, const EditionSpec& spec, int perFeed = 5);
+// the ed, plus the slider feed and every picture.
+struct EditionFixture;
+void routeEdition(AppRig& rig, const EditionFixture& ed, int perFeed = 5);
 
 [[nodiscard]] shell::SettingsFile demoSettings();
 [[nodiscard]] std::string readFile(const std::string& path);

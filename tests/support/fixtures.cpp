@@ -53,7 +53,7 @@ std::string feedUrl(const std::string& category) {
     return std::string(kFeeds) + "?tem=ZDV_RSS_APP&category=" + category;
 }
 
-std::string editionXml(const EditionSpec& s) {
+std::string editionXml(const EditionFixture& s) {
     std::string x = "<?xml version=\"1.0\"?><uitgave>";
     if (s.withGeneral) {
         x += "<algemeen><item>" + el("hashtag", "ZDVtest") + el("redactie", "redactie@example.org") +

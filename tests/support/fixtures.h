@@ -11,7 +11,7 @@ namespace testing_support {
 constexpr const char* kBase = "http://127.0.0.1:8470/";
 constexpr const char* kFeeds = "http://127.0.0.1:8470/site/rss.php";
 
-struct CategorySpec {
+struct CategoryFixture {
     std::string naam;
     std::string vpn;  // "" leaves it out
     std::string bron = "0";
@@ -19,8 +19,8 @@ struct CategorySpec {
 };
 
 // A small edition file; everything not asked for is written as empty slots.
-struct EditionSpec {
-    std::vector<CategorySpec> cats = {
+struct EditionFixture {
+    std::vector<CategoryFixture> cats = {
         {"Algemeen", "0"}, {"Sport", "1"}, {"Ontspanning", "2"}, {"Laatste nieuws", "3"}};
     int banners = 0;
     std::string andVersion = "V1.4";
@@ -31,7 +31,7 @@ struct EditionSpec {
     bool withGeneral = true;
 };
 
-[[nodiscard]] std::string editionXml(const EditionSpec& spec);
+[[nodiscard]] std::string editionXml(const EditionFixture& ed);
 // The feed script's address for one category, as the app builds it.
 [[nodiscard]] std::string feedUrl(const std::string& category);
 
