@@ -79,6 +79,7 @@ void appbasis::tearDown() {
     banners_.reset();
     feeds_.reset();
     voorpagina_.reset();
+    for (auto& m : modules) m.reset();
     artikel_.reset();
     topbarKnoppen_.clear();
     lijst_.reset();

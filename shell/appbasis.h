@@ -28,6 +28,13 @@ class voorpaginavlak;
 
 namespace shell {
 
+// A module opened on top of the root (web panel, weather, statement, tip wizard, advertising
+// form); each opening makes a new one.
+class Module {
+public:
+    virtual ~Module() = default;
+};
+
 // The root of the app: every screen, every setting and the shared state, with the start-up
 // sequence and the helpers that all areas use.
 class appbasis {
@@ -135,6 +142,10 @@ class appbasis {
 
     std::string svdd;
     int scherm = 0;
+    // Module slots: 0 the slide-up web panel, 1 weather, 2 statement, 3 tip wizard, 4 advertising
+    // form. A slot keeps its last module until the next opening replaces it.
+    std::array<std::unique_ptr<Module>, 5> modules;
+
     // Navigation flags.
     bool berichtbezig = false;  // an article is being opened: back and the top bar do nothing
     int berichtniveau = 0;      // 1 after following a link inside the article
