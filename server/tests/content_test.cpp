@@ -122,10 +122,9 @@ TEST_F(ContentTest, CategoryFeedsAreRssWithTheDatesTheAppConverts) {
               20);
 
     bool noPicture = false;
-    for (const auto item : fetchXml("/site/rss.php?tem=ZDV_RSS_APP&category=Algemeen")
-                               .document_element()
-                               .child("channel")
-                               .children("item"))
+    // The document must outlive the loop over its nodes.
+    const auto algemeen = fetchXml("/site/rss.php?tem=ZDV_RSS_APP&category=Algemeen");
+    for (const auto item : algemeen.document_element().child("channel").children("item"))
         noPicture |= std::string(item.child_value("smallPic")).ends_with("id=0");
     EXPECT_TRUE(noPicture) << "one picture address ends in id=0";
 
