@@ -134,6 +134,7 @@ void appbasis::assignEditionSettings() {
     vpcat = {0, 1, 2, 3};
     serverurl1 = settings_.get("serverurl1");
     serverurl2 = settings_.get("serverurl2");
+    savenurl = settings_.get("savenurl");
     if (serverurl.empty()) serverurl = serverurl1;
     proxyurl = serverurl + "xml_proxy.php?url=";
     stellingperiode = "dag";

@@ -82,6 +82,7 @@ class appbasis {
     std::array<int, 4> vpcat{0, 1, 2, 3};
     std::string serverurl1;
     std::string serverurl2;
+    std::string savenurl;  // the secure server of the same operator
     std::string stellingperiode = "dag";
     std::string nversie;
     std::string versieurl;
