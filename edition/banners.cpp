@@ -36,25 +36,26 @@ void Banners::toon(std::size_t slot) {
     if (slot < rows_.size() && rows_[slot]) rows_[slot]->setVisible(true);
 }
 
-void Banners::laadBeeld(const stage::Node::Ptr& banner, const std::string& url, std::function<void()> done) {
+void Banners::laadBeeld(const stage::Node::Ptr& banner, const std::string& url, std::function<void()> done,
+                        const std::string& placeholderSymbol) {
     if (url.empty()) {
-        placeholder(banner);
+        placeholder(banner, placeholderSymbol);
         done();
         return;
     }
     auto& http = root_.device().http();
     std::weak_ptr<stage::Node> weak = banner;
-    auto viaProxy = [this, weak, url, done](const platform::HttpResponse&) {
+    auto viaProxy = [this, weak, url, done, placeholderSymbol](const platform::HttpResponse&) {
         const auto id = std::make_shared<platform::RequestId>();
         *id = root_.device().http().get(
-            root_.proxyurl + url, [this, weak, done, id](const platform::HttpResponse& r) {
+            root_.proxyurl + url, [this, weak, done, id, placeholderSymbol](const platform::HttpResponse& r) {
                 std::erase(inFlight_, *id);
                 if (auto b = weak.lock()) {
                     const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
                     if (image) {
                         show(b, *image);
                     } else {
-                        placeholder(b);
+                        placeholder(b, placeholderSymbol);
                     }
                 }
                 done();
@@ -85,10 +86,10 @@ void Banners::show(const stage::Node::Ptr& banner, const stage::Image& image) {
     holder->addChild(pic);
 }
 
-void Banners::placeholder(const stage::Node::Ptr& banner) {
+void Banners::placeholder(const stage::Node::Ptr& banner, const std::string& symbol) {
     if (auto holder = banner->child("pic_mc")) {
         holder->removeAllChildren();
-        holder->addChild(root_.library().make("hieradverteren"));
+        holder->addChild(root_.library().make(symbol));
     }
     if (auto t = banner->childAs<stage::TextField>("urlt")) t->setText("");
 }

@@ -32,11 +32,12 @@ class Banners {
 
     // Loads a banner picture: directly, then through the content server's proxy, then the
     // placeholder and no target.
-    void laadBeeld(const stage::Node::Ptr& banner, const std::string& url, std::function<void()> done);
+    void laadBeeld(const stage::Node::Ptr& banner, const std::string& url, std::function<void()> done,
+                   const std::string& placeholderSymbol = "hieradverteren");
 
   private:
     void show(const stage::Node::Ptr& banner, const stage::Image& image);
-    void placeholder(const stage::Node::Ptr& banner);
+    void placeholder(const stage::Node::Ptr& banner, const std::string& symbol);
 
     shell::appbasis& root_;
     std::vector<stage::Node::Ptr> rows_;

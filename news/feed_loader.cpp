@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "news/front_page.h"
+#include "news/slider.h"
 #include "shell/appbasis.h"
 
 namespace news {
@@ -76,6 +78,7 @@ void FeedLoader::vulslider() {
               }
               root_.GVsliderpics = root_.Gsliderpics;
               root_.GVslidertitels = root_.Gslidertitels;
+              root_.voorpagina().slider().vul();
           },
           {});
 }

@@ -5,6 +5,7 @@
 #include "news/feed_loader.h"
 #include "news/finger.h"
 #include "news/scroll_list.h"
+#include "news/slider.h"
 #include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
@@ -25,7 +26,7 @@ double coverScale(double pw, double ph, double fw, double fh) {
 }
 
 voorpaginavlak::voorpaginavlak(shell::appbasis& root, stage::Node::Ptr pane)
-    : root_(root), pane_(std::move(pane)) {
+    : root_(root), pane_(std::move(pane)), slider_(std::make_unique<Slider>(root, pane_->child("slider"))) {
     for (int k = 1; k <= kBlocks; ++k) {
         if (auto h = kop(k)) h->setVisible(false);
     }

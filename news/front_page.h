@@ -16,6 +16,8 @@ class appbasis;
 
 namespace news {
 
+class Slider;
+
 // One row of a list: the symbol instance and which item it shows.
 struct Row {
     stage::Node::Ptr node;
@@ -48,6 +50,7 @@ class voorpaginavlak {
     void VPplaatjes();
 
     [[nodiscard]] stage::Node& pane() { return *pane_; }
+    [[nodiscard]] Slider& slider() { return *slider_; }
     [[nodiscard]] stage::Node::Ptr kop(int k) const;
     [[nodiscard]] const std::vector<Row>& rows() const { return vpi_; }
 
@@ -76,6 +79,7 @@ class voorpaginavlak {
 
     shell::appbasis& root_;
     stage::Node::Ptr pane_;
+    std::unique_ptr<Slider> slider_;
     std::vector<Row> vpi_;
     struct QueuedPicture {
         Row row;

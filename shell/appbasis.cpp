@@ -7,6 +7,7 @@
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "news/scroll_list.h"
+#include "news/slider.h"
 #include "shell/dates.h"
 #include "shell/helpers.h"
 #include "stage/text_field.h"
@@ -60,6 +61,8 @@ void appbasis::start() {
     vorigSchermY.reset();
     device_.setKeyHandler([this](platform::SystemKey k) { return handleKeyDown(k); });
     interkeus = "lijst";
+    pauzeStatus = "pauze";
+    picsleep = "nee";
     HPbijgewerkt = getTime();
     if (auto t = scrolllijst_->childAs<stage::TextField>("bijgewerkt_txt")) t->setText(HPbijgewerkt);
     if (auto t = scrolllijst_->childAs<stage::TextField>("ververs_txt"))
@@ -207,6 +210,9 @@ void appbasis::placeDisplay() {
     lijst_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     voorpagina_->onOpen = [this](int cat, int klik) { openFromFront(cat, klik); };
+    lijst_->sliderPressed = [this] { return picsleep == "ja"; };
+    lijst_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
+    lijst_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };
     voorpagina_->onShown = [this] { showArticleFromFront(); };
     editie_ = std::make_unique<edition::EditionReader>(*this);
     banners_ = std::make_unique<edition::Banners>(*this);
@@ -219,6 +225,7 @@ void appbasis::placeDisplay() {
 void appbasis::logoUit() {
     if (gestart) return;
     gestart = true;
+    voorpagina_->slider().startsliderF();
     if (startlogo_) startlogo_->removeFromParent();
     lijst_->arm();
 }

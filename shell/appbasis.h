@@ -31,7 +31,7 @@ namespace shell {
 // A module opened on top of the root (web panel, weather, statement, tip wizard, advertising
 // form); each opening makes a new one.
 class Module {
-public:
+  public:
     virtual ~Module() = default;
 };
 
@@ -165,6 +165,11 @@ class appbasis {
     // Top-bar buttons that are armed (the category button is `catluister`; the menu's always is).
     bool voorpaginaKnop = true;
     bool addKnop = true;
+    // The slider: "pauze" while it runs, "play" while paused; "ja" while a finger is on it.
+    std::string pauzeStatus = "pauze";
+    std::string picsleep = "nee";
+    // Opens item n of the slider list in the article view.
+    void vanuitSlider(int n);
     // Gesture owner: "lijst", "slider" or "los".
     std::string interkeus = "lijst";
     // A tap is being handled; no other tap is taken until it is cleared.
@@ -286,6 +291,7 @@ class appbasis {
     stage::Node::Ptr itemnav_;
     stage::Node::Ptr berichtvlak_;
     std::vector<stage::ScopedConnection> topbarKnoppen_;
+    stage::ScopedConnection sliderTick_;
     void connectTopBar();
     void openFromFront(int cat, int klik);
     void showArticleFromFront();

@@ -308,6 +308,22 @@ void appbasis::openFromFront(int cat, int klik) {
     artikel_->vulberichtF(it.linkurl, it.titel, it.largepic, it.pubdt, it.artikel, news::ArticleView::kFirst);
 }
 
+void appbasis::vanuitSlider(int n) {
+    if (Alklik) return;
+    Alklik = true;
+    lijst_->rijcheck().stop();
+    lijst_->disarm();
+    auto& delay = lijst_->eenklik();
+    delay.reset();
+    delay.start();
+    sliderTick_ = delay.ticked().connect([this] {
+        lijst_->eenklik().stop();
+        sliderTick_.disconnect();
+        showArticleFromFront();
+    });
+    openFromFront(news::kSliderList, n);
+}
+
 void appbasis::showArticleFromFront() {
     vorigSchermY = scrolllijst_->y();
     indi_->setAlpha(0);

@@ -1,0 +1,276 @@
+#include "news/slider.h"
+
+#include "edition/banners.h"
+#include "news/finger.h"
+#include "news/front_page.h"
+#include "shell/appbasis.h"
+#include "stage/picture.h"
+#include "stage/text_field.h"
+
+namespace news {
+
+namespace {
+constexpr double kWidth = 320;
+constexpr double kHeight = 180;
+constexpr double kBarFull = 30;
+constexpr double kBarSeconds = 6;
+constexpr double kSlideSeconds = 0.5;
+constexpr double kQuickMs = 250;
+constexpr double kSwipe = 10;
+constexpr double kBeyondEnds = 0.2;
+constexpr double kDimDot = 0.3;
+}  // namespace
+
+Slider::Slider(shell::appbasis& root, stage::Node::Ptr slider)
+    : root_(root),
+      slider_(std::move(slider)),
+      pics_(slider_->child("pics")),
+      staaf_(slider_->child("indistaaf")) {
+    picsX = bpunt = pics_->x();
+    picteller = 1;
+    if (auto dots = slider_->child("indicator")) indix = dots->x();
+    veranderq(1);
+    root_.picsleep = "nee";
+    staaf_->setHeight(0);
+    if (auto play = slider_->find("pauze.play_mc")) play->setVisible(false);
+    timing_ = root_.stage().tweens().tween(staaf_, stage::Prop::Height, stage::Ease::QuadOut, 0, kBarFull,
+                                           kBarSeconds, [this] { staafcompleet(); });
+    timing_->pause();
+    for (int s = 1; s <= kSlides; ++s) {
+        if (auto t = slide(s)->find("titelbalk")) t->setVisible(false);
+    }
+    indicatorF();
+}
+
+Slider::~Slider() {
+    if (request_) root_.device().http().cancel(*request_);
+    if (timing_) timing_->stop();
+    root_.stage().tweens().stopAll(*pics_);
+}
+
+stage::Node::Ptr Slider::slide(int n) const {
+    return pics_->child("s" + std::to_string(n));
+}
+
+bool Slider::hasAdvert() const {
+    return !root_.GHBad.empty() && root_.GHBad[0].has_value();
+}
+
+void Slider::startsliderF() {
+    staaf_->setHeight(0);
+    timing_->restart();
+    if (root_.pauzeStatus == "play") timing_->pause();
+    if (listening_) return;
+    listening_ = true;
+    press_ = pics_->pressed().connect([this](const stage::TouchEvent&) { picvast(); });
+    if (auto p = slider_->child("pauze")) {
+        pause_ = p->released().connect([this](const stage::TouchEvent&) { pauzeF(); });
+    }
+}
+
+void Slider::veranderq(int n) {
+    if (n < 1 || n > kSlides) return;
+    qpics = n;
+    auto dots = slider_->child("indicator");
+    if (!dots) return;
+    for (int i = 1; i <= kSlides; ++i) {
+        if (auto d = dots->child("i" + std::to_string(i))) d->setVisible(i <= n);
+    }
+    // Keeps the visible dots centred: half a dot pitch per dot left out.
+    dots->setX(indix + (kSlides - n) * (dots->localBounds().right() / 10));
+}
+
+void Slider::onvoltooid(int n) {
+    for (int s = n + 1; s <= kSlides; ++s) {
+        if (auto sl = slide(s)) sl->setVisible(false);
+    }
+    veranderq(n);
+}
+
+void Slider::indicatorF() {
+    auto dots = slider_->child("indicator");
+    if (!dots) return;
+    for (int i = 1; i <= kSlides; ++i) {
+        if (auto d = dots->child("i" + std::to_string(i))) d->setAlpha(i == picteller ? 1 : kDimDot);
+    }
+}
+
+void Slider::slideTo(double x) {
+    root_.stage().tweens().to(pics_, stage::Prop::X, x, kSlideSeconds, stage::Ease::StrongOut);
+}
+
+void Slider::next() {
+    slideTo(bpunt - kWidth);
+    bpunt -= kWidth;
+    ++picteller;
+}
+
+void Slider::previous() {
+    slideTo(bpunt + kWidth);
+    bpunt += kWidth;
+    --picteller;
+}
+
+void Slider::staafcompleet() {
+    if (root_.interkeus != "lijst") {
+        if (picteller < qpics) {
+            next();
+        } else {
+            slideTo(0);
+            bpunt = 0;
+            picteller = 1;
+        }
+        indicatorF();
+    }
+    staaf_->setHeight(0);
+    timing_->restart();
+}
+
+void Slider::pauzeF() {
+    auto pauze = slider_->find("pauze.pauze_mc");
+    auto play = slider_->find("pauze.play_mc");
+    if (root_.pauzeStatus == "pauze") {
+        timing_->pause();
+        root_.pauzeStatus = "play";
+        if (pauze) pauze->setVisible(false);
+        if (play) play->setVisible(true);
+    } else {
+        staaf_->setHeight(0);
+        timing_->restart();
+        root_.pauzeStatus = "pauze";
+        if (pauze) pauze->setVisible(true);
+        if (play) play->setVisible(false);
+    }
+}
+
+void Slider::picvast() {
+    root_.picsleep = "ja";
+    starttimer = root_.stage().now();
+    if (root_.pauzeStatus == "pauze") timing_->pause();
+    picsX = pics_->x();
+    muis = fingerOnCanvas(root_).x;
+    lift_ = root_.stage().touch().releasedAnywhere().connect([this](const stage::TouchEvent&) { piclos(); });
+    frame_ = root_.stage().scheduler().onFrame([this] { follow(); });
+}
+
+void Slider::follow() {
+    if (root_.interkeus == "lijst") return;
+    const double d = fingerOnCanvas(root_).x - muis;
+    const double x = picsX + d;
+    const bool beyond = x < kWidth - qpics * kWidth || x > 0;
+    pics_->setX(beyond ? picsX + d * kBeyondEnds : x);
+}
+
+void Slider::piclos() {
+    root_.picsleep = "nee";
+    const double moved = pics_->x() - picsX;
+    if (root_.stage().now() - starttimer < kQuickMs) {
+        if (moved < -kSwipe && picteller < qpics) {
+            swipe = "rechts";
+        } else if (moved > kSwipe && picteller > 1) {
+            swipe = "links";
+        }
+    }
+    if (root_.pauzeStatus == "pauze") {
+        staaf_->setHeight(0);
+        timing_->restart();
+    }
+    frame_.disconnect();
+    lift_.disconnect();
+    const double x = pics_->x();
+    if (swipe == "rechts") {
+        next();
+        swipe.clear();
+    } else if (swipe == "links") {
+        previous();
+        swipe.clear();
+    } else if (x < bpunt - kWidth / 2) {
+        next();
+    } else if (x > bpunt + kWidth / 2) {
+        previous();
+    } else if (x != bpunt) {
+        slideTo(bpunt);
+    } else if (root_.interkeus != "lijst") {
+        if (picteller == 1 && hasAdvert()) {
+            const auto& ad = *root_.GHBad[0];
+            if (!ad.weblink.empty() && ad.weblink != "undefined" && onAdvertentie) {
+                onAdvertentie(ad.weblink, std::atoi(ad.adnr.c_str()));
+            }
+        } else {
+            root_.vanuitSlider(nr_[static_cast<std::size_t>(picteller - 1)]);
+        }
+    }
+    indicatorF();
+}
+
+void Slider::listMoving(bool moving) {
+    staaf_->setVisible(!moving);
+    pics_->setCacheAsBitmap(moving);
+}
+
+void Slider::vul() {
+    ++fill_;
+    if (request_) root_.device().http().cancel(*request_);
+    request_.reset();
+    filled_ = 0;
+    int first = 1;
+    if (hasAdvert()) {
+        auto s1 = slide(1);
+        auto holder = s1->find("kader.pic_mc");
+        holder->removeAllChildren();
+        holder->setScale(1);
+        auto ad = root_.library().make("GHBad");
+        holder->addChild(ad);
+        if (auto t = s1->find("titelbalk")) t->setVisible(false);
+        root_.banners().laadBeeld(
+            ad, root_.GHBad[0]->banner, [] {}, "hierGHB");
+        filled_ = 1;
+        veranderq(1);
+        first = 2;
+    }
+    fillFrom(0, first);
+}
+
+void Slider::fillFrom(int j, int slideNo) {
+    const auto& list = root_.lijsten[kSliderList];
+    while (j < kSearch &&
+           (j >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(j)].largepic.empty()))
+        ++j;
+    if (j >= kSearch) {
+        onvoltooid(filled_);
+        return;
+    }
+    const auto& it = list[static_cast<std::size_t>(j)];
+    auto s = slide(slideNo);
+    if (auto bar = s->find("titelbalk")) bar->setVisible(true);
+    if (auto t = s->childAs<stage::TextField>("titelbalk.titel_txt")) {
+        t->setText(it.titel);
+        t->setBold(true);
+    }
+    nr_[static_cast<std::size_t>(slideNo - 1)] = j;
+    s->find("kader.pic_mc")->removeAllChildren();
+    const auto fill = fill_;
+    request_ =
+        root_.device().http().get(it.largepic, [this, j, slideNo, fill](const platform::HttpResponse& r) {
+            request_.reset();
+            if (fill != fill_) return;
+            const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+            if (!image) {
+                fillFrom(j + 1, slideNo);
+                return;
+            }
+            auto holder = slide(slideNo)->find("kader.pic_mc");
+            holder->removeAllChildren();
+            auto pic = stage::Picture::make(*image, "foto");
+            pic->setSmoothing(true);
+            holder->addChild(pic);
+            holder->setScale(1);
+            holder->setScale(coverScale(image->width, image->height, kWidth, kHeight));
+            slide(slideNo)->setVisible(true);
+            ++filled_;
+            veranderq(filled_);
+            if (filled_ < kSlides) fillFrom(j + 1, slideNo + 1);
+        });
+}
+
+}  // namespace news
