@@ -158,6 +158,7 @@ void voorpaginavlak::buildRows(int n, double y) {
 void voorpaginavlak::fillDone() {
     VPplaatjes();
     root_.stoplader();
+    root_.vschermWeg();
     ladenklaar = true;
     root_.interkeus = "los";
     if (auto list = root_.scrolllijst()) {

@@ -26,6 +26,7 @@ appbasis::appbasis(platform::Device& device, stage::Library& library, SettingsFi
 
 appbasis::~appbasis() {
     device_.setKeyHandler({});
+    device_.setActivation({});
     tearDown();
     root_->removeFromParent();
 }
@@ -60,6 +61,7 @@ void appbasis::start() {
     catGevuld = false;
     vorigSchermY.reset();
     device_.setKeyHandler([this](platform::SystemKey k) { return handleKeyDown(k); });
+    device_.setActivation([this](bool active) { active ? activateListener() : deactivateListener(); });
     interkeus = "lijst";
     pauzeStatus = "pauze";
     picsleep = "nee";
@@ -88,6 +90,7 @@ void appbasis::tearDown() {
     lijst_.reset();
     errorTap_.disconnect();
     errorbericht_.reset();
+    vschermWeg();
     sluitenKnoppen_.clear();
     sluiten_.reset();
     eindS_.reset();
@@ -211,6 +214,7 @@ void appbasis::placeDisplay() {
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     voorpagina_->onOpen = [this](int cat, int klik) { openFromFront(cat, klik); };
     lijst_->sliderPressed = [this] { return picsleep == "ja"; };
+    lijst_->onRefresh = [this] { verversnu(); };
     lijst_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
     lijst_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };
     voorpagina_->onShown = [this] { showArticleFromFront(); };

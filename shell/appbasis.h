@@ -201,6 +201,18 @@ class appbasis {
     void loadXmlFeedAD();
     // Ends the splash once the front page is built.
     void logoUit();
+    // Lifecycle: staleness checks, the foreground and the reload a pull asks for.
+    // True when it restarted the app (the caller's own step is then void).
+    bool checkververs(bool voorpaginaOok);
+    void activateListener();
+    void deactivateListener();
+    void verversnu();
+    void vschermF();
+    void vschermWeg();
+    double appSluit = 0;
+    bool vsb = false;
+    stage::Node::Ptr vvscherm;
+
     // The system keys; true when the key was taken (its default action cancelled).
     bool handleKeyDown(platform::SystemKey key);
     // Navigation between the front page, the offers, the categories and the menu.

@@ -51,6 +51,7 @@ void appbasis::naarVP() {
 
 void appbasis::naarVPv() {
     if (berichtbezig) return;
+    if (checkververs(true)) return;
     if (adgeklikt) {
         adgeklikt = false;
         regad();
@@ -124,7 +125,8 @@ void appbasis::naarAddF() {
 }
 
 void appbasis::naarCat() {
-    if (catluister) naarCat2();
+    if (!catluister || checkververs(false)) return;
+    naarCat2();
 }
 
 void appbasis::naarCat2() {
@@ -156,6 +158,7 @@ void appbasis::naarCat2() {
 
 void appbasis::naarMenu() {
     if (berichtbezig) return;
+    if (checkververs(false)) return;
     Alklik = false;
     addKnop = true;
     menuSchuif(true);
@@ -294,6 +297,7 @@ void appbasis::verlaatCategorie() {
     toonVlak(vlak("voorpagina_mc"), true);
     toonVlak(vlak("catkeus_mc"), false);
     scherm = 0;
+    checkververs(true);
     sp = "nee";
     addKnop = true;
     catluister = true;

@@ -27,11 +27,15 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             appsluiten();
             break;
         case 1:
-        case 4:
+        case 4: {
+            const bool naarVoorpagina = scherm == 1 && berichtniveau == 0;
             artikel_->hmTerug();
+            if (naarVoorpagina) checkververs(true);
             break;
+        }
         case 5:
             sluitNaarVoorpagina();
+            checkververs(true);
             break;
         case 3:
             if (catluister) verlaatCategorie();

@@ -1,0 +1,76 @@
+#include "edition/banners.h"
+#include "edition/statistics.h"
+#include "news/feed_loader.h"
+#include "news/front_page.h"
+#include "news/scroll_list.h"
+#include "news/tap_check.h"
+#include "shell/appbasis.h"
+
+namespace shell {
+
+namespace {
+constexpr double kStaleMs = 4'000'000;
+}  // namespace
+
+bool appbasis::checkververs(bool voorpaginaOok) {
+    if (device_.localNow().day != vandaag.day) {
+        TotaalVervers();
+        return true;
+    }
+    if (voorpaginaOok && stage().now() - voorpagina_->voorpaginavul > kStaleMs) {
+        vschermF();
+        voorpagina_->start();
+        feeds_->vulslider();
+    }
+    return false;
+}
+
+void appbasis::activateListener() {
+    appOpen = stage().now();
+    if (checkververs(true)) return;
+    if (!menuNeer && scherm != 1 && scherm != 4) lijst_->arm();
+}
+
+void appbasis::deactivateListener() {
+    lijst_->rijcheck().stop();
+    lijst_->disarm();
+    appSluit = stage().now();
+    statistieken_->send("sluiten", {{"tijd", std::to_string(edition::wholeSeconds(appOpen, appSluit))}});
+}
+
+void appbasis::verversnu() {
+    if (ladernu) return;
+    if (scherm == 0) {
+        vschermF();
+        for (int k = 1; k <= 4; ++k) {
+            if (auto h = voorpagina_->kop(k)) h->setVisible(false);
+        }
+        for (const auto& b : banners_->rows()) {
+            if (b) b->setVisible(true);
+        }
+        voorpagina_->start();
+        feeds_->vulslider();
+    } else if (scherm == 3) {
+        if (vulCatvenster) vulCatvenster();
+    }
+}
+
+void appbasis::vschermF() {
+    if (vvscherm) vvscherm->removeFromParent();
+    vvscherm = library_.make("vscherm");
+    vvscherm->setPos(0, kTopBarHeight);
+    // Below the top bar and the loading indicator, above the list.
+    root_->addChildAt(vvscherm,
+                      static_cast<std::size_t>(std::max(0, static_cast<int>(root_->numChildren()) - 1)));
+    if (bovenbalk_) root_->bringToFront(*bovenbalk_);
+    if (auto l = laadding(); l && ladernu) root_->bringToFront(*l);
+    vsb = true;
+}
+
+void appbasis::vschermWeg() {
+    if (vvscherm) vvscherm->removeFromParent();
+    vvscherm.reset();
+    vsb = false;
+}
+
+}  // namespace shell
