@@ -3,8 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/frame.h"
 #include "news/front_page.h"
-#include "ports/common/renderer.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -29,13 +29,7 @@ void BM_FrontPageFrame480x800(benchmark::State& state) {
     rig.start();
     advanceUntilFrontPage(rig);
     rig.device->advance(2000);  // the splash has gone and the thumbnails are in
-    ports::Renderer renderer;
-    QImage frame(480, 800, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter p(&frame);
-        renderer.draw(p, rig.device->stage().top());
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    drawFrames(state, rig.device->stage().top());
 }
 BENCHMARK(BM_FrontPageFrame480x800)->Unit(benchmark::kMicrosecond);
 

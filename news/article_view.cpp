@@ -106,21 +106,21 @@ void ArticleView::berichtKlaar() {
     root_.berichtbezig = false;
 }
 
-void ArticleView::leegberichtF() {
+void ArticleView::emptyView() {
     auto& view = root_.articleView();
     view.setLocationChanged({});
     view.loadHtml("");
     view.detach();
     render_.cancel();
+}
+
+void ArticleView::leegberichtF() {
+    emptyView();
     root_.stage().tweens().to(bericht_, stage::Prop::X, 320, kSlide);
 }
 
 void ArticleView::leegberichtDF() {
-    auto& view = root_.articleView();
-    view.setLocationChanged({});
-    view.loadHtml("");
-    view.detach();
-    render_.cancel();
+    emptyView();
     root_.stage().tweens().stopAll(*bericht_);
     bericht_->setX(320);
 }

@@ -57,6 +57,7 @@ class ArticleView {
 
   private:
     void setRect(bool offscreen);
+    void emptyView();
     void rebuildRemembered();
     shell::appbasis& root_;
     stage::Node::Ptr bericht_;

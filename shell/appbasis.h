@@ -305,6 +305,8 @@ class appbasis {
     std::vector<stage::ScopedConnection> topbarKnoppen_;
     stage::ScopedConnection sliderTick_;
     void connectTopBar();
+    void toonCategorieScherm(int nieuwScherm, const char* modus);
+    void sluitArtikel(void (appbasis::*daarna)());
     void openFromFront(int cat, int klik);
     void showArticleFromFront();
     [[nodiscard]] stage::Node* vlak(const char* name) const;

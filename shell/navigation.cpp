@@ -109,19 +109,25 @@ void appbasis::naarAddF() {
     adgeklikt = true;
     admomentOpen = stage().now();
     Alklik = false;
+    addKnop = false;
+    toonCategorieScherm(3, "add");
+    if (vulCatvenster) vulCatvenster();
+}
+
+// The category window (3) or the category choice (5) in front, at the top of the list, with the
+// front page hidden and any article emptied at once.
+void appbasis::toonCategorieScherm(int nieuwScherm, const char* modus) {
     if (menuNeer) menuSchuif(false);
     lijst_->arm();
-    sp = "add";
+    sp = modus;
     stage().tweens().stopAll(*scrolllijst_);
-    scherm = 3;
-    addKnop = false;
+    scherm = nieuwScherm;
     toonVlak(vlak("voorpagina_mc"), false);
     artikel_->leegberichtDF();
-    toonVlak(vlak("categorie_mc"), true);
+    toonVlak(vlak("categorie_mc"), nieuwScherm == 3);
     scrolllijst_->setPos(0, kRest);
     itemnav_->setX(320);
-    toonVlak(vlak("catkeus_mc"), false);
-    if (vulCatvenster) vulCatvenster();
+    toonVlak(vlak("catkeus_mc"), nieuwScherm == 5);
 }
 
 void appbasis::naarCat() {
@@ -136,19 +142,9 @@ void appbasis::naarCat2() {
         regad();
     }
     Alklik = false;
-    if (menuNeer) menuSchuif(false);
-    lijst_->arm();
-    sp = "nee";
-    stage().tweens().stopAll(*scrolllijst_);
-    scherm = 5;
     catluister = false;
     addKnop = true;
-    toonVlak(vlak("voorpagina_mc"), false);
-    artikel_->leegberichtDF();
-    toonVlak(vlak("categorie_mc"), false);
-    scrolllijst_->setPos(0, kRest);
-    itemnav_->setX(320);
-    toonVlak(vlak("catkeus_mc"), true);
+    toonCategorieScherm(5, "nee");
     if (!catGevuld) {
         catGevuld = true;
         if (vulCatKeus) vulCatKeus();
@@ -253,12 +249,18 @@ void appbasis::categorieweg() {
     Alklik = false;
 }
 
-void appbasis::sluitNaarVoorpagina() {
+// Empties the article, puts the list back where it was and slides the bar out, then `daarna`.
+void appbasis::sluitArtikel(void (appbasis::*daarna)()) {
     artikel_->leegberichtF();
     stage().tweens().stopAll(*scrolllijst_);
     lijst_->disarm();
     scrolllijst_->setY(vorigSchermY.value_or(kRest));
-    stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut, [this] { tekstweg(); });
+    stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
+                        [this, daarna] { (this->*daarna)(); });
+}
+
+void appbasis::sluitNaarVoorpagina() {
+    sluitArtikel(&appbasis::tekstweg);
     toonVlak(vlak("voorpagina_mc"), true);
     toonVlak(vlak("categorie_mc"), false);
     toonVlak(vlak("catkeus_mc"), false);
@@ -268,11 +270,7 @@ void appbasis::sluitNaarVoorpagina() {
 }
 
 void appbasis::sluitNaarCategorie() {
-    artikel_->leegberichtF();
-    stage().tweens().stopAll(*scrolllijst_);
-    lijst_->disarm();
-    scrolllijst_->setY(vorigSchermY.value_or(kRest));
-    stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut, [this] { tekstwegC(); });
+    sluitArtikel(&appbasis::tekstwegC);
     toonVlak(vlak("categorie_mc"), true);
     scherm = 3;
     sp = "nee";

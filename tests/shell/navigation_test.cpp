@@ -18,12 +18,7 @@ struct NavRig {
     }
     shell::appbasis& app() { return *rig.app; }
     sim::SimWebView& view() { return *rig.device->webViews()[0]; }
-    void press(stage::Node& n) {
-        const auto b = n.localBounds();
-        const auto p = n.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
-        rig.device->press(p.x, p.y);
-        rig.device->release(p.x, p.y);
-    }
+    void press(stage::Node& n) { tapCentre(*rig.device, n); }
     void top(const char* name) { press(*app().bovenbalk()->child(name)); }
     void openRow(std::size_t i) {
         press(*app().voorpagina().rows()[i].node);

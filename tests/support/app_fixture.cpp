@@ -40,6 +40,13 @@ void routeEdition(AppRig& rig, const EditionFixture& ed, int perFeed) {
     net.route(std::string(kBase) + "img/*", sim::Reply::ok(pictureBytes(160, 120)));
 }
 
+void tapCentre(sim::SimDevice& device, const stage::Node& node) {
+    const auto b = node.localBounds();
+    const auto p = node.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+    device.press(p.x, p.y);
+    device.release(p.x, p.y);
+}
+
 void AppRig::restartProcess() {
     const auto kept = device->memory().values();
     app.reset();

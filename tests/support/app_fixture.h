@@ -27,6 +27,9 @@ struct AppRig {
 struct EditionFixture;
 void routeEdition(AppRig& rig, const EditionFixture& ed, int perFeed = 5);
 
+// A tap (press and release) on the centre of a node.
+void tapCentre(sim::SimDevice& device, const stage::Node& node);
+
 [[nodiscard]] shell::SettingsFile demoSettings();
 [[nodiscard]] std::string readFile(const std::string& path);
 

@@ -4,28 +4,14 @@
 #include <QImage>
 #include <cstdio>
 
+#include "news/html_escape.h"
+
 namespace testing_support {
 
 namespace {
 
 std::string escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return news::escapeHtml(s);
 }
 
 std::string el(const std::string& name, const std::string& value) {
