@@ -85,7 +85,7 @@ void EditionReader::applyGeneral(const General& g) {
     // Any other version text, older or newer, asks for the update.
     if (given(root_.nversie) && root_.nversie != "null" && !root_.versieurl.empty() &&
         root_.nversie != root_.versie) {
-        root_.updateGevraagd = true;
+        root_.updateF();
     }
 }
 

@@ -90,6 +90,8 @@ void appbasis::tearDown() {
     lijst_.reset();
     errorTap_.disconnect();
     errorbericht_.reset();
+    versieKnoppen_.clear();
+    versieT_.reset();
     vschermWeg();
     sluitenKnoppen_.clear();
     sluiten_.reset();
@@ -261,7 +263,6 @@ void appbasis::clearEditionLists() {
     STEdag = {};
     STEstelling = {};
     categorieAcTotaal.reset();
-    updateGevraagd = false;
 }
 
 void appbasis::computeDates() {

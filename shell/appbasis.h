@@ -89,9 +89,8 @@ class appbasis {
     std::vector<std::string> maanden;
 
     // From the edition file.
-    std::string TWIURL;           // the menu's tweet wall
-    std::string stellingTitel;    // title of the menu's statement tile
-    bool updateGevraagd = false;  // the edition names another version; the update notice shows it
+    std::string TWIURL;         // the menu's tweet wall
+    std::string stellingTitel;  // title of the menu's statement tile
     std::optional<std::string> categorieAcTotaal;
     std::array<std::string, 7> STEdatum, STEdag, STEstelling;
     edition::AdvertList GHBad, BHad, BAad;
@@ -250,6 +249,9 @@ class appbasis {
     // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
     void errorBericht(int code);
     void errorterug();
+    // The notice that a newer version is in the store.
+    void updateF();
+    [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
     [[nodiscard]] edition::EditionReader& editie() { return *editie_; }
@@ -295,6 +297,8 @@ class appbasis {
     stage::Delay sluitTimer_;
     std::unique_ptr<edition::Statistics> statistieken_;
     stage::ScopedConnection errorTap_;
+    stage::Node::Ptr versieT_;
+    std::vector<stage::ScopedConnection> versieKnoppen_;
     std::unique_ptr<edition::EditionReader> editie_;
     std::unique_ptr<edition::Banners> banners_;
     std::unique_ptr<news::FeedLoader> feeds_;

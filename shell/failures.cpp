@@ -17,6 +17,43 @@ void appbasis::errorBericht(int code) {
         stage().touch().releasedAnywhere().connect([this](const stage::TouchEvent&) { errorterug(); });
 }
 
+namespace {
+// The store address comes from the edition file; only web and store pages are handed to the system.
+bool isStoreOrWebAddress(const std::string& url) {
+    for (const char* scheme : {"http://", "https://", "market://", "itms-apps://"}) {
+        if (url.starts_with(scheme)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void appbasis::updateF() {
+    if (versieT_) versieT_->removeFromParent();
+    versieT_ = library_.make("versieT");
+    const auto b = versieT_->find("kaart")->boundsInParent();
+    versieT_->setPos(160 - b.width / 2, schermhoog / 2 - b.height / 2);
+    root_->addChild(versieT_);
+    if (auto t = versieT_->childAs<stage::TextField>("tekst_txt")) {
+        t->setText(platformBI == "ios" ? "Er is een nieuwe update beschikbaar. Nu naar de app store gaan?"
+                                       : "Er is een nieuwe update beschikbaar. Nu naar de play store gaan?");
+    }
+    versieKnoppen_.clear();
+    auto weg = [this] {
+        versieKnoppen_.clear();
+        if (versieT_) versieT_->removeFromParent();
+        versieT_.reset();
+    };
+    if (auto ja = versieT_->child("ja_btn")) {
+        versieKnoppen_.emplace_back(ja->released().connect([this, weg](const stage::TouchEvent&) {
+            if (isStoreOrWebAddress(versieurl)) device_.openUrl(versieurl);
+            weg();
+        }));
+    }
+    if (auto nee = versieT_->child("nee_btn")) {
+        versieKnoppen_.emplace_back(nee->released().connect([weg](const stage::TouchEvent&) { weg(); }));
+    }
+}
+
 void appbasis::errorterug() {
     // Only the first tap dismisses the message.
     errorTap_.disconnect();

@@ -111,7 +111,16 @@ TEST_P(VersionCheck, OnlyAnotherRealVersionWithAStoreAddressAsksForTheUpdate) {
     ed.andVersion = GetParam().version;
     ed.andUrl = GetParam().url;
     EditionRig r(ed);
-    EXPECT_EQ(r.app().updateGevraagd, GetParam().notice) << GetParam().version;
+    auto notice = r.app().versieT();
+    EXPECT_EQ(notice != nullptr, GetParam().notice) << GetParam().version;
+    if (!notice) return;
+    EXPECT_EQ(notice->parent(), &r.app().root());
+    EXPECT_EQ(notice->childAs<stage::TextField>("tekst_txt")->text(),
+              "Er is een nieuwe update beschikbaar. Nu naar de play store gaan?");
+    // Yes opens the store page and removes the notice.
+    tapCentre(*r.rig.device, *notice->child("ja_btn"));
+    EXPECT_EQ(r.rig.device->openedUrls(), std::vector<std::string>{GetParam().url});
+    EXPECT_EQ(r.app().versieT(), nullptr);
 }
 INSTANTIATE_TEST_SUITE_P(Versions, VersionCheck,
                          ::testing::Values(VersionCase{"V1.4", "http://x/store", false},
@@ -121,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionCheck,
                                            VersionCase{"null", "http://x/store", false},
                                            VersionCase{"undefined", "http://x/store", false},
                                            VersionCase{"V1.5", "", false}));
+
+TEST(VersionNotice, OnlyWebAndStoreAddressesAreHandedToTheSystem) {
+    EditionFixture ed;
+    ed.andVersion = "V1.5";
+    ed.andUrl = "file:///etc/passwd";
+    EditionRig r(ed);
+    ASSERT_TRUE(r.app().versieT());
+    tapCentre(*r.rig.device, *r.app().versieT()->child("ja_btn"));
+    EXPECT_TRUE(r.rig.device->openedUrls().empty());
+    EXPECT_EQ(r.app().versieT(), nullptr);
+}
 
 struct StatementCase {
     const char* name;
