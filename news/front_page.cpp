@@ -20,21 +20,24 @@ constexpr double kThumbH = 67;
 constexpr double kFade = 0.3;
 }  // namespace
 
-double coverScale(double pw, double ph, double fw, double fh) {
-    if (pw <= 0 || ph <= 0) return 1;
-    return pw / fw < ph / fh ? fw / pw : fh / ph;
-}
-
 voorpaginavlak::voorpaginavlak(shell::appbasis& root, stage::Node::Ptr pane)
-    : root_(root), pane_(std::move(pane)), slider_(std::make_unique<Slider>(root, pane_->child("slider"))) {
+    : root_(root),
+      pane_(std::move(pane)),
+      slider_(std::make_unique<Slider>(root, pane_->child("slider"))),
+      taps_(root),
+      plaatjes_(root, true) {
+    taps_.onTap = [this](const Row& r) {
+        if (onOpen) onOpen(r.cat, r.klik);
+    };
+    taps_.onShown = [this](const Row&) {
+        if (onShown) onShown();
+    };
     for (int k = 1; k <= kBlocks; ++k) {
         if (auto h = kop(k)) h->setVisible(false);
     }
 }
 
-voorpaginavlak::~voorpaginavlak() {
-    if (pictureRequest_) root_.device().http().cancel(*pictureRequest_);
-}
+voorpaginavlak::~voorpaginavlak() = default;
 
 stage::Node::Ptr voorpaginavlak::kop(int k) const {
     return pane_->child("catbalk" + std::to_string(k));
@@ -67,10 +70,7 @@ void voorpaginavlak::start() {
     // Rows of an earlier fill go; a new fill starts with an empty picture queue.
     for (const auto& r : vpi_) r.node->removeFromParent();
     vpi_.clear();
-    queue_.clear();
-    nextPicture_ = 0;
-    if (pictureRequest_) root_.device().http().cancel(*pictureRequest_);
-    pictureRequest_.reset();
+    plaatjes_.clear();
     ++fill_;
     catteller = 1;
     voorpagina(root_.catURL[0], root_.catby[0]);
@@ -137,21 +137,11 @@ void voorpaginavlak::buildRows(int n, double y) {
     const auto& list = root_.lijsten[static_cast<std::size_t>(n)];
     const std::size_t count = std::min<std::size_t>(kRowsPerBlock, list.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const nieuwsitem& it = list[i];
-        auto node = root_.library().make("item");
-        node->setPos(0, y);
-        pane_->addChild(node);
-        if (auto tip = node->child("tip")) tip->setVisible(it.isTip());
-        if (auto t = node->childAs<stage::TextField>("titel_txt")) t->setText(it.titel);
-        if (auto t = node->childAs<stage::TextField>("datumtijd_txt")) t->setText(it.pubdt);
-        if (auto f = node->child("flits")) f->setVisible(false);
-        if (auto g = node->child("geenpic")) g->setVisible(false);
-        Row row{node, static_cast<int>(i), n};
+        const Row row = maakRij(root_, *pane_, list[i], static_cast<int>(i), n, y);
         vpi_.push_back(row);
-        listenToRow(row);
-        y += node->height();
-        queue_.push_back({row, it.smallpic});
-        node->setCacheAsBitmap(true);
+        taps_.listen(row);
+        y += row.node->height();
+        plaatjes_.add(row, list[i].smallpic);
     }
 }
 
@@ -174,92 +164,13 @@ void voorpaginavlak::fillDone() {
     }
 }
 
-// A press shows the highlight while the finger stays within the tap band; a release that is still a
-// tap locks taps and opens the row's article after 700 ms.
-void voorpaginavlak::listenToRow(const Row& row) {
-    std::weak_ptr<stage::Node> weak = row.node;
-    row.node->pressed().connect([this, weak](const stage::TouchEvent&) {
-        auto node = weak.lock();
-        if (!node || root_.Alklik) return;
-        root_.lijst().rijcheck().start(node->child("flits"), node, fingerOnCanvas(root_).y);
-    });
-    const int cat = row.cat, klik = row.klik;
-    row.node->released().connect([this, weak, cat, klik](const stage::TouchEvent&) {
-        auto node = weak.lock();
-        if (!node) return;
-        node->setCacheAsBitmap(true);
-        auto& list = root_.lijst();
-        if (!list.rijcheck().isTap(*node) || root_.Alklik) return;
-        root_.Alklik = true;
-        list.rijcheck().stop();
-        list.disarm();
-        list.eenklik().reset();
-        list.eenklik().start();
-        openTick_ = list.eenklik().ticked().connect([this, weak] {
-            root_.lijst().eenklik().stop();
-            openTick_.disconnect();
-            if (auto n = weak.lock()) {
-                if (auto f = n->child("flits")) f->setVisible(false);
-            }
-            if (onShown) onShown();
-        });
-        if (onOpen) onOpen(cat, klik);
-    });
-}
-
 void voorpaginavlak::VPplaatjes() {
-    nextPicture_ = 0;
-    nextPicture();
-}
-
-void voorpaginavlak::showNoPicture(const Row& row, bool fade) {
-    auto g = row.node->child("geenpic");
-    if (!g) return;
-    g->setVisible(true);
-    if (fade) root_.stage().tweens().tween(g, stage::Prop::Alpha, stage::Ease::QuadOut, 0, 1, kFade);
-}
-
-void voorpaginavlak::nextPicture() {
-    while (nextPicture_ < queue_.size()) {
-        const auto& q = queue_[nextPicture_];
-        if (!isNoPicture(q.address)) break;
-        showNoPicture(q.row, false);
-        ++nextPicture_;
-    }
-    if (nextPicture_ >= queue_.size()) return;
-    const std::size_t index = nextPicture_++;
-    const auto fill = fill_;
-    pictureRequest_ = root_.device().http().get(queue_[index].address,
-                                                [this, index, fill](const platform::HttpResponse& r) {
-                                                    pictureRequest_.reset();
-                                                    if (fill != fill_) return;
-                                                    pictureArrived(index, r);
-                                                    nextPicture();
-                                                });
-}
-
-void voorpaginavlak::pictureArrived(std::size_t index, const platform::HttpResponse& r) {
-    const Row& row = queue_[index].row;
-    const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
-    auto holder = row.node->find("fotokader.pic_mc");
-    if (!image || !holder) {
-        showNoPicture(row, true);
-        return;
-    }
-    row.node->setCacheAsBitmap(false);
-    holder->setAlpha(0);
-    holder->removeAllChildren();
-    auto pic = stage::Picture::make(*image, "foto");
-    pic->setSmoothing(true);
-    holder->addChild(pic);
-    holder->setScale(1);
-    holder->setScale(coverScale(image->width, image->height, kThumbW, kThumbH));
-    auto node = row.node;
-    root_.stage().tweens().to(holder, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut,
-                              [node] { node->setCacheAsBitmap(true); });
-    for (int k = 1; k <= kBlocks; ++k) {
-        if (auto h = kop(k)) pane_->bringToFront(*h);
-    }
+    // Headers stay above the rows they overlap.
+    plaatjes_.start([this] {
+        for (int k = 1; k <= kBlocks; ++k) {
+            if (auto h = kop(k)) pane_->bringToFront(*h);
+        }
+    });
 }
 
 }  // namespace news

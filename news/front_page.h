@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "news/item_rows.h"
 #include "news/news_item.h"
 #include "platform/http.h"
 #include "stage/node.h"
@@ -17,17 +18,6 @@ class appbasis;
 namespace news {
 
 class Slider;
-
-// One row of a list: the symbol instance and which item it shows.
-struct Row {
-    stage::Node::Ptr node;
-    int klik = 0;  // index in its list
-    int cat = 0;   // block number 1..4 (0 on the category window)
-};
-
-// Covers a frame of w x h with a picture of pw x ph: the uniform scale to use.
-[[nodiscard]] double coverScale(double pictureWidth, double pictureHeight, double frameWidth,
-                                double frameHeight);
 
 // The front-page pane: four blocks of three rows under their headers, filled one block after
 // another from the category feeds, then the rows' thumbnails one at a time.
@@ -68,30 +58,20 @@ class voorpaginavlak {
 
   private:
     void requestBlock(int n, const std::string& url, double y);
-    void listenToRow(const Row& row);
     void blockLoaded(int n, double y, itemlijst items);
     void blockFailed(int n, const std::string& url, double y);
     void buildRows(int n, double y);
     void fillDone();
-    void nextPicture();
-    void pictureArrived(std::size_t index, const platform::HttpResponse& r);
-    void showNoPicture(const Row& row, bool fade);
 
     shell::appbasis& root_;
     stage::Node::Ptr pane_;
     std::unique_ptr<Slider> slider_;
     std::vector<Row> vpi_;
-    struct QueuedPicture {
-        Row row;
-        std::string address;
-    };
-    std::vector<QueuedPicture> queue_;
-    std::size_t nextPicture_ = 0;
-    std::optional<platform::RequestId> pictureRequest_;
+    RowTaps taps_;
+    Thumbnails plaatjes_;
     int attempts_ = 0;
     stage::Delay retry_;
     std::uint64_t fill_ = 0;  // replies of an older fill are ignored
-    stage::ScopedConnection openTick_;
 };
 
 }  // namespace news

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "news/news_item.h"
+#include "platform/http.h"
+#include "stage/node.h"
+#include "stage/signal.h"
+
+namespace shell {
+class appbasis;
+}
+
+namespace news {
+
+// One row of a list: the symbol instance and which item it shows.
+struct Row {
+    stage::Node::Ptr node;
+    int klik = 0;  // index in its list
+    int cat = 0;   // block number 1..4, 0 on the category window
+};
+
+// The uniform scale with which a picture of pw x ph covers a frame of fw x fh.
+[[nodiscard]] double coverScale(double pictureWidth, double pictureHeight, double frameWidth,
+                                double frameHeight);
+
+// A news row for an item, placed on the pane at (0, y), its highlight and no-picture mark hidden,
+// drawn as a cached bitmap while idle.
+[[nodiscard]] Row maakRij(shell::appbasis& root, stage::Node& pane, const nieuwsitem& item, int klik, int cat,
+                          double y);
+
+// The tap rule of list rows: a press shows the highlight while the finger stays within the band;
+// a release that is still a tap locks taps, calls onTap at once and onShown 700 ms later.
+class RowTaps {
+  public:
+    explicit RowTaps(shell::appbasis& root) : root_(root) {}
+    void listen(const Row& row);
+    std::function<void(const Row&)> onTap;
+    std::function<void(const Row&)> onShown;
+
+  private:
+    shell::appbasis& root_;
+    stage::ScopedConnection openTick_;
+};
+
+// Thumbnails of the rows of one fill, loaded one at a time in build order.
+class Thumbnails {
+  public:
+    // `undefinedIsNone`: an address "undefined" also stands for no picture.
+    Thumbnails(shell::appbasis& root, bool undefinedIsNone)
+        : root_(root), undefinedIsNone_(undefinedIsNone) {}
+    ~Thumbnails();
+    Thumbnails(const Thumbnails&) = delete;
+    Thumbnails& operator=(const Thumbnails&) = delete;
+
+    void add(const Row& row, const std::string& address) { queue_.push_back({row, address}); }
+    // Drops the queue; a load under way is given up.
+    void clear();
+    // Works through the queue; afterEach runs after every picture shown.
+    void start(std::function<void()> afterEach);
+
+  private:
+    struct Entry {
+        Row row;
+        std::string address;
+    };
+    void next();
+    void arrived(std::size_t index, const platform::HttpResponse& r);
+    void showNoPicture(const Row& row, bool fade);
+
+    shell::appbasis& root_;
+    bool undefinedIsNone_;
+    std::vector<Entry> queue_;
+    std::size_t next_ = 0;
+    std::uint64_t generation_ = 0;
+    std::optional<platform::RequestId> request_;
+    std::function<void()> afterEach_;
+};
+
+}  // namespace news
