@@ -29,52 +29,48 @@ void Banners::perBH(std::size_t slot) {
     root_.voorpagina().pane().addChild(row);
     if (rows_.size() <= slot) rows_.resize(slot + 1);
     rows_[slot] = row;
-    laadBeeld(row, ad ? ad->banner : "", [this, slot] { perBH(slot + 1); });
+    laadBeeld(row, ad ? ad->banner : "", [this, slot](const auto&) { perBH(slot + 1); });
 }
 
 void Banners::toon(std::size_t slot) {
     if (slot < rows_.size() && rows_[slot]) rows_[slot]->setVisible(true);
 }
 
-void Banners::laadBeeld(const stage::Node::Ptr& banner, const std::string& url, std::function<void()> done,
-                        const std::string& placeholderSymbol) {
-    if (url.empty()) {
-        placeholder(banner, placeholderSymbol);
-        done();
-        return;
-    }
-    auto& http = root_.device().http();
-    std::weak_ptr<stage::Node> weak = banner;
-    auto viaProxy = [this, weak, url, done, placeholderSymbol](const platform::HttpResponse&) {
-        const auto id = std::make_shared<platform::RequestId>();
-        *id = root_.device().http().get(
-            root_.proxyurl + url, [this, weak, done, id, placeholderSymbol](const platform::HttpResponse& r) {
-                std::erase(inFlight_, *id);
-                if (auto b = weak.lock()) {
-                    const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
-                    if (image) {
-                        show(b, *image);
-                    } else {
-                        placeholder(b, placeholderSymbol);
-                    }
-                }
-                done();
-            });
-        inFlight_.push_back(*id);
-    };
+void Banners::fetch(const std::string& url, std::function<void(std::optional<stage::Image>)> done) {
     const auto id = std::make_shared<platform::RequestId>();
-    *id = http.get(url, [this, weak, done, viaProxy, id](const platform::HttpResponse& r) {
+    *id = root_.device().http().get(url, [this, id, done = std::move(done)](const platform::HttpResponse& r) {
         std::erase(inFlight_, *id);
-        auto b = weak.lock();
-        const auto image = b && r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
-        if (image) {
-            show(b, *image);
-            done();
-            return;
-        }
-        viaProxy(r);
+        done(r.ok ? root_.device().codec().decode(r.body) : std::nullopt);
     });
     inFlight_.push_back(*id);
+}
+
+void Banners::laadBeeld(const stage::Node::Ptr& banner, const std::string& url,
+                        std::function<void(const std::optional<stage::Image>&)> done,
+                        const std::string& placeholderSymbol) {
+    std::weak_ptr<stage::Node> weak = banner;
+    auto settle = [this, weak, done, placeholderSymbol](std::optional<stage::Image> image) {
+        if (auto b = weak.lock()) {
+            if (image) {
+                show(b, *image);
+            } else if (!placeholderSymbol.empty()) {
+                placeholder(b, placeholderSymbol);
+            }
+        }
+        done(image);
+    };
+    if (url.empty()) {
+        settle(std::nullopt);
+        return;
+    }
+    fetch(url, [this, url, settle](std::optional<stage::Image> image) {
+        if (image) {
+            settle(std::move(image));
+            return;
+        }
+        // The content server fetches it on the app's behalf.
+        fetch(root_.proxyurl + url, settle);
+    });
 }
 
 void Banners::show(const stage::Node::Ptr& banner, const stage::Image& image) {

@@ -31,12 +31,21 @@ class Banners {
     [[nodiscard]] const std::vector<stage::Node::Ptr>& rows() const { return rows_; }
 
     // Loads a banner picture: directly, then through the content server's proxy, then the
-    // placeholder and no target.
-    void laadBeeld(const stage::Node::Ptr& banner, const std::string& url, std::function<void()> done,
+    // placeholder and no target (no placeholder when its symbol is empty: the caller decides).
+    // done gets the picture shown, or nullopt when there is none.
+    void laadBeeld(const stage::Node::Ptr& banner, const std::string& url,
+                   std::function<void(const std::optional<stage::Image>&)> done,
                    const std::string& placeholderSymbol = "hieradverteren");
 
   private:
     void show(const stage::Node::Ptr& banner, const stage::Image& image);
+    void fetch(const std::string& url, std::function<void(std::optional<stage::Image>)> done);
+
+  public:
+    // Puts a picture into a banner's holder, unscaled.
+    void toonBeeld(const stage::Node::Ptr& banner, const stage::Image& image) { show(banner, image); }
+
+  private:
     void placeholder(const stage::Node::Ptr& banner, const std::string& symbol);
 
     shell::appbasis& root_;

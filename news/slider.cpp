@@ -223,7 +223,7 @@ void Slider::vul() {
         holder->addChild(ad);
         if (auto t = s1->find("titelbalk")) t->setVisible(false);
         root_.banners().laadBeeld(
-            ad, root_.GHBad[0]->banner, [] {}, "hierGHB");
+            ad, root_.GHBad[0]->banner, [](const auto&) {}, "hierGHB");
         filled_ = 1;
         veranderq(1);
         first = 2;
