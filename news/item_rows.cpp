@@ -49,7 +49,7 @@ void RowTaps::listen(const Row& row) {
         if (!list.rijcheck().isTap(*node) || root_.Alklik) return;
         root_.Alklik = true;
         list.rijcheck().stop();
-        list.disarm();
+        if (disarmList_) list.disarm();
         list.eenklik().reset();
         list.eenklik().start();
         openTick_ = list.eenklik().ticked().connect([this, weak, cat, klik] {

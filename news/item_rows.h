@@ -36,13 +36,15 @@ struct Row {
 // a release that is still a tap locks taps, calls onTap at once and onShown 700 ms later.
 class RowTaps {
   public:
-    explicit RowTaps(shell::appbasis& root) : root_(root) {}
+    // `disarmList`: whether a tap stops the list scrolling until what it opens is shown.
+    explicit RowTaps(shell::appbasis& root, bool disarmList = true) : root_(root), disarmList_(disarmList) {}
     void listen(const Row& row);
     std::function<void(const Row&)> onTap;
     std::function<void(const Row&)> onShown;
 
   private:
     shell::appbasis& root_;
+    bool disarmList_;
     stage::ScopedConnection openTick_;
 };
 

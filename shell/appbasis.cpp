@@ -4,6 +4,7 @@
 #include "edition/edition_reader.h"
 #include "edition/statistics.h"
 #include "news/article_view.h"
+#include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "news/scroll_list.h"
@@ -86,6 +87,7 @@ void appbasis::tearDown() {
     voorpagina_.reset();
     for (auto& m : modules) m.reset();
     artikel_.reset();
+    categorie_.reset();
     topbarKnoppen_.clear();
     lijst_.reset();
     errorTap_.disconnect();
@@ -214,12 +216,14 @@ void appbasis::placeDisplay() {
     statistieken_ = std::make_unique<edition::Statistics>(*this);
     lijst_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
-    voorpagina_->onOpen = [this](int cat, int klik) { openFromFront(cat, klik); };
+    voorpagina_->onOpen = [this](int cat, int klik) { openArtikel(cat, klik); };
     lijst_->sliderPressed = [this] { return picsleep == "ja"; };
     lijst_->onRefresh = [this] { verversnu(); };
     lijst_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
     lijst_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };
-    voorpagina_->onShown = [this] { showArticleFromFront(); };
+    voorpagina_->onShown = [this] { toonArtikel(1); };
+    categorie_ = std::make_unique<news::CategoryWindow>(*this, scrolllijst_->child("catkeus_mc"),
+                                                        scrolllijst_->child("categorie_mc"));
     editie_ = std::make_unique<edition::EditionReader>(*this);
     banners_ = std::make_unique<edition::Banners>(*this);
 

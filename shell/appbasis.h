@@ -21,6 +21,7 @@ class Statistics;
 }  // namespace edition
 namespace news {
 class ArticleView;
+class CategoryWindow;
 class FeedLoader;
 class ScrollList;
 class voorpaginavlak;
@@ -234,9 +235,10 @@ class appbasis {
     void regad();
     // Shows a pane of the list at full height, or hides it and lets it take no room.
     static void toonVlak(stage::Node* pane, bool show);
-    // Hooks of the category window and choice, which fill their panes.
-    std::function<void()> vulCatvenster;
-    std::function<void()> vulCatKeus;
+    // Opens item `index` of list `lijst` in the article view; 700 ms later `toonArtikel` slides it in
+    // over the front page (screen 1) or the category list (screen 4).
+    void openArtikel(int lijst, int index);
+    void toonArtikel(int nieuwScherm);
 
     // The exit dialog.
     void appsluiten();
@@ -260,6 +262,7 @@ class appbasis {
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
     [[nodiscard]] news::ScrollList& lijst() { return *lijst_; }
     [[nodiscard]] news::ArticleView& artikel() { return *artikel_; }
+    [[nodiscard]] news::CategoryWindow& categorie() { return *categorie_; }
     [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
     [[nodiscard]] stage::Node::Ptr scrolllijst() const { return scrolllijst_; }
     [[nodiscard]] stage::Node::Ptr bovenbalk() const { return bovenbalk_; }
@@ -304,6 +307,7 @@ class appbasis {
     std::unique_ptr<news::FeedLoader> feeds_;
     std::unique_ptr<news::ScrollList> lijst_;
     std::unique_ptr<news::ArticleView> artikel_;
+    std::unique_ptr<news::CategoryWindow> categorie_;
     stage::Node::Ptr itemnav_;
     stage::Node::Ptr berichtvlak_;
     std::vector<stage::ScopedConnection> topbarKnoppen_;
@@ -311,8 +315,7 @@ class appbasis {
     void connectTopBar();
     void toonCategorieScherm(int nieuwScherm, const char* modus);
     void sluitArtikel(void (appbasis::*daarna)());
-    void openFromFront(int cat, int klik);
-    void showArticleFromFront();
+
     [[nodiscard]] stage::Node* vlak(const char* name) const;
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
 };

@@ -1,5 +1,6 @@
 #include "edition/banners.h"
 #include "edition/statistics.h"
+#include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "news/scroll_list.h"
@@ -51,7 +52,7 @@ void appbasis::verversnu() {
         voorpagina_->start();
         feeds_->vulslider();
     } else if (scherm == 3) {
-        if (vulCatvenster) vulCatvenster();
+        categorie_->vulCatvenster(huidigCat.value_or(-1));
     }
 }
 

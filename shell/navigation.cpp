@@ -1,5 +1,6 @@
 #include "edition/statistics.h"
 #include "news/article_view.h"
+#include "news/category_window.h"
 #include "news/front_page.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
@@ -111,7 +112,7 @@ void appbasis::naarAddF() {
     Alklik = false;
     addKnop = false;
     toonCategorieScherm(3, "add");
-    if (vulCatvenster) vulCatvenster();
+    categorie_->vulCatvenster(huidigCat.value_or(-1));
 }
 
 // The category window (3) or the category choice (5) in front, at the top of the list, with the
@@ -145,11 +146,13 @@ void appbasis::naarCat2() {
     catluister = false;
     addKnop = true;
     toonCategorieScherm(5, "nee");
+    // The choice is built once per run; building it arms the category button again.
     if (!catGevuld) {
         catGevuld = true;
-        if (vulCatKeus) vulCatKeus();
+        categorie_->vulCatKeus();
+    } else {
+        catluister = true;
     }
-    catluister = true;
 }
 
 void appbasis::naarMenu() {
@@ -301,8 +304,8 @@ void appbasis::verlaatCategorie() {
     catluister = true;
 }
 
-// A tap on a front-page row: the page is built unseen at once, the article slides in 700 ms later.
-void appbasis::openFromFront(int cat, int klik) {
+// A tap on a row: the page is built unseen at once, the article slides in 700 ms later.
+void appbasis::openArtikel(int cat, int klik) {
     const auto& list = lijsten[static_cast<std::size_t>(cat)];
     if (klik < 0 || klik >= static_cast<int>(list.size())) return;
     const auto& it = list[static_cast<std::size_t>(klik)];
@@ -321,18 +324,23 @@ void appbasis::vanuitSlider(int n) {
     sliderTick_ = delay.ticked().connect([this] {
         lijst_->eenklik().stop();
         sliderTick_.disconnect();
-        showArticleFromFront();
+        toonArtikel(1);
     });
-    openFromFront(news::kSliderList, n);
+    openArtikel(news::kSliderList, n);
 }
 
-void appbasis::showArticleFromFront() {
+void appbasis::toonArtikel(int nieuwScherm) {
     vorigSchermY = scrolllijst_->y();
     indi_->setAlpha(0);
-    stage().tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut,
-                        [this] { voorpaginaweg(); });
+    stage().tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, [this, nieuwScherm] {
+        if (nieuwScherm == 4) {
+            categorieweg();
+        } else {
+            voorpaginaweg();
+        }
+    });
     artikel_->schuifIn();
-    scherm = 1;
+    scherm = nieuwScherm;
 }
 
 }  // namespace shell

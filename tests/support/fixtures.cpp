@@ -68,8 +68,14 @@ std::string editionXml(const EditionFixture& s) {
         }
     }
     x += "</stellingen><GHB>" + adSlots(0, 1, 100) + "</GHB><BH>" + adSlots(s.banners, 4, 200) + "</BH>";
-    x += "<BCcat><cats>" + el("naam", "Sport") + el("nummer", "7") + adSlots(2, 4, 300) + "</cats></BCcat>";
-    x += "<BA>" + adSlots(3, 8, 400) + "</BA></uitgave>";
+    x += "<BCcat>";
+    int nummer = 7;
+    for (const auto& [naam, count] : s.bannerCats) {
+        x += "<cats>" + el("naam", naam) + el("nummer", std::to_string(nummer)) +
+             adSlots(count, 4, 100 * nummer) + "</cats>";
+        ++nummer;
+    }
+    x += "</BCcat><BA>" + adSlots(s.offers, 8, 400) + "</BA></uitgave>";
     return x;
 }
 

@@ -23,6 +23,9 @@ struct EditionFixture {
     std::vector<CategoryFixture> cats = {
         {"Algemeen", "0"}, {"Sport", "1"}, {"Ontspanning", "2"}, {"Laatste nieuws", "3"}};
     int banners = 0;
+    // Banner categories: name and how many of its four banner slots are filled.
+    std::vector<std::pair<std::string, int>> bannerCats = {{"Sport", 2}};
+    int offers = 3;
     std::string andVersion = "V1.4";
     std::string andUrl = "http://127.0.0.1:8470/store/android";
     std::string period = "dag";

@@ -1,0 +1,261 @@
+#include "news/category_window.h"
+
+#include "edition/banners.h"
+#include "edition/statistics.h"
+#include "news/feed_convert.h"
+#include "news/feed_loader.h"
+#include "news/scroll_list.h"
+#include "shell/appbasis.h"
+#include "shell/helpers.h"
+#include "stage/picture.h"
+#include "stage/text_field.h"
+
+namespace news {
+
+namespace {
+constexpr double kFade = 0.3;
+constexpr double kRest = 66.66666666666;
+
+void setText(const stage::Node::Ptr& n, const char* field, const std::string& text, bool bold = false) {
+    if (auto t = n->childAs<stage::TextField>(field)) {
+        t->setText(text);
+        if (bold) t->setBold(true);
+    }
+}
+}  // namespace
+
+CategoryWindow::CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, stage::Node::Ptr venster)
+    : root_(root),
+      keuze_(std::move(keuze)),
+      venster_(std::move(venster)),
+      keuzeTaps_(root, false),
+      rijTaps_(root),
+      plaatjes_(root, false) {
+    // Choosing: the window fills at once and shows when the 700 ms have passed.
+    keuzeTaps_.onTap = [this](const Row& r) {
+        root_.scherm = 3;
+        root_.huidigCat = r.klik;
+        vulCatvenster(r.klik);
+    };
+    keuzeTaps_.onShown = [this](const Row&) {
+        root_.Alklik = false;
+        shell::appbasis::toonVlak(keuze_.get(), false);
+        if (auto list = root_.scrolllijst()) list->setY(kRest);
+        shell::appbasis::toonVlak(venster_.get(), true);
+    };
+    rijTaps_.onTap = [this](const Row& r) { root_.openArtikel(kCategoryList, r.klik); };
+    rijTaps_.onShown = [this](const Row&) { root_.toonArtikel(4); };
+}
+
+void CategoryWindow::vulCatKeus() {
+    keuze_->removeAllChildren();
+    keuzeRijen_.clear();
+    auto kop = root_.library().make("categorie");
+    keuze_->addChild(kop);
+    setText(kop, "catbalk1.categorie_txt", "Categorieën", true);
+    kop->setCacheAsBitmap(true);
+    double y = kRowsTop;
+    for (std::size_t i = 0; i < root_.categorieNaamArray.size(); ++i) {
+        auto node = root_.library().make("categorieK");
+        node->setPos(0, y);
+        keuze_->addChildAt(node, keuze_->numChildren() - 1);
+        setText(node, "cat_txt", root_.categorieNaamArray[i]);
+        if (auto f = node->child("flits")) f->setVisible(false);
+        node->setCacheAsBitmap(true);
+        const Row row{node, static_cast<int>(i), 0};
+        keuzeRijen_.push_back(row);
+        keuzeTaps_.listen(row);
+        y += node->height();
+    }
+    root_.catluister = true;
+}
+
+void CategoryWindow::beginFill(const std::string& title) {
+    ++fill_;
+    root_.onderbroken = false;
+    venster_->removeAllChildren();
+    rijen_.clear();
+    bannerRijen_.clear();
+    aanbiedingen_.clear();
+    plaatjes_.clear();
+    kop_ = root_.library().make("categorie");
+    venster_->addChild(kop_);
+    setText(kop_, "catbalk1.categorie_txt", title, true);
+    kop_->setCacheAsBitmap(true);
+    root_.startlader();
+    root_.addKnop = false;
+    root_.catluister = false;
+}
+
+void CategoryWindow::endFill() {
+    root_.addKnop = true;
+    root_.catluister = true;
+    root_.stoplader();
+}
+
+void CategoryWindow::vulCatvenster(int index) {
+    if (root_.sp == "add") {
+        vulAanbiedingen();
+    } else {
+        vulCategorie(index);
+    }
+}
+
+void CategoryWindow::vulCategorie(int index) {
+    if (index < 0 || index >= static_cast<int>(root_.categorieNaamArray.size())) return;
+    const auto i = static_cast<std::size_t>(index);
+    const std::string naam = root_.categorieNaamArray[i];
+    beginFill(naam);
+    const int w = findInArray(root_.apcatnamen, naam);
+    const std::string nummer = w >= 0 && static_cast<std::size_t>(w) < root_.apcatnummers.size()
+                                   ? root_.apcatnummers[static_cast<std::size_t>(w)]
+                                   : "";
+    root_.statistieken().send("categorie", {{"categorie", nummer.empty() ? "0" : nummer}});
+    std::vector<int> order;
+    if (w >= 0) {
+        std::vector<int> slots(root_.BCad[static_cast<std::size_t>(w)].size());
+        for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = static_cast<int>(k);
+        order = shell::randomizeArray<int>(slots, [this] { return root_.device().random(); });
+    }
+    const auto fill = fill_;
+    root_.feeds().laden(
+        root_.feeds().categorySource(root_.categorieUrlArray[i], 20),
+        [this, w, order, fill](ItemDocument doc) {
+            if (fill != fill_) return;
+            auto& list = root_.lijsten[kCategoryList];
+            list = readItems(*doc);
+            root_.Gsliderpics.clear();
+            root_.Gslidertitels.clear();
+            for (const auto& it : list) {
+                root_.Gsliderpics.push_back(it.largepic);
+                root_.Gslidertitels.push_back(it.titel);
+            }
+            if (root_.onderbroken) {
+                endFill();
+                root_.lijst().arm();
+                return;
+            }
+            bouw(list, w, order);
+        },
+        // A category that cannot be loaded leaves the window waiting; the menu still leads away.
+        {});
+}
+
+// Banner row k (1..4) of banner category w, below y; the height it takes.
+double CategoryWindow::plaatsBanner(int w, int k, const std::vector<int>& order, double y) {
+    if (w < 0 || k > static_cast<int>(order.size())) return 0;
+    const int r = order[static_cast<std::size_t>(k - 1)];
+    const auto& ads = root_.BCad[static_cast<std::size_t>(w)];
+    const auto& ad = ads[static_cast<std::size_t>(r)];
+    auto row = root_.library().make("BCad");
+    row->setPos(0, y);
+    venster_->addChild(row);
+    setText(row, "nr", ad ? ad->adnr : "");
+    setText(row, "urlt", ad ? ad->weblink : "");
+    bannerRijen_.push_back(row);
+    const auto key = std::make_pair(w, r);
+    if (auto cached = BCbitmap_.find(key); cached != BCbitmap_.end()) {
+        root_.banners().toonBeeld(row, cached->second);
+    } else {
+        root_.banners().laadBeeld(row, ad ? ad->banner : "",
+                                  [this, key](const std::optional<stage::Image>& image) {
+                                      if (image) BCbitmap_[key] = *image;
+                                  });
+    }
+    return row->height();
+}
+
+void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>& order) {
+    double y = kRowsTop;
+    int built = 0;
+    for (; built < kMaxRows && built < static_cast<int>(items.size()); ++built) {
+        const Row row = maakRij(root_, *venster_, items[static_cast<std::size_t>(built)], built, 0, y);
+        y += row.node->height();
+        if ((built + 1) % kBannerEvery == 0) y += plaatsBanner(w, (built + 1) / kBannerEvery, order, y);
+        rijTaps_.listen(row);
+        plaatjes_.add(row, items[static_cast<std::size_t>(built)].smallpic);
+        rijen_.push_back(row);
+    }
+    // Banners whose place the list did not reach follow the last row.
+    if (built < kMaxRows && w >= 0) {
+        for (int k = built / kBannerEvery + 1; k <= 4; ++k) {
+            const double h = plaatsBanner(w, k, order, y);
+            if (h == 0) break;
+            y += h;
+        }
+    }
+    venster_->bringToFront(*kop_);
+    plaatjes_.start([this] {
+        if (kop_) venster_->bringToFront(*kop_);
+    });
+    endFill();
+    root_.lijst().arm();
+}
+
+void CategoryWindow::vulAanbiedingen() {
+    beginFill("Aanbiedingen");
+    if (root_.BAad.empty()) {
+        endFill();
+        return;
+    }
+    volgendeAanbieding(0, kRowsTop, fill_);
+}
+
+void CategoryWindow::toonAanbieding(const stage::Node::Ptr& row) {
+    root_.stage().tweens().tween(row, stage::Prop::Alpha, stage::Ease::QuadOut, 0, 1, kFade);
+}
+
+void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t fill) {
+    if (fill != fill_) return;
+    if (a >= root_.BAad.size() || root_.onderbroken) {
+        endFill();
+        return;
+    }
+    auto row = root_.library().make("BAad");
+    row->setPos(0, y);
+    row->setAlpha(0);
+    venster_->addChild(row);
+    aanbiedingen_.push_back(row);
+    std::weak_ptr<stage::Node> weak = row;
+    row->released().connect([this, weak](const stage::TouchEvent&) {
+        auto r = weak.lock();
+        if (!r || !onAanbieding) return;
+        const auto nr = r->childAs<stage::TextField>("nr");
+        const auto tnr = r->childAs<stage::TextField>("tnr");
+        onAanbieding(std::atoi(tnr->text().c_str()), std::atoi(nr->text().c_str()));
+    });
+    const double next = y + row->height();
+    setText(row, "tnr", std::to_string(a));
+    if (auto stored = BAbitmap_.find(a); stored != BAbitmap_.end()) {
+        setText(row, "nr", stored->second.nr);
+        root_.banners().toonBeeld(row, stored->second.image);
+        toonAanbieding(row);
+        volgendeAanbieding(a + 1, next, fill);
+        return;
+    }
+    const auto r = a < root_.BArand.size() ? static_cast<std::size_t>(root_.BArand[a]) : a;
+    const auto& offer = r < root_.BAad.size() ? root_.BAad[r] : std::nullopt;
+    const std::string nr = offer ? offer->adnr : "";
+    setText(row, "nr", nr);
+    root_.banners().laadBeeld(
+        row, offer ? offer->banner : "",
+        [this, a, y, next, fill, nr, weak](const std::optional<stage::Image>& image) {
+            if (fill != fill_) return;
+            auto row = weak.lock();
+            if (!image || !row) {
+                // An offer without a picture is left out and its room given back.
+                if (row) {
+                    row->removeFromParent();
+                    std::erase(aanbiedingen_, row);
+                }
+                volgendeAanbieding(a + 1, y, fill);
+                return;
+            }
+            BAbitmap_[a] = {*image, nr};
+            toonAanbieding(row);
+            volgendeAanbieding(a + 1, next, fill);
+        },
+        "");
+}
+
+}  // namespace news

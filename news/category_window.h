@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "news/item_rows.h"
+#include "news/news_item.h"
+#include "stage/image.h"
+#include "stage/node.h"
+
+namespace shell {
+class appbasis;
+}
+
+namespace news {
+
+// The category choice (all categories of the edition) and the category window: one category's
+// items with its banners after every fifth row, or in the offers mode the week's offers.
+class CategoryWindow {
+  public:
+    CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, stage::Node::Ptr venster);
+    CategoryWindow(const CategoryWindow&) = delete;
+    CategoryWindow& operator=(const CategoryWindow&) = delete;
+
+    void vulCatKeus();
+    // Fills the window in the root's current mode (`sp`): the category at `index`, or the offers.
+    void vulCatvenster(int index);
+
+    [[nodiscard]] const std::vector<Row>& keuzeRijen() const { return keuzeRijen_; }
+    [[nodiscard]] const std::vector<Row>& rijen() const { return rijen_; }
+    [[nodiscard]] const std::vector<stage::Node::Ptr>& bannerRijen() const { return bannerRijen_; }
+    [[nodiscard]] const std::vector<stage::Node::Ptr>& aanbiedingen() const { return aanbiedingen_; }
+
+    // A tap on an offer: its position in the list and its number.
+    std::function<void(int tnr, int nr)> onAanbieding;
+
+    static constexpr double kRowsTop = 20;
+    static constexpr int kMaxRows = 20;
+    static constexpr int kBannerEvery = 5;
+
+  private:
+    void beginFill(const std::string& title);
+    void endFill();
+    void vulCategorie(int index);
+    void bouw(const itemlijst& items, int w, const std::vector<int>& order);
+    [[nodiscard]] double plaatsBanner(int w, int k, const std::vector<int>& order, double y);
+    void vulAanbiedingen();
+    void volgendeAanbieding(std::size_t a, double y, std::uint64_t fill);
+    void toonAanbieding(const stage::Node::Ptr& row);
+
+    shell::appbasis& root_;
+    stage::Node::Ptr keuze_;
+    stage::Node::Ptr venster_;
+    RowTaps keuzeTaps_;
+    RowTaps rijTaps_;
+    Thumbnails plaatjes_;
+    std::vector<Row> keuzeRijen_;
+    std::vector<Row> rijen_;
+    std::vector<stage::Node::Ptr> bannerRijen_;
+    std::vector<stage::Node::Ptr> aanbiedingen_;
+    stage::Node::Ptr kop_;
+    std::map<std::pair<int, int>, stage::Image> BCbitmap_;  // per banner category and banner
+    struct StoredOffer {
+        stage::Image image;
+        std::string nr;
+    };
+    std::map<std::size_t, StoredOffer> BAbitmap_;  // per position
+    std::uint64_t fill_ = 0;
+};
+
+}  // namespace news

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "news/article_view.h"
+#include "news/category_window.h"
+#include "platform/form_codec.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The front page built; categories "Algemeen", "Sport", "Ontspanning", "Laatste nieuws" plus
+// "Lezers melden", a ready list of the edition's own.
+struct CatRig {
+    explicit CatRig(EditionFixture ed = {}, int perFeed = 25) {
+        ed.extraLists = {{"Lezers melden", std::string(kBase) + "acXML/U13C3.xml"}};
+        routeEdition(rig, ed, perFeed);
+        rig.device->net().route(std::string(kBase) + "acXML/U13C3.xml", sim::Reply::ok(itemsXml({})));
+        rig.start();
+        rig.device->advance(4000);
+    }
+    shell::appbasis& app() { return *rig.app; }
+    news::CategoryWindow& win() { return app().categorie(); }
+    void choose(std::size_t i) {
+        app().naarCat();
+        tapCentre(*rig.device, *win().keuzeRijen()[i].node);
+        rig.device->advance(1500);
+    }
+    std::size_t requestsTo(const std::string& url) { return rig.device->net().requestsTo(url).size(); }
+    AppRig rig;
+};
+
+// Rows and banner rows of the window, top to bottom, as "r<n>" and "b".
+std::vector<std::string> layout(news::CategoryWindow& w) {
+    std::vector<std::pair<double, std::string>> items;
+    for (const auto& r : w.rijen()) items.emplace_back(r.node->y(), "r" + std::to_string(r.klik + 1));
+    for (const auto& b : w.bannerRijen()) items.emplace_back(b->y(), "b");
+    std::sort(items.begin(), items.end());
+    std::vector<std::string> out;
+    for (const auto& [y, name] : items) out.push_back(name);
+    return out;
+}
+
+TEST(CategoryChoice, ListsEveryCategoryInTableOrder) {
+    CatRig c;
+    c.app().naarCat();
+    EXPECT_EQ(c.app().scherm, 5);
+    const auto& rows = c.win().keuzeRijen();
+    ASSERT_EQ(rows.size(), 5U);
+    EXPECT_EQ(rows[4].node->childAs<stage::TextField>("cat_txt")->text(), "Lezers melden");
+    EXPECT_DOUBLE_EQ(rows[0].node->y(), 20);
+    EXPECT_DOUBLE_EQ(rows[1].node->y(), 20 + rows[0].node->height());
+    EXPECT_TRUE(c.app().catluister);
+}
+
+TEST(CategoryWindow, ChoosingShowsTheCategoryAfterSevenHundredMilliseconds) {
+    CatRig c;
+    c.app().naarCat();
+    tapCentre(*c.rig.device, *c.win().keuzeRijen()[1].node);
+    EXPECT_EQ(c.app().scherm, 3);
+    EXPECT_EQ(c.app().huidigCat, 1);
+    c.rig.device->advance(699);
+    EXPECT_TRUE(c.app().scrolllijst()->child("catkeus_mc")->visible());
+    c.rig.device->advance(400);
+    EXPECT_FALSE(c.app().scrolllijst()->child("catkeus_mc")->visible());
+    EXPECT_TRUE(c.app().scrolllijst()->child("categorie_mc")->visible());
+    EXPECT_FALSE(c.app().Alklik);
+    EXPECT_EQ(c.win().rijen().size(), 20U);  // a feed of 25 converts to 20
+    EXPECT_EQ(c.app().lijsten[0].size(), 20U);
+}
+
+struct BannerPlaceCase {
+    int items;
+    int banners;
+    std::vector<std::string> expected;
+};
+class BannerPlaces : public ::testing::TestWithParam<BannerPlaceCase> {};
+TEST_P(BannerPlaces, AfterEveryFifthRowTheRestAtTheEnd) {
+    EditionFixture ed;
+    ed.bannerCats = {{"Sport", GetParam().banners}};
+    CatRig c(ed, GetParam().items);
+    c.choose(1);
+    EXPECT_EQ(layout(c.win()), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BannerPlaces,
+    ::testing::Values(BannerPlaceCase{7, 3, {"r1", "r2", "r3", "r4", "r5", "b", "r6", "r7", "b", "b"}},
+                      BannerPlaceCase{3, 2, {"r1", "r2", "r3", "b", "b"}},
+                      BannerPlaceCase{25, 4, {"r1",  "r2", "r3",  "r4",  "r5",  "b",   "r6",  "r7",
+                                              "r8",  "r9", "r10", "b",   "r11", "r12", "r13", "r14",
+                                              "r15", "b",  "r16", "r17", "r18", "r19", "r20", "b"}}));
+
+TEST(CategoryWindow, ReportsTheViewWithTheBannerCategoryNumberOrZero) {
+    CatRig c;
+    c.choose(1);  // Sport: banner category number 7
+    c.app().naarCat();
+    c.choose(0);  // Algemeen: no banner category
+    std::vector<std::string> numbers;
+    for (const auto& r : c.rig.device->net().requestsTo(std::string(kBase) + "app_bi.php")) {
+        const auto f = platform::decodeForm(r.body);
+        if (f[0].second == "categorie") numbers.push_back(f.back().second);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"7", "0"}));
+    EXPECT_TRUE(c.win().bannerRijen().empty());
+}
+
+TEST(CategoryWindow, BannerPicturesAreLoadedOncePerRun) {
+    CatRig c;
+    c.choose(1);
+    const auto first = c.requestsTo(std::string(kBase) + "img/ban700.png");
+    EXPECT_EQ(first, 1U);
+    c.app().naarCat();
+    c.choose(1);
+    EXPECT_EQ(c.requestsTo(std::string(kBase) + "img/ban700.png"), 1U);
+    ASSERT_EQ(c.win().bannerRijen().size(), 2U);
+    for (const auto& b : c.win().bannerRijen()) EXPECT_TRUE(b->find("pic_mc.beeld"));
+}
+
+TEST(CategoryWindow, ARowOpensItsArticleAndBackReturnsToTheList) {
+    CatRig c;
+    c.choose(2);
+    tapCentre(*c.rig.device, *c.win().rijen()[3].node);
+    c.rig.device->advance(1200);
+    EXPECT_EQ(c.app().scherm, 4);
+    EXPECT_EQ(c.app().artikel().lijstnummer(), 0);
+    EXPECT_EQ(c.app().artikel().index(), 3);
+    EXPECT_FALSE(c.app().scrolllijst()->child("categorie_mc")->visible());
+    c.rig.device->key(platform::SystemKey::Back);
+    c.rig.device->advance(500);
+    EXPECT_EQ(c.app().scherm, 3);
+    EXPECT_TRUE(c.app().scrolllijst()->child("categorie_mc")->visible());
+    c.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(c.app().scherm, 5);
+    c.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(c.app().scherm, 0);
+}
+
+TEST(Offers, ListedInTheDrawnOrderWithoutThoseWhosePictureFails) {
+    CatRig c;
+    auto& net = c.rig.device->net();
+    net.route(std::string(kBase) + "img/ban401.png", sim::Reply::status(404));
+    net.route(std::string(kBase) + "xml_proxy.php?url=" + std::string(kBase) + "img/ban401.png",
+              sim::Reply::status(404));
+    c.app().naarAddF();
+    c.rig.device->advance(2000);
+    const auto& offers = c.win().aanbiedingen();
+    ASSERT_EQ(offers.size(), 2U);
+    EXPECT_DOUBLE_EQ(offers[0]->y(), 20);
+    EXPECT_DOUBLE_EQ(offers[1]->y(), 20 + offers[0]->height());
+    for (const auto& o : offers) {
+        EXPECT_NE(o->childAs<stage::TextField>("nr")->text(), "401");
+        EXPECT_EQ(o->alpha(), 1);
+    }
+    EXPECT_TRUE(c.app().addKnop);  // the fill is done: both buttons work again
+    EXPECT_TRUE(c.app().catluister);
+    const auto loads = net.requests().size();
+    c.app().naarVPv();
+    c.app().naarAddF();
+    c.rig.device->advance(2000);
+    EXPECT_EQ(c.win().aanbiedingen().size(), 2U);
+    // Pictures shown before come back without loading; only the failed one is tried again.
+    std::size_t pictureLoads = 0;
+    for (std::size_t i = loads; i < net.requests().size(); ++i) {
+        pictureLoads += net.requests()[i].url.starts_with(std::string(kBase) + "img/ban4");
+    }
+    EXPECT_EQ(pictureLoads, 1U);
+}
+
+}  // namespace
