@@ -88,6 +88,7 @@ void CategoryWindow::beginFill(const std::string& title) {
 }
 
 void CategoryWindow::endFill() {
+    if (kop_) venster_->bringToFront(*kop_);
     root_.addKnop = true;
     root_.catluister = true;
     root_.stoplader();
@@ -184,7 +185,6 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
             y += h;
         }
     }
-    venster_->bringToFront(*kop_);
     plaatjes_.start([this] {
         if (kop_) venster_->bringToFront(*kop_);
     });
