@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "news/finger.h"
 #include "news/front_page.h"
+#include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
@@ -27,9 +29,42 @@ void Banners::perBH(std::size_t slot) {
     if (auto t = row->childAs<stage::TextField>("nr")) t->setText(ad ? ad->adnr : "");
     if (auto t = row->childAs<stage::TextField>("urlt")) t->setText(ad ? ad->weblink : "");
     root_.voorpagina().pane().addChild(row);
+    luister(row);
     if (rows_.size() <= slot) rows_.resize(slot + 1);
     rows_[slot] = row;
     laadBeeld(row, ad ? ad->banner : "", [this, slot](const auto&) { perBH(slot + 1); });
+}
+
+void Banners::luister(const stage::Node::Ptr& row) {
+    std::weak_ptr<stage::Node> weak = row;
+    row->pressed().connect([this, weak](const stage::TouchEvent&) {
+        auto r = weak.lock();
+        if (!r || root_.Alklik) return;
+        root_.lijst().rijcheck().start(nullptr, r, news::fingerOnCanvas(root_).y);
+    });
+    row->released().connect([this, weak](const stage::TouchEvent& e) {
+        auto r = weak.lock();
+        auto& check = root_.lijst().rijcheck();
+        if (!r || !check.isTap(*r) || root_.Alklik) return;
+        root_.Alklik = true;
+        check.stop();
+        auto text = [&r](const char* name) {
+            auto t = r->childAs<stage::TextField>(name);
+            return t ? t->text() : std::string();
+        };
+        const std::string area = e.target ? e.target->name() : "";
+        if (area == "BH" || area == "BC") {
+            const std::string link = text("urlt");
+            if (!link.empty() && link != "undefined") {
+                root_.adSMF(link, std::atoi(text("nr").c_str()));
+                return;
+            }
+        } else if (area == "BA" && onAanbieding) {
+            onAanbieding(std::atoi(text("tnr").c_str()), std::atoi(text("nr").c_str()));
+            return;
+        }
+        root_.Alklik = false;
+    });
 }
 
 void Banners::toon(std::size_t slot) {

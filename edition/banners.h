@@ -26,6 +26,11 @@ class Banners {
     // Creates and loads the banner of a slot, then of the following slots; the front page
     // starts after the last one.
     void perBH(std::size_t slot);
+    // The tap rule of banner and offer rows: a tap on a banner opens its target in the web panel,
+    // a tap on an offer calls onAanbieding with its position and number.
+    void luister(const stage::Node::Ptr& row);
+    std::function<void(int tnr, int nr)> onAanbieding;
+
     // Shows the banner row of a slot (the front page calls it as it fills the block above it).
     void toon(std::size_t slot);
     [[nodiscard]] const std::vector<stage::Node::Ptr>& rows() const { return rows_; }

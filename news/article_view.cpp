@@ -21,9 +21,16 @@ ArticleView::ArticleView(shell::appbasis& root, stage::Node::Ptr bericht, stage:
     };
     on("vorigItem_btn", [this] { naarItemF(false); });
     on("volgendItem_btn", [this] { naarItemF(true); });
-    if (auto b = itemnav_->child("terug_btn")) {
-        buttons_.emplace_back(b->released().connect([this](const stage::TouchEvent&) { hmTerug(); }));
-    }
+    auto onRelease = [this](const char* name, std::function<void()> fn) {
+        if (auto b = itemnav_->child(name)) {
+            buttons_.emplace_back(
+                b->released().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
+        }
+    };
+    onRelease("terug_btn", [this] { hmTerug(); });
+    onRelease("fb_btn", [this] { root_.fb_btnF(); });
+    onRelease("twitter_btn", [this] { root_.twitter_btnF(); });
+    onRelease("mail_btn", [this] { root_.mail_btnF(); });
 }
 
 ArticleView::~ArticleView() {

@@ -154,6 +154,7 @@ double CategoryWindow::plaatsBanner(int w, int k, const std::vector<int>& order,
     setText(row, "nr", ad ? ad->adnr : "");
     setText(row, "urlt", ad ? ad->weblink : "");
     bannerRijen_.push_back(row);
+    root_.banners().luister(row);
     const auto key = std::make_pair(w, r);
     if (auto cached = BCbitmap_.find(key); cached != BCbitmap_.end()) {
         root_.banners().toonBeeld(row, cached->second);
@@ -217,13 +218,7 @@ void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t f
     venster_->addChild(row);
     aanbiedingen_.push_back(row);
     std::weak_ptr<stage::Node> weak = row;
-    row->released().connect([this, weak](const stage::TouchEvent&) {
-        auto r = weak.lock();
-        if (!r || !onAanbieding) return;
-        const auto nr = r->childAs<stage::TextField>("nr");
-        const auto tnr = r->childAs<stage::TextField>("tnr");
-        onAanbieding(std::atoi(tnr->text().c_str()), std::atoi(nr->text().c_str()));
-    });
+    root_.banners().luister(row);
     const double next = y + row->height();
     setText(row, "tnr", std::to_string(a));
     if (auto stored = BAbitmap_.find(a); stored != BAbitmap_.end()) {

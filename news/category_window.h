@@ -34,9 +34,6 @@ class CategoryWindow {
     [[nodiscard]] const std::vector<stage::Node::Ptr>& bannerRijen() const { return bannerRijen_; }
     [[nodiscard]] const std::vector<stage::Node::Ptr>& aanbiedingen() const { return aanbiedingen_; }
 
-    // A tap on an offer: its position in the list and its number.
-    std::function<void(int tnr, int nr)> onAanbieding;
-
     static constexpr double kRowsTop = 20;
     static constexpr int kMaxRows = 20;
     static constexpr int kBannerEvery = 5;

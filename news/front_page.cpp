@@ -15,9 +15,6 @@ namespace news {
 namespace {
 constexpr int kBlocks = 4;
 constexpr int kRowsPerBlock = 3;
-constexpr double kThumbW = 80;
-constexpr double kThumbH = 67;
-constexpr double kFade = 0.3;
 }  // namespace
 
 voorpaginavlak::voorpaginavlak(shell::appbasis& root, stage::Node::Ptr pane)

@@ -193,9 +193,8 @@ void Slider::piclos() {
     } else if (root_.interkeus != "lijst") {
         if (picteller == 1 && hasAdvert()) {
             const auto& ad = *root_.GHBad[0];
-            if (!ad.weblink.empty() && ad.weblink != "undefined" && onAdvertentie) {
-                onAdvertentie(ad.weblink, std::atoi(ad.adnr.c_str()));
-            }
+            if (!ad.weblink.empty() && ad.weblink != "undefined")
+                root_.adSMF(ad.weblink, std::atoi(ad.adnr.c_str()));
         } else {
             root_.vanuitSlider(nr_[static_cast<std::size_t>(picteller - 1)]);
         }

@@ -52,9 +52,6 @@ class Slider {
     std::string swipe;
     double indix = 0;
 
-    // Opens the large banner's link (the web panel is the caller's): link and number.
-    std::function<void(const std::string&, int)> onAdvertentie;
-
     static constexpr int kSlides = 5;
     static constexpr int kSearch = 30;  // list positions looked at for pictures
 

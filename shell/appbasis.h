@@ -213,6 +213,21 @@ class appbasis {
     bool vsb = false;
     stage::Node::Ptr vvscherm;
 
+    // The slide-up web panel: banner targets (screen 10) and share pages (screen 9).
+    void adSMF(const std::string& url, int nr);
+    void adterugF();
+    void advertentieBI(int nr);
+    void delenSMF(const std::string& url);
+    void delenterugF();
+    void fb_btnF();
+    void twitter_btnF();
+    void mail_btnF();
+    void meningMail2();
+    int delenvorigscherm = 0;
+    double TimerAdOpen = 0, TimerAdSluit = 0, TimerAd = 0;
+    int laatsteAd = 0;
+    std::string delenURL;
+
     // The system keys; true when the key was taken (its default action cancelled).
     bool handleKeyDown(platform::SystemKey key);
     // Navigation between the front page, the offers, the categories and the menu.
@@ -313,6 +328,9 @@ class appbasis {
     std::vector<stage::ScopedConnection> topbarKnoppen_;
     stage::ScopedConnection sliderTick_;
     void connectTopBar();
+    void openPanel(const std::string& url, int nieuwScherm, void (appbasis::*terug)(), bool tapLockOff);
+    void closePanel(std::function<void()> daarna);
+    [[nodiscard]] std::string deelLink();
     void toonCategorieScherm(int nieuwScherm, const char* modus);
     void sluitArtikel(void (appbasis::*daarna)());
 

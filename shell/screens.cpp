@@ -40,6 +40,12 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
         case 3:
             if (catluister) verlaatCategorie();
             break;
+        case 9:
+            delenterugF();
+            break;
+        case 10:
+            adterugF();
+            break;
         case 13:
             sluitenneeF();
             break;

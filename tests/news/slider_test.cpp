@@ -131,12 +131,9 @@ TEST(Slider, PastTheLastSlideTheStripMovesAtAFifthAndStays) {
 TEST(Slider, TapOnTheAdvertWithoutALinkDoesNothingTapOnANewsSlideOpensIt) {
     SliderRig s({true, true, true}, true, "");
     auto& sl = s.slider();
-    int adverts = 0;
-    sl.onAdvertentie = [&](const std::string&, int) { ++adverts; };
     s.drag(0, 50);
     s.rig.device->advance(1500);
-    EXPECT_EQ(adverts, 0);
-    EXPECT_EQ(s.rig.app->scherm, 0);
+    EXPECT_EQ(s.rig.app->scherm, 0);  // no web panel: the advert has no link
     s.drag(-15, 100);
     s.rig.device->advance(700);
     ASSERT_EQ(sl.picteller, 2);

@@ -1,0 +1,142 @@
+#include <cctype>
+#include <cstdio>
+
+#include "edition/statistics.h"
+#include "news/article_view.h"
+#include "news/scroll_list.h"
+#include "platform/form_codec.h"
+#include "shell/appbasis.h"
+
+namespace shell {
+
+namespace {
+
+constexpr double kSlide = 0.3;
+
+// The panel made for one opening, kept in module slot 0.
+struct WebPanel : Module {
+    stage::Node::Ptr node;
+    stage::ScopedConnection back;
+};
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// Percent-encodes text for a URL query value: a title with "&" or "#" stays one value.
+std::string queryValue(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void appbasis::openPanel(const std::string& url, int nieuwScherm, void (appbasis::*terug)(),
+                         bool tapLockOff) {
+    auto panel = std::make_unique<WebPanel>();
+    panel->node = library_.make("delenf");
+    panel->node->setY(schermhoog);
+    root_->addChild(panel->node);
+    if (auto b = panel->node->find("widgetbalk.terug_btn")) {
+        panel->back = b->released().connect([this, terug](const stage::TouchEvent&) { (this->*terug)(); });
+    }
+    delenvorigscherm = scherm;
+    scherm = nieuwScherm;
+    auto node = panel->node;
+    modules[0] = std::move(panel);
+    stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut, [this, url, tapLockOff] {
+        if (tapLockOff) Alklik = false;
+        laderboven = true;
+        startlader();
+        panelView_->attach();
+        panelView_->setLoadComplete([this] { stoplader(); });
+        panelView_->loadUrl(url);
+    });
+}
+
+void appbasis::closePanel(std::function<void()> daarna) {
+    scherm = delenvorigscherm;
+    panelView_->loadHtml("");
+    panelView_->detach();
+    auto* panel = dynamic_cast<WebPanel*>(modules[0].get());
+    if (!panel) {
+        if (daarna) daarna();
+        return;
+    }
+    panel->back.disconnect();
+    auto node = panel->node;
+    stage().tweens().to(node, stage::Prop::Y, schermhoog, kSlide, stage::Ease::QuadOut, [node, daarna] {
+        node->removeFromParent();
+        if (daarna) daarna();
+    });
+}
+
+void appbasis::adSMF(const std::string& url, int nr) {
+    TimerAdOpen = stage().now();
+    laatsteAd = nr;
+    openPanel(url, 10, &appbasis::adterugF, true);
+}
+
+void appbasis::adterugF() {
+    Alklik = false;
+    TimerAdSluit = stage().now();
+    TimerAd = TimerAdSluit - TimerAdOpen;
+    closePanel([this] { advertentieBI(laatsteAd); });
+}
+
+void appbasis::advertentieBI(int nr) {
+    const auto tijd = edition::wholeSeconds(0, TimerAd);
+    statistieken_->send("advertentie", {{"advertentie", std::to_string(nr)}, {"tijd", std::to_string(tijd)}});
+}
+
+std::string appbasis::deelLink() {
+    artikel_->delenUrl = replaceAll(artikel_->delenUrl, "&", "%26");
+    return artikel_->delenUrl;
+}
+
+void appbasis::fb_btnF() {
+    if (berichtbezig) return;
+    delenSMF(settings_.get("shareurl") + "?u=" + deelLink());
+}
+
+void appbasis::twitter_btnF() {
+    if (berichtbezig) return;
+    const std::string link = deelLink();
+    delenSMF(settings_.get("tweeturl") + "?url=" + link + "&text=" + queryValue(artikel_->delenTitel));
+}
+
+void appbasis::mail_btnF() {
+    if (berichtbezig) return;
+    // The "?" stays written as "%3F" for later shares of the same article, like the "&".
+    artikel_->delenUrl = replaceAll(deelLink(), "?", "%3F");
+    const std::string link = artikel_->delenUrl;
+    device_.openUrl("mailto:?subject=" + queryValue(artikel_->delenTitel) + "&body=" + link);
+}
+
+void appbasis::delenSMF(const std::string& url) {
+    delenURL = url;
+    artikel_->verbergberichtF();
+    openPanel(url, 9, &appbasis::delenterugF, false);
+}
+
+void appbasis::delenterugF() {
+    closePanel([this] { artikel_->berichtTerugF(); });
+}
+
+void appbasis::meningMail2() {
+    device_.openUrl("mailto:" + partneremail + "?subject=Mening app" + uitgavenaam + "(" + platformBI + ")");
+}
+
+}  // namespace shell
