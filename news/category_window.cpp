@@ -202,6 +202,12 @@ void CategoryWindow::vulAanbiedingen() {
     volgendeAanbieding(0, kRowsTop, fill_);
 }
 
+std::optional<stage::Image> CategoryWindow::opgeslagenAanbieding(int position) const {
+    const auto it = BAbitmap_.find(static_cast<std::size_t>(position));
+    if (it == BAbitmap_.end()) return std::nullopt;
+    return it->second.image;
+}
+
 void CategoryWindow::toonAanbieding(const stage::Node::Ptr& row) {
     root_.stage().tweens().tween(row, stage::Prop::Alpha, stage::Ease::QuadOut, 0, 1, kFade);
 }

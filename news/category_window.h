@@ -33,6 +33,8 @@ class CategoryWindow {
     [[nodiscard]] const std::vector<Row>& rijen() const { return rijen_; }
     [[nodiscard]] const std::vector<stage::Node::Ptr>& bannerRijen() const { return bannerRijen_; }
     [[nodiscard]] const std::vector<stage::Node::Ptr>& aanbiedingen() const { return aanbiedingen_; }
+    // The picture loaded for a position of the offers list, if any.
+    [[nodiscard]] std::optional<stage::Image> opgeslagenAanbieding(int position) const;
 
     static constexpr double kRowsTop = 20;
     static constexpr int kMaxRows = 20;

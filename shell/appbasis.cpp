@@ -2,6 +2,7 @@
 
 #include "edition/banners.h"
 #include "edition/edition_reader.h"
+#include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
@@ -83,6 +84,7 @@ void appbasis::TotaalVervers() {
 void appbasis::tearDown() {
     editie_.reset();
     banners_.reset();
+    aanbieding_.reset();
     feeds_.reset();
     voorpagina_.reset();
     for (auto& m : modules) m.reset();
@@ -226,6 +228,9 @@ void appbasis::placeDisplay() {
                                                         scrolllijst_->child("categorie_mc"));
     editie_ = std::make_unique<edition::EditionReader>(*this);
     banners_ = std::make_unique<edition::Banners>(*this);
+    aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this);
+    aanbieding_->beeldVoor = [this](int position) { return categorie_->opgeslagenAanbieding(position); };
+    banners_->onAanbieding = [this](int tnr, int nr) { aanbieding_->BAklik(tnr, nr); };
 
     startlogo_->setPos(160, schermhoog / 2);
     startlogo_->setMouseEnabled(false);

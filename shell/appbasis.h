@@ -16,6 +16,7 @@
 
 namespace edition {
 class Banners;
+class FullScreenOffer;
 class EditionReader;
 class Statistics;
 }  // namespace edition
@@ -226,6 +227,8 @@ class appbasis {
     int delenvorigscherm = 0;
     double TimerAdOpen = 0, TimerAdSluit = 0, TimerAd = 0;
     int laatsteAd = 0;
+    int BAvorigscherm = 0;
+    int BAlaatst = 0;
     std::string delenURL;
 
     // The system keys; true when the key was taken (its default action cancelled).
@@ -273,6 +276,7 @@ class appbasis {
 
     [[nodiscard]] edition::EditionReader& editie() { return *editie_; }
     [[nodiscard]] edition::Banners& banners() { return *banners_; }
+    [[nodiscard]] edition::FullScreenOffer& aanbieding() { return *aanbieding_; }
     [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
     [[nodiscard]] news::ScrollList& lijst() { return *lijst_; }
@@ -319,6 +323,7 @@ class appbasis {
     std::vector<stage::ScopedConnection> versieKnoppen_;
     std::unique_ptr<edition::EditionReader> editie_;
     std::unique_ptr<edition::Banners> banners_;
+    std::unique_ptr<edition::FullScreenOffer> aanbieding_;
     std::unique_ptr<news::FeedLoader> feeds_;
     std::unique_ptr<news::ScrollList> lijst_;
     std::unique_ptr<news::ArticleView> artikel_;

@@ -1,3 +1,4 @@
+#include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
 #include "news/article_view.h"
 #include "shell/appbasis.h"
@@ -48,6 +49,9 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             break;
         case 13:
             sluitenneeF();
+            break;
+        case 14:
+            aanbieding_->BAgterugF();
             break;
         default:
             // Screens that have no closer yet cannot be entered yet either.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "edition/full_screen_offer.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "platform/form_codec.h"
@@ -166,6 +167,43 @@ TEST(Offers, ListedInTheDrawnOrderWithoutThoseWhosePictureFails) {
         pictureLoads += net.requests()[i].url.starts_with(std::string(kBase) + "img/ban4");
     }
     EXPECT_EQ(pictureLoads, 1U);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
+    CatRig c;
+    auto& app = c.app();
+    app.naarAddF();
+    c.rig.device->advance(2000);
+    ASSERT_EQ(c.win().aanbiedingen().size(), 3U);
+    const auto offer = c.win().aanbiedingen()[1];
+    const std::string nr = offer->childAs<stage::TextField>("nr")->text();
+    tapCentre(*c.rig.device, *offer);
+    ASSERT_EQ(app.scherm, 14);
+    auto& view = app.aanbieding().view();
+    EXPECT_EQ(app.root().children().back().get(), &view);
+    EXPECT_EQ(view.rotation(), 90);
+    EXPECT_EQ(view.x(), 320);
+    EXPECT_NEAR(view.child("pic_mc")->scaleX(), app.schermhoog / 320, 1e-9);
+    EXPECT_EQ(view.child("pic_mc")->numChildren(), 1U);
+    EXPECT_NEAR(view.child("achter")->width(), app.schermhoog, 1e-9);
+    c.rig.device->advance(7500);
+    c.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(app.scherm, 3);
+    EXPECT_EQ(view.parent(), nullptr);
+    const auto f =
+        platform::decodeForm(c.rig.device->net().requestsTo(std::string(kBase) + "app_bi.php").back().body);
+    EXPECT_EQ(f[0].second, "advertentie");
+    EXPECT_EQ(f[5].second, nr);
+    EXPECT_EQ(f[6].second, "8");
+    // The same offer again: its picture once, not stacked.
+    tapCentre(*c.rig.device, *offer);
+    EXPECT_EQ(view.child("pic_mc")->numChildren(), 1U);
+    tapCentre(*c.rig.device, view);  // a tap anywhere closes it
+    EXPECT_EQ(app.scherm, 3);
 }
 
 }  // namespace
