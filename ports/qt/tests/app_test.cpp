@@ -27,14 +27,16 @@ class SilentServer {
     QTcpServer server_;
 };
 
-// Runs the app with a script, offscreen, its store in dataDir; never waits longer than 60 s.
-Run runApp(const QString& dataDir, const QString& script, const QStringList& extra = {}) {
+// Runs the app with a script, offscreen, its store in dataDir, against the server at `base` (a
+// silent one when empty); never waits longer than 60 s.
+Run runApp(const QString& dataDir, const QString& script, const QStringList& extra = {}, QString base = {}) {
     SilentServer silent;
+    if (base.isEmpty()) base = silent.base();
     QFile settings(dataDir + "/settings.ini");
     if (!settings.open(QIODevice::WriteOnly)) return {};
-    settings.write(("serverurl1 = " + silent.base() + "\nserverurl2 = " + silent.base() +
-                    "\nfeedscript = " + silent.base() + "site/rss.php\n")
-                       .toUtf8());
+    settings.write(
+        ("serverurl1 = " + base + "\nserverurl2 = " + base + "\nfeedscript = " + base + "site/rss.php\n")
+            .toUtf8());
     settings.close();
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -121,5 +123,47 @@ TEST(App, RefusesBadScriptsAndOptions) {
     const auto ios = runApp(dir.path(), "quit\n", {"--platform", "ios", "--screen", "320x480"});
     EXPECT_EQ(ios.exitCode, 0) << ios.errors;
 }
+
+#ifdef ZDV_SERVER_BIN
+// The demo server on a free loopback port, stopped when the test ends.
+class DemoServer {
+  public:
+    explicit DemoServer(const QString& dataDir) {
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(ZDV_SERVER_BIN, {"--port", "0", "--data", dataDir});
+        for (int i = 0; i < 100 && base_.isEmpty(); ++i) {
+            process_.waitForReadyRead(100);
+            output_ += QString::fromUtf8(process_.readAll());
+            const auto at = output_.indexOf("listening on ");
+            if (at >= 0 && output_.indexOf('\n', at) > at)
+                base_ = output_.mid(at + 13).section('\n', 0, 0).trimmed();
+        }
+    }
+    ~DemoServer() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+    }
+    [[nodiscard]] const QString& base() const { return base_; }
+
+  private:
+    QProcess process_;
+    QString output_;
+    QString base_;
+};
+
+TEST(App, BuildsTheFrontPageFromTheDemoServer) {
+    QTemporaryDir dir;
+    DemoServer server(dir.filePath("server"));
+    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
+    const QString tree = dir.filePath("tree.txt");
+    const auto run = runApp(dir.path(), "wait 10000\ntree " + tree + "\nquit\n", {}, server.base());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString text = readText(tree);
+    EXPECT_TRUE(text.contains("gestart true")) << text.toStdString();
+    EXPECT_TRUE(text.contains("categorie_txt text 10,6 \"Algemeen\"")) << text.toStdString();
+    EXPECT_GE(text.count("datumtijd_txt text"), 12) << "four blocks of three rows";
+    EXPECT_TRUE(text.contains("foto picture")) << "thumbnails arrived";
+}
+#endif
 
 }  // namespace
