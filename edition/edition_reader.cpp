@@ -8,6 +8,7 @@
 #include "news/front_page.h"
 #include "shell/appbasis.h"
 #include "shell/helpers.h"
+#include "stage/text_field.h"
 
 namespace edition {
 
@@ -149,6 +150,10 @@ void EditionReader::applyStatements(const EditionFile& f) {
     if (root_.stellingperiode == "week") {
         if (f.stellingen[0]) chosen = f.stellingen[0]->stelling;
         root_.stellingTitel = "Stelling van de week";
+        if (auto bar = root_.bovenbalk()) {
+            if (auto t = bar->childAs<stage::TextField>("wlijst1.stelling.titel"))
+                t->setText(root_.stellingTitel);
+        }
         const auto monday = shell::appbasis::maandagd(root_.vandaag);
         root_.SVDDvandaag = std::to_string(monday.year) + "-" + std::to_string(monday.month) + "-" +
                             std::to_string(monday.day);

@@ -4,6 +4,7 @@
 #include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
+#include "modules/top_bar.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/feed_loader.h"
@@ -90,6 +91,7 @@ void appbasis::tearDown() {
     for (auto& m : modules) m.reset();
     artikel_.reset();
     categorie_.reset();
+    balk_.reset();
     topbarKnoppen_.clear();
     lijst_.reset();
     errorTap_.disconnect();
@@ -213,6 +215,7 @@ void appbasis::placeDisplay() {
         root_->addChildAt(n, root_->numChildren() - 2);
     }
     connectTopBar();
+    balk_ = std::make_unique<modules::bovenbalk>(*this, bovenbalk_);
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
     statistieken_ = std::make_unique<edition::Statistics>(*this);

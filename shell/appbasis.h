@@ -20,6 +20,9 @@ class FullScreenOffer;
 class EditionReader;
 class Statistics;
 }  // namespace edition
+namespace modules {
+class bovenbalk;
+}
 namespace news {
 class ArticleView;
 class CategoryWindow;
@@ -285,6 +288,7 @@ class appbasis {
     [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
     [[nodiscard]] stage::Node::Ptr scrolllijst() const { return scrolllijst_; }
     [[nodiscard]] stage::Node::Ptr bovenbalk() const { return bovenbalk_; }
+    [[nodiscard]] modules::bovenbalk& balk() { return *balk_; }
     [[nodiscard]] stage::Node::Ptr indi() const { return indi_; }
 
   private:
@@ -330,6 +334,7 @@ class appbasis {
     std::unique_ptr<news::CategoryWindow> categorie_;
     stage::Node::Ptr itemnav_;
     stage::Node::Ptr berichtvlak_;
+    std::unique_ptr<modules::bovenbalk> balk_;
     std::vector<stage::ScopedConnection> topbarKnoppen_;
     stage::ScopedConnection sliderTick_;
     void connectTopBar();

@@ -1,4 +1,5 @@
 #include "edition/statistics.h"
+#include "modules/top_bar.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/front_page.h"
@@ -186,7 +187,7 @@ void appbasis::menuSchuif(bool menuja) {
                                 stopCaching();
                                 if (pijl) stage().tweens().to(pijl, stage::Prop::Rotation, 180, 0.5);
                                 interkeus = "lijst";
-                                menuVorigScherm = scherm;
+                                balk_->startFlip(menueerst);
                                 menueerst = true;
                                 lijst_->disarm();
                             });
@@ -202,7 +203,7 @@ void appbasis::menuSchuif(bool menuja) {
                                 stage().tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
                             }
                         });
-    scherm = menuVorigScherm;
+    balk_->stopFlip();
     menuNeer = false;
     interkeus = "los";
     lijst_->arm();

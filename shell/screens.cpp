@@ -1,5 +1,6 @@
 #include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
+#include "modules/top_bar.h"
 #include "news/article_view.h"
 #include "shell/appbasis.h"
 
@@ -20,7 +21,11 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
     Alklik = false;
     if (berichtbezig) return true;
     if (menuNeer && !moduleOverMenu(scherm)) {
-        menuSchuif(true);
+        if (balk_->widgetnu) {
+            balk_->SchuifWeg();
+        } else {
+            menuSchuif(true);
+        }
         return true;
     }
     switch (scherm) {

@@ -1,0 +1,181 @@
+#include "modules/top_bar.h"
+
+#include "modules/tweet_feed.h"
+#include "news/html_escape.h"
+#include "shell/appbasis.h"
+
+namespace modules {
+
+namespace {
+constexpr double kWallSlide = 0.5;
+constexpr double kHintTurn = 0.5;
+constexpr double kWallBar = 40;
+}  // namespace
+
+bovenbalk::bovenbalk(shell::appbasis& root, stage::Node::Ptr bar) : root_(root), bar_(std::move(bar)) {
+    // The menu fills the screen above the bar once the bar has slid down.
+    const double h = menuHoogte();
+    for (const char* name : {"achtergrond", "wlijst1", "wlijst2", "wlijst3"}) {
+        if (auto n = bar_->child(name)) n->setY(-h);
+    }
+    if (auto a = bar_->child("achtergrond")) a->setHeight(h);
+    if (auto l = bar_->find("wlijst2.lijnen")) l->setVisible(false);
+    graden = (480 - root_.schermResX) * 0.046875;
+    arm();
+}
+
+bovenbalk::~bovenbalk() {
+    if (request_) root_.device().http().cancel(*request_);
+    if (wall_) root_.stage().tweens().stopAll(*wall_);
+    if (auto p = bar_->child("wlijst2")) root_.stage().tweens().stopAll(*p);
+}
+
+double bovenbalk::menuHoogte() const {
+    return root_.schermhoog - 66.66666666;
+}
+
+void bovenbalk::arm() {
+    entries_.clear();
+    auto on = [this](const char* path, std::function<void()> fn) {
+        if (auto n = bar_->find(path)) {
+            entries_.emplace_back(
+                n->released().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
+        }
+    };
+    on("wlijst1.meningmail", [this] { root_.meningMail2(); });
+    on("wlijst2.social", [this] { schuifNu("social"); });
+    // The statement, the tip wizard, the weather and the advertising form open modules of their
+    // own; until those exist their entries stay unarmed.
+}
+
+void bovenbalk::restPose() {
+    if (auto p2 = bar_->child("wlijst2")) {
+        root_.stage().tweens().stopAll(*p2);
+        p2->setRotationY(0);
+        p2->setVisible(true);
+    }
+    if (auto p3 = bar_->child("wlijst3")) {
+        p3->setRotationY(0);
+        p3->setX(160);
+        p3->setVisible(false);
+    }
+}
+
+void bovenbalk::startFlip(bool eerder) {
+    root_.menuVorigScherm = root_.scherm;
+    restPose();
+    arm();
+    if (!eerder) voorbeeldF();
+}
+
+// Once per run: the lower half of the menu turns like a page and back, to show it can be turned.
+void bovenbalk::voorbeeldF() {
+    auto page = bar_->child("wlijst2");
+    if (!page) return;
+    if (auto l = page->child("lijnen")) l->setVisible(true);
+    root_.stage().tweens().to(page, stage::Prop::RotationY, 60 - graden, kHintTurn, stage::Ease::StrongOut,
+                              [this, page] {
+                                  root_.stage().tweens().to(page, stage::Prop::RotationY, 0, kHintTurn,
+                                                            stage::Ease::StrongIn, [this, page] {
+                                                                arm();
+                                                                if (auto l = page->child("lijnen"))
+                                                                    l->setVisible(false);
+                                                                restPose();
+                                                            });
+                              });
+}
+
+void bovenbalk::stopFlip() {
+    root_.scherm = root_.menuVorigScherm;
+    restPose();
+    if (auto bp = bar_->child("bp")) bp->setAlpha(0);
+}
+
+void bovenbalk::schuifNu(const std::string& kind) {
+    widgetnu = true;
+    widgetonderbroken = false;
+    widgetactief = false;
+    widget = kind;
+    if (wall_) wall_->removeFromParent();
+    wall_ = root_.library().make("Widget");
+    wall_->setPos(320, -menuHoogte());
+    bar_->addChild(wall_);
+    if (auto b = wall_->find("widgetbalk.terug_btn")) {
+        wallBack_ = b->released().connect([this](const stage::TouchEvent&) { moveBack(); });
+    }
+    root_.stage().tweens().to(wall_, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, [this] {
+        webView_ = root_.device().createWebView();
+        webView_->setLoadComplete([this] { root_.stoplader(); });
+        root_.laderboven = true;
+        root_.startlader();
+        if (widget != "social" || widgetonderbroken) return;
+        const double v = root_.verhouding;
+        webView_->setRect({0, kWallBar * v, 320 * v, (root_.schermhoog - kWallBar) * v});
+        widgetactief = true;
+        loadXmlFeedTWI();
+    });
+}
+
+void bovenbalk::loadXmlFeedTWI() {
+    nuladen = true;
+    root_.laderboven = true;
+    root_.startlader();
+    if (request_) root_.device().http().cancel(*request_);
+    // A list that cannot be loaded leaves the wall empty with the indicator on until it closes.
+    request_ = root_.device().http().get(root_.TWIURL, [this](const platform::HttpResponse& r) {
+        request_.reset();
+        if (r.ok) processXMLTWI(r.body);
+    });
+}
+
+void bovenbalk::processXMLTWI(const std::string& body) {
+    nuladen = false;
+    const bool ios = root_.platformBI == "ios";
+    webviewBURL = buildWallPage(readTweets(body, AantalTweets), ios, [ios](const Tweet& t) {
+        const std::string line = "<i>" + news::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
+        if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
+        return "<P STYLE=\"float:left; font-family:arial;\">" + line +
+               "</P><P STYLE=\"float:right; font-family:arial;\"></P>";
+    });
+    if (!webView_) return;
+    webView_->attach();
+    webView_->loadHtml(webviewBURL);
+    root_.stoplader();
+}
+
+void bovenbalk::moveBack() {
+    if (!webView_) {
+        SchuifWeg();
+        return;
+    }
+    if (webView_->canGoBack()) {
+        webView_->goBack();
+        return;
+    }
+    const std::string loc = webView_->location();
+    if (loc == platform::WebView::kHtmlLocation || loc.find("text/html") != std::string::npos ||
+        loc.find("<head>") != std::string::npos) {
+        SchuifWeg();
+    } else {
+        webView_->loadHtml(webviewBURL);
+    }
+}
+
+void bovenbalk::SchuifWeg() {
+    widgetnu = false;
+    widgetonderbroken = true;
+    root_.stoplader();
+    if (request_) root_.device().http().cancel(*request_);
+    request_.reset();
+    if (widgetactief && webView_) webView_->detach();
+    webView_.reset();
+    wallBack_.disconnect();
+    if (!wall_) return;
+    auto wall = wall_;
+    root_.stage().tweens().to(wall, stage::Prop::X, 320, kWallSlide, stage::Ease::StrongOut, [this, wall] {
+        wall->removeFromParent();
+        if (wall_ == wall) wall_.reset();
+    });
+}
+
+}  // namespace modules

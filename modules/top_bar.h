@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/http.h"
+#include "platform/web_view.h"
+#include "stage/node.h"
+#include "stage/signal.h"
+
+namespace shell {
+class appbasis;
+}
+
+namespace modules {
+
+// The top bar's own part: the menu above it with its entries and first-opening hint, and the
+// tweet wall it shows itself.
+class bovenbalk {
+  public:
+    bovenbalk(shell::appbasis& root, stage::Node::Ptr bar);
+    ~bovenbalk();
+    bovenbalk(const bovenbalk&) = delete;
+    bovenbalk& operator=(const bovenbalk&) = delete;
+
+    // The menu has opened (`eerder`: it was opened before in this run) or starts to close.
+    void startFlip(bool eerder);
+    void stopFlip();
+    void voorbeeldF();
+
+    // The tweet wall.
+    void schuifNu(const std::string& kind);
+    void loadXmlFeedTWI();
+    void processXMLTWI(const std::string& body);
+    void moveBack();
+    void SchuifWeg();
+
+    bool widgetnu = false;
+    bool widgetonderbroken = false;
+    bool widgetactief = false;
+    bool nuladen = false;
+    std::string widget;
+    std::string webviewBURL;
+    double graden = 0;
+    static constexpr std::size_t AantalTweets = 50;
+
+    [[nodiscard]] stage::Node::Ptr wall() const { return wall_; }
+    [[nodiscard]] platform::WebView* wallView() const { return webView_.get(); }
+
+  private:
+    void arm();
+    void restPose();
+    [[nodiscard]] double menuHoogte() const;
+
+    shell::appbasis& root_;
+    stage::Node::Ptr bar_;
+    stage::Node::Ptr wall_;
+    std::unique_ptr<platform::WebView> webView_;
+    std::optional<platform::RequestId> request_;
+    std::vector<stage::ScopedConnection> entries_;
+    stage::ScopedConnection wallBack_;
+};
+
+}  // namespace modules

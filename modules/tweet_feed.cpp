@@ -1,0 +1,72 @@
+#include "modules/tweet_feed.h"
+
+#include <pugixml.hpp>
+
+#include "news/html_escape.h"
+
+namespace modules {
+
+namespace {
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+}  // namespace
+
+std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit) {
+    std::vector<Tweet> out;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size())) return out;
+    for (const auto& item : doc.document_element().child("statuses").children("item")) {
+        if (out.size() == limit) break;
+        out.push_back({item.child("id").text().as_string(), item.child("text").text().as_string(),
+                       item.child("created_at").text().as_string(),
+                       item.child("user").child("name").text().as_string(),
+                       item.child("user").child("profile_image_url").text().as_string()});
+    }
+    return out;
+}
+
+std::string recolour(std::string text) {
+    text = replaceAll(std::move(text), "<em>", "<font color='#0000FF'>");
+    text = replaceAll(std::move(text), "</em>", "</font>");
+    text = replaceAll(std::move(text), "@<a class", "@<font color='#0000FF'><a class");
+    return replaceAll(std::move(text), "</a>", "</a></font>");
+}
+
+std::string wallTime(const std::string& c) {
+    if (c.size() < 30) return c;
+    // Characters 9-10, 4-8, 27-30 and 12-19 counted from 1.
+    std::string t = c.substr(8, 2) + c.substr(3, 5) + c.substr(26, 4) + " " + c.substr(11, 8);
+    static constexpr const char* kMonths[] = {" Jan ", " Feb ", " Mar ", " Apr ", " May ", " Jun ",
+                                              " Jul ", " Aug ", " Sep ", " Oct ", " Nov ", " Dec "};
+    for (int m = 0; m < 12; ++m) {
+        t = replaceAll(std::move(t), kMonths[m],
+                       std::string("-") + (m < 9 ? "0" : "") + std::to_string(m + 1) + "-");
+    }
+    return t;
+}
+
+std::string buildWallPage(const std::vector<Tweet>& tweets, bool ios,
+                          const std::function<std::string(const Tweet&)>& authorLine) {
+    std::string page =
+        std::string("<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=") +
+        (ios ? "0.8" : "1.0") + "\"/><style type=\"text/css\">body { margin: 10; }</style></head><body>";
+    const std::string font = ios ? "font-family:arial;font-size: 13pt;" : "font-family:arial;";
+    for (const auto& t : tweets) {
+        page += "<img src=\"" + news::escapeHtml(t.avatar) +
+                "\" width=\"20%\" style=\"float:left; margin:10px; padding:0; margin-bottom:-3px; "
+                "border:none;\" />";
+        page += "<P STYLE=\"" + font + "\">" + recolour(t.text) + "</P>";
+        page += "<br style=\"clear:both\" />";
+        page += authorLine(t);
+        page +=
+            "<div style=\"margin-left:-8px; margin-right:-8px;\"><hr style=\"height:1px; width:100%; "
+            "border:none; "
+            "background-color:#000000;\" /></div>";
+    }
+    return page + "</body>";
+}
+
+}  // namespace modules

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace modules {
+
+struct Tweet {
+    std::string id;
+    std::string text;  // an HTML fragment
+    std::string created_at;
+    std::string name;
+    std::string avatar;
+};
+
+// The tweets under `statuses`, in document order, at most `limit`; none when the text is not XML.
+[[nodiscard]] std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit);
+// Highlighted words and mentions in blue.
+[[nodiscard]] std::string recolour(std::string text);
+// "Wed Aug 27 13:08:45 +0000 2008" -> "27-08-2008 13:08:45", the time as written.
+[[nodiscard]] std::string wallTime(const std::string& createdAt);
+// The wall page: avatar, text and author line per tweet, then a rule. The text stays HTML; the
+// name and the avatar address are plain values and are escaped.
+[[nodiscard]] std::string buildWallPage(const std::vector<Tweet>& tweets, bool ios,
+                                        const std::function<std::string(const Tweet&)>& authorLine);
+
+}  // namespace modules

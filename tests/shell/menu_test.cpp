@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "modules/top_bar.h"
+#include "modules/tweet_feed.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string tweetsXml(int n) {
+    std::string x = "<?xml version=\"1.0\"?><reply><statuses>";
+    for (int i = 0; i < n; ++i) {
+        x += "<item><id>" + std::to_string(1000 + i) +
+             "</id><text><![CDATA[Mooi weer #<em>vevuzu</em> @<a class=\"u\">strand</a>]]></text>"
+             "<created_at>Wed Aug 27 13:08:45 +0000 2008</created_at><user><name>Lezer &lt;" +
+             std::to_string(i) +
+             "&gt;</name><profile_image_url>http://127.0.0.1:8470/img/avatar-1.png</profile_image_url></"
+             "user></item>";
+    }
+    return x + "</statuses></reply>";
+}
+
+TEST(TweetFeed, ReadsUpToTheLimitAndBuildsTheWallPage) {
+    const auto tweets = modules::readTweets(tweetsXml(80), 50);
+    ASSERT_EQ(tweets.size(), 50U);
+    EXPECT_EQ(tweets[0].id, "1000");
+    EXPECT_EQ(modules::wallTime(tweets[0].created_at), "27-08-2008 13:08:45");
+    EXPECT_EQ(modules::recolour("#<em>x</em> @<a class=\"u\">y</a>"),
+              "#<font color='#0000FF'>x</font> @<font color='#0000FF'><a class=\"u\">y</a></font>");
+    const auto page = modules::buildWallPage(tweets, false,
+                                             [](const modules::Tweet& t) { return "<i>" + t.name + "</i>"; });
+    EXPECT_NE(page.find("#<font color='#0000FF'>vevuzu</font>"), std::string::npos);
+    EXPECT_EQ(page.find("<em>"), std::string::npos);
+    EXPECT_TRUE(modules::readTweets("<reply/>", 50).empty());
+    EXPECT_TRUE(modules::readTweets("geen xml", 50).empty());
+    const auto empty = modules::buildWallPage({}, true, [](const modules::Tweet&) { return std::string(); });
+    EXPECT_NE(empty.find("initial-scale=0.8"), std::string::npos);
+    EXPECT_EQ(empty.find("<img"), std::string::npos);
+}
+
+struct MenuRig {
+    MenuRig() {
+        routeEdition(rig, EditionFixture{});
+        rig.device->net().route(std::string(kBase) + "tweets/wall.php?q=x&rpp=50",
+                                sim::Reply::ok(tweetsXml(80)));
+        rig.start();
+        rig.device->advance(4000);
+    }
+    shell::appbasis& app() { return *rig.app; }
+    void menu() {
+        tapCentre(*rig.device, *app().bovenbalk()->child("menu_btn"));
+        rig.device->advance(1500);
+    }
+    AppRig rig;
+};
+
+TEST(Menu, TheFirstOpeningInARunTurnsTheLowerPageAsAHint) {
+    MenuRig m;
+    auto page = m.app().bovenbalk()->child("wlijst2");
+    tapCentre(*m.rig.device, *m.app().bovenbalk()->child("menu_btn"));
+    m.rig.device->advance(800);  // the bar is down, the hint turns
+    EXPECT_GT(std::abs(page->rotationY()), 10);
+    m.rig.device->advance(1000);
+    EXPECT_EQ(page->rotationY(), 0);
+    m.menu();  // close
+    m.rig.device->advance(100);
+    tapCentre(*m.rig.device, *m.app().bovenbalk()->child("menu_btn"));
+    m.rig.device->advance(800);
+    EXPECT_EQ(page->rotationY(), 0);  // not again in this run
+    m.app().TotaalVervers();
+    m.rig.device->advance(4000);
+    auto fresh = m.app().bovenbalk()->child("wlijst2");
+    tapCentre(*m.rig.device, *m.app().bovenbalk()->child("menu_btn"));
+    m.rig.device->advance(800);
+    EXPECT_GT(std::abs(fresh->rotationY()), 10);
+}
+
+TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
+    MenuRig m;
+    auto& app = m.app();
+    m.menu();
+    m.rig.device->advance(1200);
+    tapCentre(*m.rig.device, *app.bovenbalk()->find("wlijst2.social"));
+    EXPECT_TRUE(app.balk().widgetnu);
+    m.rig.device->advance(800);
+    auto* view = app.balk().wallView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->attached());
+    const std::string page = static_cast<sim::SimWebView*>(view)->html();
+    std::size_t rows = 0;
+    for (auto at = page.find("<img"); at != std::string::npos; at = page.find("<img", at + 1)) ++rows;
+    EXPECT_EQ(rows, 50U);
+    EXPECT_NE(page.find("<i>Lezer &lt;0&gt;  - 27-08-2008 13:08:45</i>"),
+              std::string::npos);  // the name is plain text
+    EXPECT_FALSE(app.ladernu);
+    m.rig.device->key(platform::SystemKey::Back);
+    EXPECT_FALSE(app.balk().widgetnu);
+    EXPECT_TRUE(app.menuNeer);
+    m.rig.device->advance(800);
+    EXPECT_EQ(app.balk().wall(), nullptr);
+    m.rig.device->key(platform::SystemKey::Back);
+    EXPECT_FALSE(app.menuNeer);
+}
+
+TEST(Menu, FeedbackEntryOpensTheMailAndTheScreenStays) {
+    MenuRig m;
+    m.menu();
+    m.rig.device->advance(1200);
+    tapCentre(*m.rig.device, *m.app().bovenbalk()->find("wlijst1.meningmail"));
+    ASSERT_FALSE(m.rig.device->openedUrls().empty());
+    EXPECT_EQ(m.rig.device->openedUrls().back(),
+              "mailto:redactie@example.org?subject=Mening appDe Zandvoeter(and)");
+    EXPECT_EQ(m.app().scherm, 0);
+}
+
+}  // namespace
