@@ -18,12 +18,6 @@ bool given(const std::string& s) {
     return !s.empty() && s != "undefined";
 }
 
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-    return s;
-}
-
 // A number as the file writes it; nullopt for anything else.
 std::optional<double> number(const std::string& s) {
     if (s.empty()) return std::nullopt;
@@ -98,7 +92,7 @@ void EditionReader::applyCategories(const EditionFile& f) {
     for (std::size_t i = 0; i < f.rsscats.size(); ++i) {
         const auto& c = f.rsscats[i];
         root_.categorieNaamArray.push_back(c.naam);
-        root_.categorieUrlArray.push_back(replaceAll(c.urllink, "%26", "&"));
+        root_.categorieUrlArray.push_back(shell::replaceAll(c.urllink, "%26", "&"));
         // Empty or absent reads as 0; anything else, also text, as a ready-made list.
         const auto bron = c.bron.empty() ? std::optional<double>(0) : number(c.bron);
         root_.categorieBronArray.push_back(bron && *bron == 0 ? 0 : 1);

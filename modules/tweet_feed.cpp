@@ -3,16 +3,11 @@
 #include <pugixml.hpp>
 
 #include "news/html_escape.h"
+#include "shell/helpers.h"
 
 namespace modules {
 
-namespace {
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-    return s;
-}
-}  // namespace
+namespace {}  // namespace
 
 std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit) {
     std::vector<Tweet> out;
@@ -29,10 +24,10 @@ std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit) {
 }
 
 std::string recolour(std::string text) {
-    text = replaceAll(std::move(text), "<em>", "<font color='#0000FF'>");
-    text = replaceAll(std::move(text), "</em>", "</font>");
-    text = replaceAll(std::move(text), "@<a class", "@<font color='#0000FF'><a class");
-    return replaceAll(std::move(text), "</a>", "</a></font>");
+    text = shell::replaceAll(std::move(text), "<em>", "<font color='#0000FF'>");
+    text = shell::replaceAll(std::move(text), "</em>", "</font>");
+    text = shell::replaceAll(std::move(text), "@<a class", "@<font color='#0000FF'><a class");
+    return shell::replaceAll(std::move(text), "</a>", "</a></font>");
 }
 
 std::string wallTime(const std::string& c) {
@@ -42,8 +37,8 @@ std::string wallTime(const std::string& c) {
     static constexpr const char* kMonths[] = {" Jan ", " Feb ", " Mar ", " Apr ", " May ", " Jun ",
                                               " Jul ", " Aug ", " Sep ", " Oct ", " Nov ", " Dec "};
     for (int m = 0; m < 12; ++m) {
-        t = replaceAll(std::move(t), kMonths[m],
-                       std::string("-") + (m < 9 ? "0" : "") + std::to_string(m + 1) + "-");
+        t = shell::replaceAll(std::move(t), kMonths[m],
+                              std::string("-") + (m < 9 ? "0" : "") + std::to_string(m + 1) + "-");
     }
     return t;
 }

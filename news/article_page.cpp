@@ -1,5 +1,7 @@
 #include "news/article_page.h"
 
+#include "shell/helpers.h"
+
 #include "news/html_escape.h"
 
 namespace news {
@@ -14,31 +16,17 @@ constexpr std::string_view kDateAnd = R"(<P STYLE="font-family:arial;"><i><FONT 
 constexpr std::string_view kDateIos =
     R"(<P STYLE="font-family:arial;font-size: 12pt;"><i><FONT COLOR="999999">)";
 
-// Every non-overlapping occurrence, left to right, without looking again at what was put in.
-std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t from = 0;
-    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, from)) {
-        out.append(text, from, at - from);
-        out += with;
-        from = at + what.size();
-    }
-    out.append(text, from);
-    return out;
-}
-
 }  // namespace
 
 std::string articleBody(std::string_view body, bool ios) {
-    std::string out = replaceAll(body, "<p>", ios ? kParagraphIos : kParagraphAnd);
+    std::string out = shell::replaceAll(body, "<p>", ios ? kParagraphIos : kParagraphAnd);
     const auto open = out.find("&lt");
     if (open == std::string::npos) return out;
     // Without a closing "&gt;" there is no escaped tag to drop; the body stays as it is.
     const auto close = out.find("&gt;", open);
     if (close == std::string::npos) return out;
     const std::string tag = out.substr(open, close + 4 - open);
-    return replaceAll(out, tag, "");
+    return shell::replaceAll(out, tag, "");
 }
 
 std::string buildArticlePage(const ArticleFields& fields, bool ios) {

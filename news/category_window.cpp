@@ -125,12 +125,7 @@ void CategoryWindow::vulCategorie(int index) {
             if (fill != fill_) return;
             auto& list = root_.lijsten[kCategoryList];
             list = readItems(*doc);
-            root_.Gsliderpics.clear();
-            root_.Gslidertitels.clear();
-            for (const auto& it : list) {
-                root_.Gsliderpics.push_back(it.largepic);
-                root_.Gslidertitels.push_back(it.titel);
-            }
+            root_.zetGalerij(list, false);
             if (root_.onderbroken) {
                 endFill();
                 root_.lijst().arm();

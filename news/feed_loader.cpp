@@ -70,14 +70,7 @@ void FeedLoader::vulslider() {
           [this](ItemDocument doc) {
               auto& list = root_.lijsten[kSliderList];
               list = readItems(*doc);
-              root_.Gsliderpics.clear();
-              root_.Gslidertitels.clear();
-              for (const auto& it : list) {
-                  root_.Gsliderpics.push_back(it.largepic);
-                  root_.Gslidertitels.push_back(it.titel);
-              }
-              root_.GVsliderpics = root_.Gsliderpics;
-              root_.GVslidertitels = root_.Gslidertitels;
+              root_.zetGalerij(list, true);
               root_.voorpagina().slider().vul();
           },
           {});

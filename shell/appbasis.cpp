@@ -240,6 +240,18 @@ void appbasis::placeDisplay() {
     startlogo_->setMouseChildren(false);
 }
 
+void appbasis::zetGalerij(const news::itemlijst& list, bool slider) {
+    Gsliderpics.clear();
+    Gslidertitels.clear();
+    for (const auto& it : list) {
+        Gsliderpics.push_back(it.largepic);
+        Gslidertitels.push_back(it.titel);
+    }
+    if (!slider) return;
+    GVsliderpics = Gsliderpics;
+    GVslidertitels = Gslidertitels;
+}
+
 void appbasis::logoUit() {
     if (gestart) return;
     gestart = true;

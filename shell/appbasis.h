@@ -114,6 +114,8 @@ class appbasis {
     // Item lists by list number: 0 the open category, 1..4 the front-page blocks, 5 the slider.
     std::array<news::itemlijst, 6> lijsten;
     std::vector<std::string> Gsliderpics, Gslidertitels, GVsliderpics, GVslidertitels;
+    // The gallery's pictures and titles from a list just filled; the slider's also for the front page.
+    void zetGalerij(const news::itemlijst& list, bool slider);
 
     // Fallback state: survives a full restart.
     int error = 0;
@@ -342,6 +344,7 @@ class appbasis {
     void closePanel(std::function<void()> daarna);
     [[nodiscard]] std::string deelLink();
     void toonCategorieScherm(int nieuwScherm, const char* modus);
+    void naArtikel(const char* pane);
     void sluitArtikel(void (appbasis::*daarna)());
 
     [[nodiscard]] stage::Node* vlak(const char* name) const;

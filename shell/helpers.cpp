@@ -21,6 +21,20 @@ double findClosest(const std::vector<std::optional<double>>& list, double value)
     return result;
 }
 
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    if (what.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, from)) {
+        out.append(text, from, at - from);
+        out += with;
+        from = at + what.size();
+    }
+    out.append(text, from);
+    return out;
+}
+
 void autoSizeTF(stage::TextField& field) {
     const double width = field.fieldWidth();
     field.setAlign(stage::TextAlign::Left);

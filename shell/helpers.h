@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stage/text_field.h"
@@ -27,6 +28,9 @@ std::vector<T> randomizeArray(std::vector<T>& list, const std::function<double()
     }
     return out;
 }
+
+// Every non-overlapping occurrence of `what`, left to right, without looking again at what was put in.
+[[nodiscard]] std::string replaceAll(std::string_view text, std::string_view what, std::string_view with);
 
 // Fits the field's height to its text (plus 2 units), keeping its width.
 void autoSizeTF(stage::TextField& field);

@@ -209,27 +209,25 @@ void appbasis::menuSchuif(bool menuja) {
     lijst_->arm();
 }
 
-void appbasis::tekstweg() {
-    if (auto vp = vlak("voorpagina_mc")) vp->setY(0);
+// After an article has slid out: the list back where it was over the given pane, working again.
+void appbasis::naArtikel(const char* pane) {
+    if (auto p = vlak(pane)) p->setY(0);
     scrolllijst_->setY(vorigSchermY.value_or(kRest));
     lijst_->indicatorHeight();
     indi_->setAlpha(0);
     berichtvlak_->setCacheAsBitmap(false);
     lijst_->arm();
     voorpaginaKnop = true;
-    catluister = true;
     lijst_->beweegt = false;
 }
 
+void appbasis::tekstweg() {
+    naArtikel("voorpagina_mc");
+    catluister = true;
+}
+
 void appbasis::tekstwegC() {
-    if (auto c = vlak("categorie_mc")) c->setY(0);
-    scrolllijst_->setY(vorigSchermY.value_or(kRest));
-    lijst_->indicatorHeight();
-    indi_->setAlpha(0);
-    berichtvlak_->setCacheAsBitmap(false);
-    lijst_->arm();
-    voorpaginaKnop = true;
-    lijst_->beweegt = false;
+    naArtikel("categorie_mc");
 }
 
 void appbasis::voorpaginaweg() {

@@ -6,6 +6,7 @@
 #include "news/scroll_list.h"
 #include "platform/form_codec.h"
 #include "shell/appbasis.h"
+#include "shell/helpers.h"
 
 namespace shell {
 
@@ -18,12 +19,6 @@ struct WebPanel : Module {
     stage::Node::Ptr node;
     stage::ScopedConnection back;
 };
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-    return s;
-}
 
 // Percent-encodes text for a URL query value: a title with "&" or "#" stays one value.
 std::string queryValue(const std::string& text) {
@@ -102,7 +97,7 @@ void appbasis::advertentieBI(int nr) {
 }
 
 std::string appbasis::deelLink() {
-    artikel_->delenUrl = replaceAll(artikel_->delenUrl, "&", "%26");
+    artikel_->delenUrl = shell::replaceAll(artikel_->delenUrl, "&", "%26");
     return artikel_->delenUrl;
 }
 
@@ -120,7 +115,7 @@ void appbasis::twitter_btnF() {
 void appbasis::mail_btnF() {
     if (berichtbezig) return;
     // The "?" stays written as "%3F" for later shares of the same article, like the "&".
-    artikel_->delenUrl = replaceAll(deelLink(), "?", "%3F");
+    artikel_->delenUrl = shell::replaceAll(deelLink(), "?", "%3F");
     const std::string link = artikel_->delenUrl;
     device_.openUrl("mailto:?subject=" + queryValue(artikel_->delenTitel) + "&body=" + link);
 }
