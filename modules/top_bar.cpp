@@ -1,5 +1,6 @@
 #include "modules/top_bar.h"
 
+#include "modules/advertising_form.h"
 #include "modules/tweet_feed.h"
 #include "news/html_escape.h"
 #include "shell/appbasis.h"
@@ -44,8 +45,9 @@ void bovenbalk::arm() {
     };
     on("wlijst1.meningmail", [this] { root_.meningMail2(); });
     on("wlijst2.social", [this] { schuifNu("social"); });
-    // The statement, the tip wizard, the weather and the advertising form open modules of their
-    // own; until those exist their entries stay unarmed.
+    on("wlijst2.adverteren", [this] { adverterennF(); });
+    // The statement, the tip wizard and the weather open modules of their own; until those exist
+    // their entries stay unarmed.
 }
 
 void bovenbalk::restPose() {
@@ -89,6 +91,29 @@ void bovenbalk::stopFlip() {
     root_.scherm = root_.menuVorigScherm;
     restPose();
     if (auto bp = bar_->child("bp")) bp->setAlpha(0);
+}
+
+void bovenbalk::adverterennF() {
+    huidigscherm = root_.scherm;
+    root_.scherm = 16;
+    auto form = std::make_unique<adverterenWidget>(root_);
+    auto node = form->node();
+    auto* raw = form.get();
+    root_.modules[4] = std::move(form);
+    node->setX(320);
+    root_.root().addChild(node);
+    root_.stage().tweens().to(node, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, [raw, this] {
+        if (root_.modules[4].get() == raw) raw->init();
+    });
+}
+
+void bovenbalk::adverterenstop() {
+    root_.scherm = huidigscherm;
+    auto* form = dynamic_cast<adverterenWidget*>(root_.modules[4].get());
+    if (!form) return;
+    auto node = form->node();
+    root_.stage().tweens().to(node, stage::Prop::X, 320, kWallSlide, stage::Ease::StrongOut,
+                              [node] { node->removeFromParent(); });
 }
 
 void bovenbalk::schuifNu(const std::string& kind) {

@@ -30,6 +30,11 @@ class bovenbalk {
     void stopFlip();
     void voorbeeldF();
 
+    // The advertising form in module slot 4: opened from the menu, closed when it asks.
+    void adverterennF();
+    void adverterenstop();
+    int huidigscherm = 0;
+
     // The tweet wall.
     void schuifNu(const std::string& kind);
     void loadXmlFeedTWI();

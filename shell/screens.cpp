@@ -1,5 +1,6 @@
 #include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
+#include "modules/advertising_form.h"
 #include "modules/top_bar.h"
 #include "news/article_view.h"
 #include "shell/appbasis.h"
@@ -57,6 +58,9 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             break;
         case 14:
             aanbieding_->BAgterugF();
+            break;
+        case 16:
+            if (auto* form = dynamic_cast<modules::adverterenWidget*>(modules[4].get())) form->einde1F();
             break;
         default:
             // Screens that have no closer yet cannot be entered yet either.

@@ -1,0 +1,131 @@
+#include "modules/advertising_form.h"
+
+#include "modules/e_mail.h"
+#include "modules/top_bar.h"
+#include "stage/text_field.h"
+
+namespace modules {
+
+namespace {
+struct FieldSpec {
+    double y;
+    platform::Capitalise capitalise;
+    platform::Keyboard keyboard;
+};
+constexpr FieldSpec kFields[] = {{125, platform::Capitalise::Sentences, platform::Keyboard::Text},
+                                 {176, platform::Capitalise::Words, platform::Keyboard::Text},
+                                 {227, platform::Capitalise::None, platform::Keyboard::Number},
+                                 {278, platform::Capitalise::None, platform::Keyboard::Email}};
+constexpr int kMaxChars = 50;
+}  // namespace
+
+adverterenWidget::adverterenWidget(shell::appbasis& root)
+    : root_(root), testenurl(root.serverurl1), node_(root.library().make("adverterenWidget")) {
+    const double v = root_.verhouding;
+    for (std::size_t i = 0; i < velden_.size(); ++i) {
+        auto field = root_.device().createTextInput(false);
+        field->setRect({10 * v, kFields[i].y * v, 300 * v, 30 * v});
+        field->setFontSize(17 * v);
+        field->setMaxChars(kMaxChars);
+        field->setCapitalise(kFields[i].capitalise);
+        field->setKeyboard(kFields[i].keyboard);
+        velden_[i] = std::move(field);
+    }
+    show("rood1", false);
+    show("rood2", false);
+    show("opsturen", false);
+    auto on = [this](const char* path, std::function<void()> fn) {
+        if (auto n = node_->find(path)) {
+            knoppen_.emplace_back(
+                n->released().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
+        }
+    };
+    on("widgetbalk.terug_btn", [this] { einde1F(); });
+    on("opsturen.ok_btn", [this] { einde1F(); });
+    on("opsturen_btn", [this] { naarstap2(); });
+}
+
+adverterenWidget::~adverterenWidget() {
+    for (auto& f : velden_) {
+        if (f) f->detach();
+    }
+}
+
+void adverterenWidget::show(const char* path, bool visible) {
+    if (auto n = node_->find(path)) n->setVisible(visible);
+}
+
+void adverterenWidget::setText(const char* path, const std::string& text) {
+    if (auto t = node_->childAs<stage::TextField>(path)) t->setText(text);
+}
+
+std::string adverterenWidget::melding() const {
+    auto t = node_->childAs<stage::TextField>("tekst");
+    return t ? t->text() : std::string();
+}
+
+void adverterenWidget::init() {
+    show("widgetbalk.terug_btn", true);
+    show("rood1", false);
+    show("rood2", false);
+    setText("tekst", "");
+    show("opsturen", false);
+    for (auto& f : velden_) f->attach();
+    velden_[kContact]->focus();
+}
+
+void adverterenWidget::einde1F() {
+    for (auto& f : velden_) f->detach();
+    root_.balk().adverterenstop();
+}
+
+void adverterenWidget::naarstap2() {
+    show("rood1", false);
+    show("rood2", false);
+    setText("tekst", "");
+    if (velden_[kContact]->text().empty()) {
+        show("rood1", true);
+        velden_[kContact]->focus();
+        setText("tekst", "Vul een contactpersoon in.");
+        return;
+    }
+    const std::string email = velden_[kEmail]->text();
+    if (email.empty() || !checkEmail(email)) {
+        show("rood2", true);
+        velden_[kEmail]->focus();
+        setText("tekst", email.empty() ? "Vul uw e-mail adres in." : "Het e-mail adres lijkt niet correct.");
+        return;
+    }
+    opstuurstap();
+}
+
+void adverterenWidget::ladenF(const std::string& aan) {
+    if (aan == "aan") {
+        root_.laderboven = true;
+        root_.startlader();
+    } else {
+        root_.stoplader();
+    }
+}
+
+// The reply is not waited for: the thanks shows at once.
+void adverterenWidget::opstuurstap() {
+    for (auto& f : velden_) f->detach();
+    show("widgetbalk.terug_btn", false);
+    show("opsturen.ok_btn", false);
+    ladenF("aan");
+    setText("opsturen.tekst", "Bezig met verwerken...");
+    show("opsturen", true);
+    root_.device().http().postForm(testenurl + "hier_adverteren.php",
+                                   {{"bnaam", velden_[kContact]->text()},
+                                    {"naam", velden_[kNaam]->text()},
+                                    {"tel", velden_[kTel]->text()},
+                                    {"email", velden_[kEmail]->text()},
+                                    {"uitgave", std::to_string(root_.uitgaveBI)}},
+                                   [](const platform::HttpResponse&) {});
+    show("opsturen.ok_btn", true);
+    ladenF("uit");
+    setText("opsturen.tekst", "Bedankt, we zullen z.s.m. contact met u opnemen.");
+}
+
+}  // namespace modules

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text_input.h"
+#include "shell/appbasis.h"
+#include "stage/node.h"
+#include "stage/signal.h"
+
+namespace modules {
+
+// The advertising enquiry: contact, name, telephone and e-mail address, checked and sent to the
+// content server, then a thank-you.
+class adverterenWidget : public shell::Module {
+  public:
+    explicit adverterenWidget(shell::appbasis& root);
+    ~adverterenWidget() override;
+
+    void init();
+    void einde1F();
+    void naarstap2();
+    void opstuurstap();
+    void ladenF(const std::string& aan);
+
+    [[nodiscard]] stage::Node::Ptr node() const { return node_; }
+    [[nodiscard]] platform::TextInput& veld(std::size_t i) { return *velden_[i]; }
+    [[nodiscard]] std::string melding() const;
+
+    static constexpr std::size_t kContact = 0, kNaam = 1, kTel = 2, kEmail = 3;
+
+  private:
+    void show(const char* path, bool visible);
+    void setText(const char* path, const std::string& text);
+
+    shell::appbasis& root_;
+    std::string testenurl;
+    stage::Node::Ptr node_;
+    std::array<std::unique_ptr<platform::TextInput>, 4> velden_;
+    std::vector<stage::ScopedConnection> knoppen_;
+};
+
+}  // namespace modules
