@@ -1,6 +1,7 @@
 #include "modules/top_bar.h"
 
 #include "modules/advertising_form.h"
+#include "modules/statement.h"
 #include "modules/tweet_feed.h"
 #include "news/html_escape.h"
 #include "shell/appbasis.h"
@@ -46,8 +47,9 @@ void bovenbalk::arm() {
     on("wlijst1.meningmail", [this] { root_.meningMail2(); });
     on("wlijst2.social", [this] { schuifNu("social"); });
     on("wlijst2.adverteren", [this] { adverterennF(); });
-    // The statement, the tip wizard and the weather open modules of their own; until those exist
-    // their entries stay unarmed.
+    on("wlijst1.stelling", [this] { stellingF(); });
+    // The tip wizard and the weather open modules of their own; until those exist their entries
+    // stay unarmed.
 }
 
 void bovenbalk::restPose() {
@@ -104,6 +106,19 @@ void bovenbalk::adverterennF() {
     root_.root().addChild(node);
     root_.stage().tweens().to(node, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, [raw, this] {
         if (root_.modules[4].get() == raw) raw->init();
+    });
+}
+
+void bovenbalk::stellingF() {
+    root_.scherm = 7;
+    auto module = std::make_unique<SVDD>(root_);
+    auto node = module->node();
+    auto* raw = module.get();
+    root_.modules[2] = std::move(module);
+    node->setX(320);
+    root_.root().addChild(node);
+    root_.stage().tweens().to(node, stage::Prop::X, 0, 0.3, stage::Ease::QuadOut, [raw, this] {
+        if (root_.modules[2].get() == raw) raw->startStelling();
     });
 }
 

@@ -30,6 +30,9 @@ class bovenbalk {
     void stopFlip();
     void voorbeeldF();
 
+    // The statement of the day in module slot 2.
+    void stellingF();
+
     // The advertising form in module slot 4: opened from the menu, closed when it asks.
     void adverterennF();
     void adverterenstop();

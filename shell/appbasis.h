@@ -214,6 +214,8 @@ class appbasis {
     void deactivateListener();
     void verversnu();
     void vschermF();
+    // Slides the statement of the day out and back to the front page.
+    void terugvanstellingF();
     void vschermWeg();
     double appSluit = 0;
     bool vsb = false;

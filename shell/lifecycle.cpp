@@ -1,9 +1,11 @@
 #include "edition/banners.h"
 #include "edition/statistics.h"
+#include "modules/statement.h"
 #include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "news/scroll_list.h"
+#include "news/slider.h"
 #include "news/tap_check.h"
 #include "shell/appbasis.h"
 
@@ -54,6 +56,17 @@ void appbasis::verversnu() {
     } else if (scherm == 3) {
         categorie_->vulCatvenster(huidigCat.value_or(-1));
     }
+}
+
+void appbasis::terugvanstellingF() {
+    scherm = 0;
+    auto* module = dynamic_cast<modules::SVDD*>(modules[2].get());
+    if (!module) return;
+    auto node = module->node();
+    stage().tweens().to(node, stage::Prop::X, 320, 0.3, stage::Ease::QuadOut, [this, node] {
+        node->removeFromParent();
+        voorpagina_->slider().startsliderF();
+    });
 }
 
 void appbasis::vschermF() {

@@ -1,6 +1,7 @@
 #include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
 #include "modules/advertising_form.h"
+#include "modules/statement.h"
 #include "modules/top_bar.h"
 #include "news/article_view.h"
 #include "shell/appbasis.h"
@@ -55,6 +56,20 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             break;
         case 13:
             sluitenneeF();
+            break;
+        case 7:
+            if (auto* svdd = dynamic_cast<modules::SVDD*>(modules[2].get())) {
+                if (svdd->SWVactief == 1) {
+                    svdd->moveBack();
+                } else {
+                    svdd->stopStelling();
+                    terugvanstellingF();
+                    checkververs(true);
+                }
+            }
+            break;
+        case 71:
+            if (auto* svdd = dynamic_cast<modules::SVDD*>(modules[2].get())) svdd->hoeterug();
             break;
         case 14:
             aanbieding_->BAgterugF();

@@ -1,0 +1,259 @@
+#include "modules/statement.h"
+
+#include "modules/tweet_feed.h"
+#include "news/html_escape.h"
+#include "shell/helpers.h"
+#include "stage/text_field.h"
+
+namespace modules {
+
+namespace {
+constexpr double kBoxSlide = 1.0;
+constexpr double kRefreshMs = 60'000;
+
+std::string hoePagina(bool ios) {
+    return std::string("<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=") +
+           (ios ? "0.8" : "1.0") + "\"/><style type=\"text/css\">body { margin: 10; }</style></head><body>" +
+           "<P STYLE=\"font-family:arial;font-size: " + (ios ? "24" : "18") +
+           "pt;\"><B>Hoe werkt het?</B></P>" + "<P STYLE=\"font-family:arial;" +
+           (ios ? "font-size: 14pt;" : "") + "\">" +
+           "Je kunt op de stelling van de dag reageren door middel van je twitter account. Bij het plaatsten "
+           "van een "
+           "tweet zetten wij vast onze hashtag(#) in je tweet. Door deze hashtag wordt je bericht in het "
+           "chatvenster "
+           "van de app geplaatst.<br>Verwijder deze dus niet!<br><br>Het registratie en inlogproces vind via "
+           "de "
+           "beveiligde verbinding van twitter plaats. Wij hebben geen toegang tot jou persoonlijke "
+           "gegevens.<br><br>"
+           "Wanneer je tweet niet verschijnt, dan is je account alleen zichtbaar voor goedgekeurde "
+           "followers. Deze "
+           "instelling kun je aanpassen in je eigen twitter account.</P><br><br><br><br><br><br>";
+}
+}  // namespace
+
+SVDD::SVDD(shell::appbasis& root)
+    : root_(root), node_(root.library().make("SVDD")), tweetververs_(root.stage().scheduler(), kRefreshMs) {
+    if (auto t = node_->childAs<stage::TextField>("kop.stelling_txt")) {
+        t->setText(root_.svdd);
+        t->setBold(true);
+    }
+    const double v = root_.verhouding, h = root_.schermhoog;
+    webViewT_ = root_.device().createWebView();
+    webViewT_->setRect({0, 100 * v, 320 * v, (h - 140) * v});
+    webView_ = root_.device().createWebView();
+    webView_->setRect({0, 40 * v, 320 * v, (h - 80) * v});
+    if (auto a = node_->find("tweets.tweetachter")) a->setHeight(h - 106.67);
+    if (auto o = node_->child("onderbalk")) o->setY(h - 40);
+    if (auto a = node_->find("tweetbox.achter")) a->setHeight(h - 80);
+    hoestring = hoePagina(root_.platformBI == "ios");
+
+    auto on = [this](const char* path, std::function<void()> fn) {
+        if (auto n = node_->find(path)) {
+            knoppen_.emplace_back(
+                n->released().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
+        }
+    };
+    on("onderbalk.tweet_btn", [this] { tweetF(); });
+    on("onderbalk.hoe_btn", [this] { hoeF(); });
+    on("geplaatst.doorgaan_btn", [this] { doorgaanTF(); });
+    on("tweetbox.widgetbalk.terug_btn", [this] { moveBack(); });
+    if (auto b = node_->find("widgetbalk.terug_btn")) {
+        terug_ = b->released().connect([this](const stage::TouchEvent&) { nuterugF(); });
+    }
+    webView_->setLoadComplete([this] { root_.stoplader(); });
+    webView_->setLocationChanged([this](const std::string& l) { getUpdate(l); });
+    webViewT_->setLocationChanged([this](const std::string& l) { getUpdateT(l); });
+    tweetververs_.ticked().connect([this] { loadXmlFeedTWI(); });
+}
+
+SVDD::~SVDD() {
+    for (auto id : requests_) root_.device().http().cancel(id);
+    root_.stage().tweens().stopAll(*node_);
+    if (auto box = node_->child("tweetbox")) root_.stage().tweens().stopAll(*box);
+}
+
+std::string SVDD::intent() const {
+    return root_.settings().get("twitterintent");
+}
+
+std::string SVDD::feedUrl() const {
+    return root_.savenurl + "twitterC2.php?url=" + hashtag + "%20since%3A" + root_.SVDDvandaag;
+}
+
+void SVDD::startStelling() {
+    root_.Alklik = false;
+    tweetververs_.reset();
+    tweetververs_.start();
+    loadXmlFeedTWI();
+    webViewT_->attach();
+}
+
+void SVDD::stopStelling() {
+    if (auto box = node_->child("tweetbox")) {
+        root_.stage().tweens().stopAll(*box);
+        box->setVisible(false);
+        box->setX(-320);
+    }
+    if (auto g = node_->child("geplaatst")) g->setVisible(false);
+    webView_->detach();
+    tweetververs_.stop();
+    webViewT_->detach();
+    sluitLader();
+}
+
+void SVDD::sluitLader() {
+    for (auto id : requests_) root_.device().http().cancel(id);
+    requests_.clear();
+    root_.stoplader();
+    nuladen = false;
+}
+
+// Each reply that arrives redraws the wall, also when an earlier request is still under way.
+void SVDD::loadXmlFeedTWI() {
+    nuladen = true;
+    hashtag = root_.hashtag;
+    root_.laderboven = true;
+    root_.startlader();
+    const auto id = std::make_shared<platform::RequestId>();
+    *id = root_.device().http().get(feedUrl(), [this, id](const platform::HttpResponse& r) {
+        std::erase(requests_, *id);
+        if (r.ok) processXMLTWI(r.body);
+    });
+    requests_.push_back(*id);
+}
+
+void SVDD::processXMLTWI(const std::string& body) {
+    nuladen = false;
+    auto tweets = readTweets(body, AantalTweets);
+    const std::string own = "#<em>" + hashtag + "</em>";
+    for (auto& t : tweets) t.text = shell::replaceAll(t.text, own, "");
+    const bool ios = root_.platformBI == "ios";
+    const std::string reply = intent() + "/intent/tweet?in_reply_to=";
+    const std::string page = buildWallPage(tweets, ios, [&](const Tweet& t) {
+        const std::string link =
+            "<a href=\"" + news::escapeHtml(reply + t.id + "&hashtags=" + hashtag) + "\">Reageer</a>";
+        const std::string name = news::escapeHtml(t.name);
+        if (ios)
+            return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\"><i>" + name + "  -  </i>" +
+                   link + "</P>";
+        return "<P STYLE=\"float:left; font-family:arial;\"><i>" + name +
+               "</i></P><P STYLE=\"float:right; font-family:arial;\">" + link + "</P>";
+    });
+    webViewT_->loadHtml(page);
+    root_.stoplader();
+}
+
+void SVDD::stopOverhead() {
+    tweetververs_.stop();
+    sluitLader();
+    webViewT_->detach();
+}
+
+void SVDD::startOverhead() {
+    tweetververs_.reset();
+    tweetververs_.start();
+    webViewT_->attach();
+}
+
+void SVDD::tweetF() {
+    stopOverhead();
+    SWVactief = 1;
+    auto box = node_->child("tweetbox");
+    box->setVisible(true);
+    twitterUrl = intent() + "/intent/tweet?hashtags=" + hashtag;
+    root_.stage().tweens().tween(box, stage::Prop::X, stage::Ease::StrongOut, -320, 0, kBoxSlide, [this] {
+        sluitLader();
+        root_.laderboven = true;
+        root_.startlader();
+        webView_->attach();
+        webView_->loadUrl(twitterUrl);
+    });
+}
+
+void SVDD::getUpdate(const std::string& location) {
+    if (location.find("tweet/complete") == std::string::npos) return;
+    toonGeplaatst();
+    sluitSWFbox();
+}
+
+void SVDD::getUpdateT(const std::string& location) {
+    if (location.find("tweet/complete") == std::string::npos) return;
+    webViewT_->detach();
+    toonGeplaatst();
+}
+
+// The notice must show above everything: the wall view stays off until the reader continues.
+void SVDD::toonGeplaatst() {
+    if (auto g = node_->child("geplaatst")) {
+        g->setVisible(true);
+        node_->bringToFront(*g);
+    }
+}
+
+void SVDD::sluitSWFbox() {
+    startOverhead();
+    if (auto g = node_->child("geplaatst"); g && g->visible()) webViewT_->detach();
+    webView_->loadHtml("");
+    webView_->detach();
+    auto box = node_->child("tweetbox");
+    root_.stage().tweens().to(box, stage::Prop::X, -320, kBoxSlide, stage::Ease::StrongOut,
+                              [box] { box->setVisible(false); });
+    SWVactief = 0;
+}
+
+void SVDD::moveBack() {
+    if (webView_->canGoBack()) {
+        webView_->goBack();
+        return;
+    }
+    sluitSWFbox();
+}
+
+void SVDD::doorgaanTF() {
+    if (auto g = node_->child("geplaatst")) g->setVisible(false);
+    webViewT_->attach();
+}
+
+void SVDD::hoeF() {
+    tweetververs_.stop();
+    sluitLader();
+    webView_->detach();
+    terug_.disconnect();
+    if (auto b = node_->find("widgetbalk.terug_btn")) {
+        terug_ = b->released().connect([this](const stage::TouchEvent&) { hoeterug(); });
+    }
+    auto box = node_->child("tweetbox");
+    if (box->x() != -320) {
+        SWVactief = 0;
+        root_.stage().tweens().to(box, stage::Prop::X, -320, kBoxSlide, stage::Ease::StrongOut,
+                                  [this] { hoeverder(); });
+        return;
+    }
+    hoeverder();
+}
+
+// The refresh pauses while the how-to page shows, so a tick never replaces it by the wall.
+void SVDD::hoeverder() {
+    root_.scherm = 71;
+    webViewT_->attach();
+    if (auto box = node_->child("tweetbox")) box->setVisible(false);
+    webViewT_->loadHtml(hoestring);
+}
+
+void SVDD::hoeterug() {
+    root_.scherm = 7;
+    terug_.disconnect();
+    if (auto b = node_->find("widgetbalk.terug_btn")) {
+        terug_ = b->released().connect([this](const stage::TouchEvent&) { nuterugF(); });
+    }
+    tweetververs_.reset();
+    tweetververs_.start();
+    loadXmlFeedTWI();
+}
+
+void SVDD::nuterugF() {
+    stopStelling();
+    root_.terugvanstellingF();
+}
+
+}  // namespace modules

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "modules/statement.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string tweets(int n) {
+    std::string x = "<?xml version=\"1.0\"?><reply><statuses>";
+    for (int i = 0; i < n; ++i) {
+        x += "<item><id>" + std::to_string(500 + i) +
+             "</id><text><![CDATA[Eens! #<em>ZDVtest</em> en #<em>zdvtest</em> @<a "
+             "class=\"u\">buur</a>]]></text>"
+             "<created_at>Wed Aug 27 13:08:45 +0000 2008</created_at><user><name>Lezer " +
+             std::to_string(i) + "</name><profile_image_url>http://x/a.png</profile_image_url></user></item>";
+    }
+    return x + "</statuses></reply>";
+}
+
+// The statement opened from the menu on Thursday 12 June 2014.
+struct StatementRig {
+    explicit StatementRig(int count = 25) : rig(opts()) {
+        EditionFixture ed;
+        ed.statements = {{"4", "De boulevard moet autovrij."}};
+        routeEdition(rig, ed);
+        rig.device->net().route(std::string(kBase) + "twitterC2.php*", sim::Reply::ok(tweets(count)));
+        rig.start();
+        rig.device->advance(4000);
+        tapCentre(*rig.device, *rig.app->bovenbalk()->child("menu_btn"));
+        rig.device->advance(2500);
+        tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst1.stelling"));
+        rig.device->advance(400);
+    }
+    static sim::SimOptions opts() {
+        sim::SimOptions o;
+        o.start = {2014, 6, 12, 10, 0, 0, 0};
+        return o;
+    }
+    modules::SVDD& svdd() { return *dynamic_cast<modules::SVDD*>(rig.app->modules[2].get()); }
+    sim::SimWebView& wall() { return static_cast<sim::SimWebView&>(svdd().wallView()); }
+    sim::SimWebView& tweet() { return static_cast<sim::SimWebView&>(svdd().tweetView()); }
+    std::size_t feedRequests() {
+        return rig.device->net().requestsTo(std::string(kBase) + "twitterC2.php").size();
+    }
+    AppRig rig;
+};
+
+TEST(Statement, ShowsTheStatementAndAWallOfTwentyTweetsWithoutItsOwnHashtag) {
+    StatementRig s;
+    EXPECT_EQ(s.rig.app->scherm, 7);
+    EXPECT_EQ(s.svdd().node()->childAs<stage::TextField>("kop.stelling_txt")->text(),
+              "De boulevard moet autovrij.");
+    const auto reqs = s.rig.device->net().requestsTo(std::string(kBase) + "twitterC2.php");
+    ASSERT_EQ(reqs.size(), 1U);
+    EXPECT_EQ(reqs[0].url, std::string(kBase) + "twitterC2.php?url=ZDVtest%20since%3A2014-6-12");
+    ASSERT_TRUE(s.wall().attached());
+    const std::string page = s.wall().html();
+    std::size_t rows = 0;
+    for (auto at = page.find("Reageer</a>"); at != std::string::npos; at = page.find("Reageer</a>", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 20U);
+    EXPECT_EQ(page.find("#<font color='#0000FF'>ZDVtest"), std::string::npos);  // its own hashtag is removed
+    EXPECT_NE(page.find("#<font color='#0000FF'>zdvtest</font>"), std::string::npos);
+    EXPECT_NE(page.find("@<font color='#0000FF'><a class"), std::string::npos);
+    EXPECT_NE(page.find("intent/tweet?in_reply_to=500&amp;hashtags=ZDVtest"), std::string::npos);
+}
+
+TEST(Statement, TheWallIsRefreshedEveryMinute) {
+    StatementRig s;
+    s.rig.device->advance(59'000);
+    EXPECT_EQ(s.feedRequests(), 1U);
+    s.rig.device->advance(1'500);
+    EXPECT_EQ(s.feedRequests(), 2U);
+}
+
+TEST(Statement, ATweetFromTheBoxShowsThePlacedNoticeAndTheBoxCloses) {
+    StatementRig s;
+    tapCentre(*s.rig.device, *s.svdd().node()->find("onderbalk.tweet_btn"));
+    EXPECT_EQ(s.svdd().SWVactief, 1);
+    EXPECT_FALSE(s.wall().attached());
+    s.rig.device->advance(1100);
+    ASSERT_TRUE(s.tweet().attached());
+    EXPECT_EQ(s.tweet().location(), "http://127.0.0.1:8470/intent/tweet?hashtags=ZDVtest");
+    s.tweet().navigate("http://127.0.0.1:8470/intent/tweet/complete");
+    EXPECT_TRUE(s.svdd().node()->child("geplaatst")->visible());
+    EXPECT_EQ(s.svdd().SWVactief, 0);
+    EXPECT_FALSE(s.tweet().attached());
+    EXPECT_FALSE(s.wall().attached());  // the notice stays in view
+    tapCentre(*s.rig.device, *s.svdd().node()->find("geplaatst.doorgaan_btn"));
+    EXPECT_TRUE(s.wall().attached());
+    EXPECT_EQ(s.feedRequests(), 1U);  // closing the box does not reload the wall
+}
+
+TEST(Statement, BackGoesThroughTwittersPagesThenClosesTheBoxThenLeaves) {
+    StatementRig s;
+    tapCentre(*s.rig.device, *s.svdd().node()->find("onderbalk.tweet_btn"));
+    s.rig.device->advance(1100);
+    s.tweet().navigate("http://127.0.0.1:8470/intent/login");
+    s.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(s.tweet().location(), "http://127.0.0.1:8470/intent/tweet?hashtags=ZDVtest");
+    EXPECT_EQ(s.svdd().SWVactief, 1);
+    s.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(s.svdd().SWVactief, 0);
+    s.rig.device->advance(1100);
+    s.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(s.rig.app->scherm, 0);
+    EXPECT_FALSE(s.wall().attached());
+    s.rig.device->advance(400);
+    EXPECT_EQ(s.svdd().node()->parent(), nullptr);
+}
+
+TEST(Statement, TheHowToPageAndBackToTheWall) {
+    StatementRig s;
+    tapCentre(*s.rig.device, *s.svdd().node()->find("onderbalk.hoe_btn"));
+    EXPECT_EQ(s.rig.app->scherm, 71);
+    EXPECT_NE(s.wall().html().find("Hoe werkt het?"), std::string::npos);
+    s.rig.device->advance(120'000);  // no refresh replaces the how-to page
+    EXPECT_NE(s.wall().html().find("Hoe werkt het?"), std::string::npos);
+    s.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(s.rig.app->scherm, 7);
+    s.rig.device->advance(50);  // the wall is loaded again at once
+    EXPECT_NE(s.wall().html().find("Reageer"), std::string::npos);
+}
+
+}  // namespace
