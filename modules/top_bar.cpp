@@ -3,6 +3,7 @@
 #include "modules/advertising_form.h"
 #include "modules/statement.h"
 #include "modules/tweet_feed.h"
+#include "modules/weather_screen.h"
 #include "news/html_escape.h"
 #include "shell/appbasis.h"
 
@@ -48,8 +49,8 @@ void bovenbalk::arm() {
     on("wlijst2.social", [this] { schuifNu("social"); });
     on("wlijst2.adverteren", [this] { adverterennF(); });
     on("wlijst1.stelling", [this] { stellingF(); });
-    // The tip wizard and the weather open modules of their own; until those exist their entries
-    // stay unarmed.
+    on("wlijst2.weer", [this] { weerF(); });
+    // The tip wizard opens a module of its own; until it exists its entry stays unarmed.
 }
 
 void bovenbalk::restPose() {
@@ -119,6 +120,19 @@ void bovenbalk::stellingF() {
     root_.root().addChild(node);
     root_.stage().tweens().to(node, stage::Prop::X, 0, 0.3, stage::Ease::QuadOut, [raw, this] {
         if (root_.modules[2].get() == raw) raw->startStelling();
+    });
+}
+
+void bovenbalk::weerF() {
+    auto module = std::make_unique<hetweer>(root_);
+    auto node = module->node();
+    auto* raw = module.get();
+    root_.modules[1] = std::move(module);
+    node->setX(320);
+    root_.root().addChild(node);
+    root_.scherm = 8;
+    root_.stage().tweens().to(node, stage::Prop::X, 0, 0.3, stage::Ease::QuadOut, [raw, this] {
+        if (root_.modules[1].get() == raw) raw->StartWeer();
     });
 }
 

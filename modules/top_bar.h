@@ -30,8 +30,9 @@ class bovenbalk {
     void stopFlip();
     void voorbeeldF();
 
-    // The statement of the day in module slot 2.
+    // The statement of the day in module slot 2, the weather screen in slot 1.
     void stellingF();
+    void weerF();
 
     // The advertising form in module slot 4: opened from the menu, closed when it asks.
     void adverterennF();

@@ -216,6 +216,8 @@ class appbasis {
     void vschermF();
     // Slides the statement of the day out and back to the front page.
     void terugvanstellingF();
+    // Slides the weather screen out and back to the front page.
+    void terugvanweerF();
     void vschermWeg();
     double appSluit = 0;
     bool vsb = false;
@@ -346,6 +348,7 @@ class appbasis {
     void closePanel(std::function<void()> daarna);
     [[nodiscard]] std::string deelLink();
     void toonCategorieScherm(int nieuwScherm, const char* modus);
+    void moduleWeg(std::size_t slot);
     void naArtikel(const char* pane);
     void sluitArtikel(void (appbasis::*daarna)());
 

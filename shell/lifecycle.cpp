@@ -1,6 +1,7 @@
 #include "edition/banners.h"
 #include "edition/statistics.h"
 #include "modules/statement.h"
+#include "modules/weather_screen.h"
 #include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
@@ -58,15 +59,27 @@ void appbasis::verversnu() {
     }
 }
 
-void appbasis::terugvanstellingF() {
+// A module of slot `slot` slides out to the right and goes; the slider runs again.
+void appbasis::moduleWeg(std::size_t slot) {
     scherm = 0;
-    auto* module = dynamic_cast<modules::SVDD*>(modules[2].get());
-    if (!module) return;
-    auto node = module->node();
+    if (!modules[slot]) return;
+    stage::Node::Ptr node;
+    if (auto* s = dynamic_cast<modules::SVDD*>(modules[slot].get())) node = s->node();
+    if (auto* w = dynamic_cast<modules::hetweer*>(modules[slot].get())) node = w->node();
+    if (!node) return;
     stage().tweens().to(node, stage::Prop::X, 320, 0.3, stage::Ease::QuadOut, [this, node] {
         node->removeFromParent();
         voorpagina_->slider().startsliderF();
     });
+}
+
+void appbasis::terugvanstellingF() {
+    moduleWeg(2);
+}
+
+void appbasis::terugvanweerF() {
+    lijst_->arm();
+    moduleWeg(1);
 }
 
 void appbasis::vschermF() {

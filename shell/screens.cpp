@@ -3,6 +3,7 @@
 #include "modules/advertising_form.h"
 #include "modules/statement.h"
 #include "modules/top_bar.h"
+#include "modules/weather_screen.h"
 #include "news/article_view.h"
 #include "shell/appbasis.h"
 
@@ -66,6 +67,13 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
                     terugvanstellingF();
                     checkververs(true);
                 }
+            }
+            break;
+        case 8:
+            if (auto* weer = dynamic_cast<modules::hetweer*>(modules[1].get())) {
+                weer->StopWeer();
+                terugvanweerF();
+                checkververs(true);
             }
             break;
         case 71:

@@ -171,6 +171,15 @@ bool Library::loadDirectory(const std::string& dir) {
     return ok;
 }
 
+std::optional<Image> Library::picture(const std::string& relativePath) const {
+    auto cached = images_.find(relativePath);
+    if (cached == images_.end() && loadImage_) {
+        if (auto img = loadImage_(relativePath)) cached = images_.emplace(relativePath, *img).first;
+    }
+    if (cached == images_.end()) return std::nullopt;
+    return cached->second;
+}
+
 bool Library::has(const std::string& symbol) const {
     return symbols_.contains(symbol);
 }
@@ -231,12 +240,7 @@ Node::Ptr Library::build(const pugi::xml_node& e, int depth) const {
         t->setAutoSize(parseAutoSize(e.attribute("autoSize").as_string()));
         n = t;
     } else if (tag == "image") {
-        const std::string src = e.attribute("src").as_string();
-        auto cached = images_.find(src);
-        if (cached == images_.end() && loadImage_) {
-            if (auto img = loadImage_(src)) cached = images_.emplace(src, *img).first;
-        }
-        n = Picture::make(cached != images_.end() ? cached->second : Image{});
+        n = Picture::make(picture(e.attribute("src").as_string()).value_or(Image{}));
         applyCommon(*n, e);
         if (auto w = e.attribute("w"); w && n->localBounds().width > 0) n->setWidth(w.as_double());
         if (auto h = e.attribute("h"); h && n->localBounds().height > 0) n->setHeight(h.as_double());

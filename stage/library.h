@@ -51,6 +51,8 @@ class Library {
     // A new instance of the symbol, or an empty container of that name if there is none.
     [[nodiscard]] Node::Ptr make(const std::string& symbol) const;
     [[nodiscard]] std::shared_ptr<const TextMetrics> metrics() const { return stage_.metrics(); }
+    // A picture of the library by its file name relative to the asset folder, decoded once.
+    [[nodiscard]] std::optional<Image> picture(const std::string& relativePath) const;
 
   private:
     Node::Ptr build(const pugi::xml_node& e, int depth) const;

@@ -1,0 +1,88 @@
+#include "modules/weather_screen.h"
+
+#include <pugixml.hpp>
+
+#include "news/html_escape.h"
+
+namespace modules {
+
+hetweer::hetweer(shell::appbasis& root)
+    : weerURL(root.settings().get("radarfeedurl")), root_(root), node_(root.library().make("hetweer")) {
+    weerwidgett_ = std::make_unique<weerwidget>(root_, node_->child("weerwidgett"));
+    const double v = root_.verhouding;
+    webView2_ = root_.device().createWebView();
+    webView2_->setRect({0, 220 * v, 320 * v, (root_.schermhoog - 220) * v});
+    webView2_->setLoadComplete([this] { root_.stoplader(); });
+    radar2Url = "<iframe src=\"" + news::escapeHtml(root_.radarUrl) +
+                "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\"></iframe>";
+    const std::string home = root_.settings().get("buienradarhome");
+    radar3Url = "<br><br><P ALIGN=\"right\"><i><a href=\"" + news::escapeHtml(home) +
+                "\">Bron: www.buienradar.nl</a></i></P>";
+    if (auto b = node_->find("widgetbalk.terug_btn")) {
+        terug_ = b->released().connect([this](const stage::TouchEvent&) { terugnaar(); });
+    }
+}
+
+hetweer::~hetweer() {
+    if (request_) root_.device().http().cancel(*request_);
+    webView2_->detach();
+}
+
+void hetweer::StartWeer() {
+    weerwidgett_->startwidget(320, 180, "Vevuzu", 5);
+    root_.Alklik = false;
+    webView2_->attach();
+    loadXmlFeedWEER();
+}
+
+void hetweer::StopWeer() {
+    webView2_->loadHtml("");
+    webView2_->detach();
+    if (request_) {
+        root_.device().http().cancel(*request_);
+        request_.reset();
+        nuladen = false;
+    }
+    root_.stoplader();
+}
+
+void hetweer::terugnaar() {
+    StopWeer();
+    root_.terugvanweerF();
+}
+
+void hetweer::loadXmlFeedWEER() {
+    nuladen = true;
+    root_.laderboven = true;
+    root_.startlader();
+    // A feed that cannot be loaded leaves the view empty with the indicator on until the screen closes.
+    request_ = root_.device().http().get(weerURL, [this](const platform::HttpResponse& r) {
+        request_.reset();
+        if (r.ok) processXMLWEER(r.body);
+    });
+}
+
+void hetweer::processXMLWEER(const std::string& body) {
+    nuladen = false;
+    pugi::xml_document doc;
+    doc.load_buffer(body.data(), body.size());
+    const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");
+    // The feed's texts are plain text: escaped so that nothing in them becomes markup.
+    const std::string tijd = news::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());
+    const std::string titel = news::escapeHtml(vandaag.child("titel").text().as_string());
+    const std::string tekst = news::escapeHtml(vandaag.child("tekst").text().as_string());
+    const bool ios = root_.platformBI == "ios";
+    std::string page =
+        ios ? "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
+              "<style type=\"text/css\">body { margin: 10; }</style></head><body>"
+            : "<head><meta name=\"viewport\" content=\"width=device-width, "
+              "initial-scale=1.0\"/></head><body>";
+    page += std::string("<P STYLE=\"font-family:arial;font-size: ") + (ios ? "24" : "18") + "pt;\"><B>" +
+            titel + "</B></P>";
+    page += std::string("<P STYLE=\"font-family:arial;") + (ios ? "font-size: 14pt;" : "") + "\"><i>" + tijd +
+            "</i><br><br>" + tekst + "</P>";
+    page += "<br><br><center>" + radar2Url + "</center>" + radar3Url + "</body>";
+    webView2_->loadHtml(page);
+}
+
+}  // namespace modules

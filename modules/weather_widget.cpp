@@ -1,0 +1,158 @@
+#include "modules/weather_widget.h"
+
+#include <cmath>
+#include <pugixml.hpp>
+
+#include "shell/appbasis.h"
+#include "shell/dates.h"
+#include "stage/picture.h"
+#include "stage/text_field.h"
+
+namespace modules {
+
+namespace {
+constexpr double kVakhoog = 221.95;
+constexpr double kReveal = 0.8;
+constexpr double kArrow = 0.5;
+constexpr double kTurnedIn = 40;
+
+double number(const pugi::xml_node& n, const char* name) {
+    const std::string s = n.child(name).text().as_string();
+    return s.empty() ? 0 : std::atof(s.c_str());
+}
+
+WeatherDay day(const pugi::xml_node& n, const std::string& temp, const char* name) {
+    return {temp, std::to_string(berwk(number(n, "windspeedKmph"))), number(n, "winddirDegree"),
+            n.child("weatherCode").text().as_string(), name};
+}
+}  // namespace
+
+int berwk(double v) {
+    static constexpr double kBelow[] = {1, 6, 12, 20, 29, 39, 50, 62, 75, 89, 103};
+    for (int f = 0; f < 11; ++f) {
+        if (v < kBelow[f]) return f;
+    }
+    return v <= 117 ? 11 : 12;
+}
+
+WeatherReply readWeather(std::string_view xml, int dagen, int dagvanweek) {
+    WeatherReply out;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size())) return out;
+    const auto top = doc.document_element();
+    out.error = top.child("error").child("msg").text().as_string();
+    if (!out.error.empty()) return out;
+    out.days.push_back(day(top.child("current_condition"),
+                           top.child("current_condition").child("temp_C").text().as_string(),
+                           weerwidget::kWeekdagen[dagvanweek]));
+    int i = 1;
+    for (const auto& w : top.children("weather")) {
+        if (i >= dagen) break;
+        // The mean of the day's extremes, halves rounded up.
+        const double mean = (number(w, "tempMaxC") + number(w, "tempMinC")) / 2;
+        out.days.push_back(day(w, std::to_string(static_cast<int>(std::floor(mean + 0.5))),
+                               weerwidget::kWeekdagen[(dagvanweek + i) % 7]));
+        ++i;
+    }
+    return out;
+}
+
+weerwidget::weerwidget(shell::appbasis& root, stage::Node::Ptr node)
+    : root_(root), node_(std::move(node)), aniTimer_(root.stage().scheduler(), 200) {
+    dagvanweek_ = shell::isoWeek(root_.device().localNow()).dagnummer - 1;
+    aniTimer_.ticked().connect([this] { aniTimerF(); });
+}
+
+weerwidget::~weerwidget() {
+    if (request_) root_.device().http().cancel(*request_);
+    for (const auto& b : balken_) root_.stage().tweens().stopAll(*b);
+}
+
+void weerwidget::startwidget(double doelbreed, double doelhoog, const std::string& plaats,
+                             int dagenGevraagd) {
+    doelbreed_ = doelbreed;
+    doelhoog_ = doelhoog;
+    if (auto a = node_->child("achtergrond")) {
+        a->setWidth(doelbreed);
+        a->setHeight(doelhoog);
+    }
+    dagen = std::clamp(dagenGevraagd, 3, 5);
+    weerURL = root_.settings().get("weatherapi") + "/free/v1/weather.ashx?q=" + plaats +
+              "&format=xml&num_of_days=" + std::to_string(dagen) +
+              "&key=" + root_.settings().get("weatherkey");
+    // A request that fails leaves the bare background.
+    request_ = root_.device().http().get(weerURL, [this](const platform::HttpResponse& r) {
+        request_.reset();
+        if (r.ok) processXML(r.body);
+    });
+}
+
+void weerwidget::processXML(const std::string& body) {
+    const WeatherReply reply = readWeather(body, dagen, dagvanweek_);
+    if (!reply.error.empty()) {
+        auto msg = root_.library().make("errorbericht");
+        msg->setPos(10, 10);
+        node_->addChild(msg);
+        if (auto t = msg->childAs<stage::TextField>("error_txt")) {
+            t->setWidth(doelbreed_ - 20);
+            t->setText("De weer feed geeft de volgende error: " + reply.error);
+        }
+        return;
+    }
+    dagbalken(reply.days);
+}
+
+void weerwidget::dagbalken(const std::vector<WeatherDay>& days) {
+    auto strip = node_->child("balken_mc");
+    if (!strip) return;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        auto bar = root_.library().make("weerbalk");
+        bar->setAlpha(0);
+        strip->addChild(bar);
+        for (auto [field, text] :
+             {std::pair{"dag_txt", days[i].dagnaam}, std::pair{"temp_txt", days[i].temperatuur + "°"},
+              std::pair{"wk_txt", days[i].windkracht}}) {
+            if (auto t = bar->childAs<stage::TextField>(field)) {
+                t->setText(text);
+                t->setBold(true);
+            }
+        }
+        bar->setX(80.0 * static_cast<double>(i));
+        bar->setRotationY(kTurnedIn);
+        if (auto holder = bar->child("pic_mc")) {
+            // Codes without a picture of their own show none.
+            if (auto img = root_.library().picture("pictures/p" + days[i].code + ".png")) {
+                auto pic = stage::Picture::make(*img, "beeld");
+                pic->setSmoothing(true);
+                holder->addChild(pic);
+            }
+        }
+        balken_.push_back(bar);
+        richting_.push_back(days[i].windrichting);
+    }
+    const double vakbreed = (static_cast<double>(dagen) - 1) * 70 + 60;
+    const double r = std::max(vakbreed / doelbreed_, kVakhoog / doelhoog_);
+    strip->setScale(0.75 / r);
+    strip->setX((doelbreed_ - strip->width()) / 2.2);
+    bteller_ = bvorig_ = 0;
+    aniTimer_.reset();
+    aniTimer_.start();
+}
+
+void weerwidget::aniTimerF() {
+    if (bteller_ >= balken_.size()) {
+        aniTimer_.stop();
+        return;
+    }
+    auto bar = balken_[bteller_];
+    auto& tweens = root_.stage().tweens();
+    tweens.to(bar, stage::Prop::Alpha, 1, kReveal);
+    tweens.to(bar, stage::Prop::RotationY, 0, kReveal, stage::Ease::QuadOut, [this] {
+        if (bvorig_ < balken_.size()) balken_[bvorig_++]->setRotationY(0);
+    });
+    if (auto pijl = bar->find("windvaan.pijl"))
+        tweens.to(pijl, stage::Prop::Rotation, richting_[bteller_], kArrow);
+    if (++bteller_ >= balken_.size()) aniTimer_.stop();
+}
+
+}  // namespace modules

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "modules/weather_screen.h"
+#include "modules/weather_widget.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string forecast(const std::string& error = "") {
+    std::string x = "<?xml version=\"1.0\"?><data>";
+    if (!error.empty()) x += "<error><msg>" + error + "</msg></error>";
+    x += "<current_condition><temp_C>14</temp_C><windspeedKmph>5</windspeedKmph><winddirDegree>270</"
+         "winddirDegree>"
+         "<weatherCode>113</weatherCode></current_condition>";
+    const char* days[][5] = {{"3", "-2", "6", "90", "116"},
+                             {"-2", "-3", "117", "180", "296"},
+                             {"10", "5", "118", "0", "999"},
+                             {"8", "4", "", "45", "353"},
+                             {"9", "9", "1", "10", "113"}};
+    for (auto& d : days) {
+        x += std::string("<weather><tempMaxC>") + d[0] + "</tempMaxC><tempMinC>" + d[1] +
+             "</tempMinC><windspeedKmph>" + d[2] + "</windspeedKmph><winddirDegree>" + d[3] +
+             "</winddirDegree><weatherCode>" + d[4] + "</weatherCode></weather>";
+    }
+    return x + "</data>";
+}
+
+TEST(Weather, BeaufortFromKilometresPerHour) {
+    const std::pair<double, int> cases[] = {{0, 0}, {1, 1}, {5, 1}, {6, 2}, {116, 11}, {117, 11}, {118, 12}};
+    for (auto [v, f] : cases) EXPECT_EQ(modules::berwk(v), f) << v;
+}
+
+TEST(Weather, TodayAndTheFollowingDaysFromTheReply) {
+    const auto r = modules::readWeather(forecast(), 5, 6);  // a Sunday
+    ASSERT_EQ(r.days.size(), 5U);
+    std::vector<std::string> names, temps, winds;
+    for (const auto& d : r.days) {
+        names.push_back(d.dagnaam);
+        temps.push_back(d.temperatuur);
+        winds.push_back(d.windkracht);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ZO", "MA", "DI", "WO", "DO"}));
+    EXPECT_EQ(temps,
+              (std::vector<std::string>{"14", "1", "-2", "8", "6"}));  // halves go up: 0.5 -> 1, -2.5 -> -2
+    EXPECT_EQ(winds, (std::vector<std::string>{"1", "2", "11", "12", "0"}));  // a missing speed counts as 0
+    EXPECT_EQ(r.days[1].windrichting, 90);
+    const auto e = modules::readWeather(forecast("Unable to find any matching weather location"), 5, 0);
+    EXPECT_EQ(e.error, "Unable to find any matching weather location");
+    EXPECT_TRUE(e.days.empty());
+    EXPECT_TRUE(modules::readWeather("kapot", 5, 0).days.empty());
+}
+
+// The weather screen opened from the menu.
+struct WeatherRig {
+    explicit WeatherRig(
+        sim::Reply feed = sim::Reply::ok(
+            "<buienradarnl><weergegevens><verwachting_vandaag><tijdweerbericht>12 juni 10:00"
+            "</tijdweerbericht><titel>Zon &amp; wolken</titel><tekst>Droog, 18 graden.</tekst>"
+            "</verwachting_vandaag></weergegevens></buienradarnl>")) {
+        routeEdition(rig, EditionFixture{});
+        rig.device->net().route("http://127.0.0.1:8470/free/v1/weather.ashx*", sim::Reply::ok(forecast()));
+        rig.device->net().route("http://127.0.0.1:8470/buienradar/", std::move(feed));
+        rig.start();
+        rig.device->advance(4000);
+        tapCentre(*rig.device, *rig.app->bovenbalk()->child("menu_btn"));
+        rig.device->advance(2500);
+        tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst2.weer"));
+        rig.device->advance(350);
+    }
+    modules::hetweer& weer() { return *dynamic_cast<modules::hetweer*>(rig.app->modules[1].get()); }
+    sim::SimWebView& view() { return static_cast<sim::SimWebView&>(weer().view()); }
+    AppRig rig;
+};
+
+TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
+    WeatherRig w;
+    EXPECT_EQ(w.rig.app->scherm, 8);
+    const auto reqs = w.rig.device->net().requestsTo("http://127.0.0.1:8470/free/v1/weather.ashx");
+    ASSERT_EQ(reqs.size(), 1U);
+    EXPECT_EQ(reqs[0].url,
+              "http://127.0.0.1:8470/free/v1/weather.ashx?q=Vevuzu&format=xml&num_of_days=5&key=" +
+                  demoSettings().get("weatherkey"));
+    w.rig.device->advance(50);
+    const auto& bars = w.weer().widget().balken();
+    ASSERT_EQ(bars.size(), 5U);
+    EXPECT_EQ(bars[0]->alpha(), 0);
+    EXPECT_EQ(bars[0]->rotationY(), 40);
+    EXPECT_EQ(bars[1]->x(), 80);
+    EXPECT_EQ(bars[0]->childAs<stage::TextField>("temp_txt")->text(), "14°");
+    EXPECT_NEAR(w.weer().widget().node().child("balken_mc")->scaleX(), 0.75 / (221.95 / 180), 1e-9);
+    EXPECT_TRUE(bars[0]->find("pic_mc.beeld"));   // code 113 has a picture
+    EXPECT_FALSE(bars[3]->find("pic_mc.beeld"));  // code 999 has none
+    w.rig.device->advance(220);
+    EXPECT_GT(bars[0]->alpha(), 0);
+    EXPECT_EQ(bars[1]->alpha(), 0);
+    w.rig.device->advance(3000);
+    for (const auto& b : bars) {
+        EXPECT_EQ(b->alpha(), 1);
+        EXPECT_EQ(b->rotationY(), 0);
+    }
+    EXPECT_EQ(bars[0]->find("windvaan.pijl")->rotation(), 270);
+    ASSERT_TRUE(w.view().attached());
+    EXPECT_NE(w.view().html().find("<B>Zon &amp; wolken</B>"), std::string::npos);
+    EXPECT_NE(w.view().html().find("<iframe src=\"http://127.0.0.1:8470/buienradar/lokalebuienradar.aspx"),
+              std::string::npos);
+    EXPECT_FALSE(w.rig.app->ladernu);
+}
+
+TEST(WeatherScreen, ClosingBeforeTheFeedAnswersLeavesNothingBehind) {
+    WeatherRig w(sim::Reply::never());
+    EXPECT_TRUE(w.rig.app->ladernu);
+    w.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(w.rig.app->scherm, 0);
+    EXPECT_FALSE(w.view().attached());
+    EXPECT_FALSE(w.rig.app->ladernu);
+    w.rig.device->advance(400);
+    EXPECT_EQ(w.weer().node()->parent(), nullptr);
+    tapCentre(*w.rig.device, *w.rig.app->bovenbalk()->find("wlijst2.weer"));
+    w.rig.device->advance(350);
+    tapCentre(*w.rig.device, *w.weer().node()->find("widgetbalk.terug_btn"));
+    EXPECT_EQ(w.rig.app->scherm, 0);
+    EXPECT_FALSE(w.view().attached());
+}
+
+TEST(WeatherScreen, TheServicesErrorIsShownInsteadOfBars) {
+    WeatherRig w;
+    w.weer().widget().processXML(forecast("Unable to find any matching weather location"));
+    auto msg = w.weer().widget().node().child("errorbericht");
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->childAs<stage::TextField>("error_txt")->text(),
+              "De weer feed geeft de volgende error: Unable to find any matching weather location");
+}
+
+}  // namespace
