@@ -3,6 +3,7 @@
 #include "modules/e_mail.h"
 #include "modules/top_bar.h"
 #include "stage/text_field.h"
+#include "stage/touch.h"
 
 namespace modules {
 
@@ -35,10 +36,7 @@ adverterenWidget::adverterenWidget(shell::appbasis& root)
     show("rood2", false);
     show("opsturen", false);
     auto on = [this](const char* path, std::function<void()> fn) {
-        if (auto n = node_->find(path)) {
-            knoppen_.emplace_back(
-                n->released().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
-        }
+        knoppen_.push_back(stage::onRelease(*node_, path, std::move(fn)));
     };
     on("widgetbalk.terug_btn", [this] { einde1F(); });
     on("opsturen.ok_btn", [this] { einde1F(); });

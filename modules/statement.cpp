@@ -4,6 +4,7 @@
 #include "news/html_escape.h"
 #include "shell/helpers.h"
 #include "stage/text_field.h"
+#include "stage/touch.h"
 
 namespace modules {
 
@@ -48,10 +49,7 @@ SVDD::SVDD(shell::appbasis& root)
     hoestring = hoePagina(root_.platformBI == "ios");
 
     auto on = [this](const char* path, std::function<void()> fn) {
-        if (auto n = node_->find(path)) {
-            knoppen_.emplace_back(
-                n->released().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
-        }
+        knoppen_.push_back(stage::onRelease(*node_, path, std::move(fn)));
     };
     on("onderbalk.tweet_btn", [this] { tweetF(); });
     on("onderbalk.hoe_btn", [this] { hoeF(); });

@@ -6,6 +6,7 @@
 #include "modules/weather_screen.h"
 #include "news/html_escape.h"
 #include "shell/appbasis.h"
+#include "stage/touch.h"
 
 namespace modules {
 
@@ -40,10 +41,7 @@ double bovenbalk::menuHoogte() const {
 void bovenbalk::arm() {
     entries_.clear();
     auto on = [this](const char* path, std::function<void()> fn) {
-        if (auto n = bar_->find(path)) {
-            entries_.emplace_back(
-                n->released().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
-        }
+        entries_.push_back(stage::onRelease(*bar_, path, std::move(fn)));
     };
     on("wlijst1.meningmail", [this] { root_.meningMail2(); });
     on("wlijst2.social", [this] { schuifNu("social"); });

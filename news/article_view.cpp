@@ -3,6 +3,7 @@
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/text_field.h"
+#include "stage/touch.h"
 
 namespace news {
 
@@ -13,19 +14,10 @@ constexpr int kLastIndex = 20;
 
 ArticleView::ArticleView(shell::appbasis& root, stage::Node::Ptr bericht, stage::Node::Ptr itemnav)
     : root_(root), bericht_(std::move(bericht)), itemnav_(std::move(itemnav)) {
-    auto on = [this](const char* name, std::function<void()> fn) {
-        if (auto b = itemnav_->child(name)) {
-            buttons_.emplace_back(
-                b->pressed().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
-        }
-    };
-    on("vorigItem_btn", [this] { naarItemF(false); });
-    on("volgendItem_btn", [this] { naarItemF(true); });
+    buttons_.push_back(stage::onPress(*itemnav_, "vorigItem_btn", [this] { naarItemF(false); }));
+    buttons_.push_back(stage::onPress(*itemnav_, "volgendItem_btn", [this] { naarItemF(true); }));
     auto onRelease = [this](const char* name, std::function<void()> fn) {
-        if (auto b = itemnav_->child(name)) {
-            buttons_.emplace_back(
-                b->released().connect([fn = std::move(fn)](const stage::TouchEvent&) { fn(); }));
-        }
+        buttons_.push_back(stage::onRelease(*itemnav_, name, std::move(fn)));
     };
     onRelease("terug_btn", [this] { hmTerug(); });
     onRelease("fb_btn", [this] { root_.fb_btnF(); });

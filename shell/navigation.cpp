@@ -5,6 +5,7 @@
 #include "news/front_page.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
+#include "stage/touch.h"
 
 namespace shell {
 
@@ -27,10 +28,7 @@ void appbasis::toonVlak(stage::Node* pane, bool show) {
 void appbasis::connectTopBar() {
     topbarKnoppen_.clear();
     auto on = [this](const char* name, void (appbasis::*fn)()) {
-        if (auto b = bovenbalk_->child(name)) {
-            topbarKnoppen_.emplace_back(
-                b->released().connect([this, fn](const stage::TouchEvent&) { (this->*fn)(); }));
-        }
+        topbarKnoppen_.push_back(stage::onRelease(*bovenbalk_, name, [this, fn] { (this->*fn)(); }));
     };
     on("voorpagina_btn", &appbasis::naarVP);
     on("add_btn", &appbasis::naarAddF);

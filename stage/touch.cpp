@@ -52,6 +52,18 @@ Node* hitTest(Node& top, Point stagePos) {
     return hitNode(top, stagePos).target;
 }
 
+ScopedConnection onRelease(const Node& parent, std::string_view path, std::function<void()> fn) {
+    auto n = parent.find(path);
+    if (!n) return {};
+    return n->released().connect([fn = std::move(fn)](const TouchEvent&) { fn(); });
+}
+
+ScopedConnection onPress(const Node& parent, std::string_view path, std::function<void()> fn) {
+    auto n = parent.find(path);
+    if (!n) return {};
+    return n->pressed().connect([fn = std::move(fn)](const TouchEvent&) { fn(); });
+}
+
 void TouchRouter::press(Point stagePos) {
     finger_ = stagePos;
     down_ = true;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "stage/node.h"
 #include "stage/signal.h"
 
@@ -8,6 +11,11 @@ namespace stage {
 // The node that takes a touch at a point in stage pixels, or null. Honours visible, mouseEnabled
 // and mouseChildren; a hit on a shape or picture goes to its nearest container that takes touches.
 [[nodiscard]] Node* hitTest(Node& top, Point stagePos);
+
+// Calls fn when a finger lifts on the node at `path` below `parent` (a press for `onPress`);
+// an empty connection when there is no such node. The connection ends when the handle goes.
+[[nodiscard]] ScopedConnection onRelease(const Node& parent, std::string_view path, std::function<void()> fn);
+[[nodiscard]] ScopedConnection onPress(const Node& parent, std::string_view path, std::function<void()> fn);
 
 // Routes presses and releases to the node under the finger (bubbling to its ancestors) and tells
 // "release anywhere" listeners about every release. Keeps the finger position.
