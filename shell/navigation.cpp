@@ -228,15 +228,10 @@ void appbasis::tekstwegC() {
     naArtikel("categorie_mc");
 }
 
+// Over the front page the front-page pane goes too; the rest is as over a category list.
 void appbasis::voorpaginaweg() {
-    if (scrolllijst_->y() > kRest) scrolllijst_->setY(kRest);
     toonVlak(vlak("voorpagina_mc"), false);
-    toonVlak(vlak("categorie_mc"), false);
-    lijst_->indicatorHeight();
-    indi_->setAlpha(0);
-    lijst_->arm();
-    lijst_->beweegt = false;
-    Alklik = false;
+    categorieweg();
 }
 
 void appbasis::categorieweg() {
