@@ -192,7 +192,6 @@ class appbasis {
 
     // Display.
     [[nodiscard]] stage::Node& root() { return *root_; }
-    [[nodiscard]] const stage::Node::Ptr& rootPtr() const { return root_; }
     [[nodiscard]] stage::Node::Ptr startlogo() const { return startlogo_; }
     [[nodiscard]] stage::Node::Ptr laadding() const { return templader_.empty() ? nullptr : templader_[0]; }
     [[nodiscard]] platform::WebView& articleView() { return *articleView_; }

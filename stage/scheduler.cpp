@@ -23,24 +23,24 @@ std::shared_ptr<Scheduler::TimerState> Scheduler::nextTimer() const {
 }
 
 double Scheduler::nextDue() const {
-    const double frame = static_cast<double>(frames_ + 1) * 1000.0 / 60.0;
+    const double frame = frameAt(frames_ + 1);
     const auto t = nextTimer();
     return t ? std::min(frame, std::max(t->due, now_)) : frame;
 }
 
 void Scheduler::advanceTo(double target) {
     for (;;) {
-        const double frameAt = static_cast<double>(frames_ + 1) * 1000.0 / 60.0;
+        const double frameDue = frameAt(frames_ + 1);
         auto t = nextTimer();
         const double timerAt = t ? std::max(t->due, now_) : std::numeric_limits<double>::infinity();
-        if (std::min(frameAt, timerAt) > target) break;
-        if (timerAt <= frameAt) {
+        if (std::min(frameDue, timerAt) > target) break;
+        if (timerAt <= frameDue) {
             now_ = timerAt;
             t->armed = false;
             auto fire = t->fire;  // the callback may re-arm or drop the timer
             if (fire) fire();
         } else {
-            now_ = frameAt;
+            now_ = frameDue;
             ++frames_;
             frame_.notify();
         }

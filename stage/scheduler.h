@@ -14,8 +14,6 @@ namespace stage {
 // due timers and frames then run in time order, each as an event of its own.
 class Scheduler {
   public:
-    static constexpr double kFrameMs = 1000.0 / 60.0;
-
     [[nodiscard]] double now() const { return now_; }
     void advanceTo(double t);
     // When the next timer or frame is due.
@@ -35,6 +33,8 @@ class Scheduler {
 
   private:
     [[nodiscard]] std::shared_ptr<TimerState> nextTimer() const;
+    // When frame n falls: n * 1000 / 60 exactly, so that frame 60 is at 1000 ms, not just after it.
+    [[nodiscard]] static double frameAt(std::uint64_t n) { return static_cast<double>(n) * 1000.0 / 60.0; }
     double now_ = 0;
     std::uint64_t frames_ = 0;
     std::uint64_t order_ = 0;
