@@ -1,7 +1,7 @@
 #include "modules/statement.h"
 
 #include "modules/tweet_feed.h"
-#include "news/html_escape.h"
+#include "text/html_escape.h"
 #include "shell/helpers.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
@@ -129,8 +129,8 @@ void SVDD::processXMLTWI(const std::string& body) {
     const std::string reply = intent() + "/intent/tweet?in_reply_to=";
     const std::string page = buildWallPage(tweets, ios, [&](const Tweet& t) {
         const std::string link =
-            "<a href=\"" + news::escapeHtml(reply + t.id + "&hashtags=" + hashtag) + "\">Reageer</a>";
-        const std::string name = news::escapeHtml(t.name);
+            "<a href=\"" + text::escapeHtml(reply + t.id + "&hashtags=" + hashtag) + "\">Reageer</a>";
+        const std::string name = text::escapeHtml(t.name);
         if (ios)
             return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\"><i>" + name + "  -  </i>" +
                    link + "</P>";

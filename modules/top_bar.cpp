@@ -4,7 +4,7 @@
 #include "modules/statement.h"
 #include "modules/tweet_feed.h"
 #include "modules/weather_screen.h"
-#include "news/html_escape.h"
+#include "text/html_escape.h"
 #include "shell/appbasis.h"
 #include "stage/touch.h"
 
@@ -184,7 +184,7 @@ void bovenbalk::processXMLTWI(const std::string& body) {
     nuladen = false;
     const bool ios = root_.platformBI == "ios";
     webviewBURL = buildWallPage(readTweets(body, AantalTweets), ios, [ios](const Tweet& t) {
-        const std::string line = "<i>" + news::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
+        const std::string line = "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
         if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
         return "<P STYLE=\"float:left; font-family:arial;\">" + line +
                "</P><P STYLE=\"float:right; font-family:arial;\"></P>";

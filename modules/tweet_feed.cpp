@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "news/html_escape.h"
+#include "text/html_escape.h"
 #include "shell/helpers.h"
 
 namespace modules {
@@ -50,7 +50,7 @@ std::string buildWallPage(const std::vector<Tweet>& tweets, bool ios,
         (ios ? "0.8" : "1.0") + "\"/><style type=\"text/css\">body { margin: 10; }</style></head><body>";
     const std::string font = ios ? "font-family:arial;font-size: 13pt;" : "font-family:arial;";
     for (const auto& t : tweets) {
-        page += "<img src=\"" + news::escapeHtml(t.avatar) +
+        page += "<img src=\"" + text::escapeHtml(t.avatar) +
                 "\" width=\"20%\" style=\"float:left; margin:10px; padding:0; margin-bottom:-3px; "
                 "border:none;\" />";
         page += "<P STYLE=\"" + font + "\">" + recolour(t.text) + "</P>";

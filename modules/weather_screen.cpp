@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "news/html_escape.h"
+#include "text/html_escape.h"
 
 namespace modules {
 
@@ -13,10 +13,10 @@ hetweer::hetweer(shell::appbasis& root)
     webView2_ = root_.device().createWebView();
     webView2_->setRect({0, 220 * v, 320 * v, (root_.schermhoog - 220) * v});
     webView2_->setLoadComplete([this] { root_.stoplader(); });
-    radar2Url = "<iframe src=\"" + news::escapeHtml(root_.radarUrl) +
+    radar2Url = "<iframe src=\"" + text::escapeHtml(root_.radarUrl) +
                 "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\"></iframe>";
     const std::string home = root_.settings().get("buienradarhome");
-    radar3Url = "<br><br><P ALIGN=\"right\"><i><a href=\"" + news::escapeHtml(home) +
+    radar3Url = "<br><br><P ALIGN=\"right\"><i><a href=\"" + text::escapeHtml(home) +
                 "\">Bron: www.buienradar.nl</a></i></P>";
     if (auto b = node_->find("widgetbalk.terug_btn")) {
         terug_ = b->released().connect([this](const stage::TouchEvent&) { terugnaar(); });
@@ -68,9 +68,9 @@ void hetweer::processXMLWEER(const std::string& body) {
     doc.load_buffer(body.data(), body.size());
     const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");
     // The feed's texts are plain text: escaped so that nothing in them becomes markup.
-    const std::string tijd = news::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());
-    const std::string titel = news::escapeHtml(vandaag.child("titel").text().as_string());
-    const std::string tekst = news::escapeHtml(vandaag.child("tekst").text().as_string());
+    const std::string tijd = text::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());
+    const std::string titel = text::escapeHtml(vandaag.child("titel").text().as_string());
+    const std::string tekst = text::escapeHtml(vandaag.child("tekst").text().as_string());
     const bool ios = root_.platformBI == "ios";
     std::string page =
         ios ? "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"

@@ -2,7 +2,7 @@
 
 #include "shell/helpers.h"
 
-#include "news/html_escape.h"
+#include "text/html_escape.h"
 
 namespace news {
 
@@ -38,18 +38,18 @@ std::string buildArticlePage(const ArticleFields& fields, bool ios) {
     if (ios) page += ' ';
 
     page += ios ? kTitleIos : kTitleAnd;
-    page += escapeHtml(fields.titel);
+    page += text::escapeHtml(fields.titel);
     page += "</P></B>";
 
     if (!fields.pic.empty()) {
         page += R"(<center><img src=")";
-        page += escapeHtml(fields.pic);
+        page += text::escapeHtml(fields.pic);
         page += R"(" width="97%" style="margin:0; padding:0; margin-bottom:-3px;"border="none" /></center>)";
         page += "<br>";
     }
 
     page += ios ? kDateIos : kDateAnd;
-    page += escapeHtml(fields.datumtijd);
+    page += text::escapeHtml(fields.datumtijd);
     page += "</FONT></i>";
     if (ios) {
         page += "</P>";

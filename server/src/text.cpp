@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <regex>
 
 namespace zdv::server {
 
@@ -57,33 +56,6 @@ std::optional<long long> parseInteger(std::string_view text) {
     return value;
 }
 
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string encodeUrlComponent(std::string_view text) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -99,12 +71,6 @@ std::string encodeUrlComponent(std::string_view text) {
         }
     }
     return out;
-}
-
-bool isEmailAddress(std::string_view text) {
-    static const std::regex rule(
-        R"(^[0-9a-zA-Z][-._a-zA-Z0-9]*@([0-9a-zA-Z][-._0-9a-zA-Z]*\.)+[a-zA-Z]{2,4}$)");
-    return std::regex_match(text.begin(), text.end(), rule);
 }
 
 std::size_t utf8Length(std::string_view text) {

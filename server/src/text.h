@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "text/email_rule.h"
+#include "text/html_escape.h"
+
 namespace zdv::server {
 
 std::string trim(std::string_view text);
@@ -14,12 +17,11 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 bool isDigits(std::string_view text);
 // Whole text as a decimal integer (optional leading '-'), nothing else.
 std::optional<long long> parseInteger(std::string_view text);
-// Escapes text for HTML element content and attribute values.
-std::string escapeHtml(std::string_view text);
+using ::text::escapeHtml;
 // Percent-encodes everything but unreserved characters.
 std::string encodeUrlComponent(std::string_view text);
 // The e-mail rule the app applies as well.
-bool isEmailAddress(std::string_view text);
+using ::text::isEmailAddress;
 // Number of code points, counting each UTF-8 lead byte.
 std::size_t utf8Length(std::string_view text);
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "news/article_page.h"
-#include "news/html_escape.h"
 
 namespace {
 
@@ -107,12 +106,6 @@ TEST(ArticlePageEscaping, TitleDateAndPictureAddressAreText) {
               std::string::npos);
     // The body is the feed's HTML and is not escaped.
     EXPECT_NE(page.find(std::string(kParaAnd) + "<b>vet</b></p>" + kEnd), std::string::npos);
-}
-
-TEST(HtmlEscape, PlainTextAndEveryMarkupCharacter) {
-    EXPECT_EQ(news::escapeHtml(""), "");
-    EXPECT_EQ(news::escapeHtml("Zandvoort aan Zee"), "Zandvoort aan Zee");
-    EXPECT_EQ(news::escapeHtml("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <QImage>
 #include <cstdio>
 
-#include "news/html_escape.h"
+#include "text/html_escape.h"
 
 namespace testing_support {
 
 namespace {
 
 std::string escape(const std::string& s) {
-    return news::escapeHtml(s);
+    return text::escapeHtml(s);
 }
 
 std::string el(const std::string& name, const std::string& value) {

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace news {
+namespace text {
 
 // Plain text for an HTML page: & < > " ' become entities, so the result is safe both as element
 // text and inside a quoted attribute value.
-[[nodiscard]] std::string escapeHtml(std::string_view text);
+[[nodiscard]] std::string escapeHtml(std::string_view plain);
 
-}  // namespace news
+}  // namespace text

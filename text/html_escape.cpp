@@ -1,11 +1,11 @@
-#include "news/html_escape.h"
+#include "text/html_escape.h"
 
-namespace news {
+namespace text {
 
-std::string escapeHtml(std::string_view text) {
+std::string escapeHtml(std::string_view plain) {
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
+    out.reserve(plain.size() + plain.size() / 8);
+    for (const char c : plain) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -29,4 +29,4 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-}  // namespace news
+}  // namespace text
