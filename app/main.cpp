@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "modules/top_bar.h"
 #include "ports/common/app_assets.h"
 #include "ports/qt/qt_device.h"
 #include "ports/qt/script.h"
@@ -44,7 +45,7 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 // The root's state for script tree files: the screen number and the navigation flags.
 std::vector<std::string> rootState(const shell::appbasis& app) {
     auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
-    return {"scherm " + std::to_string(app.scherm),
+    return {"scherm " + std::to_string(shell::nummer(app.scherm)),
             "berichtbezig " + flag(app.berichtbezig),
             "berichtniveau " + std::to_string(app.berichtniveau),
             "Alklik " + flag(app.Alklik),
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "artwork could not be read from %s\n", ports::assetDir().c_str());
         return 1;
     }
-    shell::appbasis app(device, library, *settings);
+    shell::appbasis app(device, library, *settings, modules::bovenbalk::factory());
     device.show();
     app.start();
 

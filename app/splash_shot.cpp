@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "modules/top_bar.h"
 #include "ports/common/app_assets.h"
 #include "ports/common/renderer.h"
 #include "ports/sim/sim_device.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "edition settings could not be read\n");
         return 1;
     }
-    shell::appbasis app(device, library, *settings);
+    shell::appbasis app(device, library, *settings, modules::bovenbalk::factory());
     app.start();
     device.advance(ms);
     ports::Renderer renderer;

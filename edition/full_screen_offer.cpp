@@ -13,7 +13,7 @@ FullScreenOffer::FullScreenOffer(shell::appbasis& root)
 void FullScreenOffer::BAklik(int position, int nr) {
     root_.TimerAdOpen = root_.stage().now();
     root_.BAvorigscherm = root_.scherm;
-    root_.scherm = 14;
+    root_.scherm = shell::Scherm::aanbieding;
     root_.BAlaatst = nr;
     root_.Alklik = false;
     root_.root().addChild(view_);

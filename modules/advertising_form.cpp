@@ -1,7 +1,6 @@
 #include "modules/advertising_form.h"
 
 #include "modules/e_mail.h"
-#include "modules/top_bar.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
 
@@ -20,8 +19,11 @@ constexpr FieldSpec kFields[] = {{125, platform::Capitalise::Sentences, platform
 constexpr int kMaxChars = 50;
 }  // namespace
 
-adverterenWidget::adverterenWidget(shell::appbasis& root)
-    : root_(root), testenurl(root.serverurl1), node_(root.library().make("adverterenWidget")) {
+adverterenWidget::adverterenWidget(shell::appbasis& root, std::function<void()> sluit)
+    : root_(root),
+      sluit_(std::move(sluit)),
+      testenurl(root.serverurl1),
+      node_(root.library().make("adverterenWidget")) {
     const double v = root_.verhouding;
     for (std::size_t i = 0; i < velden_.size(); ++i) {
         auto field = root_.device().createTextInput(false);
@@ -74,7 +76,7 @@ void adverterenWidget::init() {
 
 void adverterenWidget::einde1F() {
     for (auto& f : velden_) f->detach();
-    root_.balk().adverterenstop();
+    sluit_();
 }
 
 void adverterenWidget::naarstap2() {

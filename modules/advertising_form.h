@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ namespace modules {
 // content server, then a thank-you.
 class adverterenWidget : public shell::Module {
   public:
-    explicit adverterenWidget(shell::appbasis& root);
+    // `sluit` slides the form out and puts back the screen it covered.
+    adverterenWidget(shell::appbasis& root, std::function<void()> sluit);
     ~adverterenWidget() override;
 
     void init();
@@ -25,7 +27,10 @@ class adverterenWidget : public shell::Module {
     void opstuurstap();
     void ladenF(const std::string& aan);
 
-    [[nodiscard]] stage::Node::Ptr node() const { return node_; }
+    [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
+    [[nodiscard]] bool owns(shell::Scherm s) const override { return s == shell::Scherm::adverteren; }
+    void terug(shell::Scherm) override { einde1F(); }
+    void geopend() override { init(); }
     [[nodiscard]] platform::TextInput& veld(std::size_t i) { return *velden_[i]; }
     [[nodiscard]] std::string melding() const;
 
@@ -36,6 +41,7 @@ class adverterenWidget : public shell::Module {
     void setText(const char* path, const std::string& text);
 
     shell::appbasis& root_;
+    std::function<void()> sluit_;
     std::string testenurl;
     stage::Node::Ptr node_;
     std::array<std::unique_ptr<platform::TextInput>, 4> velden_;

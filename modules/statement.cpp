@@ -70,6 +70,22 @@ SVDD::~SVDD() {
     if (auto box = node_->child("tweetbox")) root_.stage().tweens().stopAll(*box);
 }
 
+bool SVDD::owns(shell::Scherm s) const {
+    return s == shell::Scherm::stelling || s == shell::Scherm::stellingHoe;
+}
+
+void SVDD::terug(shell::Scherm s) {
+    if (s == shell::Scherm::stellingHoe) {
+        hoeterug();
+    } else if (SWVactief == 1) {
+        moveBack();
+    } else {
+        stopStelling();
+        root_.terugvanstellingF();
+        root_.checkververs(true);
+    }
+}
+
 std::string SVDD::intent() const {
     return root_.settings().get("twitterintent");
 }
@@ -232,14 +248,14 @@ void SVDD::hoeF() {
 
 // The refresh pauses while the how-to page shows, so a tick never replaces it by the wall.
 void SVDD::hoeverder() {
-    root_.scherm = 71;
+    root_.scherm = shell::Scherm::stellingHoe;
     webViewT_->attach();
     if (auto box = node_->child("tweetbox")) box->setVisible(false);
     webViewT_->loadHtml(hoestring);
 }
 
 void SVDD::hoeterug() {
-    root_.scherm = 7;
+    root_.scherm = shell::Scherm::stelling;
     terug_.disconnect();
     if (auto b = node_->find("widgetbalk.terug_btn")) {
         terug_ = b->released().connect([this](const stage::TouchEvent&) { nuterugF(); });

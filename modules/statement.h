@@ -35,7 +35,10 @@ class SVDD : public shell::Module {
     void getUpdate(const std::string& location);
     void getUpdateT(const std::string& location);
 
-    [[nodiscard]] stage::Node::Ptr node() const { return node_; }
+    [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
+    [[nodiscard]] bool owns(shell::Scherm s) const override;
+    void terug(shell::Scherm s) override;
+    void geopend() override { startStelling(); }
     [[nodiscard]] platform::WebView& wallView() { return *webViewT_; }
     [[nodiscard]] platform::WebView& tweetView() { return *webView_; }
     [[nodiscard]] std::string feedUrl() const;

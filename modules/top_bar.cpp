@@ -28,6 +28,12 @@ bovenbalk::bovenbalk(shell::appbasis& root, stage::Node::Ptr bar) : root_(root),
     arm();
 }
 
+shell::MenuFactory bovenbalk::factory() {
+    return [](shell::appbasis& root, stage::Node::Ptr bar) -> std::unique_ptr<shell::Menu> {
+        return std::make_unique<bovenbalk>(root, std::move(bar));
+    };
+}
+
 bovenbalk::~bovenbalk() {
     if (request_) root_.device().http().cancel(*request_);
     if (wall_) root_.stage().tweens().stopAll(*wall_);
@@ -96,51 +102,21 @@ void bovenbalk::stopFlip() {
 
 void bovenbalk::adverterennF() {
     huidigscherm = root_.scherm;
-    root_.scherm = 16;
-    auto form = std::make_unique<adverterenWidget>(root_);
-    auto node = form->node();
-    auto* raw = form.get();
-    root_.modules[4] = std::move(form);
-    node->setX(320);
-    root_.root().addChild(node);
-    root_.stage().tweens().to(node, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, [raw, this] {
-        if (root_.modules[4].get() == raw) raw->init();
-    });
+    root_.openModule(4, std::make_unique<adverterenWidget>(root_, [this] { adverterenstop(); }),
+                     shell::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::stellingF() {
-    root_.scherm = 7;
-    auto module = std::make_unique<SVDD>(root_);
-    auto node = module->node();
-    auto* raw = module.get();
-    root_.modules[2] = std::move(module);
-    node->setX(320);
-    root_.root().addChild(node);
-    root_.stage().tweens().to(node, stage::Prop::X, 0, 0.3, stage::Ease::QuadOut, [raw, this] {
-        if (root_.modules[2].get() == raw) raw->startStelling();
-    });
+    root_.openModule(2, std::make_unique<SVDD>(root_), shell::Scherm::stelling);
 }
 
 void bovenbalk::weerF() {
-    auto module = std::make_unique<hetweer>(root_);
-    auto node = module->node();
-    auto* raw = module.get();
-    root_.modules[1] = std::move(module);
-    node->setX(320);
-    root_.root().addChild(node);
-    root_.scherm = 8;
-    root_.stage().tweens().to(node, stage::Prop::X, 0, 0.3, stage::Ease::QuadOut, [raw, this] {
-        if (root_.modules[1].get() == raw) raw->StartWeer();
-    });
+    root_.openModule(1, std::make_unique<hetweer>(root_), shell::Scherm::weer);
 }
 
 void bovenbalk::adverterenstop() {
     root_.scherm = huidigscherm;
-    auto* form = dynamic_cast<adverterenWidget*>(root_.modules[4].get());
-    if (!form) return;
-    auto node = form->node();
-    root_.stage().tweens().to(node, stage::Prop::X, 320, kWallSlide, stage::Ease::StrongOut,
-                              [node] { node->removeFromParent(); });
+    root_.closeModule(4, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::schuifNu(const std::string& kind) {

@@ -7,27 +7,25 @@
 
 #include "platform/http.h"
 #include "platform/web_view.h"
+#include "shell/menu.h"
+#include "shell/screen.h"
 #include "stage/node.h"
 #include "stage/signal.h"
-
-namespace shell {
-class appbasis;
-}
 
 namespace modules {
 
 // The top bar's own part: the menu above it with its entries and first-opening hint, and the
 // tweet wall it shows itself.
-class bovenbalk {
+class bovenbalk : public shell::Menu {
   public:
     bovenbalk(shell::appbasis& root, stage::Node::Ptr bar);
-    ~bovenbalk();
+    ~bovenbalk() override;
     bovenbalk(const bovenbalk&) = delete;
     bovenbalk& operator=(const bovenbalk&) = delete;
 
     // The menu has opened (`eerder`: it was opened before in this run) or starts to close.
-    void startFlip(bool eerder);
-    void stopFlip();
+    void startFlip(bool eerder) override;
+    void stopFlip() override;
     void voorbeeldF();
 
     // The statement of the day in module slot 2, the weather screen in slot 1.
@@ -37,14 +35,15 @@ class bovenbalk {
     // The advertising form in module slot 4: opened from the menu, closed when it asks.
     void adverterennF();
     void adverterenstop();
-    int huidigscherm = 0;
+    shell::Scherm huidigscherm = shell::Scherm::voorpagina;
 
     // The tweet wall.
     void schuifNu(const std::string& kind);
     void loadXmlFeedTWI();
     void processXMLTWI(const std::string& body);
     void moveBack();
-    void SchuifWeg();
+    void SchuifWeg() override;
+    [[nodiscard]] bool wallOpen() const override { return widgetnu; }
 
     bool widgetnu = false;
     bool widgetonderbroken = false;
@@ -57,6 +56,9 @@ class bovenbalk {
 
     [[nodiscard]] stage::Node::Ptr wall() const { return wall_; }
     [[nodiscard]] platform::WebView* wallView() const { return webView_.get(); }
+
+    // What the root is given to make the top bar's part.
+    [[nodiscard]] static shell::MenuFactory factory();
 
   private:
     void arm();

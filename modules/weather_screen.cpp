@@ -46,6 +46,12 @@ void hetweer::StopWeer() {
     root_.stoplader();
 }
 
+void hetweer::terug(shell::Scherm) {
+    StopWeer();
+    root_.terugvanweerF();
+    root_.checkververs(true);
+}
+
 void hetweer::terugnaar() {
     StopWeer();
     root_.terugvanweerF();

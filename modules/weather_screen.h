@@ -24,7 +24,10 @@ class hetweer : public shell::Module {
     void loadXmlFeedWEER();
     void processXMLWEER(const std::string& body);
 
-    [[nodiscard]] stage::Node::Ptr node() const { return node_; }
+    [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
+    [[nodiscard]] bool owns(shell::Scherm s) const override { return s == shell::Scherm::weer; }
+    void terug(shell::Scherm s) override;
+    void geopend() override { StartWeer(); }
     [[nodiscard]] weerwidget& widget() { return *weerwidgett_; }
     [[nodiscard]] platform::WebView& view() { return *webView2_; }
 

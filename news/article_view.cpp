@@ -163,8 +163,8 @@ void ArticleView::hmTerug() {
         rebuildRemembered();
         return;
     }
-    if (root_.scherm == 1) root_.sluitNaarVoorpagina();
-    if (root_.scherm == 4) root_.sluitNaarCategorie();
+    if (root_.scherm == shell::Scherm::artikelVoorpagina) root_.sluitNaarVoorpagina();
+    if (root_.scherm == shell::Scherm::artikelCategorie) root_.sluitNaarCategorie();
 }
 
 void ArticleView::naarItemF(bool volgend) {

@@ -33,7 +33,7 @@ CategoryWindow::CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, st
       plaatjes_(root, false) {
     // Choosing: the window fills at once and shows when the 700 ms have passed.
     keuzeTaps_.onTap = [this](const Row& r) {
-        root_.scherm = 3;
+        root_.scherm = shell::Scherm::categorie;
         root_.huidigCat = r.klik;
         vulCatvenster(r.klik);
     };
@@ -44,7 +44,7 @@ CategoryWindow::CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, st
         shell::appbasis::toonVlak(venster_.get(), true);
     };
     rijTaps_.onTap = [this](const Row& r) { root_.openArtikel(kCategoryList, r.klik); };
-    rijTaps_.onShown = [this](const Row&) { root_.toonArtikel(4); };
+    rijTaps_.onShown = [this](const Row&) { root_.toonArtikel(shell::Scherm::artikelCategorie); };
 }
 
 void CategoryWindow::vulCatKeus() {

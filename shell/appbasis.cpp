@@ -4,7 +4,6 @@
 #include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
-#include "modules/top_bar.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/feed_loader.h"
@@ -17,11 +16,13 @@
 
 namespace shell {
 
-appbasis::appbasis(platform::Device& device, stage::Library& library, SettingsFile settings)
+appbasis::appbasis(platform::Device& device, stage::Library& library, SettingsFile settings,
+                   MenuFactory makeMenu)
     : device_(device),
       library_(library),
       settings_(std::move(settings)),
-      root_(stage::Node::make("appbasis")) {
+      root_(stage::Node::make("appbasis")),
+      makeMenu_(std::move(makeMenu)) {
     stage().top().addChild(root_);
     // The fallback state starts on the primary server and lives across restarts.
     serverurl = settings_.get("serverurl1");
@@ -50,7 +51,7 @@ void appbasis::start() {
     NstartY = voorpagina_->eersteRij();
     loadXmlFeedAD();  // 13
     // 14
-    scherm = 0;
+    scherm = Scherm::voorpagina;
     Alklik = false;
     berichtbezig = false;
     berichtniveau = 0;
@@ -215,7 +216,7 @@ void appbasis::placeDisplay() {
         root_->addChildAt(n, root_->numChildren() - 2);
     }
     connectTopBar();
-    balk_ = std::make_unique<modules::bovenbalk>(*this, bovenbalk_);
+    balk_ = makeMenu_(*this, bovenbalk_);
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
     statistieken_ = std::make_unique<edition::Statistics>(*this);
@@ -226,7 +227,7 @@ void appbasis::placeDisplay() {
     lijst_->onRefresh = [this] { verversnu(); };
     lijst_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
     lijst_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };
-    voorpagina_->onShown = [this] { toonArtikel(1); };
+    voorpagina_->onShown = [this] { toonArtikel(Scherm::artikelVoorpagina); };
     categorie_ = std::make_unique<news::CategoryWindow>(*this, scrolllijst_->child("catkeus_mc"),
                                                         scrolllijst_->child("categorie_mc"));
     editie_ = std::make_unique<edition::EditionReader>(*this);

@@ -10,7 +10,11 @@
 #include "edition/edition_file.h"
 #include "news/news_item.h"
 #include "platform/device.h"
+#include "shell/menu.h"
+#include "shell/module.h"
+#include "shell/screen.h"
 #include "shell/settings_file.h"
+#include "stage/easing.h"
 #include "stage/library.h"
 #include "stage/text_field.h"
 
@@ -20,9 +24,6 @@ class FullScreenOffer;
 class EditionReader;
 class Statistics;
 }  // namespace edition
-namespace modules {
-class bovenbalk;
-}
 namespace news {
 class ArticleView;
 class CategoryWindow;
@@ -33,18 +34,17 @@ class voorpaginavlak;
 
 namespace shell {
 
-// A module opened on top of the root (web panel, weather, statement, tip wizard, advertising
-// form); each opening makes a new one.
-class Module {
-  public:
-    virtual ~Module() = default;
+// How a module slides in and out: from the right edge (x 320) or from the bottom (y `schermhoog`).
+struct Slide {
+    double seconds = 0.3;
+    stage::Ease ease = stage::Ease::QuadOut;
 };
 
 // The root of the app: every screen, every setting and the shared state, with the start-up
 // sequence and the helpers that all areas use.
 class appbasis {
   public:
-    appbasis(platform::Device& device, stage::Library& library, SettingsFile settings);
+    appbasis(platform::Device& device, stage::Library& library, SettingsFile settings, MenuFactory makeMenu);
     ~appbasis();
     appbasis(const appbasis&) = delete;
     appbasis& operator=(const appbasis&) = delete;
@@ -148,10 +148,18 @@ class appbasis {
     bool gestart = false;
 
     std::string svdd;
-    int scherm = 0;
+    Scherm scherm = Scherm::voorpagina;
     // Module slots: 0 the slide-up web panel, 1 weather, 2 statement, 3 tip wizard, 4 advertising
     // form. A slot keeps its last module until the next opening replaces it.
     std::array<std::unique_ptr<Module>, 5> modules;
+    // Puts `module` in `slot`, on top of everything at the right edge, makes `screen` the one in
+    // front and slides it in; its `geopend` runs once it is in.
+    Module& openModule(std::size_t slot, std::unique_ptr<Module> module, Scherm screen, Slide slide = {});
+    // Slides the module of `slot` out to the right and takes it off the display, then `daarna`.
+    // The slot keeps it. Nothing happens when the slot is empty.
+    void closeModule(std::size_t slot, Slide slide = {}, std::function<void()> daarna = {});
+    // The module whose screen is in front, if any.
+    [[nodiscard]] Module* moduleInFront() const;
 
     // Navigation flags.
     bool berichtbezig = false;  // an article is being opened: back and the top bar do nothing
@@ -162,8 +170,8 @@ class appbasis {
     bool adgeklikt = false;
     bool onderbroken = false;
     std::optional<double> vorigSchermY;
-    int sluitenvorig = 0;
-    int menuVorigScherm = 0;  // the screen under the menu
+    Scherm sluitenvorig = Scherm::voorpagina;
+    Scherm menuVorigScherm = Scherm::voorpagina;  // the screen under the menu
     bool menueerst = false;
     double admomentOpen = 0;
     std::optional<int> huidigCat;
@@ -232,10 +240,10 @@ class appbasis {
     void twitter_btnF();
     void mail_btnF();
     void meningMail2();
-    int delenvorigscherm = 0;
+    Scherm delenvorigscherm = Scherm::voorpagina;
     double TimerAdOpen = 0, TimerAdSluit = 0, TimerAd = 0;
     int laatsteAd = 0;
-    int BAvorigscherm = 0;
+    Scherm BAvorigscherm = Scherm::voorpagina;
     int BAlaatst = 0;
     std::string delenURL;
 
@@ -264,7 +272,7 @@ class appbasis {
     // Opens item `index` of list `lijst` in the article view; 700 ms later `toonArtikel` slides it in
     // over the front page (screen 1) or the category list (screen 4).
     void openArtikel(int lijst, int index);
-    void toonArtikel(int nieuwScherm);
+    void toonArtikel(Scherm nieuwScherm);
 
     // The exit dialog.
     void appsluiten();
@@ -293,7 +301,7 @@ class appbasis {
     [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
     [[nodiscard]] stage::Node::Ptr scrolllijst() const { return scrolllijst_; }
     [[nodiscard]] stage::Node::Ptr bovenbalk() const { return bovenbalk_; }
-    [[nodiscard]] modules::bovenbalk& balk() { return *balk_; }
+    [[nodiscard]] Menu& balk() { return *balk_; }
     [[nodiscard]] stage::Node::Ptr indi() const { return indi_; }
 
   private:
@@ -339,14 +347,15 @@ class appbasis {
     std::unique_ptr<news::CategoryWindow> categorie_;
     stage::Node::Ptr itemnav_;
     stage::Node::Ptr berichtvlak_;
-    std::unique_ptr<modules::bovenbalk> balk_;
+    MenuFactory makeMenu_;
+    std::unique_ptr<Menu> balk_;
     std::vector<stage::ScopedConnection> topbarKnoppen_;
     stage::ScopedConnection sliderTick_;
     void connectTopBar();
-    void openPanel(const std::string& url, int nieuwScherm, void (appbasis::*terug)(), bool tapLockOff);
+    void openPanel(const std::string& url, Scherm nieuwScherm, void (appbasis::*terug)(), bool tapLockOff);
     void closePanel(std::function<void()> daarna);
     [[nodiscard]] std::string deelLink();
-    void toonCategorieScherm(int nieuwScherm, const char* modus);
+    void toonCategorieScherm(Scherm nieuwScherm, const char* modus);
     void moduleWeg(std::size_t slot);
     void naArtikel(const char* pane);
     void sluitArtikel(void (appbasis::*daarna)());

@@ -1,7 +1,5 @@
 #include "edition/banners.h"
 #include "edition/statistics.h"
-#include "modules/statement.h"
-#include "modules/weather_screen.h"
 #include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
@@ -32,7 +30,7 @@ bool appbasis::checkververs(bool voorpaginaOok) {
 void appbasis::activateListener() {
     appOpen = stage().now();
     if (checkververs(true)) return;
-    if (!menuNeer && scherm != 1 && scherm != 4) lijst_->arm();
+    if (!menuNeer && scherm != Scherm::artikelVoorpagina && scherm != Scherm::artikelCategorie) lijst_->arm();
 }
 
 void appbasis::deactivateListener() {
@@ -44,7 +42,7 @@ void appbasis::deactivateListener() {
 
 void appbasis::verversnu() {
     if (ladernu) return;
-    if (scherm == 0) {
+    if (scherm == Scherm::voorpagina) {
         vschermF();
         for (int k = 1; k <= 4; ++k) {
             if (auto h = voorpagina_->kop(k)) h->setVisible(false);
@@ -54,23 +52,15 @@ void appbasis::verversnu() {
         }
         voorpagina_->start();
         feeds_->vulslider();
-    } else if (scherm == 3) {
+    } else if (scherm == Scherm::categorie) {
         categorie_->vulCatvenster(huidigCat.value_or(-1));
     }
 }
 
 // A module of slot `slot` slides out to the right and goes; the slider runs again.
 void appbasis::moduleWeg(std::size_t slot) {
-    scherm = 0;
-    if (!modules[slot]) return;
-    stage::Node::Ptr node;
-    if (auto* s = dynamic_cast<modules::SVDD*>(modules[slot].get())) node = s->node();
-    if (auto* w = dynamic_cast<modules::hetweer*>(modules[slot].get())) node = w->node();
-    if (!node) return;
-    stage().tweens().to(node, stage::Prop::X, 320, 0.3, stage::Ease::QuadOut, [this, node] {
-        node->removeFromParent();
-        voorpagina_->slider().startsliderF();
-    });
+    scherm = Scherm::voorpagina;
+    closeModule(slot, {}, [this] { voorpagina_->slider().startsliderF(); });
 }
 
 void appbasis::terugvanstellingF() {

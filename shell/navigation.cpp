@@ -1,5 +1,4 @@
 #include "edition/statistics.h"
-#include "modules/top_bar.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/front_page.h"
@@ -60,11 +59,11 @@ void appbasis::naarVPv() {
     if (menuNeer) menuSchuif(false);
     auto list = scrolllijst_;
     switch (scherm) {
-        case 1:
+        case Scherm::artikelVoorpagina:
             voorpaginaKnop = false;
             sluitNaarVoorpagina();
             break;
-        case 4:
+        case Scherm::artikelCategorie:
             voorpaginaKnop = false;
             artikel_->leegberichtF();
             stage().tweens().stopAll(*list);
@@ -78,14 +77,14 @@ void appbasis::naarVPv() {
             toonVlak(vlak("categorie_mc"), false);
             toonVlak(vlak("catkeus_mc"), false);
             list->setY(kRest);
-            scherm = 0;
+            scherm = Scherm::voorpagina;
             sp = "nee";
             break;
-        case 3:
+        case Scherm::categorie:
             if (!catluister) break;
             [[fallthrough]];
-        case 5:
-            onderbroken = scherm == 3;
+        case Scherm::catKeus:
+            onderbroken = scherm == Scherm::categorie;
             stage().tweens().stopAll(*list);
             artikel_->leegberichtDF();
             toonVlak(vlak("voorpagina_mc"), true);
@@ -94,7 +93,7 @@ void appbasis::naarVPv() {
             toonVlak(vlak("catkeus_mc"), false);
             list->setPos(0, kRest);
             itemnav_->setX(320);
-            scherm = 0;
+            scherm = Scherm::voorpagina;
             catluister = true;
             addKnop = true;
             sp = "nee";
@@ -110,13 +109,13 @@ void appbasis::naarAddF() {
     admomentOpen = stage().now();
     Alklik = false;
     addKnop = false;
-    toonCategorieScherm(3, "add");
+    toonCategorieScherm(Scherm::categorie, "add");
     categorie_->vulCatvenster(huidigCat.value_or(-1));
 }
 
 // The category window (3) or the category choice (5) in front, at the top of the list, with the
 // front page hidden and any article emptied at once.
-void appbasis::toonCategorieScherm(int nieuwScherm, const char* modus) {
+void appbasis::toonCategorieScherm(Scherm nieuwScherm, const char* modus) {
     if (menuNeer) menuSchuif(false);
     lijst_->arm();
     sp = modus;
@@ -124,10 +123,10 @@ void appbasis::toonCategorieScherm(int nieuwScherm, const char* modus) {
     scherm = nieuwScherm;
     toonVlak(vlak("voorpagina_mc"), false);
     artikel_->leegberichtDF();
-    toonVlak(vlak("categorie_mc"), nieuwScherm == 3);
+    toonVlak(vlak("categorie_mc"), nieuwScherm == Scherm::categorie);
     scrolllijst_->setPos(0, kRest);
     itemnav_->setX(320);
-    toonVlak(vlak("catkeus_mc"), nieuwScherm == 5);
+    toonVlak(vlak("catkeus_mc"), nieuwScherm == Scherm::catKeus);
 }
 
 void appbasis::naarCat() {
@@ -144,7 +143,7 @@ void appbasis::naarCat2() {
     Alklik = false;
     catluister = false;
     addKnop = true;
-    toonCategorieScherm(5, "nee");
+    toonCategorieScherm(Scherm::catKeus, "nee");
     // The choice is built once per run; building it arms the category button again.
     if (!catGevuld) {
         catGevuld = true;
@@ -191,7 +190,8 @@ void appbasis::menuSchuif(bool menuja) {
                             });
         return;
     }
-    const bool overArticle = (scherm == 1 || scherm == 4) && menuja;
+    const bool overArticle =
+        (scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie) && menuja;
     stage().tweens().to(bovenbalk_, stage::Prop::Y, 0, kMenuSlide, stage::Ease::StrongOut,
                         [this, pijl, overArticle, stopCaching] {
                             stopCaching();
@@ -259,7 +259,7 @@ void appbasis::sluitNaarVoorpagina() {
     toonVlak(vlak("voorpagina_mc"), true);
     toonVlak(vlak("categorie_mc"), false);
     toonVlak(vlak("catkeus_mc"), false);
-    scherm = 0;
+    scherm = Scherm::voorpagina;
     sp = "nee";
     catluister = true;
 }
@@ -267,7 +267,7 @@ void appbasis::sluitNaarVoorpagina() {
 void appbasis::sluitNaarCategorie() {
     sluitArtikel(&appbasis::tekstwegC);
     toonVlak(vlak("categorie_mc"), true);
-    scherm = 3;
+    scherm = Scherm::categorie;
     sp = "nee";
 }
 
@@ -283,13 +283,13 @@ void appbasis::verlaatCategorie() {
     scrolllijst_->setY(kRest);
     if (sp == "nee") {
         toonVlak(vlak("catkeus_mc"), true);
-        scherm = 5;
+        scherm = Scherm::catKeus;
         return;
     }
     if (auto vp = vlak("voorpagina_mc")) vp->setY(0);
     toonVlak(vlak("voorpagina_mc"), true);
     toonVlak(vlak("catkeus_mc"), false);
-    scherm = 0;
+    scherm = Scherm::voorpagina;
     checkververs(true);
     sp = "nee";
     addKnop = true;
@@ -316,16 +316,16 @@ void appbasis::vanuitSlider(int n) {
     sliderTick_ = delay.ticked().connect([this] {
         lijst_->eenklik().stop();
         sliderTick_.disconnect();
-        toonArtikel(1);
+        toonArtikel(Scherm::artikelVoorpagina);
     });
     openArtikel(news::kSliderList, n);
 }
 
-void appbasis::toonArtikel(int nieuwScherm) {
+void appbasis::toonArtikel(Scherm nieuwScherm) {
     vorigSchermY = scrolllijst_->y();
     indi_->setAlpha(0);
     stage().tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, [this, nieuwScherm] {
-        if (nieuwScherm == 4) {
+        if (nieuwScherm == Scherm::artikelCategorie) {
             categorieweg();
         } else {
             voorpaginaweg();

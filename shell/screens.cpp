@@ -1,92 +1,62 @@
 #include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
-#include "modules/advertising_form.h"
-#include "modules/statement.h"
-#include "modules/top_bar.h"
-#include "modules/weather_screen.h"
 #include "news/article_view.h"
 #include "shell/appbasis.h"
 
 namespace shell {
 
-namespace {
-// Screens on which the menu stays open under a module of its own.
-bool moduleOverMenu(int scherm) {
-    for (int s : {7, 71, 8, 16, 200, 201, 202, 203, 204}) {
-        if (scherm == s) return true;
+Module* appbasis::moduleInFront() const {
+    for (const auto& m : modules) {
+        if (m && m->owns(scherm)) return m.get();
     }
-    return false;
+    return nullptr;
 }
-}  // namespace
 
 bool appbasis::handleKeyDown(platform::SystemKey key) {
     if (key != platform::SystemKey::Back) return true;  // menu and search: only the default is cancelled
     Alklik = false;
     if (berichtbezig) return true;
-    if (menuNeer && !moduleOverMenu(scherm)) {
-        if (balk_->widgetnu) {
+    Module* module = moduleInFront();
+    // The menu stays open under a module opened from it; otherwise back closes the menu first.
+    if (menuNeer && !(module && module->overMenu())) {
+        if (balk_->wallOpen()) {
             balk_->SchuifWeg();
         } else {
             menuSchuif(true);
         }
         return true;
     }
+    if (module) {
+        module->terug(scherm);
+        return true;
+    }
     switch (scherm) {
-        case 0:
+        case Scherm::voorpagina:
             appsluiten();
             break;
-        case 1:
-        case 4: {
-            const bool naarVoorpagina = scherm == 1 && berichtniveau == 0;
+        case Scherm::artikelVoorpagina:
+        case Scherm::artikelCategorie: {
+            const bool naarVoorpagina = scherm == Scherm::artikelVoorpagina && berichtniveau == 0;
             artikel_->hmTerug();
             if (naarVoorpagina) checkververs(true);
             break;
         }
-        case 5:
+        case Scherm::catKeus:
             sluitNaarVoorpagina();
             checkververs(true);
             break;
-        case 3:
+        case Scherm::categorie:
             if (catluister) verlaatCategorie();
             break;
-        case 9:
-            delenterugF();
-            break;
-        case 10:
-            adterugF();
-            break;
-        case 13:
+        case Scherm::sluiten:
             sluitenneeF();
             break;
-        case 7:
-            if (auto* svdd = dynamic_cast<modules::SVDD*>(modules[2].get())) {
-                if (svdd->SWVactief == 1) {
-                    svdd->moveBack();
-                } else {
-                    svdd->stopStelling();
-                    terugvanstellingF();
-                    checkververs(true);
-                }
-            }
-            break;
-        case 8:
-            if (auto* weer = dynamic_cast<modules::hetweer*>(modules[1].get())) {
-                weer->StopWeer();
-                terugvanweerF();
-                checkververs(true);
-            }
-            break;
-        case 71:
-            if (auto* svdd = dynamic_cast<modules::SVDD*>(modules[2].get())) svdd->hoeterug();
-            break;
-        case 14:
+        case Scherm::aanbieding:
             aanbieding_->BAgterugF();
             break;
-        case 16:
-            if (auto* form = dynamic_cast<modules::adverterenWidget*>(modules[4].get())) form->einde1F();
-            break;
         default:
-            // Screens that have no closer yet cannot be entered yet either.
+            // The landscape views close when the phone is turned upright; a module's screens are
+            // the module's.
             break;
     }
     return true;
@@ -94,7 +64,7 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
 
 void appbasis::appsluiten() {
     sluitenvorig = scherm;
-    scherm = 13;
+    scherm = Scherm::sluiten;
     eindS_ = library_.make("EindS");
     root_->addChild(eindS_);
     sluiten_ = library_.make("sluiten");

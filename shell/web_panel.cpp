@@ -14,9 +14,19 @@ namespace {
 
 constexpr double kSlide = 0.3;
 
-// The panel made for one opening, kept in module slot 0.
+// The panel made for one opening, kept in module slot 0; its back button and the back key both
+// run the closer of the screen it was opened for.
 struct WebPanel : Module {
-    stage::Node::Ptr node;
+    WebPanel(stage::Node::Ptr n, Scherm s, std::function<void()> close)
+        : display(std::move(n)), screen(s), closer(std::move(close)) {}
+    [[nodiscard]] stage::Node::Ptr node() const override { return display; }
+    [[nodiscard]] bool owns(Scherm s) const override { return s == screen; }
+    void terug(Scherm) override { closer(); }
+    [[nodiscard]] bool overMenu() const override { return false; }
+
+    stage::Node::Ptr display;
+    Scherm screen;
+    std::function<void()> closer;
     stage::ScopedConnection back;
 };
 
@@ -38,18 +48,18 @@ std::string queryValue(const std::string& text) {
 
 }  // namespace
 
-void appbasis::openPanel(const std::string& url, int nieuwScherm, void (appbasis::*terug)(),
+void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appbasis::*terug)(),
                          bool tapLockOff) {
-    auto panel = std::make_unique<WebPanel>();
-    panel->node = library_.make("delenf");
-    panel->node->setY(schermhoog);
-    root_->addChild(panel->node);
-    if (auto b = panel->node->find("widgetbalk.terug_btn")) {
+    auto panel =
+        std::make_unique<WebPanel>(library_.make("delenf"), nieuwScherm, [this, terug] { (this->*terug)(); });
+    auto node = panel->display;
+    node->setY(schermhoog);
+    root_->addChild(node);
+    if (auto b = node->find("widgetbalk.terug_btn")) {
         panel->back = b->released().connect([this, terug](const stage::TouchEvent&) { (this->*terug)(); });
     }
     delenvorigscherm = scherm;
     scherm = nieuwScherm;
-    auto node = panel->node;
     modules[0] = std::move(panel);
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut, [this, url, tapLockOff] {
         if (tapLockOff) Alklik = false;
@@ -65,13 +75,13 @@ void appbasis::closePanel(std::function<void()> daarna) {
     scherm = delenvorigscherm;
     panelView_->loadHtml("");
     panelView_->detach();
-    auto* panel = dynamic_cast<WebPanel*>(modules[0].get());
-    if (!panel) {
+    if (!modules[0]) {
         if (daarna) daarna();
         return;
     }
-    panel->back.disconnect();
-    auto node = panel->node;
+    // Slot 0 holds only web panels.
+    static_cast<WebPanel&>(*modules[0]).back.disconnect();
+    auto node = modules[0]->node();
     stage().tweens().to(node, stage::Prop::Y, schermhoog, kSlide, stage::Ease::QuadOut, [node, daarna] {
         node->removeFromParent();
         if (daarna) daarna();
@@ -81,7 +91,7 @@ void appbasis::closePanel(std::function<void()> daarna) {
 void appbasis::adSMF(const std::string& url, int nr) {
     TimerAdOpen = stage().now();
     laatsteAd = nr;
-    openPanel(url, 10, &appbasis::adterugF, true);
+    openPanel(url, Scherm::advertentie, &appbasis::adterugF, true);
 }
 
 void appbasis::adterugF() {
@@ -123,7 +133,7 @@ void appbasis::mail_btnF() {
 void appbasis::delenSMF(const std::string& url) {
     delenURL = url;
     artikel_->verbergberichtF();
-    openPanel(url, 9, &appbasis::delenterugF, false);
+    openPanel(url, Scherm::delen, &appbasis::delenterugF, false);
 }
 
 void appbasis::delenterugF() {

@@ -85,7 +85,7 @@ TEST(Lifecycle, MenuAfterMidnightRestartsCategoriesAfterSeventyMinutesDoNotRebui
     LifeRig l;
     l.rig.device->advance(70 * 60'000);
     l.rig.app->naarCat();
-    EXPECT_EQ(l.rig.app->scherm, 5);
+    EXPECT_EQ(l.rig.app->scherm, shell::Scherm::catKeus);
     EXPECT_FALSE(l.rig.app->vsb);
     EXPECT_EQ(l.feedRequests(), 1U);
 }

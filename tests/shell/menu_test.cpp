@@ -50,6 +50,7 @@ struct MenuRig {
         rig.device->advance(4000);
     }
     shell::appbasis& app() { return *rig.app; }
+    modules::bovenbalk& balk() { return dynamic_cast<modules::bovenbalk&>(app().balk()); }
     void menu() {
         tapCentre(*rig.device, *app().bovenbalk()->child("menu_btn"));
         rig.device->advance(1500);
@@ -84,9 +85,9 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
     m.menu();
     m.rig.device->advance(1200);
     tapCentre(*m.rig.device, *app.bovenbalk()->find("wlijst2.social"));
-    EXPECT_TRUE(app.balk().widgetnu);
+    EXPECT_TRUE(m.balk().widgetnu);
     m.rig.device->advance(800);
-    auto* view = app.balk().wallView();
+    auto* view = m.balk().wallView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->attached());
     const std::string page = static_cast<sim::SimWebView*>(view)->html();
@@ -97,10 +98,10 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
               std::string::npos);  // the name is plain text
     EXPECT_FALSE(app.ladernu);
     m.rig.device->key(platform::SystemKey::Back);
-    EXPECT_FALSE(app.balk().widgetnu);
+    EXPECT_FALSE(m.balk().widgetnu);
     EXPECT_TRUE(app.menuNeer);
     m.rig.device->advance(800);
-    EXPECT_EQ(app.balk().wall(), nullptr);
+    EXPECT_EQ(m.balk().wall(), nullptr);
     m.rig.device->key(platform::SystemKey::Back);
     EXPECT_FALSE(app.menuNeer);
 }
@@ -113,7 +114,7 @@ TEST(Menu, FeedbackEntryOpensTheMailAndTheScreenStays) {
     ASSERT_FALSE(m.rig.device->openedUrls().empty());
     EXPECT_EQ(m.rig.device->openedUrls().back(),
               "mailto:redactie@example.org?subject=Mening appDe Zandvoeter(and)");
-    EXPECT_EQ(m.app().scherm, 0);
+    EXPECT_EQ(m.app().scherm, shell::Scherm::voorpagina);
 }
 
 }  // namespace

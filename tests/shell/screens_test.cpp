@@ -34,13 +34,13 @@ TEST(ExitDialog, BackOpensItAndBackAgainClosesIt) {
     auto& app = *f.rig.app;
     ASSERT_TRUE(app.gestart);
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
-    EXPECT_EQ(app.scherm, 13);
+    EXPECT_EQ(app.scherm, shell::Scherm::sluiten);
     ASSERT_TRUE(app.sluitenDialog());
     EXPECT_EQ(app.sluitenDialog()->parent(), &app.root());
     const auto b = app.sluitenDialog()->boundsInParent();
     EXPECT_NEAR(b.x + b.width / 2, 160 + 1, 1.5);  // centred (its shadow reaches 2 units further)
     f.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(app.scherm, 0);
+    EXPECT_EQ(app.scherm, shell::Scherm::voorpagina);
     EXPECT_EQ(app.sluitenDialog(), nullptr);
     EXPECT_EQ(f.rig.device->exitedAt(), std::nullopt);
 }
@@ -49,7 +49,7 @@ TEST(ExitDialog, NoClosesItAndKeepsTheScreen) {
     FrontRig f;
     f.rig.device->key(platform::SystemKey::Back);
     f.tapCentreOf("nee_btn");
-    EXPECT_EQ(f.rig.app->scherm, 0);
+    EXPECT_EQ(f.rig.app->scherm, shell::Scherm::voorpagina);
     EXPECT_EQ(f.rig.app->sluitenDialog(), nullptr);
 }
 
@@ -94,9 +94,62 @@ TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
     app.berichtbezig = true;
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
     EXPECT_FALSE(app.Alklik);
-    EXPECT_EQ(app.scherm, 0);  // nothing else while the article opens
+    EXPECT_EQ(app.scherm, shell::Scherm::voorpagina);  // nothing else while the article opens
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Menu));
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Search));
+}
+
+// A module the shell has never heard of, in the tip wizard's slot with its screens.
+struct StepModule : shell::Module {
+    explicit StepModule(stage::Node::Ptr n) : display(std::move(n)) {}
+    [[nodiscard]] stage::Node::Ptr node() const override { return display; }
+    [[nodiscard]] bool owns(shell::Scherm s) const override {
+        return s == shell::Scherm::tipArtikel || s == shell::Scherm::tipIllustratie;
+    }
+    void terug(shell::Scherm s) override { backs.push_back(s); }
+    void geopend() override { ++openings; }
+    stage::Node::Ptr display;
+    std::vector<shell::Scherm> backs;
+    int openings = 0;
+};
+
+TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
+    FrontRig f;
+    auto& app = *f.rig.app;
+    auto made = std::make_unique<StepModule>(stage::Node::make("stap"));
+    auto* module = made.get();
+    app.openModule(3, std::move(made), shell::Scherm::tipArtikel);
+    EXPECT_EQ(app.scherm, shell::Scherm::tipArtikel);
+    EXPECT_EQ(module->node()->parent(), &app.root());
+    EXPECT_EQ(module->node()->x(), 320);
+    f.rig.device->advance(400);
+    EXPECT_EQ(module->node()->x(), 0);
+    EXPECT_EQ(module->openings, 1);
+    f.rig.device->key(platform::SystemKey::Back);
+    app.scherm = shell::Scherm::tipIllustratie;  // as its own next step would
+    f.rig.device->key(platform::SystemKey::Back);
+    const std::vector<shell::Scherm> expected = {shell::Scherm::tipArtikel, shell::Scherm::tipIllustratie};
+    EXPECT_EQ(module->backs, expected);
+    EXPECT_EQ(app.sluitenDialog(), nullptr);  // the front page's back never ran
+    app.closeModule(3);
+    f.rig.device->advance(400);
+    EXPECT_EQ(module->node()->parent(), nullptr);
+    EXPECT_EQ(app.modules[3].get(), module);  // the slot keeps the last one
+}
+
+TEST(Modules, AModuleReplacedWhileItSlidesInNeverStarts) {
+    FrontRig f;
+    auto& app = *f.rig.app;
+    auto first = std::make_unique<StepModule>(stage::Node::make("eerste"));
+    auto firstNode = first->node();
+    app.openModule(3, std::move(first), shell::Scherm::tipArtikel);
+    f.rig.device->advance(100);
+    auto second = std::make_unique<StepModule>(stage::Node::make("tweede"));
+    auto* kept = second.get();
+    app.openModule(3, std::move(second), shell::Scherm::tipArtikel);
+    f.rig.device->advance(400);
+    EXPECT_EQ(kept->openings, 1);
+    EXPECT_EQ(kept->node()->x(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "modules/top_bar.h"
 #include "ports/common/app_assets.h"
 #include "tests/support/fixtures.h"
 
@@ -26,7 +27,7 @@ AppRig::AppRig(sim::SimOptions opts) : options(opts), device(std::make_unique<si
     library = std::make_unique<stage::Library>(device->stage(), ports::assetImages(device->codec()));
     if (!library->loadDirectory(std::string(ZDV_ASSET_DIR) + "/artwork"))
         throw std::runtime_error("bad artwork");
-    app = std::make_unique<shell::appbasis>(*device, *library, demoSettings());
+    app = std::make_unique<shell::appbasis>(*device, *library, demoSettings(), modules::bovenbalk::factory());
 }
 
 void routeEdition(AppRig& rig, const EditionFixture& ed, int perFeed) {
@@ -55,7 +56,7 @@ void AppRig::restartProcess() {
     for (const auto& [k, v] : kept) device->memory().set(k, v);
     library = std::make_unique<stage::Library>(device->stage(), ports::assetImages(device->codec()));
     library->loadDirectory(std::string(ZDV_ASSET_DIR) + "/artwork");
-    app = std::make_unique<shell::appbasis>(*device, *library, demoSettings());
+    app = std::make_unique<shell::appbasis>(*device, *library, demoSettings(), modules::bovenbalk::factory());
 }
 
 }  // namespace testing_support

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shell/screen.h"
+#include "stage/node.h"
+
+namespace shell {
+
+// A module opened on top of the root into one of its slots (0 the web panel, 1 weather, 2 the
+// statement, 3 the tip wizard, 4 the advertising form). Each opening makes a new one; the slot keeps
+// the last one until the next opening replaces it.
+//
+// A new module: derive from Module, give it its display (`node`), say which screens are its own
+// (`owns`) and what the back key does on them (`terug`), and open it with
+//     root.openModule(slot, std::make_unique<MyModule>(...), Scherm::myFirstScreen);
+// `geopend` runs once it has slid in. Close it with `root.closeModule(slot, ...)`. The shell then
+// routes the back key to it without knowing its class.
+class Module {
+  public:
+    virtual ~Module() = default;
+
+    // The module's display, added on top of the root when it opens.
+    [[nodiscard]] virtual stage::Node::Ptr node() const = 0;
+    // True for the screens that this module puts in front.
+    [[nodiscard]] virtual bool owns(Scherm s) const = 0;
+    // The back key while `s`, one of its own screens, is in front.
+    virtual void terug(Scherm s) = 0;
+    // The menu stays open under the module (it was opened from the menu).
+    [[nodiscard]] virtual bool overMenu() const { return true; }
+    // It has slid in.
+    virtual void geopend() {}
+};
+
+}  // namespace shell
