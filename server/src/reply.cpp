@@ -6,6 +6,7 @@
 
 #include "context.h"
 #include "text.h"
+#include "text/utf8_clean.h"
 
 namespace zdv::server {
 
@@ -58,9 +59,11 @@ std::optional<Form> readForm(const httplib::Request& req, std::size_t limit) {
     return Form(params.begin(), params.end());
 }
 
+// Reader text is stored and later written into XML and pages, so it is made valid UTF-8 as it is
+// read; counting and checking a field see what will be stored.
 std::string field(const Form& form, const std::string& name) {
     const auto it = form.find(name);
-    return it == form.end() ? std::string() : it->second;
+    return it == form.end() ? std::string() : text::cleanUtf8(it->second);
 }
 
 bool hasField(const Form& form, const std::string& name) {

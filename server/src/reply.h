@@ -30,6 +30,7 @@ void sendPage(httplib::Response& res, std::string_view title, std::string_view b
 // form or is larger than the limit.
 using Form = std::multimap<std::string, std::string>;
 std::optional<Form> readForm(const httplib::Request& req, std::size_t limit);
+// A field's value as valid UTF-8 without control characters but tab and newline; empty when absent.
 std::string field(const Form& form, const std::string& name);
 bool hasField(const Form& form, const std::string& name);
 
