@@ -78,11 +78,6 @@ void PhoneWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) device_.release(e->position());
 }
 
-void PhoneWindow::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange) device_.windowActive(isActiveWindow());
-    QWidget::changeEvent(e);
-}
-
 void PhoneWindow::closeEvent(QCloseEvent* e) {
     e->accept();
     device_.exitApp();
@@ -162,6 +157,10 @@ QtDevice::QtDevice(QtOptions o)
     ticker_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
     ticker_.start(0);
+    // The app leaves the foreground when the application does, not when a web view or a text
+    // field inside its window takes the focus.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window_.get(),
+                     [this](Qt::ApplicationState state) { applicationState(state); });
 }
 
 QtDevice::~QtDevice() {
@@ -244,10 +243,11 @@ void QtDevice::setActive(bool active) {
     });
 }
 
-// A file dialog of the picker is part of the app, not a trip to the background.
-void QtDevice::windowActive(bool active) {
+// A file dialog of the picker is part of the app, not a trip to the background. Only an active
+// application is in front; a suspended, hidden or inactive one is behind another.
+void QtDevice::applicationState(Qt::ApplicationState state) {
     if (pickerOpen_) return;
-    setActive(active);
+    setActive(state == Qt::ApplicationActive);
 }
 
 std::vector<std::string> QtDevice::nativeViews() const {

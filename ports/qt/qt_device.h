@@ -39,7 +39,6 @@ class PhoneWindow final : public QWidget {
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -127,7 +126,7 @@ class QtDevice final : public platform::Device {
     void afterEvent();
     [[nodiscard]] EventGate gate();
     [[nodiscard]] double elapsedMs() const;
-    void windowActive(bool active);
+    void applicationState(Qt::ApplicationState state);
 
     QtOptions opts_;
     stage::Stage stage_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <sqlite3.h>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -27,9 +30,14 @@ class SilentServer {
     QTcpServer server_;
 };
 
-// Runs the app with a script, offscreen, its store in dataDir, against the server at `base` (a
-// silent one when empty); never waits longer than 60 s.
-Run runApp(const QString& dataDir, const QString& script, const QStringList& extra = {}, QString base = {}) {
+// Where the app draws: offscreen, or in a real X display (a fresh Xvfb without a window manager),
+// where windows, web views and the focus behave as on a desktop.
+enum class Display { offscreen, xvfb };
+
+// Runs the app with a script, its store in dataDir, against the server at `base` (a silent one
+// when empty); never waits longer than 60 s.
+Run runApp(const QString& dataDir, const QString& script, const QStringList& extra = {}, QString base = {},
+           Display display = Display::offscreen) {
     SilentServer silent;
     if (base.isEmpty()) base = silent.base();
     QFile settings(dataDir + "/settings.ini");
@@ -40,14 +48,18 @@ Run runApp(const QString& dataDir, const QString& script, const QStringList& ext
     settings.close();
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", display == Display::xvfb ? "xcb" : "offscreen");
     env.insert("ZDV_DATA_DIR", dataDir);
     p.setProcessEnvironment(env);
     QFile f(dataDir + "/script.txt");
     if (!f.open(QIODevice::WriteOnly)) return {};
     f.write(script.toUtf8());
     f.close();
-    p.start(ZDV_APP_BIN, QStringList{"--script", f.fileName(), "--settings", settings.fileName()} + extra);
+    const QStringList args = QStringList{"--script", f.fileName(), "--settings", settings.fileName()} + extra;
+    if (display == Display::xvfb)
+        p.start("xvfb-run", QStringList{"-a", ZDV_APP_BIN} + args);
+    else
+        p.start(ZDV_APP_BIN, args);
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -163,6 +175,51 @@ TEST(App, BuildsTheFrontPageFromTheDemoServer) {
     EXPECT_TRUE(text.contains("categorie_txt text 10,6 \"Algemeen\"")) << text.toStdString();
     EXPECT_GE(text.count("datumtijd_txt text"), 12) << "four blocks of three rows";
     EXPECT_TRUE(text.contains("foto picture")) << "thumbnails arrived";
+}
+
+// The y of the front page's list in a tree file, or NaN.
+double listY(const QString& tree) {
+    const auto at = tree.indexOf("scrolllijst ");
+    if (at < 0) return std::nan("");
+    return tree.mid(at + 12).section('\n', 0, 0).section(' ', 0, 0).section(',', 1, 1).toDouble();
+}
+
+// How many statistics reports of a kind the demo server stored.
+int storedReports(const QString& dataDir, const char* kind) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    const auto path = (dataDir + "/zandvoeter.sqlite").toStdString();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM stats WHERE kind = ?", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, kind, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) count = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// A web view taking the focus inside the window is no trip to the background: back on the front
+// page after the category choice (a web page), the app is still in front and a drag scrolls.
+TEST(App, StaysInFrontWhileAWebViewHasBeenUsed) {
+    QTemporaryDir dir;
+    DemoServer server(dir.filePath("server"));
+    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
+    const QString before = dir.filePath("before.txt"), after = dir.filePath("after.txt");
+    const auto run = runApp(dir.path(),
+                            "wait 9000\ntap 258 33\nwait 2500\ntap 178 33\nwait 2000\ntree " + before +
+                                "\ndrag 160 420 160 150 300\nwait 1500\ntree " + after + "\nquit\n",
+                            {}, server.base(), Display::xvfb);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString first = readText(before), second = readText(after);
+    ASSERT_TRUE(first.startsWith("scherm 0\n")) << first.toStdString();
+    ASSERT_TRUE(first.contains("gestart true")) << first.toStdString();
+    EXPECT_LT(listY(second), listY(first) - 100) << "the drag did not move the list\n"
+                                                 << second.toStdString();
+    EXPECT_EQ(storedReports(dir.filePath("server"), "sluiten"), 0);
 }
 #endif
 
