@@ -45,15 +45,15 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 // The root's state for script tree files: the screen number and the navigation flags.
 std::vector<std::string> rootState(const shell::appbasis& app) {
     auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
-    return {"scherm " + std::to_string(shell::nummer(app.scherm)),
-            "berichtbezig " + flag(app.berichtbezig),
-            "berichtniveau " + std::to_string(app.berichtniveau),
-            "Alklik " + flag(app.Alklik),
-            "menuNeer " + flag(app.menuNeer),
-            "sp " + app.sp,
-            "catluister " + flag(app.catluister),
-            "adgeklikt " + flag(app.adgeklikt),
-            "interkeus " + app.interkeus,
+    return {"scherm " + std::to_string(shell::nummer(app.nav().scherm)),
+            "berichtbezig " + flag(app.nav().berichtbezig),
+            "berichtniveau " + std::to_string(app.nav().berichtniveau),
+            "Alklik " + flag(app.nav().Alklik),
+            "menuNeer " + flag(app.nav().menuNeer),
+            "sp " + std::string(shell::naam(app.nav().sp)),
+            "catluister " + flag(app.nav().catluister),
+            "adgeklikt " + flag(app.nav().adgeklikt),
+            "interkeus " + std::string(shell::naam(app.nav().interkeus)),
             "gestart " + flag(app.gestart),
             "ladernu " + flag(app.ladernu),
             "laderboven " + flag(app.laderboven)};

@@ -39,14 +39,13 @@ void Banners::luister(const stage::Node::Ptr& row) {
     std::weak_ptr<stage::Node> weak = row;
     row->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto r = weak.lock();
-        if (!r || root_.Alklik) return;
+        if (!r || root_.nav().Alklik) return;
         root_.lijst().rijcheck().start(nullptr, r, news::fingerOnCanvas(root_).y);
     });
     row->released().connect([this, weak](const stage::TouchEvent& e) {
         auto r = weak.lock();
         auto& check = root_.lijst().rijcheck();
-        if (!r || !check.isTap(*r) || root_.Alklik) return;
-        root_.Alklik = true;
+        if (!r || !check.isTap(*r) || !root_.beginTap()) return;
         check.stop();
         auto text = [&r](const char* name) {
             auto t = r->childAs<stage::TextField>(name);
@@ -63,7 +62,7 @@ void Banners::luister(const stage::Node::Ptr& row) {
             onAanbieding(std::atoi(text("tnr").c_str()), std::atoi(text("nr").c_str()));
             return;
         }
-        root_.Alklik = false;
+        root_.endTap();
     });
 }
 

@@ -12,10 +12,10 @@ FullScreenOffer::FullScreenOffer(shell::appbasis& root)
 
 void FullScreenOffer::BAklik(int position, int nr) {
     root_.TimerAdOpen = root_.stage().now();
-    root_.BAvorigscherm = root_.scherm;
-    root_.scherm = shell::Scherm::aanbieding;
+    root_.BAvorigscherm = root_.nav().scherm;
+    root_.setScherm(shell::Scherm::aanbieding);
     root_.BAlaatst = nr;
-    root_.Alklik = false;
+    root_.endTap();
     root_.root().addChild(view_);
     if (auto achter = view_->child("achter")) achter->setWidth(root_.schermhoog);
     if (auto caption = view_->childAs<stage::TextField>("onderschrift_txt")) {
@@ -37,7 +37,7 @@ void FullScreenOffer::BAklik(int position, int nr) {
 }
 
 void FullScreenOffer::BAgterugF() {
-    root_.scherm = root_.BAvorigscherm;
+    root_.setScherm(root_.BAvorigscherm);
     tap_.disconnect();
     view_->removeFromParent();
     root_.TimerAdSluit = root_.stage().now();

@@ -1,10 +1,10 @@
 #include "modules/statement.h"
 
 #include "modules/tweet_feed.h"
-#include "text/html_escape.h"
 #include "shell/helpers.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
+#include "text/html_escape.h"
 
 namespace modules {
 
@@ -95,7 +95,7 @@ std::string SVDD::feedUrl() const {
 }
 
 void SVDD::startStelling() {
-    root_.Alklik = false;
+    root_.endTap();
     tweetververs_.reset();
     tweetververs_.start();
     loadXmlFeedTWI();
@@ -248,14 +248,14 @@ void SVDD::hoeF() {
 
 // The refresh pauses while the how-to page shows, so a tick never replaces it by the wall.
 void SVDD::hoeverder() {
-    root_.scherm = shell::Scherm::stellingHoe;
+    root_.setScherm(shell::Scherm::stellingHoe);
     webViewT_->attach();
     if (auto box = node_->child("tweetbox")) box->setVisible(false);
     webViewT_->loadHtml(hoestring);
 }
 
 void SVDD::hoeterug() {
-    root_.scherm = shell::Scherm::stelling;
+    root_.setScherm(shell::Scherm::stelling);
     terug_.disconnect();
     if (auto b = node_->find("widgetbalk.terug_btn")) {
         terug_ = b->released().connect([this](const stage::TouchEvent&) { nuterugF(); });

@@ -4,9 +4,9 @@
 #include "modules/statement.h"
 #include "modules/tweet_feed.h"
 #include "modules/weather_screen.h"
-#include "text/html_escape.h"
 #include "shell/appbasis.h"
 #include "stage/touch.h"
+#include "text/html_escape.h"
 
 namespace modules {
 
@@ -71,7 +71,7 @@ void bovenbalk::restPose() {
 }
 
 void bovenbalk::startFlip(bool eerder) {
-    root_.menuVorigScherm = root_.scherm;
+    root_.menuVorigScherm = root_.nav().scherm;
     restPose();
     arm();
     if (!eerder) voorbeeldF();
@@ -95,13 +95,13 @@ void bovenbalk::voorbeeldF() {
 }
 
 void bovenbalk::stopFlip() {
-    root_.scherm = root_.menuVorigScherm;
+    root_.setScherm(root_.menuVorigScherm);
     restPose();
     if (auto bp = bar_->child("bp")) bp->setAlpha(0);
 }
 
 void bovenbalk::adverterennF() {
-    huidigscherm = root_.scherm;
+    huidigscherm = root_.nav().scherm;
     root_.openModule(4, std::make_unique<adverterenWidget>(root_, [this] { adverterenstop(); }),
                      shell::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
@@ -115,7 +115,7 @@ void bovenbalk::weerF() {
 }
 
 void bovenbalk::adverterenstop() {
-    root_.scherm = huidigscherm;
+    root_.setScherm(huidigscherm);
     root_.closeModule(4, {kWallSlide, stage::Ease::StrongOut});
 }
 

@@ -30,7 +30,7 @@ hetweer::~hetweer() {
 
 void hetweer::StartWeer() {
     weerwidgett_->startwidget(320, 180, "Vevuzu", 5);
-    root_.Alklik = false;
+    root_.endTap();
     webView2_->attach();
     loadXmlFeedWEER();
 }

@@ -54,8 +54,8 @@ void ArticleView::setRect(bool offscreen) {
 
 void ArticleView::vulberichtF(const std::string& link, const std::string& titel, const std::string& pic,
                               const std::string& datum, const std::string& body, Mode mode) {
-    if (root_.berichtniveau == 0) root_.berichtbezig = true;
-    root_.berichtniveau = 0;
+    if (root_.nav().berichtniveau == 0) root_.beginBericht();
+    root_.setBerichtniveau(0);
     if (auto indi = root_.indi()) indi->setAlpha(0);
     delenUrl = link;
     delenTitel = titel;
@@ -102,7 +102,7 @@ void ArticleView::schuifIn() {
 }
 
 void ArticleView::berichtKlaar() {
-    root_.berichtbezig = false;
+    root_.endBericht();
 }
 
 void ArticleView::emptyView() {
@@ -152,23 +152,23 @@ void ArticleView::getUpdate(const std::string& location) {
     auto& view = root_.articleView();
     if (view.canGoBack() && location != "about:blank" && location.find("text/html") == std::string::npos &&
         location.find("<head>") == std::string::npos) {
-        root_.berichtniveau = 1;
+        root_.setBerichtniveau(1);
     }
 }
 
 void ArticleView::hmTerug() {
-    if (root_.berichtbezig) return;
-    if (root_.berichtniveau == 1) {
+    if (root_.nav().berichtbezig) return;
+    if (root_.nav().berichtniveau == 1) {
         sliderichting = "links";
         rebuildRemembered();
         return;
     }
-    if (root_.scherm == shell::Scherm::artikelVoorpagina) root_.sluitNaarVoorpagina();
-    if (root_.scherm == shell::Scherm::artikelCategorie) root_.sluitNaarCategorie();
+    if (root_.nav().scherm == shell::Scherm::artikelVoorpagina) root_.sluitNaarVoorpagina();
+    if (root_.nav().scherm == shell::Scherm::artikelCategorie) root_.sluitNaarCategorie();
 }
 
 void ArticleView::naarItemF(bool volgend) {
-    if (root_.berichtbezig) return;
+    if (root_.nav().berichtbezig) return;
     const int n = index();
     if (volgend) {
         sliderichting = "rechts";

@@ -33,12 +33,12 @@ CategoryWindow::CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, st
       plaatjes_(root, false) {
     // Choosing: the window fills at once and shows when the 700 ms have passed.
     keuzeTaps_.onTap = [this](const Row& r) {
-        root_.scherm = shell::Scherm::categorie;
-        root_.huidigCat = r.klik;
+        root_.setScherm(shell::Scherm::categorie);
+        root_.kiesCategorie(r.klik);
         vulCatvenster(r.klik);
     };
     keuzeTaps_.onShown = [this](const Row&) {
-        root_.Alklik = false;
+        root_.endTap();
         shell::appbasis::toonVlak(keuze_.get(), false);
         if (auto list = root_.scrolllijst()) list->setY(kRest);
         shell::appbasis::toonVlak(venster_.get(), true);
@@ -67,12 +67,11 @@ void CategoryWindow::vulCatKeus() {
         keuzeTaps_.listen(row);
         y += node->height();
     }
-    root_.catluister = true;
+    root_.armCategorieKnop();
 }
 
 void CategoryWindow::beginFill(const std::string& title) {
     ++fill_;
-    root_.onderbroken = false;
     venster_->removeAllChildren();
     rijen_.clear();
     bannerRijen_.clear();
@@ -83,19 +82,17 @@ void CategoryWindow::beginFill(const std::string& title) {
     setText(kop_, "catbalk1.categorie_txt", title, true);
     kop_->setCacheAsBitmap(true);
     root_.startlader();
-    root_.addKnop = false;
-    root_.catluister = false;
+    root_.vullenBegint();
 }
 
 void CategoryWindow::endFill() {
     if (kop_) venster_->bringToFront(*kop_);
-    root_.addKnop = true;
-    root_.catluister = true;
+    root_.vullenKlaar();
     root_.stoplader();
 }
 
 void CategoryWindow::vulCatvenster(int index) {
-    if (root_.sp == "add") {
+    if (root_.nav().sp == shell::CatModus::add) {
         vulAanbiedingen();
     } else {
         vulCategorie(index);
@@ -126,7 +123,7 @@ void CategoryWindow::vulCategorie(int index) {
             auto& list = root_.lijsten[kCategoryList];
             list = readItems(*doc);
             root_.zetGalerij(list, false);
-            if (root_.onderbroken) {
+            if (root_.nav().onderbroken) {
                 endFill();
                 root_.lijst().arm();
                 return;
@@ -209,7 +206,7 @@ void CategoryWindow::toonAanbieding(const stage::Node::Ptr& row) {
 
 void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t fill) {
     if (fill != fill_) return;
-    if (a >= root_.BAad.size() || root_.onderbroken) {
+    if (a >= root_.BAad.size() || root_.nav().onderbroken) {
         endFill();
         return;
     }

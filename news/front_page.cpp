@@ -147,7 +147,7 @@ void voorpaginavlak::fillDone() {
     root_.stoplader();
     root_.vschermWeg();
     ladenklaar = true;
-    root_.interkeus = "los";
+    root_.setGebaar(shell::Gebaar::los);
     if (auto list = root_.scrolllijst()) {
         list->setMouseEnabled(true);
         list->setMouseChildren(true);

@@ -37,7 +37,7 @@ void RowTaps::listen(const Row& row) {
     std::weak_ptr<stage::Node> weak = row.node;
     row.node->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto node = weak.lock();
-        if (!node || root_.Alklik) return;
+        if (!node || root_.nav().Alklik) return;
         root_.lijst().rijcheck().start(node->child("flits"), node, fingerOnCanvas(root_).y);
     });
     const int cat = row.cat, klik = row.klik;
@@ -46,8 +46,7 @@ void RowTaps::listen(const Row& row) {
         if (!node) return;
         node->setCacheAsBitmap(true);
         auto& list = root_.lijst();
-        if (!list.rijcheck().isTap(*node) || root_.Alklik) return;
-        root_.Alklik = true;
+        if (!list.rijcheck().isTap(*node) || !root_.beginTap()) return;
         list.rijcheck().stop();
         if (disarmList_) list.disarm();
         list.eenklik().reset();

@@ -115,7 +115,7 @@ void ScrollList::vastF() {
     } else {
         houvast = true;
         fadeIndicator(1);
-        root_.interkeus = "lijst";
+        root_.setGebaar(shell::Gebaar::lijst);
     }
     if (onMotionStart) onMotionStart();
 }
@@ -176,12 +176,12 @@ void ScrollList::interkiesF() {
     const double across = std::abs(f.x - startX);
     const double along = std::abs(f.y - startpos);
     if (across > along) {
-        root_.interkeus = "slider";
+        root_.setGebaar(shell::Gebaar::slider);
         houvast = false;
         keuscheck_.stop();
     } else if (along > across) {
         houvast = true;
-        root_.interkeus = "lijst";
+        root_.setGebaar(shell::Gebaar::lijst);
         fadeIndicator(1);
         keuscheck_.stop();
     }
@@ -238,7 +238,7 @@ void ScrollList::losF() {
         glide(g);
     } else {
         indiUit();
-        root_.interkeus = "los";
+        root_.setGebaar(shell::Gebaar::los);
         showTexts(true, false);
     }
 }
@@ -260,14 +260,14 @@ void ScrollList::glide(double g) {
 
 void ScrollList::doeding() {
     showTexts(false, false);
-    root_.interkeus = "los";
+    root_.setGebaar(shell::Gebaar::los);
     root_.stage().tweens().to(list_, stage::Prop::Y, kRest, 0.5, stage::Ease::StrongInOut,
                               [this] { Tcompleet(); });
 }
 
 void ScrollList::doeding2() {
     showTexts(false, false);
-    root_.interkeus = "los";
+    root_.setGebaar(shell::Gebaar::los);
     root_.stage().tweens().to(list_, stage::Prop::Y, bottomBound(), 0.5, stage::Ease::StrongInOut,
                               [this] { Tcompleet(); });
 }
@@ -279,7 +279,7 @@ void ScrollList::Tcompleet() {
 void ScrollList::indiUit() {
     beweegt = false;
     fadeIndicator(0);
-    root_.interkeus = "los";
+    root_.setGebaar(shell::Gebaar::los);
     if (onMotionEnd) onMotionEnd();
 }
 

@@ -30,7 +30,7 @@ Slider::Slider(shell::appbasis& root, stage::Node::Ptr slider)
     picteller = 1;
     if (auto dots = slider_->child("indicator")) indix = dots->x();
     veranderq(1);
-    root_.picsleep = "nee";
+    picsleep_ = false;
     staaf_->setHeight(0);
     if (auto play = slider_->find("pauze.play_mc")) play->setVisible(false);
     timing_ = root_.stage().tweens().tween(staaf_, stage::Prop::Height, stage::Ease::QuadOut, 0, kBarFull,
@@ -59,7 +59,7 @@ bool Slider::hasAdvert() const {
 void Slider::startsliderF() {
     staaf_->setHeight(0);
     timing_->restart();
-    if (root_.pauzeStatus == "play") timing_->pause();
+    if (pauzeStatus_ == SliderStand::play) timing_->pause();
     if (listening_) return;
     listening_ = true;
     press_ = pics_->pressed().connect([this](const stage::TouchEvent&) { picvast(); });
@@ -112,7 +112,7 @@ void Slider::previous() {
 }
 
 void Slider::staafcompleet() {
-    if (root_.interkeus != "lijst") {
+    if (root_.nav().interkeus != shell::Gebaar::lijst) {
         if (picteller < qpics) {
             next();
         } else {
@@ -129,24 +129,24 @@ void Slider::staafcompleet() {
 void Slider::pauzeF() {
     auto pauze = slider_->find("pauze.pauze_mc");
     auto play = slider_->find("pauze.play_mc");
-    if (root_.pauzeStatus == "pauze") {
+    if (pauzeStatus_ == SliderStand::pauze) {
         timing_->pause();
-        root_.pauzeStatus = "play";
+        pauzeStatus_ = SliderStand::play;
         if (pauze) pauze->setVisible(false);
         if (play) play->setVisible(true);
     } else {
         staaf_->setHeight(0);
         timing_->restart();
-        root_.pauzeStatus = "pauze";
+        pauzeStatus_ = SliderStand::pauze;
         if (pauze) pauze->setVisible(true);
         if (play) play->setVisible(false);
     }
 }
 
 void Slider::picvast() {
-    root_.picsleep = "ja";
+    picsleep_ = true;
     starttimer = root_.stage().now();
-    if (root_.pauzeStatus == "pauze") timing_->pause();
+    if (pauzeStatus_ == SliderStand::pauze) timing_->pause();
     picsX = pics_->x();
     muis = fingerOnCanvas(root_).x;
     lift_ = root_.stage().touch().releasedAnywhere().connect([this](const stage::TouchEvent&) { piclos(); });
@@ -154,7 +154,7 @@ void Slider::picvast() {
 }
 
 void Slider::follow() {
-    if (root_.interkeus == "lijst") return;
+    if (root_.nav().interkeus == shell::Gebaar::lijst) return;
     const double d = fingerOnCanvas(root_).x - muis;
     const double x = picsX + d;
     const bool beyond = x < kWidth - qpics * kWidth || x > 0;
@@ -162,7 +162,7 @@ void Slider::follow() {
 }
 
 void Slider::piclos() {
-    root_.picsleep = "nee";
+    picsleep_ = false;
     const double moved = pics_->x() - picsX;
     if (root_.stage().now() - starttimer < kQuickMs) {
         if (moved < -kSwipe && picteller < qpics) {
@@ -171,7 +171,7 @@ void Slider::piclos() {
             swipe = "links";
         }
     }
-    if (root_.pauzeStatus == "pauze") {
+    if (pauzeStatus_ == SliderStand::pauze) {
         staaf_->setHeight(0);
         timing_->restart();
     }
@@ -190,7 +190,7 @@ void Slider::piclos() {
         previous();
     } else if (x != bpunt) {
         slideTo(bpunt);
-    } else if (root_.interkeus != "lijst") {
+    } else if (root_.nav().interkeus != shell::Gebaar::lijst) {
         if (picteller == 1 && hasAdvert()) {
             const auto& ad = *root_.GHBad[0];
             if (!ad.weblink.empty() && ad.weblink != "undefined")

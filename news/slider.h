@@ -17,6 +17,9 @@ class appbasis;
 
 namespace news {
 
+// The slider's own timing: "pauze" while it runs (the control shows pause), "play" while paused.
+enum class SliderStand { pauze, play };
+
 // The front page's strip of up to five wide pictures: it changes by itself every 6 s, follows a
 // swipe, pauses on its control and opens the article of the picture tapped.
 class Slider {
@@ -42,6 +45,9 @@ class Slider {
 
     [[nodiscard]] stage::Node& pics() { return *pics_; }
     [[nodiscard]] int slideNr(int slide) const { return nr_[static_cast<std::size_t>(slide - 1)]; }
+    [[nodiscard]] SliderStand pauzeStatus() const { return pauzeStatus_; }
+    // A finger is on the slider (`picsleep` "ja").
+    [[nodiscard]] bool picsleep() const { return picsleep_; }
 
     int picteller = 1;
     int qpics = 1;
@@ -75,6 +81,8 @@ class Slider {
     std::optional<platform::RequestId> request_;
     stage::ScopedConnection press_, pause_, frame_, lift_;
     bool listening_ = false;
+    SliderStand pauzeStatus_ = SliderStand::pauze;
+    bool picsleep_ = false;
 };
 
 }  // namespace news

@@ -11,7 +11,7 @@ TapCheck::TapCheck(shell::appbasis& root, std::function<bool()> listMoving)
     : root_(root), listMoving_(std::move(listMoving)) {}
 
 bool TapCheck::start(stage::Node::Ptr highlight, stage::Node::Ptr row, double fingerY) {
-    if ((listMoving_ && listMoving_()) || root_.Alklik) return false;
+    if ((listMoving_ && listMoving_()) || root_.nav().Alklik) return false;
     stop();
     lijstobject = std::move(highlight);
     row_ = std::move(row);
@@ -47,7 +47,7 @@ void TapCheck::controleF() {
 }
 
 bool TapCheck::isTap(const stage::Node& row) const {
-    return taken_ && row_.get() == &row && sleep == "nee" && !root_.Alklik;
+    return taken_ && row_.get() == &row && sleep == "nee" && !root_.nav().Alklik;
 }
 
 void TapCheck::endPress() {
@@ -57,7 +57,7 @@ void TapCheck::endPress() {
 
 // A release that opened nothing (off the row, or not handled) must not leave the highlight on.
 void TapCheck::fingerLifted() {
-    const bool opened = root_.Alklik;
+    const bool opened = root_.nav().Alklik;
     stop();
     if (!opened) endPress();
     row_.reset();

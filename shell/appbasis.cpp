@@ -51,24 +51,22 @@ void appbasis::start() {
     NstartY = voorpagina_->eersteRij();
     loadXmlFeedAD();  // 13
     // 14
-    scherm = Scherm::voorpagina;
-    Alklik = false;
-    berichtbezig = false;
-    berichtniveau = 0;
-    menuNeer = false;
-    sp = "nee";
-    catluister = true;
-    adgeklikt = false;
-    voorpaginaKnop = true;
-    addKnop = true;
-    menueerst = false;
-    catGevuld = false;
-    vorigSchermY.reset();
+    nav_.scherm = Scherm::voorpagina;
+    nav_.Alklik = false;
+    nav_.berichtbezig = false;
+    nav_.berichtniveau = 0;
+    nav_.menuNeer = false;
+    nav_.sp = CatModus::nee;
+    nav_.catluister = true;
+    nav_.adgeklikt = false;
+    nav_.voorpaginaKnop = true;
+    nav_.addKnop = true;
+    nav_.menueerst = false;
+    nav_.catGevuld = false;
+    nav_.vorigSchermY.reset();
     device_.setKeyHandler([this](platform::SystemKey k) { return handleKeyDown(k); });
     device_.setActivation([this](bool active) { active ? activateListener() : deactivateListener(); });
-    interkeus = "lijst";
-    pauzeStatus = "pauze";
-    picsleep = "nee";
+    nav_.interkeus = Gebaar::lijst;
     HPbijgewerkt = getTime();
     if (auto t = scrolllijst_->childAs<stage::TextField>("bijgewerkt_txt")) t->setText(HPbijgewerkt);
     if (auto t = scrolllijst_->childAs<stage::TextField>("ververs_txt"))
@@ -223,7 +221,7 @@ void appbasis::placeDisplay() {
     lijst_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     voorpagina_->onOpen = [this](int cat, int klik) { openArtikel(cat, klik); };
-    lijst_->sliderPressed = [this] { return picsleep == "ja"; };
+    lijst_->sliderPressed = [this] { return voorpagina_->slider().picsleep(); };
     lijst_->onRefresh = [this] { verversnu(); };
     lijst_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
     lijst_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };

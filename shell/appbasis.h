@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "shell/menu.h"
 #include "shell/module.h"
+#include "shell/navigation_state.h"
 #include "shell/screen.h"
 #include "shell/settings_file.h"
 #include "stage/easing.h"
@@ -148,7 +149,26 @@ class appbasis {
     bool gestart = false;
 
     std::string svdd;
-    Scherm scherm = Scherm::voorpagina;
+
+    // Navigation: what is in front and what is in progress. Areas change it through the
+    // operations below only.
+    [[nodiscard]] const Navigatie& nav() const { return nav_; }
+    void setScherm(Scherm s) { nav_.scherm = s; }
+    // The tap lock: false when a tap's action is still running (the new tap is then ignored).
+    [[nodiscard]] bool beginTap();
+    void endTap() { nav_.Alklik = false; }
+    // An article is being opened (it ends when its page is in); `niveau` 1 after a link in it.
+    void beginBericht() { nav_.berichtbezig = true; }
+    void endBericht() { nav_.berichtbezig = false; }
+    void setBerichtniveau(int niveau) { nav_.berichtniveau = niveau; }
+    void setGebaar(Gebaar g) { nav_.interkeus = g; }
+    // The category window: the category chosen, and its filling, during which the top bar's
+    // category and offers buttons are unarmed and after which a left window stops filling.
+    void kiesCategorie(int index) { nav_.huidigCat = index; }
+    void vullenBegint();
+    void vullenKlaar();
+    void armCategorieKnop() { nav_.catluister = true; }
+
     // Module slots: 0 the slide-up web panel, 1 weather, 2 statement, 3 tip wizard, 4 advertising
     // form. A slot keeps its last module until the next opening replaces it.
     std::array<std::unique_ptr<Module>, 5> modules;
@@ -161,33 +181,10 @@ class appbasis {
     // The module whose screen is in front, if any.
     [[nodiscard]] Module* moduleInFront() const;
 
-    // Navigation flags.
-    bool berichtbezig = false;  // an article is being opened: back and the top bar do nothing
-    int berichtniveau = 0;      // 1 after following a link inside the article
-    bool menuNeer = false;
-    std::string sp = "nee";  // category window mode: "nee" a category, "add" the offers
-    bool catluister = true;
-    bool adgeklikt = false;
-    bool onderbroken = false;
-    std::optional<double> vorigSchermY;
     Scherm sluitenvorig = Scherm::voorpagina;
     Scherm menuVorigScherm = Scherm::voorpagina;  // the screen under the menu
-    bool menueerst = false;
-    double admomentOpen = 0;
-    std::optional<int> huidigCat;
-    bool catGevuld = false;
-    // Top-bar buttons that are armed (the category button is `catluister`; the menu's always is).
-    bool voorpaginaKnop = true;
-    bool addKnop = true;
-    // The slider: "pauze" while it runs, "play" while paused; "ja" while a finger is on it.
-    std::string pauzeStatus = "pauze";
-    std::string picsleep = "nee";
     // Opens item n of the slider list in the article view.
     void vanuitSlider(int n);
-    // Gesture owner: "lijst", "slider" or "los".
-    std::string interkeus = "lijst";
-    // A tap is being handled; no other tap is taken until it is cleared.
-    bool Alklik = false;
     double appOpen = 0;
     double appOpen2 = 0;
 
@@ -355,13 +352,16 @@ class appbasis {
     void openPanel(const std::string& url, Scherm nieuwScherm, void (appbasis::*terug)(), bool tapLockOff);
     void closePanel(std::function<void()> daarna);
     [[nodiscard]] std::string deelLink();
-    void toonCategorieScherm(Scherm nieuwScherm, const char* modus);
+    void toonCategorieScherm(Scherm nieuwScherm, CatModus modus);
     void moduleWeg(std::size_t slot);
     void naArtikel(const char* pane);
     void sluitArtikel(void (appbasis::*daarna)());
 
     [[nodiscard]] stage::Node* vlak(const char* name) const;
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
+    Navigatie nav_;
+    // Ends the offers list's viewing time if it runs, and reports it.
+    void eindeAanbiedingen();
 };
 
 }  // namespace shell

@@ -30,7 +30,8 @@ bool appbasis::checkververs(bool voorpaginaOok) {
 void appbasis::activateListener() {
     appOpen = stage().now();
     if (checkververs(true)) return;
-    if (!menuNeer && scherm != Scherm::artikelVoorpagina && scherm != Scherm::artikelCategorie) lijst_->arm();
+    if (!nav_.menuNeer && nav_.scherm != Scherm::artikelVoorpagina && nav_.scherm != Scherm::artikelCategorie)
+        lijst_->arm();
 }
 
 void appbasis::deactivateListener() {
@@ -42,7 +43,7 @@ void appbasis::deactivateListener() {
 
 void appbasis::verversnu() {
     if (ladernu) return;
-    if (scherm == Scherm::voorpagina) {
+    if (nav_.scherm == Scherm::voorpagina) {
         vschermF();
         for (int k = 1; k <= 4; ++k) {
             if (auto h = voorpagina_->kop(k)) h->setVisible(false);
@@ -52,14 +53,14 @@ void appbasis::verversnu() {
         }
         voorpagina_->start();
         feeds_->vulslider();
-    } else if (scherm == Scherm::categorie) {
-        categorie_->vulCatvenster(huidigCat.value_or(-1));
+    } else if (nav_.scherm == Scherm::categorie) {
+        categorie_->vulCatvenster(nav_.huidigCat.value_or(-1));
     }
 }
 
 // A module of slot `slot` slides out to the right and goes; the slider runs again.
 void appbasis::moduleWeg(std::size_t slot) {
-    scherm = Scherm::voorpagina;
+    nav_.scherm = Scherm::voorpagina;
     closeModule(slot, {}, [this] { voorpagina_->slider().startsliderF(); });
 }
 

@@ -8,7 +8,7 @@ Module& appbasis::openModule(std::size_t slot, std::unique_ptr<Module> module, S
     modules[slot] = std::move(module);
     node->setX(320);
     root_->addChild(node);
-    scherm = screen;
+    nav_.scherm = screen;
     stage().tweens().to(node, stage::Prop::X, 0, slide.seconds, slide.ease, [this, slot, opened] {
         // A module replaced while it slid in never starts.
         if (modules[slot].get() == opened) opened->geopend();

@@ -40,36 +40,56 @@ void appbasis::connectTopBar() {
 }
 
 void appbasis::regad() {
-    const auto tijd = edition::wholeSeconds(admomentOpen, stage().now());
+    const auto tijd = edition::wholeSeconds(nav_.admomentOpen, stage().now());
     statistieken_->send("aanbiedingen", {{"tijd", std::to_string(tijd)}});
 }
 
+bool appbasis::beginTap() {
+    if (nav_.Alklik) return false;
+    nav_.Alklik = true;
+    return true;
+}
+
+void appbasis::vullenBegint() {
+    nav_.onderbroken = false;
+    nav_.addKnop = false;
+    nav_.catluister = false;
+}
+
+void appbasis::vullenKlaar() {
+    nav_.addKnop = true;
+    nav_.catluister = true;
+}
+
+void appbasis::eindeAanbiedingen() {
+    if (!nav_.adgeklikt) return;
+    nav_.adgeklikt = false;
+    regad();
+}
+
 void appbasis::naarVP() {
-    if (voorpaginaKnop) naarVPv();
+    if (nav_.voorpaginaKnop) naarVPv();
 }
 
 void appbasis::naarVPv() {
-    if (berichtbezig) return;
+    if (nav_.berichtbezig) return;
     if (checkververs(true)) return;
-    if (adgeklikt) {
-        adgeklikt = false;
-        regad();
-    }
-    Alklik = false;
-    if (menuNeer) menuSchuif(false);
+    eindeAanbiedingen();
+    nav_.Alklik = false;
+    if (nav_.menuNeer) menuSchuif(false);
     auto list = scrolllijst_;
-    switch (scherm) {
+    switch (nav_.scherm) {
         case Scherm::artikelVoorpagina:
-            voorpaginaKnop = false;
+            nav_.voorpaginaKnop = false;
             sluitNaarVoorpagina();
             break;
         case Scherm::artikelCategorie:
-            voorpaginaKnop = false;
+            nav_.voorpaginaKnop = false;
             artikel_->leegberichtF();
             stage().tweens().stopAll(*list);
             lijst_->disarm();
             // The front page shows from its top: the remembered position is the category list's.
-            vorigSchermY.reset();
+            nav_.vorigSchermY.reset();
             stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
                                 [this] { tekstweg(); });
             toonVlak(vlak("voorpagina_mc"), true);
@@ -77,14 +97,14 @@ void appbasis::naarVPv() {
             toonVlak(vlak("categorie_mc"), false);
             toonVlak(vlak("catkeus_mc"), false);
             list->setY(kRest);
-            scherm = Scherm::voorpagina;
-            sp = "nee";
+            nav_.scherm = Scherm::voorpagina;
+            nav_.sp = CatModus::nee;
             break;
         case Scherm::categorie:
-            if (!catluister) break;
+            if (!nav_.catluister) break;
             [[fallthrough]];
         case Scherm::catKeus:
-            onderbroken = scherm == Scherm::categorie;
+            nav_.onderbroken = nav_.scherm == Scherm::categorie;
             stage().tweens().stopAll(*list);
             artikel_->leegberichtDF();
             toonVlak(vlak("voorpagina_mc"), true);
@@ -93,10 +113,10 @@ void appbasis::naarVPv() {
             toonVlak(vlak("catkeus_mc"), false);
             list->setPos(0, kRest);
             itemnav_->setX(320);
-            scherm = Scherm::voorpagina;
-            catluister = true;
-            addKnop = true;
-            sp = "nee";
+            nav_.scherm = Scherm::voorpagina;
+            nav_.catluister = true;
+            nav_.addKnop = true;
+            nav_.sp = CatModus::nee;
             break;
         default:
             break;
@@ -104,23 +124,23 @@ void appbasis::naarVPv() {
 }
 
 void appbasis::naarAddF() {
-    if (berichtbezig || !addKnop) return;
-    adgeklikt = true;
-    admomentOpen = stage().now();
-    Alklik = false;
-    addKnop = false;
-    toonCategorieScherm(Scherm::categorie, "add");
-    categorie_->vulCatvenster(huidigCat.value_or(-1));
+    if (nav_.berichtbezig || !nav_.addKnop) return;
+    nav_.adgeklikt = true;
+    nav_.admomentOpen = stage().now();
+    nav_.Alklik = false;
+    nav_.addKnop = false;
+    toonCategorieScherm(Scherm::categorie, CatModus::add);
+    categorie_->vulCatvenster(nav_.huidigCat.value_or(-1));
 }
 
 // The category window (3) or the category choice (5) in front, at the top of the list, with the
 // front page hidden and any article emptied at once.
-void appbasis::toonCategorieScherm(Scherm nieuwScherm, const char* modus) {
-    if (menuNeer) menuSchuif(false);
+void appbasis::toonCategorieScherm(Scherm nieuwScherm, CatModus modus) {
+    if (nav_.menuNeer) menuSchuif(false);
     lijst_->arm();
-    sp = modus;
+    nav_.sp = modus;
     stage().tweens().stopAll(*scrolllijst_);
-    scherm = nieuwScherm;
+    nav_.scherm = nieuwScherm;
     toonVlak(vlak("voorpagina_mc"), false);
     artikel_->leegberichtDF();
     toonVlak(vlak("categorie_mc"), nieuwScherm == Scherm::categorie);
@@ -130,39 +150,33 @@ void appbasis::toonCategorieScherm(Scherm nieuwScherm, const char* modus) {
 }
 
 void appbasis::naarCat() {
-    if (!catluister || checkververs(false)) return;
+    if (!nav_.catluister || checkververs(false)) return;
     naarCat2();
 }
 
 void appbasis::naarCat2() {
-    if (berichtbezig) return;
-    if (adgeklikt) {
-        adgeklikt = false;
-        regad();
-    }
-    Alklik = false;
-    catluister = false;
-    addKnop = true;
-    toonCategorieScherm(Scherm::catKeus, "nee");
+    if (nav_.berichtbezig) return;
+    eindeAanbiedingen();
+    nav_.Alklik = false;
+    nav_.catluister = false;
+    nav_.addKnop = true;
+    toonCategorieScherm(Scherm::catKeus, CatModus::nee);
     // The choice is built once per run; building it arms the category button again.
-    if (!catGevuld) {
-        catGevuld = true;
+    if (!nav_.catGevuld) {
+        nav_.catGevuld = true;
         categorie_->vulCatKeus();
     } else {
-        catluister = true;
+        nav_.catluister = true;
     }
 }
 
 void appbasis::naarMenu() {
-    if (berichtbezig) return;
+    if (nav_.berichtbezig) return;
     if (checkververs(false)) return;
-    Alklik = false;
-    addKnop = true;
+    nav_.Alklik = false;
+    nav_.addKnop = true;
     menuSchuif(true);
-    if (adgeklikt) {
-        adgeklikt = false;
-        regad();
-    }
+    eindeAanbiedingen();
 }
 
 // The whole top bar slides down to the bottom edge; the menu's pages above it fill the screen.
@@ -176,22 +190,22 @@ void appbasis::menuSchuif(bool menuja) {
             if (auto p = bovenbalk_->child(page)) p->setCacheAsBitmap(false);
         }
     };
-    if (!menuNeer) {
+    if (!nav_.menuNeer) {
         artikel_->verbergberichtF();
-        menuNeer = true;
+        nav_.menuNeer = true;
         stage().tweens().to(bovenbalk_, stage::Prop::Y, schermhoog - kTopBarHeight, kMenuSlide,
                             stage::Ease::StrongOut, [this, pijl, stopCaching] {
                                 stopCaching();
                                 if (pijl) stage().tweens().to(pijl, stage::Prop::Rotation, 180, 0.5);
-                                interkeus = "lijst";
-                                balk_->startFlip(menueerst);
-                                menueerst = true;
+                                nav_.interkeus = Gebaar::lijst;
+                                balk_->startFlip(nav_.menueerst);
+                                nav_.menueerst = true;
                                 lijst_->disarm();
                             });
         return;
     }
     const bool overArticle =
-        (scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie) && menuja;
+        (nav_.scherm == Scherm::artikelVoorpagina || nav_.scherm == Scherm::artikelCategorie) && menuja;
     stage().tweens().to(bovenbalk_, stage::Prop::Y, 0, kMenuSlide, stage::Ease::StrongOut,
                         [this, pijl, overArticle, stopCaching] {
                             stopCaching();
@@ -202,26 +216,26 @@ void appbasis::menuSchuif(bool menuja) {
                             }
                         });
     balk_->stopFlip();
-    menuNeer = false;
-    interkeus = "los";
+    nav_.menuNeer = false;
+    nav_.interkeus = Gebaar::los;
     lijst_->arm();
 }
 
 // After an article has slid out: the list back where it was over the given pane, working again.
 void appbasis::naArtikel(const char* pane) {
     if (auto p = vlak(pane)) p->setY(0);
-    scrolllijst_->setY(vorigSchermY.value_or(kRest));
+    scrolllijst_->setY(nav_.vorigSchermY.value_or(kRest));
     lijst_->indicatorHeight();
     indi_->setAlpha(0);
     berichtvlak_->setCacheAsBitmap(false);
     lijst_->arm();
-    voorpaginaKnop = true;
+    nav_.voorpaginaKnop = true;
     lijst_->beweegt = false;
 }
 
 void appbasis::tekstweg() {
     naArtikel("voorpagina_mc");
-    catluister = true;
+    nav_.catluister = true;
 }
 
 void appbasis::tekstwegC() {
@@ -241,7 +255,7 @@ void appbasis::categorieweg() {
     indi_->setAlpha(0);
     lijst_->arm();
     lijst_->beweegt = false;
-    Alklik = false;
+    nav_.Alklik = false;
 }
 
 // Empties the article, puts the list back where it was and slides the bar out, then `daarna`.
@@ -249,7 +263,7 @@ void appbasis::sluitArtikel(void (appbasis::*daarna)()) {
     artikel_->leegberichtF();
     stage().tweens().stopAll(*scrolllijst_);
     lijst_->disarm();
-    scrolllijst_->setY(vorigSchermY.value_or(kRest));
+    scrolllijst_->setY(nav_.vorigSchermY.value_or(kRest));
     stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
                         [this, daarna] { (this->*daarna)(); });
 }
@@ -259,41 +273,38 @@ void appbasis::sluitNaarVoorpagina() {
     toonVlak(vlak("voorpagina_mc"), true);
     toonVlak(vlak("categorie_mc"), false);
     toonVlak(vlak("catkeus_mc"), false);
-    scherm = Scherm::voorpagina;
-    sp = "nee";
-    catluister = true;
+    nav_.scherm = Scherm::voorpagina;
+    nav_.sp = CatModus::nee;
+    nav_.catluister = true;
 }
 
 void appbasis::sluitNaarCategorie() {
     sluitArtikel(&appbasis::tekstwegC);
     toonVlak(vlak("categorie_mc"), true);
-    scherm = Scherm::categorie;
-    sp = "nee";
+    nav_.scherm = Scherm::categorie;
+    nav_.sp = CatModus::nee;
 }
 
 void appbasis::verlaatCategorie() {
-    onderbroken = true;
+    nav_.onderbroken = true;
     artikel_->leegberichtF();
-    if (adgeklikt) {
-        adgeklikt = false;
-        regad();
-    }
+    eindeAanbiedingen();
     stage().tweens().stopAll(*scrolllijst_);
     toonVlak(vlak("categorie_mc"), false);
     scrolllijst_->setY(kRest);
-    if (sp == "nee") {
+    if (nav_.sp == CatModus::nee) {
         toonVlak(vlak("catkeus_mc"), true);
-        scherm = Scherm::catKeus;
+        nav_.scherm = Scherm::catKeus;
         return;
     }
     if (auto vp = vlak("voorpagina_mc")) vp->setY(0);
     toonVlak(vlak("voorpagina_mc"), true);
     toonVlak(vlak("catkeus_mc"), false);
-    scherm = Scherm::voorpagina;
+    nav_.scherm = Scherm::voorpagina;
     checkververs(true);
-    sp = "nee";
-    addKnop = true;
-    catluister = true;
+    nav_.sp = CatModus::nee;
+    nav_.addKnop = true;
+    nav_.catluister = true;
 }
 
 // A tap on a row: the page is built unseen at once, the article slides in 700 ms later.
@@ -306,8 +317,8 @@ void appbasis::openArtikel(int cat, int klik) {
 }
 
 void appbasis::vanuitSlider(int n) {
-    if (Alklik) return;
-    Alklik = true;
+    if (nav_.Alklik) return;
+    nav_.Alklik = true;
     lijst_->rijcheck().stop();
     lijst_->disarm();
     auto& delay = lijst_->eenklik();
@@ -322,7 +333,7 @@ void appbasis::vanuitSlider(int n) {
 }
 
 void appbasis::toonArtikel(Scherm nieuwScherm) {
-    vorigSchermY = scrolllijst_->y();
+    nav_.vorigSchermY = scrolllijst_->y();
     indi_->setAlpha(0);
     stage().tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, [this, nieuwScherm] {
         if (nieuwScherm == Scherm::artikelCategorie) {
@@ -332,7 +343,7 @@ void appbasis::toonArtikel(Scherm nieuwScherm) {
         }
     });
     artikel_->schuifIn();
-    scherm = nieuwScherm;
+    nav_.scherm = nieuwScherm;
 }
 
 }  // namespace shell

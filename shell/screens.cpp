@@ -7,18 +7,18 @@ namespace shell {
 
 Module* appbasis::moduleInFront() const {
     for (const auto& m : modules) {
-        if (m && m->owns(scherm)) return m.get();
+        if (m && m->owns(nav_.scherm)) return m.get();
     }
     return nullptr;
 }
 
 bool appbasis::handleKeyDown(platform::SystemKey key) {
     if (key != platform::SystemKey::Back) return true;  // menu and search: only the default is cancelled
-    Alklik = false;
-    if (berichtbezig) return true;
+    nav_.Alklik = false;
+    if (nav_.berichtbezig) return true;
     Module* module = moduleInFront();
     // The menu stays open under a module opened from it; otherwise back closes the menu first.
-    if (menuNeer && !(module && module->overMenu())) {
+    if (nav_.menuNeer && !(module && module->overMenu())) {
         if (balk_->wallOpen()) {
             balk_->SchuifWeg();
         } else {
@@ -27,16 +27,16 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
         return true;
     }
     if (module) {
-        module->terug(scherm);
+        module->terug(nav_.scherm);
         return true;
     }
-    switch (scherm) {
+    switch (nav_.scherm) {
         case Scherm::voorpagina:
             appsluiten();
             break;
         case Scherm::artikelVoorpagina:
         case Scherm::artikelCategorie: {
-            const bool naarVoorpagina = scherm == Scherm::artikelVoorpagina && berichtniveau == 0;
+            const bool naarVoorpagina = nav_.scherm == Scherm::artikelVoorpagina && nav_.berichtniveau == 0;
             artikel_->hmTerug();
             if (naarVoorpagina) checkververs(true);
             break;
@@ -46,7 +46,7 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             checkververs(true);
             break;
         case Scherm::categorie:
-            if (catluister) verlaatCategorie();
+            if (nav_.catluister) verlaatCategorie();
             break;
         case Scherm::sluiten:
             sluitenneeF();
@@ -63,8 +63,8 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
 }
 
 void appbasis::appsluiten() {
-    sluitenvorig = scherm;
-    scherm = Scherm::sluiten;
+    sluitenvorig = nav_.scherm;
+    nav_.scherm = Scherm::sluiten;
     eindS_ = library_.make("EindS");
     root_->addChild(eindS_);
     sluiten_ = library_.make("sluiten");
@@ -88,7 +88,7 @@ void appbasis::sluitenneeF() {
     if (eindS_) eindS_->removeFromParent();
     sluiten_.reset();
     eindS_.reset();
-    scherm = sluitenvorig;
+    nav_.scherm = sluitenvorig;
 }
 
 void appbasis::sluitenja() {

@@ -58,11 +58,11 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
     if (auto b = node->find("widgetbalk.terug_btn")) {
         panel->back = b->released().connect([this, terug](const stage::TouchEvent&) { (this->*terug)(); });
     }
-    delenvorigscherm = scherm;
-    scherm = nieuwScherm;
+    delenvorigscherm = nav_.scherm;
+    nav_.scherm = nieuwScherm;
     modules[0] = std::move(panel);
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut, [this, url, tapLockOff] {
-        if (tapLockOff) Alklik = false;
+        if (tapLockOff) nav_.Alklik = false;
         laderboven = true;
         startlader();
         panelView_->attach();
@@ -72,7 +72,7 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
 }
 
 void appbasis::closePanel(std::function<void()> daarna) {
-    scherm = delenvorigscherm;
+    nav_.scherm = delenvorigscherm;
     panelView_->loadHtml("");
     panelView_->detach();
     if (!modules[0]) {
@@ -95,7 +95,7 @@ void appbasis::adSMF(const std::string& url, int nr) {
 }
 
 void appbasis::adterugF() {
-    Alklik = false;
+    nav_.Alklik = false;
     TimerAdSluit = stage().now();
     TimerAd = TimerAdSluit - TimerAdOpen;
     closePanel([this] { advertentieBI(laatsteAd); });
@@ -112,18 +112,18 @@ std::string appbasis::deelLink() {
 }
 
 void appbasis::fb_btnF() {
-    if (berichtbezig) return;
+    if (nav_.berichtbezig) return;
     delenSMF(settings_.get("shareurl") + "?u=" + deelLink());
 }
 
 void appbasis::twitter_btnF() {
-    if (berichtbezig) return;
+    if (nav_.berichtbezig) return;
     const std::string link = deelLink();
     delenSMF(settings_.get("tweeturl") + "?url=" + link + "&text=" + queryValue(artikel_->delenTitel));
 }
 
 void appbasis::mail_btnF() {
-    if (berichtbezig) return;
+    if (nav_.berichtbezig) return;
     // The "?" stays written as "%3F" for later shares of the same article, like the "&".
     artikel_->delenUrl = shell::replaceAll(deelLink(), "?", "%3F");
     const std::string link = artikel_->delenUrl;

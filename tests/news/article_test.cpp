@@ -36,13 +36,13 @@ TEST(Article, TapSlidesTheArticleInAndShowsItsPage) {
     auto& app = a.app();
     a.rig.device->advance(10);
     a.tapRow(1);
-    EXPECT_TRUE(app.berichtbezig);
+    EXPECT_TRUE(app.nav().berichtbezig);
     EXPECT_TRUE(a.view().attached());  // rendering off-screen
     EXPECT_EQ(a.view().rect().x, news::ArticleView::kOffscreenX);
     EXPECT_NE(a.view().html().find("Algemeen 2"), std::string::npos);
     a.rig.device->advance(1200);
-    EXPECT_EQ(app.scherm, shell::Scherm::artikelVoorpagina);
-    EXPECT_FALSE(app.berichtbezig);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_FALSE(app.nav().berichtbezig);
     EXPECT_TRUE(a.view().attached());
     EXPECT_EQ(a.view().rect().x, 0);
     EXPECT_NEAR(a.view().rect().y, 99.975, 1e-9);
@@ -63,9 +63,9 @@ TEST(Article, BackPreviousAndNextInTheFirstSecondDoNothing) {
     a.topButton("voorpagina_btn");
     a.topButton("menu_btn");
     a.rig.device->advance(700);
-    EXPECT_EQ(a.app().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(a.app().nav().scherm, shell::Scherm::artikelVoorpagina);
     EXPECT_EQ(a.app().artikel().index(), 1);
-    EXPECT_FALSE(a.app().menuNeer);
+    EXPECT_FALSE(a.app().nav().menuNeer);
 }
 
 TEST(Article, PreviousAndNextPageThroughTheWholeBlockList) {
@@ -76,11 +76,11 @@ TEST(Article, PreviousAndNextPageThroughTheWholeBlockList) {
     a.rig.device->advance(1500);
     EXPECT_EQ(art.index(), 0);
     a.button("vorigItem_btn");
-    EXPECT_TRUE(a.app().berichtbezig);
+    EXPECT_TRUE(a.app().nav().berichtbezig);
     a.rig.device->advance(1500);
     EXPECT_EQ(art.index(), 1);
     EXPECT_NE(a.view().html().find("Algemeen 2"), std::string::npos);
-    EXPECT_FALSE(a.app().berichtbezig);
+    EXPECT_FALSE(a.app().nav().berichtbezig);
     EXPECT_EQ(art.bericht().x(), 0);
     // The block holds 20 items after conversion: previous at 19 stays at 19.
     art.setHerkomst(1, 19);
@@ -101,15 +101,15 @@ TEST(Article, BackAfterFollowingALinkReloadsTheArticleASecondBackClosesIt) {
     const double listY = app.scrolllijst()->y();
     a.open(2);
     a.view().navigate("http://127.0.0.1:8470/artikel.php?id=9");
-    EXPECT_EQ(app.berichtniveau, 1);
+    EXPECT_EQ(app.nav().berichtniveau, 1);
     a.rig.device->key(platform::SystemKey::Back);
     a.rig.device->advance(1500);
-    EXPECT_EQ(app.scherm, shell::Scherm::artikelVoorpagina);
-    EXPECT_EQ(app.berichtniveau, 0);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(app.nav().berichtniveau, 0);
     EXPECT_NE(a.view().html().find("Algemeen 3"), std::string::npos);
     a.rig.device->key(platform::SystemKey::Back);
     a.rig.device->advance(500);
-    EXPECT_EQ(app.scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
     EXPECT_FALSE(a.view().attached());
     EXPECT_EQ(a.view().html(), "");
     EXPECT_EQ(app.itemnav()->x(), 320);
@@ -125,11 +125,11 @@ TEST(Article, TheArticleBackButtonClosesItToWhereTheListWas) {
     a.open(0);
     a.button("terug_btn");
     a.rig.device->advance(500);
-    EXPECT_EQ(app.scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
     EXPECT_DOUBLE_EQ(app.scrolllijst()->y(), -150);
-    EXPECT_FALSE(app.Alklik);
+    EXPECT_FALSE(app.nav().Alklik);
     a.tapRow(1);  // taps are taken again
-    EXPECT_TRUE(app.Alklik);
+    EXPECT_TRUE(app.nav().Alklik);
 }
 
 }  // namespace

@@ -47,27 +47,27 @@ std::vector<std::string> layout(news::CategoryWindow& w) {
 TEST(CategoryChoice, ListsEveryCategoryInTableOrder) {
     CatRig c;
     c.app().naarCat();
-    EXPECT_EQ(c.app().scherm, shell::Scherm::catKeus);
+    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::catKeus);
     const auto& rows = c.win().keuzeRijen();
     ASSERT_EQ(rows.size(), 5U);
     EXPECT_EQ(rows[4].node->childAs<stage::TextField>("cat_txt")->text(), "Lezers melden");
     EXPECT_DOUBLE_EQ(rows[0].node->y(), 20);
     EXPECT_DOUBLE_EQ(rows[1].node->y(), 20 + rows[0].node->height());
-    EXPECT_TRUE(c.app().catluister);
+    EXPECT_TRUE(c.app().nav().catluister);
 }
 
 TEST(CategoryWindow, ChoosingShowsTheCategoryAfterSevenHundredMilliseconds) {
     CatRig c;
     c.app().naarCat();
     tapCentre(*c.rig.device, *c.win().keuzeRijen()[1].node);
-    EXPECT_EQ(c.app().scherm, shell::Scherm::categorie);
-    EXPECT_EQ(c.app().huidigCat, 1);
+    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::categorie);
+    EXPECT_EQ(c.app().nav().huidigCat, 1);
     c.rig.device->advance(699);
     EXPECT_TRUE(c.app().scrolllijst()->child("catkeus_mc")->visible());
     c.rig.device->advance(400);
     EXPECT_FALSE(c.app().scrolllijst()->child("catkeus_mc")->visible());
     EXPECT_TRUE(c.app().scrolllijst()->child("categorie_mc")->visible());
-    EXPECT_FALSE(c.app().Alklik);
+    EXPECT_FALSE(c.app().nav().Alklik);
     EXPECT_EQ(c.win().rijen().size(), 20U);  // a feed of 25 converts to 20
     EXPECT_EQ(c.app().lijsten[0].size(), 20U);
 }
@@ -124,18 +124,18 @@ TEST(CategoryWindow, ARowOpensItsArticleAndBackReturnsToTheList) {
     c.choose(2);
     tapCentre(*c.rig.device, *c.win().rijen()[3].node);
     c.rig.device->advance(1200);
-    EXPECT_EQ(c.app().scherm, shell::Scherm::artikelCategorie);
+    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::artikelCategorie);
     EXPECT_EQ(c.app().artikel().lijstnummer(), 0);
     EXPECT_EQ(c.app().artikel().index(), 3);
     EXPECT_FALSE(c.app().scrolllijst()->child("categorie_mc")->visible());
     c.rig.device->key(platform::SystemKey::Back);
     c.rig.device->advance(500);
-    EXPECT_EQ(c.app().scherm, shell::Scherm::categorie);
+    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::categorie);
     EXPECT_TRUE(c.app().scrolllijst()->child("categorie_mc")->visible());
     c.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(c.app().scherm, shell::Scherm::catKeus);
+    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::catKeus);
     c.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(c.app().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::voorpagina);
 }
 
 TEST(Offers, ListedInTheDrawnOrderWithoutThoseWhosePictureFails) {
@@ -154,8 +154,8 @@ TEST(Offers, ListedInTheDrawnOrderWithoutThoseWhosePictureFails) {
         EXPECT_NE(o->childAs<stage::TextField>("nr")->text(), "401");
         EXPECT_EQ(o->alpha(), 1);
     }
-    EXPECT_TRUE(c.app().addKnop);  // the fill is done: both buttons work again
-    EXPECT_TRUE(c.app().catluister);
+    EXPECT_TRUE(c.app().nav().addKnop);  // the fill is done: both buttons work again
+    EXPECT_TRUE(c.app().nav().catluister);
     const auto loads = net.requests().size();
     c.app().naarVPv();
     c.app().naarAddF();
@@ -182,7 +182,7 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     const auto offer = c.win().aanbiedingen()[1];
     const std::string nr = offer->childAs<stage::TextField>("nr")->text();
     tapCentre(*c.rig.device, *offer);
-    ASSERT_EQ(app.scherm, shell::Scherm::aanbieding);
+    ASSERT_EQ(app.nav().scherm, shell::Scherm::aanbieding);
     auto& view = app.aanbieding().view();
     EXPECT_EQ(app.root().children().back().get(), &view);
     EXPECT_EQ(view.rotation(), 90);
@@ -192,7 +192,7 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     EXPECT_NEAR(view.child("achter")->width(), app.schermhoog, 1e-9);
     c.rig.device->advance(7500);
     c.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(app.scherm, shell::Scherm::categorie);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::categorie);
     EXPECT_EQ(view.parent(), nullptr);
     const auto f =
         platform::decodeForm(c.rig.device->net().requestsTo(std::string(kBase) + "app_bi.php").back().body);
@@ -203,7 +203,7 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     tapCentre(*c.rig.device, *offer);
     EXPECT_EQ(view.child("pic_mc")->numChildren(), 1U);
     tapCentre(*c.rig.device, view);  // a tap anywhere closes it
-    EXPECT_EQ(app.scherm, shell::Scherm::categorie);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::categorie);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
     EXPECT_FALSE(app.ladernu);
     EXPECT_EQ(app.scrolllijst()->x(), 0);
     EXPECT_EQ(app.bovenbalk()->x(), 0);
-    EXPECT_EQ(app.interkeus, "los");
+    EXPECT_EQ(app.nav().interkeus, shell::Gebaar::los);
     EXPECT_DOUBLE_EQ(app.startlogo()->find("lader.balk")->width(), 300);
     EXPECT_EQ(app.lijsten[5].size(), 10U);  // the slider list filled alongside
 }
@@ -198,7 +198,7 @@ TEST(FrontPageTap, ReleaseOpensTheRowsItemAfterSevenHundredMilliseconds) {
     t.tapRow(4);  // block 2, second row
     ASSERT_EQ(t.opened.size(), 1U);
     EXPECT_EQ(t.opened[0], std::make_pair(2, 1));
-    EXPECT_TRUE(t.rig.app->Alklik);
+    EXPECT_TRUE(t.rig.app->nav().Alklik);
     const auto flits = t.rig.app->voorpagina().rows()[4].node->child("flits");
     EXPECT_TRUE(flits->visible());  // the highlight stays while the article gets ready
     const double at = t.rig.device->stage().now();
@@ -228,7 +228,7 @@ TEST(FrontPageTap, AFingerThatMovesTenUnitsIsADragNotATap) {
     t.tapRow(0, 10);
     t.rig.device->advance(1000);
     EXPECT_TRUE(t.opened.empty());
-    EXPECT_FALSE(t.rig.app->Alklik);
+    EXPECT_FALSE(t.rig.app->nav().Alklik);
     EXPECT_FALSE(t.rig.app->voorpagina().rows()[0].node->child("flits")->visible());
     t.tapRow(0, 9);
     EXPECT_EQ(t.opened.size(), 1U);

@@ -135,7 +135,7 @@ TEST(ScrollList, PullDownFarEnoughRefreshesOnRelease) {
         EXPECT_NEAR(r.y(), kRest, 1e-9);
         EXPECT_EQ(r.text("ververs_txt").text(), "Trek omlaag om te verversen...");
         EXPECT_EQ(r.scroll->ververswens, "nee");
-        EXPECT_EQ(r.app.interkeus, "los");
+        EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
     }
 }
@@ -232,7 +232,7 @@ TEST(ScrollList, FlickGlidesByTheMeasuredSpeedUnlessTheFingerCameToRest) {
         const double g = (r.fy - 250) * (66.66666666666 / t) * 4;
         EXPECT_NEAR(r.y(), c.glides ? atRelease + g : atRelease, 1e-6);
         EXPECT_FALSE(r.scroll->beweegt);
-        EXPECT_EQ(r.app.interkeus, "los");
+        EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
     }
 }
@@ -304,17 +304,18 @@ TEST(ScrollList, ReleaseInTheMillisecondOfATurnDoesNotGlide) {
     EXPECT_TRUE(std::isfinite(r.y()));
     EXPECT_NEAR(r.y(), atRelease, 1e-9);
     EXPECT_FALSE(r.scroll->beweegt);
-    EXPECT_EQ(r.app.interkeus, "los");
+    EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
 }
 
 TEST(ScrollList, OnTheSliderTheFirstClearDirectionTakesTheFinger) {
     struct Case {
         double across, down;
-        const char* owner;
+        shell::Gebaar owner;
         bool listMoves;
     };
-    for (const Case c : {Case{12, 5, "slider", false}, Case{5, 12, "lijst", true}}) {
-        SCOPED_TRACE(c.owner);
+    for (const Case c :
+         {Case{12, 5, shell::Gebaar::slider, false}, Case{5, 12, shell::Gebaar::lijst, true}}) {
+        SCOPED_TRACE(shell::naam(c.owner));
         ListRig r;
         r.scroll->sliderPressed = [] { return true; };
         r.list->setY(-400);
@@ -322,12 +323,12 @@ TEST(ScrollList, OnTheSliderTheFirstClearDirectionTakesTheFinger) {
         EXPECT_EQ(r.motionStarts, 1);
         r.moveTo(160 + c.across, 150 + c.down);
         r.wait(1);
-        EXPECT_EQ(r.app.interkeus, c.owner);
+        EXPECT_EQ(r.app.nav().interkeus, c.owner);
         r.drag(30, 3);
         EXPECT_NEAR(r.y(), c.listMoves ? -400 + c.down + 30 : -400, 1e-9);
         r.wait(100);
         r.release();
-        EXPECT_EQ(r.app.interkeus, "los");
+        EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
     }
 }
@@ -353,7 +354,7 @@ struct RowRig : ListRig {
         releaseConn = row->released().connect([this](const auto&) {
             row->setCacheAsBitmap(true);
             if (!scroll->rijcheck().isTap(*row)) return;
-            app.Alklik = true;
+            ASSERT_TRUE(app.beginTap());
             ++opened;
             scroll->rijcheck().stop();
             scroll->disarm();
@@ -393,7 +394,7 @@ TEST(TapCheck, OpeningTapDetachesTheListAndEndsItsPress) {
     r.release();
     ASSERT_EQ(r.opened, 1);
     EXPECT_FALSE(r.scroll->armed());
-    EXPECT_EQ(r.app.interkeus, "los");
+    EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
     EXPECT_EQ(r.motionEnds, 1);
     // A second tap while the first is handled opens nothing; the list stays put.
     r.press(160, r.y() + 330);

@@ -104,7 +104,7 @@ TEST(Slider, QuickSwipeChangesSlowDragSnapsBackLongDragChanges) {
     s.drag(-170, 600);
     s.rig.device->advance(600);
     EXPECT_EQ(sl.picteller, 3);
-    EXPECT_EQ(s.rig.app->scherm, shell::Scherm::voorpagina);  // none of these was a tap
+    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::voorpagina);  // none of these was a tap
 }
 
 TEST(Slider, PastTheLastSlideTheStripMovesAtAFifthAndStays) {
@@ -133,13 +133,13 @@ TEST(Slider, TapOnTheAdvertWithoutALinkDoesNothingTapOnANewsSlideOpensIt) {
     auto& sl = s.slider();
     s.drag(0, 50);
     s.rig.device->advance(1500);
-    EXPECT_EQ(s.rig.app->scherm, shell::Scherm::voorpagina);  // no web panel: the advert has no link
+    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::voorpagina);  // no web panel: the advert has no link
     s.drag(-15, 100);
     s.rig.device->advance(700);
     ASSERT_EQ(sl.picteller, 2);
     s.drag(0, 50);
     s.rig.device->advance(1500);
-    EXPECT_EQ(s.rig.app->scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::artikelVoorpagina);
     EXPECT_EQ(s.rig.app->artikel().lijstnummer(), 5);
     EXPECT_EQ(s.rig.app->artikel().index(), 0);
 }
@@ -156,12 +156,12 @@ TEST(Slider, PauseHoldsTheSlideUntilResumedAndTheBarRestarts) {
         s.rig.device->release(p.x, p.y);
     };
     tap();
-    EXPECT_EQ(s.rig.app->pauzeStatus, "play");
+    EXPECT_EQ(s.rig.app->voorpagina().slider().pauzeStatus(), news::SliderStand::play);
     EXPECT_TRUE(pauze->child("play_mc")->visible());
     s.rig.device->advance(20'000);
     EXPECT_EQ(sl.picteller, 1);
     tap();
-    EXPECT_EQ(s.rig.app->pauzeStatus, "pauze");
+    EXPECT_EQ(s.rig.app->voorpagina().slider().pauzeStatus(), news::SliderStand::pauze);
     const auto staaf = s.rig.app->voorpagina().pane().find("slider.indistaaf");
     EXPECT_LT(staaf->height(), 1);
     s.rig.device->advance(6100);

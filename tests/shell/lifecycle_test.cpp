@@ -79,13 +79,13 @@ TEST(Lifecycle, MenuAfterMidnightRestartsCategoriesAfterSeventyMinutesDoNotRebui
         l.rig.device->setLocalNow({2014, 6, 13, 0, 5, 0, 0});
         l.rig.app->naarMenu();
         EXPECT_FALSE(l.rig.app->gestart);
-        EXPECT_FALSE(l.rig.app->menuNeer);
+        EXPECT_FALSE(l.rig.app->nav().menuNeer);
         EXPECT_EQ(l.editionRequests(), 2U);
     }
     LifeRig l;
     l.rig.device->advance(70 * 60'000);
     l.rig.app->naarCat();
-    EXPECT_EQ(l.rig.app->scherm, shell::Scherm::catKeus);
+    EXPECT_EQ(l.rig.app->nav().scherm, shell::Scherm::catKeus);
     EXPECT_FALSE(l.rig.app->vsb);
     EXPECT_EQ(l.feedRequests(), 1U);
 }

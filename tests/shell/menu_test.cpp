@@ -99,11 +99,11 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
     EXPECT_FALSE(app.ladernu);
     m.rig.device->key(platform::SystemKey::Back);
     EXPECT_FALSE(m.balk().widgetnu);
-    EXPECT_TRUE(app.menuNeer);
+    EXPECT_TRUE(app.nav().menuNeer);
     m.rig.device->advance(800);
     EXPECT_EQ(m.balk().wall(), nullptr);
     m.rig.device->key(platform::SystemKey::Back);
-    EXPECT_FALSE(app.menuNeer);
+    EXPECT_FALSE(app.nav().menuNeer);
 }
 
 TEST(Menu, FeedbackEntryOpensTheMailAndTheScreenStays) {
@@ -114,7 +114,7 @@ TEST(Menu, FeedbackEntryOpensTheMailAndTheScreenStays) {
     ASSERT_FALSE(m.rig.device->openedUrls().empty());
     EXPECT_EQ(m.rig.device->openedUrls().back(),
               "mailto:redactie@example.org?subject=Mening appDe Zandvoeter(and)");
-    EXPECT_EQ(m.app().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(m.app().nav().scherm, shell::Scherm::voorpagina);
 }
 
 }  // namespace

@@ -31,17 +31,17 @@ TEST(Menu, ButtonTwiceOpensAndClosesTheBar) {
     NavRig n;
     auto& app = n.app();
     n.top("menu_btn");
-    EXPECT_TRUE(app.menuNeer);
+    EXPECT_TRUE(app.nav().menuNeer);
     n.rig.device->advance(1200);
     EXPECT_NEAR(app.bovenbalk()->y(), app.schermhoog - 66.67, 1e-9);
     EXPECT_EQ(app.bovenbalk()->child("pijl_mc")->rotation(), 180);
-    EXPECT_EQ(app.interkeus, "lijst");
+    EXPECT_EQ(app.nav().interkeus, shell::Gebaar::lijst);
     n.top("menu_btn");
-    EXPECT_FALSE(app.menuNeer);
+    EXPECT_FALSE(app.nav().menuNeer);
     n.rig.device->advance(1200);
     EXPECT_EQ(app.bovenbalk()->y(), 0);
     EXPECT_EQ(app.bovenbalk()->child("pijl_mc")->rotation(), 0);
-    EXPECT_EQ(app.scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
 }
 
 TEST(Menu, OverAnArticleHidesTheWebViewAndShowsItAgainOnClosing) {
@@ -55,7 +55,7 @@ TEST(Menu, OverAnArticleHidesTheWebViewAndShowsItAgainOnClosing) {
     EXPECT_FALSE(n.view().attached());  // only when the bar is back at the top
     n.rig.device->advance(1200);
     EXPECT_TRUE(n.view().attached());
-    EXPECT_EQ(n.app().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::artikelVoorpagina);
 }
 
 TEST(Menu, BackOnTheFrontPageClosesTheMenuInsteadOfAskingToLeave) {
@@ -63,8 +63,8 @@ TEST(Menu, BackOnTheFrontPageClosesTheMenuInsteadOfAskingToLeave) {
     n.top("menu_btn");
     n.rig.device->advance(1200);
     n.rig.device->key(platform::SystemKey::Back);
-    EXPECT_FALSE(n.app().menuNeer);
-    EXPECT_EQ(n.app().scherm, shell::Scherm::voorpagina);
+    EXPECT_FALSE(n.app().nav().menuNeer);
+    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
     EXPECT_EQ(n.app().sluitenDialog(), nullptr);
 }
 
@@ -74,8 +74,8 @@ TEST(Navigation, FrontPageButtonWithTheMenuOpenOnlyClosesTheMenu) {
     n.rig.device->advance(1200);
     n.top("voorpagina_btn");
     n.rig.device->advance(1200);
-    EXPECT_FALSE(n.app().menuNeer);
-    EXPECT_EQ(n.app().scherm, shell::Scherm::voorpagina);
+    EXPECT_FALSE(n.app().nav().menuNeer);
+    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
     EXPECT_EQ(n.app().bovenbalk()->y(), 0);
 }
 
@@ -85,9 +85,9 @@ TEST(Navigation, FrontPageButtonFromAFrontPageArticleKeepsTheListPosition) {
     n.openRow(1);
     n.top("voorpagina_btn");
     n.rig.device->advance(500);
-    EXPECT_EQ(n.app().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
     EXPECT_DOUBLE_EQ(n.app().scrolllijst()->y(), -120);
-    EXPECT_TRUE(n.app().voorpaginaKnop);
+    EXPECT_TRUE(n.app().nav().voorpaginaKnop);
     EXPECT_FALSE(n.view().attached());
 }
 
@@ -95,10 +95,10 @@ TEST(Navigation, FrontPageButtonFromACategoryArticleShowsTheTop) {
     NavRig n;
     n.app().scrolllijst()->setY(-120);
     n.openRow(1);
-    n.app().scherm = shell::Scherm::artikelCategorie;  // as if it came from a category list
+    n.app().setScherm(shell::Scherm::artikelCategorie);  // as if it came from a category list
     n.top("voorpagina_btn");
     n.rig.device->advance(500);
-    EXPECT_EQ(n.app().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
     EXPECT_NEAR(n.app().scrolllijst()->y(), 66.67, 0.01);
     EXPECT_TRUE(n.app().scrolllijst()->child("voorpagina_mc")->visible());
 }
@@ -108,18 +108,18 @@ TEST(Navigation, OffersThenCategoriesThenFrontPage) {
     auto& app = n.app();
     auto& net = n.rig.device->net();
     n.top("add_btn");
-    EXPECT_EQ(app.scherm, shell::Scherm::categorie);
-    EXPECT_EQ(app.sp, "add");
-    EXPECT_TRUE(app.adgeklikt);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::categorie);
+    EXPECT_EQ(app.nav().sp, shell::CatModus::add);
+    EXPECT_TRUE(app.nav().adgeklikt);
     EXPECT_FALSE(app.scrolllijst()->child("voorpagina_mc")->visible());
     EXPECT_TRUE(app.scrolllijst()->child("categorie_mc")->visible());
     n.rig.device->advance(2600);
     n.top("categorie_btn");
-    EXPECT_EQ(app.scherm, shell::Scherm::catKeus);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::catKeus);
     EXPECT_TRUE(app.scrolllijst()->child("catkeus_mc")->visible());
     EXPECT_FALSE(app.scrolllijst()->child("categorie_mc")->visible());
     n.top("voorpagina_btn");
-    EXPECT_EQ(app.scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
     EXPECT_TRUE(app.scrolllijst()->child("voorpagina_mc")->visible());
     EXPECT_EQ(app.scrolllijst()->child("catkeus_mc")->scaleY(), 0);
     const auto reports = net.requestsTo(std::string(kBase) + "app_bi.php");
@@ -132,10 +132,10 @@ TEST(Navigation, OffersThenCategoriesThenFrontPage) {
 TEST(Navigation, BackOnTheChoiceReturnsToTheFrontPage) {
     NavRig n;
     n.top("categorie_btn");
-    ASSERT_EQ(n.app().scherm, shell::Scherm::catKeus);
+    ASSERT_EQ(n.app().nav().scherm, shell::Scherm::catKeus);
     n.rig.device->key(platform::SystemKey::Back);
     n.rig.device->advance(500);
-    EXPECT_EQ(n.app().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
     EXPECT_TRUE(n.app().scrolllijst()->child("voorpagina_mc")->visible());
 }
 

@@ -34,13 +34,13 @@ TEST(ExitDialog, BackOpensItAndBackAgainClosesIt) {
     auto& app = *f.rig.app;
     ASSERT_TRUE(app.gestart);
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
-    EXPECT_EQ(app.scherm, shell::Scherm::sluiten);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::sluiten);
     ASSERT_TRUE(app.sluitenDialog());
     EXPECT_EQ(app.sluitenDialog()->parent(), &app.root());
     const auto b = app.sluitenDialog()->boundsInParent();
     EXPECT_NEAR(b.x + b.width / 2, 160 + 1, 1.5);  // centred (its shadow reaches 2 units further)
     f.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(app.scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
     EXPECT_EQ(app.sluitenDialog(), nullptr);
     EXPECT_EQ(f.rig.device->exitedAt(), std::nullopt);
 }
@@ -49,7 +49,7 @@ TEST(ExitDialog, NoClosesItAndKeepsTheScreen) {
     FrontRig f;
     f.rig.device->key(platform::SystemKey::Back);
     f.tapCentreOf("nee_btn");
-    EXPECT_EQ(f.rig.app->scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(f.rig.app->nav().scherm, shell::Scherm::voorpagina);
     EXPECT_EQ(f.rig.app->sluitenDialog(), nullptr);
 }
 
@@ -90,11 +90,11 @@ TEST(ExitDialog, YesEndsTheAppOnTheAnswerWhenItComesFirst) {
 TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
     FrontRig f;
     auto& app = *f.rig.app;
-    app.Alklik = true;
-    app.berichtbezig = true;
+    ASSERT_TRUE(app.beginTap());
+    app.beginBericht();
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
-    EXPECT_FALSE(app.Alklik);
-    EXPECT_EQ(app.scherm, shell::Scherm::voorpagina);  // nothing else while the article opens
+    EXPECT_FALSE(app.nav().Alklik);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);  // nothing else while the article opens
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Menu));
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Search));
 }
@@ -119,14 +119,14 @@ TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
     auto made = std::make_unique<StepModule>(stage::Node::make("stap"));
     auto* module = made.get();
     app.openModule(3, std::move(made), shell::Scherm::tipArtikel);
-    EXPECT_EQ(app.scherm, shell::Scherm::tipArtikel);
+    EXPECT_EQ(app.nav().scherm, shell::Scherm::tipArtikel);
     EXPECT_EQ(module->node()->parent(), &app.root());
     EXPECT_EQ(module->node()->x(), 320);
     f.rig.device->advance(400);
     EXPECT_EQ(module->node()->x(), 0);
     EXPECT_EQ(module->openings, 1);
     f.rig.device->key(platform::SystemKey::Back);
-    app.scherm = shell::Scherm::tipIllustratie;  // as its own next step would
+    app.setScherm(shell::Scherm::tipIllustratie);  // as its own next step would
     f.rig.device->key(platform::SystemKey::Back);
     const std::vector<shell::Scherm> expected = {shell::Scherm::tipArtikel, shell::Scherm::tipIllustratie};
     EXPECT_EQ(module->backs, expected);

@@ -51,7 +51,7 @@ struct StatementRig {
 
 TEST(Statement, ShowsTheStatementAndAWallOfTwentyTweetsWithoutItsOwnHashtag) {
     StatementRig s;
-    EXPECT_EQ(s.rig.app->scherm, shell::Scherm::stelling);
+    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stelling);
     EXPECT_EQ(s.svdd().node()->childAs<stage::TextField>("kop.stelling_txt")->text(),
               "De boulevard moet autovrij.");
     const auto reqs = s.rig.device->net().requestsTo(std::string(kBase) + "twitterC2.php");
@@ -107,7 +107,7 @@ TEST(Statement, BackGoesThroughTwittersPagesThenClosesTheBoxThenLeaves) {
     EXPECT_EQ(s.svdd().SWVactief, 0);
     s.rig.device->advance(1100);
     s.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(s.rig.app->scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::voorpagina);
     EXPECT_FALSE(s.wall().attached());
     s.rig.device->advance(400);
     EXPECT_EQ(s.svdd().node()->parent(), nullptr);
@@ -116,12 +116,12 @@ TEST(Statement, BackGoesThroughTwittersPagesThenClosesTheBoxThenLeaves) {
 TEST(Statement, TheHowToPageAndBackToTheWall) {
     StatementRig s;
     tapCentre(*s.rig.device, *s.svdd().node()->find("onderbalk.hoe_btn"));
-    EXPECT_EQ(s.rig.app->scherm, shell::Scherm::stellingHoe);
+    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stellingHoe);
     EXPECT_NE(s.wall().html().find("Hoe werkt het?"), std::string::npos);
     s.rig.device->advance(120'000);  // no refresh replaces the how-to page
     EXPECT_NE(s.wall().html().find("Hoe werkt het?"), std::string::npos);
     s.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(s.rig.app->scherm, shell::Scherm::stelling);
+    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stelling);
     s.rig.device->advance(50);  // the wall is loaded again at once
     EXPECT_NE(s.wall().html().find("Reageer"), std::string::npos);
 }
