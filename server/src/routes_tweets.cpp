@@ -11,6 +11,17 @@ namespace {
 
 constexpr std::size_t maxResults = 100;
 
+// The tweet's HTML fragment under `text`: as elements, or as one escaped text.
+void addFragment(pugi::xml_node item, const std::string& html, bool asElements) {
+    auto text = item.append_child("text");
+    pugi::xml_document fragment;
+    if (asElements && fragment.load_string(("<t>" + html + "</t>").c_str())) {
+        for (const auto child : fragment.document_element().children()) text.append_copy(child);
+    } else {
+        text.text().set(html.c_str());
+    }
+}
+
 void sendTweets(httplib::Response& res, const std::vector<const TweetView*>& tweets,
                 const std::string& highlight, const std::string& base) {
     pugi::xml_document doc;
@@ -18,7 +29,7 @@ void sendTweets(httplib::Response& res, const std::vector<const TweetView*>& twe
     for (const auto* t : tweets) {
         auto item = statuses.append_child("item");
         addText(item, "id", t->id);
-        addText(item, "text", tweetHtml(t->text, highlight, base));
+        addFragment(item, tweetHtml(t->text, highlight, base), t->asElements);
         addText(item, "created_at", formatTweetDate(t->created));
         auto user = item.append_child("user");
         addText(user, "name", t->user);

@@ -20,7 +20,7 @@ std::vector<TweetView> allTweets(Context& ctx, const std::string& base) {
     std::vector<TweetView> out;
     for (const auto& t : ctx.content.tweets) {
         out.push_back({t.id, t.user, absoluteUrl(base, t.avatar),
-                       std::chrono::floor<std::chrono::minutes>(now) - t.age, t.text});
+                       std::chrono::floor<std::chrono::minutes>(now) - t.age, t.text, true});
     }
     for (const auto& row :
          ctx.db.query("SELECT id, created_at, name, text FROM tweets ORDER BY id DESC LIMIT 200")) {

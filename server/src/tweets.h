@@ -13,6 +13,9 @@ struct TweetView {
     std::string avatar;  // absolute
     TimePoint created;
     std::string text;  // plain text
+    // Sent as the search service sends it, the fragment's elements as elements of the reply; readers'
+    // tweets go out with their markup escaped, as some proxies pass it on.
+    bool asElements = false;
 };
 
 // Sample tweets and the ones sent through the tweet page, newest first.

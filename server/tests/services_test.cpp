@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 
 #include "server_process.h"
 
@@ -20,6 +21,15 @@ pugi::xml_document parse(const httplib::Result& res) {
         EXPECT_TRUE(doc.load_string(res->body.c_str())) << res->body.substr(0, 200);
     }
     return doc;
+}
+
+// A tweet's text as the HTML fragment it stands for, whether its markup came as elements or escaped.
+std::string fragment(pugi::xml_node text) {
+    if (!text.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }))
+        return text.child_value();
+    std::ostringstream out;
+    for (const auto child : text.children()) child.print(out, "", pugi::format_raw);
+    return out.str();
 }
 
 TEST(Proxy, FetchesOnlyFromAllowedHosts) {
@@ -92,7 +102,7 @@ TEST(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
         const auto statuses = doc.document_element().child("statuses");
         for (const auto item : statuses.children("item")) {
             EXPECT_EQ(std::string(item.child_value("created_at")).size(), 30u);
-            EXPECT_NE(std::string(item.child_value("text")).find("#<em>"), std::string::npos);
+            EXPECT_NE(fragment(item.child("text")).find("#<em>"), std::string::npos);
             EXPECT_FALSE(std::string(item.child_value("id")).empty());
         }
         return std::distance(statuses.children("item").begin(), statuses.children("item").end());
@@ -122,9 +132,41 @@ TEST(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
                             wall.document_element().child("statuses").children("item").end()),
               2);
     const auto mention = parse(cli.Get("/tweets/wall.php?q=DeZandvoeter&rpp=50"));
-    EXPECT_NE(std::string(mention.document_element().child("statuses").child("item").child_value("text"))
+    EXPECT_NE(fragment(mention.document_element().child("statuses").child("item").child("text"))
                   .find("@<a class=\""),
               std::string::npos);
+}
+
+// The sample tweets come as the search service sends them, with <em> and <a> as elements; the
+// readers' tweets with their markup escaped. Both forms carry the same fragment.
+TEST(Tweets, SampleTweetsCarryElementsAndReadersTweetsEscapedMarkup) {
+    TempDir dir;
+    ServerProcess server(dir.path(), fixedTime);
+    auto cli = server.client();
+    ASSERT_EQ(cli.Post("/intent/tweet/complete", "naam=Lezer&text=Mee+eens+%40DeZandvoeter+%23ZDVstelling",
+                       "application/x-www-form-urlencoded")
+                  ->status,
+              200);
+    const auto doc = parse(cli.Get("/twitterC2.php?url=ZDVstelling%20since%3A2013-1-1"));
+    int withElements = 0, escaped = 0;
+    for (const auto item : doc.document_element().child("statuses").children("item")) {
+        const auto text = item.child("text");
+        const std::string html = fragment(text);
+        std::string lower = html;
+        for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(lower.find("#<em>zdvstelling</em>"), std::string::npos) << html;
+        if (text.child("em")) {
+            ++withElements;
+            EXPECT_EQ(html.find("&lt;"), std::string::npos) << html;
+        } else {
+            ++escaped;
+            EXPECT_EQ(html, "Mee eens @<a class=\"tweet-url username\" href=\"" + server.base() +
+                                "tweets/user.php?name=DeZandvoeter\" rel=\"nofollow\">DeZandvoeter</a> "
+                                "#<em>ZDVstelling</em>");
+        }
+    }
+    EXPECT_GT(withElements, 3);
+    EXPECT_EQ(escaped, 1);
 }
 
 TEST(SharePages, EscapeWhatTheyAreGiven) {
