@@ -24,11 +24,11 @@ struct Options {
     int height = 800;
 };
 
+constexpr const char* usageLine =
+    "usage: zandvoeter [--settings FILE] [--screen WxH] [--platform and|ios] [--script FILE] [--data DIR]\n";
+
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "%s\nusage: zandvoeter [--settings FILE] [--screen WxH] [--platform and|ios] [--script FILE]"
-                 " [--data DIR]\n",
-                 why);
+    std::fprintf(stderr, "%s\n%s", why, usageLine);
     return 2;
 }
 
@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(usageLine, stdout);
+            return 0;
+        }
+        if (a != "--settings" && a != "--script" && a != "--data" && a != "--platform" && a != "--screen")
+            return usage(("unknown option " + a).c_str());
         if (i + 1 >= argc) return usage(("missing value for " + a).c_str());
         const std::string v = argv[++i];
         if (a == "--settings")
@@ -85,11 +91,8 @@ int main(int argc, char** argv) {
             o.dataDir = v;
         else if (a == "--platform")
             o.platform = v;
-        else if (a == "--screen") {
-            if (!parseScreen(v, o.width, o.height)) return usage("--screen takes WxH, e.g. 480x800");
-        } else {
-            return usage(("unknown option " + a).c_str());
-        }
+        else if (!parseScreen(v, o.width, o.height))
+            return usage("--screen takes WxH, e.g. 480x800");
     }
     if (!o.platform.empty() && o.platform != "and" && o.platform != "ios") {
         return usage("--platform takes and or ios");

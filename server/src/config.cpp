@@ -127,7 +127,6 @@ ConfigResult configFromCommandLine(int argc, const char* const* argv) {
     Settings fromArgs;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") return {std::nullopt, usageText()};
         std::string value;
         if (const auto eq = arg.find('='); eq != std::string_view::npos) {
             value = std::string(arg.substr(eq + 1));

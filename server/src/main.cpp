@@ -1,11 +1,19 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "app.h"
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << zdv::server::usageText();
+            return 0;
+        }
+    }
     auto parsed = zdv::server::configFromCommandLine(argc, argv);
     if (!parsed.config) {
         std::cerr << parsed.error << (parsed.error.ends_with('\n') ? "" : "\n");

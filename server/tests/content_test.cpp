@@ -3,8 +3,12 @@
 
 #include <pugixml.hpp>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <regex>
 #include <set>
+#include <utility>
 
 #include "server_process.h"
 
@@ -191,6 +195,36 @@ TEST(EditionOptions, VersionTextAndStatementPeriodAreSettings) {
     const auto general = doc.document_element().child("algemeen").child("item");
     EXPECT_STREQ(general.child_value("sm_ios_v"), "V1.5");
     EXPECT_STREQ(general.child_value("stellingperiode"), "week");
+}
+
+}  // namespace
+}  // namespace zdv::server::testing
+
+namespace zdv::server::testing {
+namespace {
+
+// Runs the server binary with `args`; its exit status and what it printed on stdout.
+std::pair<int, std::string> runServer(const std::string& args) {
+    std::string out;
+    FILE* p = popen((std::string(ZDV_SERVER_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
+    if (!p) return {-1, {}};
+    char buf[512];
+    while (const auto n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(CommandLine, HelpPrintsTheUsageAndAnUnknownOptionIsRefused) {
+    for (const std::string help : {"--help", "-h", "--port 0 --help"}) {
+        const auto [status, out] = runServer(help);
+        EXPECT_EQ(status, 0) << help;
+        EXPECT_TRUE(out.starts_with("usage: zandvoeter-server")) << help << ": " << out;
+    }
+    for (const std::string bad : {"--bogus 1", "--port"}) {
+        const auto [status, out] = runServer(bad);
+        EXPECT_EQ(status, 2) << bad;
+        EXPECT_TRUE(out.empty()) << "messages go to stderr: " << out;
+    }
 }
 
 }  // namespace

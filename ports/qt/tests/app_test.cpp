@@ -127,6 +127,31 @@ TEST(App, DeviceIdentifierSurvivesARestart) {
     EXPECT_EQ(qtport::SecretStore(dir.path().toStdString()).get("AppGUID"), first);
 }
 
+TEST(App, HelpPrintsTheUsageAndAnUnknownOptionIsRefused) {
+    const struct {
+        QStringList args;
+        int exitCode;
+        bool usageOnStdout;
+    } cases[] = {{{"--help"}, 0, true},
+                 {{"-h"}, 0, true},
+                 {{"--screen", "320x480", "--help"}, 0, true},
+                 {{"--bogus"}, 2, false},
+                 {{"--bogus", "1"}, 2, false},
+                 {{"--screen"}, 2, false}};
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(ZDV_APP_BIN, c.args);
+        ASSERT_TRUE(p.waitForFinished(20000)) << c.args.join(' ').toStdString();
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(out.startsWith("usage: zandvoeter"), c.usageOnStdout) << out.toStdString();
+        if (!c.usageOnStdout) {
+            EXPECT_TRUE(err.contains("usage: zandvoeter")) << err.toStdString();
+        }
+    }
+}
+
 TEST(App, RefusesBadScriptsAndOptions) {
     QTemporaryDir dir;
     EXPECT_EQ(runApp(dir.path(), "tap 10\n").exitCode, 2);
