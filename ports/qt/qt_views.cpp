@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QRegularExpression>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <cmath>
@@ -38,6 +39,10 @@ class FocusWatch final : public QObject {
     std::function<void()> lost_;
 };
 
+// Reads the page's own viewport element, as a phone's browser does.
+constexpr auto kViewportScript =
+    "(function(){var m=document.querySelector('meta[name=viewport]');return m?m.content:'';})()";
+
 std::size_t countChars(const QString& s) {
     return static_cast<std::size_t>(s.toUcs4().size());
 }
@@ -55,9 +60,32 @@ QtWebView::QtWebView(QWidget& window, EventGate gate, std::function<void(QtWebVi
         });
     });
     QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool) {
+        applyViewportScale();
         gate_([&] {
             if (onComplete_) onComplete_();
         });
+    });
+}
+
+double viewportInitialScale(const QString& content) {
+    for (const QString& part : content.split(QRegularExpression("[,;]"))) {
+        const auto eq = part.indexOf('=');
+        if (eq < 0 || part.left(eq).trimmed().compare("initial-scale", Qt::CaseInsensitive) != 0) continue;
+        bool ok = false;
+        const double scale = part.mid(eq + 1).trimmed().toDouble(&ok);
+        // The range a web view can zoom to; anything else is no scale at all.
+        if (ok && scale >= 0.25 && scale <= 5) return scale;
+    }
+    return 1;
+}
+
+// A desktop web view ignores the viewport's initial scale; the pages are made for it, so it
+// becomes the view's zoom.
+void QtWebView::applyViewportScale() {
+    if (!view_) return;
+    QPointer<QWebEngineView> view = view_;
+    view_->page()->runJavaScript(QString::fromLatin1(kViewportScript), [view](const QVariant& content) {
+        if (view) view->setZoomFactor(viewportInitialScale(content.toString()));
     });
 }
 

@@ -22,6 +22,9 @@ class NativeView {
     [[nodiscard]] virtual std::string describe() const = 0;  // for the tree dump
 };
 
+// The initial-scale of a viewport element's content ("width=device-width, initial-scale=0.8"), or 1.
+[[nodiscard]] double viewportInitialScale(const QString& content);
+
 class QtWebView final : public platform::WebView, public NativeView {
   public:
     QtWebView(QWidget& window, EventGate gate, std::function<void(QtWebView*)> gone);
@@ -49,6 +52,7 @@ class QtWebView final : public platform::WebView, public NativeView {
 
   private:
     [[nodiscard]] static std::string locationOf(const QUrl& url);
+    void applyViewportScale();
     QPointer<QWebEngineView> view_;  // owned by the window (Qt parent)
     EventGate gate_;
     std::function<void(QtWebView*)> gone_;

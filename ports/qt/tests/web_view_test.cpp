@@ -43,4 +43,46 @@ TEST_F(WebViewTest, WebViewShowsAnHtmlStringInItsRectangle) {
     EXPECT_TRUE(device->nativeViews().empty());
 }
 
+// The page's viewport scale is the view's zoom, as on a phone: a block 200 CSS pixels wide covers
+// 200 pixels at initial-scale 1 and 100 at 0.5.
+TEST_F(WebViewTest, HonoursThePagesInitialScale) {
+    const struct {
+        const char* viewport;
+        bool coversFrom100To200;
+    } cases[] = {{"", true},
+                 {"<meta name='viewport' content='width=device-width, initial-scale=1.0'>", true},
+                 {"<meta name='viewport' content='width=device-width, initial-scale=0.5'>", false}};
+    const QColor sand(0xE9, 0xC4, 0x6A);
+    for (const auto& c : cases) {
+        auto view = device->createWebView();
+        int completes = 0;
+        view->setLoadComplete([&] { ++completes; });
+        view->setRect({0, 0, 300, 200});
+        view->attach();
+        view->loadHtml(
+            std::string("<html><head>") + c.viewport +
+            "</head><body style='margin:0'><div style='width:200px;height:100px;background:#e9c46a'>"
+            "</div></body></html>");
+        ASSERT_TRUE(waitFor([&] { return completes > 0; }, 20000)) << c.viewport;
+        ASSERT_TRUE(waitFor([&] { return pixel(20, 20) == sand; }, 10000)) << c.viewport;
+        EXPECT_TRUE(waitFor([&] { return (pixel(150, 20) == sand) == c.coversFrom100To200; }, 5000))
+            << c.viewport;
+    }
+}
+
+TEST(ViewportScale, ReadsTheInitialScaleOfTheContent) {
+    const struct {
+        const char* content;
+        double scale;
+    } cases[] = {{"width=device-width, initial-scale=0.8", 0.8},
+                 {"initial-scale=1.0,width=device-width", 1.0},
+                 {" INITIAL-SCALE = 2 ; user-scalable=no", 2.0},
+                 {"width=device-width", 1.0},
+                 {"initial-scale=abc", 1.0},
+                 {"initial-scale=0.1", 1.0},
+                 {"", 1.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(qtport::viewportInitialScale(c.content), c.scale) << c.content;
+}
+
 }  // namespace
