@@ -1,53 +1,111 @@
-// Sends a bounded load of statistics reports from several threads, then prints the throughput
-// and the 99th percentile latency and checks that every accepted report is in the database.
+// Sends a bounded load of statistics reports over keep-alive connections, one per thread, then
+// prints the throughput and the 99th percentile latency and checks that every acknowledged
+// report is in the database. With --kill-after-ms the server is killed (SIGKILL) in the middle of
+// the load and started again before counting, as after a crash.
+//
+//   zandvoeter-server-bench [THREADS] [REPORTS_PER_THREAD] [--kill-after-ms N] [--server BINARY]
+//
+// The last line reads "reports/s N p99_ms N lost N".
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server_process.h"
 
+namespace {
+
+struct Options {
+    int threads = 32;
+    int perThread = 2000;
+    int killAfterMs = 0;
+    std::string binary = ZDV_SERVER_BINARY;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--kill-after-ms") == 0 && i + 1 < argc) {
+            o.killAfterMs = std::max(0, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) {
+            o.binary = argv[++i];
+        } else if (positional++ == 0) {
+            o.threads = std::clamp(std::atoi(argv[i]), 1, 256);
+        } else {
+            o.perThread = std::clamp(std::atoi(argv[i]), 1, 1000000);
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace std::chrono;
-    const int threads = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 64) : 8;
-    const int perThread = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 10000) : 250;
+    const Options o = parse(argc, argv);
     zdv::server::testing::TempDir dir;
-    zdv::server::testing::ServerProcess server(dir.path());
+    zdv::server::testing::ServerProcess server(dir.path(), {}, o.binary);
 
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(threads));
-    std::atomic<int> accepted{0}, failed{0};
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(o.threads));
+    std::atomic<int> acknowledged{0}, busy{0}, failed{0};
+    std::atomic<bool> killed{false};
     const auto start = steady_clock::now();
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
+    for (int t = 0; t < o.threads; ++t) {
         workers.emplace_back([&, t] {
             auto cli = server.client(10);
             cli.set_keep_alive(true);
-            for (int i = 0; i < perThread; ++i) {
+            cli.set_tcp_nodelay(true);
+            auto& mine = latencies[static_cast<std::size_t>(t)];
+            mine.reserve(static_cast<std::size_t>(o.perThread));
+            for (int i = 0; i < o.perThread && !killed; ++i) {
                 const std::string body = "sendRequest=categorie&categorie=" + std::to_string(i % 9) +
                                          "&uitgave=13&platform=and&medium=SP&AppGUID=BENCH-" +
                                          std::to_string(t);
                 const auto before = steady_clock::now();
                 const auto res = cli.Post("/app_bi.php", body, "application/x-www-form-urlencoded");
-                latencies[static_cast<std::size_t>(t)].push_back(
-                    duration<double, std::milli>(steady_clock::now() - before).count());
-                (res && res->status == 200 ? accepted : failed)++;
+                if (res && res->status == 200 && res->body == "status=ok") {
+                    mine.push_back(duration<double, std::milli>(steady_clock::now() - before).count());
+                    ++acknowledged;
+                } else if (res && res->status == 503) {
+                    ++busy;
+                } else {
+                    ++failed;
+                }
             }
         });
+    }
+    if (o.killAfterMs > 0) {
+        std::this_thread::sleep_for(milliseconds(o.killAfterMs));
+        killed = true;
+        server.kill();
     }
     for (auto& w : workers) w.join();
     const double seconds = duration<double>(steady_clock::now() - start).count();
     std::vector<double> all;
     for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
-    const double p99 = all[std::min(all.size() - 1, static_cast<std::size_t>(all.size() * 0.99))];
-    server.stop();
+    const double p99 =
+        all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(all.size() * 0.99))];
+    if (o.killAfterMs > 0) {
+        // Started again, the server recovers its write-ahead log; then the file is counted.
+        zdv::server::testing::ServerProcess again(dir.path(), {}, o.binary);
+        again.stop();
+    } else {
+        server.stop();
+    }
     const long long stored = zdv::server::testing::countRows(dir.path(), "stats");
-    std::printf("reports: %d sent by %d threads, %d accepted, %d failed\n", threads * perThread, threads,
-                accepted.load(), failed.load());
-    std::printf("throughput: %.0f reports/s, p99 latency: %.2f ms\n", all.size() / seconds, p99);
-    std::printf("in the database: %lld (%s)\n", stored, stored == accepted ? "none lost" : "LOST REPORTS");
-    return stored == accepted && failed == 0 ? 0 : 1;
+    const long long lost = std::max(0LL, acknowledged.load() - stored);
+    std::printf("reports: %d threads, %d acknowledged, %d busy (503), %d failed%s\n", o.threads,
+                acknowledged.load(), busy.load(), failed.load(),
+                o.killAfterMs > 0 ? " (server killed during the load)" : "");
+    std::printf("in the database: %lld\n", stored);
+    std::printf("reports/s %.0f p99_ms %.2f lost %lld\n", acknowledged.load() / seconds, p99, lost);
+    const bool clean = o.killAfterMs > 0 ? true : failed == 0;
+    return lost == 0 && clean ? 0 : 1;
 }

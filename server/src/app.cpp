@@ -5,8 +5,14 @@
 namespace zdv::server {
 namespace {
 
-// Largest body the server reads at all: a picture upload of 5 MB.
-constexpr std::size_t maxBody = 5 * 1024 * 1024;
+ServerLimits limitsOf(const Config& config) {
+    ServerLimits limits;
+    // Largest body the server reads at all: a picture upload of 5 MB.
+    limits.maxBody = 5 * 1024 * 1024;
+    limits.headTimeout = config.headTimeout;
+    limits.threads = config.threads;
+    return limits;
+}
 
 }  // namespace
 
@@ -22,7 +28,7 @@ std::unique_ptr<App> App::create(Config config, std::string& error) {
         error = "cannot create data folder " + config.dataDir.string() + ": " + ec.message();
         return nullptr;
     }
-    auto db = Db::open(config.dataDir / "zandvoeter.sqlite", error);
+    auto db = Db::open(config.dataDir / "zandvoeter.sqlite", error, config.writeQueue);
     if (!db) return nullptr;
     const Clock clock(config.fixedNow);
     return std::unique_ptr<App>(
@@ -30,17 +36,12 @@ std::unique_ptr<App> App::create(Config config, std::string& error) {
 }
 
 App::App(std::unique_ptr<Db> db, Config config, Content content, Clock clock)
-    : db_(std::move(db)), ctx_{std::move(config), std::move(content), *db_, clock, {}, 0} {}
+    : db_(std::move(db)),
+      ctx_{std::move(config), std::move(content), *db_, clock, {}, 0},
+      server_(router_, limitsOf(ctx_.config)) {}
 
 int App::bind() {
-    server_.set_payload_max_length(maxBody);
-    // A client that stops sending must not hold a worker for long.
-    server_.set_read_timeout(10, 0);
-    server_.set_write_timeout(10, 0);
-    server_.set_keep_alive_timeout(5);
-    const int port = ctx_.config.port == 0
-                         ? server_.bind_to_any_port("127.0.0.1")
-                         : (server_.bind_to_port("127.0.0.1", ctx_.config.port) ? ctx_.config.port : -1);
+    const int port = server_.bind(ctx_.config.port);
     if (port <= 0) return -1;
     ctx_.port = port;
     addRoutes();
@@ -48,7 +49,7 @@ int App::bind() {
 }
 
 bool App::run() {
-    return server_.listen_after_bind();
+    return server_.run();
 }
 
 void App::stop() {
@@ -57,26 +58,25 @@ void App::stop() {
 }
 
 void App::addRoutes() {
-    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    router_.before([this](const Request& req, Response& res) {
         res.set_header("X-Server-Role", ctx_.config.role);
         if (ctx_.config.delay.count() > 0 && req.path != "/health") ctx_.shutdown.waitFor(ctx_.config.delay);
-        return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_.Get("/health", [this](const httplib::Request&, httplib::Response& res) {
+    router_.Get("/health", [this](const Request&, Response& res) {
         res.set_content("{\"status\":\"ok\",\"role\":\"" + ctx_.config.role +
                             "\",\"port\":" + std::to_string(ctx_.port) + "}\n",
                         "application/json");
     });
-    addEditionRoutes(server_, ctx_);
-    addFeedRoutes(server_, ctx_);
-    addSiteRoutes(server_, ctx_);
-    addProxyRoutes(server_, ctx_);
-    addWeatherRoutes(server_, ctx_);
-    addTweetRoutes(server_, ctx_);
-    addShareRoutes(server_, ctx_);
-    addReportRoutes(server_, ctx_);
-    addUploadRoutes(server_, ctx_);
-    addEditorsRoutes(server_, ctx_);
+    addEditionRoutes(router_, ctx_);
+    addFeedRoutes(router_, ctx_);
+    addSiteRoutes(router_, ctx_);
+    addProxyRoutes(router_, ctx_);
+    addWeatherRoutes(router_, ctx_);
+    addTweetRoutes(router_, ctx_);
+    addShareRoutes(router_, ctx_);
+    addReportRoutes(router_, ctx_);
+    addUploadRoutes(router_, ctx_);
+    addEditorsRoutes(router_, ctx_);
 }
 
 }  // namespace zdv::server

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <memory>
 #include <string>
 
 #include "context.h"
+#include "http.h"
+#include "http_server.h"
 
 namespace zdv::server {
 
@@ -27,7 +27,8 @@ class App {
 
     std::unique_ptr<Db> db_;
     Context ctx_;
-    httplib::Server server_;
+    Router router_;
+    HttpServer server_;
 };
 
 }  // namespace zdv::server

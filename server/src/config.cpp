@@ -74,7 +74,8 @@ std::string usageText() {
     text +=
         "Settings file keys: the option names without dashes (port, data, base_url, ...), and\n"
         "  editor_password, weather_key, proxy_allow (comma separated host[:port]), edition,\n"
-        "  statement_period (dag or week), hang_seconds.\n";
+        "  statement_period (dag or week), hang_seconds, head_timeout_ms (default 10000),\n"
+        "  threads (default 64), write_queue (writes waiting for the disk, default 4096).\n";
     return text;
 }
 
@@ -116,6 +117,15 @@ ConfigResult configFromSettings(const Settings& s) {
     const auto hang = numberSetting(s, "hang_seconds", 300, 1, 3600);
     if (!hang) return {std::nullopt, "hang_seconds must be a number from 1 to 3600"};
     c.hangLimit = std::chrono::seconds(*hang);
+    const auto headTimeout = numberSetting(s, "head_timeout_ms", 10000, 50, 600000);
+    if (!headTimeout) return {std::nullopt, "head_timeout_ms must be a number from 50 to 600000"};
+    c.headTimeout = std::chrono::milliseconds(*headTimeout);
+    const auto threads = numberSetting(s, "threads", 64, 2, 1024);
+    if (!threads) return {std::nullopt, "threads must be a number from 2 to 1024"};
+    c.threads = static_cast<int>(*threads);
+    const auto writeQueue = numberSetting(s, "write_queue", 4096, 1, 1000000);
+    if (!writeQueue) return {std::nullopt, "write_queue must be a number from 1 to 1000000"};
+    c.writeQueue = static_cast<std::size_t>(*writeQueue);
     if (const auto now = s.find("now"); now && !now->empty()) {
         c.fixedNow = parseLocalTime(*now);
         if (!c.fixedNow) return {std::nullopt, "now must read YYYY-MM-DDTHH:MM:SS"};

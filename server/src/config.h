@@ -30,6 +30,10 @@ struct Config {
     std::string feedFaultCategory;  // empty: every feed
     std::chrono::milliseconds delay{0};
     std::chrono::seconds hangLimit{300};
+    // A client must send a request's head within this time of its first byte, or it is dropped.
+    std::chrono::milliseconds headTimeout{10000};
+    int threads = 64;               // threads that run requests; waiting connections need none
+    std::size_t writeQueue = 4096;  // writes waiting for the disk before new ones get 503
     std::optional<std::chrono::system_clock::time_point> fixedNow;
 };
 

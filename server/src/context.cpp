@@ -1,9 +1,8 @@
 #include "context.h"
 
-#include <httplib.h>
-
 #include <regex>
 
+#include "http.h"
 #include "text.h"
 
 namespace zdv::server {
@@ -21,7 +20,7 @@ bool Shutdown::waitFor(std::chrono::milliseconds time) {
     return changed_.wait_for(lock, time, [this] { return stopping_; });
 }
 
-std::string Context::baseUrl(const httplib::Request& req) const {
+std::string Context::baseUrl(const Request& req) const {
     if (!config.baseUrl.empty()) return config.baseUrl;
     // The Host header comes from the caller: only a plain name or address with a port is echoed.
     static const std::regex plainHost(R"(^[A-Za-z0-9.\-]{1,253}(:[0-9]{1,5})?$)");

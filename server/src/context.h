@@ -9,11 +9,9 @@
 #include "content.h"
 #include "db.h"
 
-namespace httplib {
-struct Request;
-}
-
 namespace zdv::server {
+
+struct Request;
 
 // Lets waiting handlers (the hanging fault, the reply delay) end when the server stops.
 class Shutdown {
@@ -37,7 +35,7 @@ struct Context {
     int port = 0;  // the port actually bound
 
     // "http://host:port/": the base_url setting, or the Host header when it is a plain host name.
-    std::string baseUrl(const httplib::Request& req) const;
+    std::string baseUrl(const Request& req) const;
     // Hosts the image proxy may fetch from.
     bool proxyMayFetch(std::string_view hostAndPort) const;
 };

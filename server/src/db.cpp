@@ -1,6 +1,9 @@
 #include "db.h"
 
-#include <sqlite3.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include "statements.h"
 
 namespace zdv::server {
 namespace {
@@ -31,113 +34,89 @@ CREATE TABLE IF NOT EXISTS tweets (
   in_reply_to TEXT);
 )sql";
 
-struct StatementCloser {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-bool bindAll(sqlite3_stmt* stmt, const std::vector<DbValue>& params) {
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        const int index = static_cast<int>(i) + 1;
-        int rc = SQLITE_OK;
-        if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
-            rc = sqlite3_bind_int64(stmt, index, *n);
-        } else if (const auto* s = std::get_if<std::string>(&params[i])) {
-            rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-        } else {
-            rc = sqlite3_bind_null(stmt, index);
-        }
-        if (rc != SQLITE_OK) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-std::string DbRow::text(std::size_t column) const {
-    if (const auto* s = std::get_if<std::string>(&values.at(column))) return *s;
-    if (const auto* n = std::get_if<std::int64_t>(&values.at(column))) return std::to_string(*n);
-    return {};
-}
-
-std::int64_t DbRow::integer(std::size_t column) const {
-    if (const auto* n = std::get_if<std::int64_t>(&values.at(column))) return *n;
-    return 0;
-}
-
-std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& error) {
-    sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(
-        file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    std::unique_ptr<Db> db(new Db(handle));
-    if (rc != SQLITE_OK) {
-        error = handle ? sqlite3_errmsg(handle) : "cannot open database";
-        return nullptr;
-    }
-    sqlite3_busy_timeout(handle, 5000);
-    if (!db->migrate(error)) return nullptr;
-    return db;
-}
-
-Db::~Db() {
-    sqlite3_close_v2(handle_);
-}
-
-bool Db::migrate(std::string& error) {
-    // WAL keeps readers off the writers' backs; FULL sync so that a reply is only sent for a
+std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& error, std::size_t queueLimit) {
+    auto writer = Connection::open(file.string(), error);
+    if (!writer) return nullptr;
+    // WAL keeps readers off the writer's back; FULL sync so that a reply is only sent for a
     // report that is on disk.
     for (const char* sql :
          {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", "PRAGMA foreign_keys=ON;", schema}) {
-        char* message = nullptr;
-        if (sqlite3_exec(handle_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            error = message ? message : "database error";
-            sqlite3_free(message);
-            return false;
-        }
+        if (!writer->run(sql, &error)) return nullptr;
     }
-    return true;
+    auto reader = Connection::open(file.string(), error);
+    if (!reader || !reader->run("PRAGMA query_only=ON;", &error)) return nullptr;
+    return std::unique_ptr<Db>(new Db(std::move(writer), std::move(reader), queueLimit));
 }
 
-std::optional<std::int64_t> Db::execute(const std::string& sql, const std::vector<DbValue>& params) {
-    std::lock_guard lock(mutex_);
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-        return std::nullopt;
-    const Statement stmt(raw);
-    if (!bindAll(raw, params)) return std::nullopt;
-    const int rc = sqlite3_step(raw);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return std::nullopt;
-    return sqlite3_last_insert_rowid(handle_);
+Db::Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader, std::size_t queueLimit)
+    : writer_(std::move(writer)),
+      reader_(std::move(reader)),
+      queueLimit_(queueLimit),
+      thread_([this] { writeLoop(); }) {}
+
+Db::~Db() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_one();
+    thread_.join();
+}
+
+DbWrite Db::execute(const std::string& sql, std::vector<DbValue> params) {
+    std::future<DbWrite> result;
+    {
+        std::lock_guard lock(queueMutex_);
+        // A full queue is answered at once instead of letting waiting requests pile up.
+        if (queue_.size() >= queueLimit_ || stopping_) return {DbWrite::Outcome::busy, 0};
+        queue_.push_back({sql, std::move(params), {}});
+        result = queue_.back().done.get_future();
+    }
+    queued_.notify_one();
+    return result.get();
 }
 
 std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>& params) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(readMutex_);
     std::vector<DbRow> rows;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-        return rows;
-    const Statement stmt(raw);
-    if (!bindAll(raw, params)) return rows;
-    while (sqlite3_step(raw) == SQLITE_ROW) {
-        DbRow row;
-        const int columns = sqlite3_column_count(raw);
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(raw, c)) {
-                case SQLITE_INTEGER:
-                    row.values.emplace_back(std::int64_t{sqlite3_column_int64(raw, c)});
-                    break;
-                case SQLITE_NULL:
-                    row.values.emplace_back(std::monostate{});
-                    break;
-                default: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-                    row.values.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(raw, c)));
-                }
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    if (!reader_->step(sql, params, &rows)) rows.clear();
     return rows;
+}
+
+void Db::writeLoop() {
+    // Signals are for the thread that waits for them; this one may start before they are blocked.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::vector<Pending> batch;
+    std::unique_lock lock(queueMutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        batch.swap(queue_);
+        lock.unlock();
+        writeBatch(batch);
+        batch.clear();
+        lock.lock();
+    }
+}
+
+void Db::writeBatch(std::vector<Pending>& batch) {
+    std::vector<DbWrite> results(batch.size());
+    bool committed = writer_->step("BEGIN IMMEDIATE", {});
+    for (std::size_t i = 0; committed && i < batch.size(); ++i) {
+        // A statement that fails is undone on its own; the others in the batch still count.
+        if (writer_->step(batch[i].sql, batch[i].params))
+            results[i] = {DbWrite::Outcome::stored, writer_->lastRowId()};
+        else if (!writer_->inTransaction())
+            committed = false;
+    }
+    if (committed) committed = writer_->step("COMMIT", {});
+    if (!committed && writer_->inTransaction()) writer_->step("ROLLBACK", {});
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        batch[i].done.set_value(committed ? results[i] : DbWrite{DbWrite::Outcome::failed, 0});
 }
 
 }  // namespace zdv::server

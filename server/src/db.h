@@ -1,45 +1,66 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <variant>
+#include <thread>
 #include <vector>
 
-struct sqlite3;
+#include "db_value.h"
 
 namespace zdv::server {
 
-using DbValue = std::variant<std::monostate, std::int64_t, std::string>;
+class Connection;
 
-struct DbRow {
-    std::vector<DbValue> values;
-    std::string text(std::size_t column) const;
-    std::int64_t integer(std::size_t column) const;
+// What became of a write: on disk, failed, or refused at once because the queue was full.
+struct DbWrite {
+    enum class Outcome { stored, failed, busy };
+    Outcome outcome = Outcome::failed;
+    std::int64_t rowId = 0;
+    explicit operator bool() const { return outcome == Outcome::stored; }
 };
 
-// One SQLite connection in WAL mode, shared by the request threads. Every statement
-// runs with bound parameters and commits before the call returns.
+// The SQLite database in WAL mode with synchronous=FULL. Writes from every request thread go
+// into one bounded queue; a single writer puts all that are waiting into one transaction and
+// each write returns only once that transaction is committed, so one fsync serves many
+// reports and none is acknowledged before it is on disk. Reads use a connection of their own.
 class Db {
   public:
-    static std::unique_ptr<Db> open(const std::filesystem::path& file, std::string& error);
+    static constexpr std::size_t defaultQueueLimit = 4096;
+    static std::unique_ptr<Db> open(const std::filesystem::path& file, std::string& error,
+                                    std::size_t queueLimit = defaultQueueLimit);
+    // Writes everything still queued, then closes.
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
-    // Returns the row id of an insert; std::nullopt when the statement failed.
-    std::optional<std::int64_t> execute(const std::string& sql, const std::vector<DbValue>& params = {});
+    // One statement with bound parameters; returns once it is committed (or failed).
+    DbWrite execute(const std::string& sql, std::vector<DbValue> params = {});
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
 
   private:
-    explicit Db(sqlite3* handle) : handle_(handle) {}
-    bool migrate(std::string& error);
+    struct Pending {
+        std::string sql;
+        std::vector<DbValue> params;
+        std::promise<DbWrite> done;
+    };
+    Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader, std::size_t queueLimit);
+    void writeLoop();
+    void writeBatch(std::vector<Pending>& batch);
 
-    sqlite3* handle_;
-    std::mutex mutex_;
+    std::unique_ptr<Connection> writer_;  // used by the writer thread only
+    std::unique_ptr<Connection> reader_;
+    std::mutex readMutex_;
+    const std::size_t queueLimit_;
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::vector<Pending> queue_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once everything above exists
 };
 
 }  // namespace zdv::server

@@ -1,5 +1,6 @@
 #include "reply.h"
 
+#include <httplib.h>
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -10,13 +11,13 @@
 
 namespace zdv::server {
 
-void sendXml(httplib::Response& res, const pugi::xml_document& doc) {
+void sendXml(Response& res, const pugi::xml_document& doc) {
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     res.set_content(out.str(), "text/xml; charset=utf-8");
 }
 
-void sendVariables(httplib::Response& res, const std::map<std::string, std::string>& variables, int status) {
+void sendVariables(Response& res, const std::map<std::string, std::string>& variables, int status) {
     std::string body;
     for (const auto& [name, value] : variables) {
         if (!body.empty()) body += '&';
@@ -26,11 +27,11 @@ void sendVariables(httplib::Response& res, const std::map<std::string, std::stri
     res.set_content(body, "application/x-www-form-urlencoded");
 }
 
-void refuse(httplib::Response& res, int status, std::string_view reason) {
+void refuse(Response& res, int status, std::string_view reason) {
     sendVariables(res, {{"status", "error"}, {"message", std::string(reason)}}, status);
 }
 
-void sendPage(httplib::Response& res, std::string_view title, std::string_view bodyHtml, int status) {
+void sendPage(Response& res, std::string_view title, std::string_view bodyHtml, int status) {
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"nl\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"><title>" +
@@ -50,7 +51,7 @@ void sendPage(httplib::Response& res, std::string_view title, std::string_view b
     res.set_content(page, "text/html; charset=utf-8");
 }
 
-std::optional<Form> readForm(const httplib::Request& req, std::size_t limit) {
+std::optional<Form> readForm(const Request& req, std::size_t limit) {
     if (req.body.size() > limit) return std::nullopt;
     const auto type = req.get_header_value("Content-Type");
     if (!req.body.empty() && type.find("application/x-www-form-urlencoded") != 0) return std::nullopt;
@@ -70,7 +71,7 @@ bool hasField(const Form& form, const std::string& name) {
     return form.contains(name);
 }
 
-bool injectFault(Context& ctx, Fault fault, httplib::Response& res) {
+bool injectFault(Context& ctx, Fault fault, Response& res) {
     switch (fault) {
         case Fault::none:
             return false;

@@ -101,7 +101,7 @@ void writeCategoryBanners(pugi::xml_node root, const Context& ctx, const std::st
     }
 }
 
-void serveEdition(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveEdition(Context& ctx, const Request& req, Response& res) {
     const auto edition = parseInteger(req.matches[1].str());
     const auto week = parseInteger(req.matches[2].str());
     const auto year = parseInteger(req.matches[3].str());
@@ -128,7 +128,7 @@ void serveEdition(Context& ctx, const httplib::Request& req, httplib::Response& 
     sendXml(res, doc);
 }
 
-void serveList(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveList(Context& ctx, const Request& req, Response& res) {
     const auto edition = parseInteger(req.matches[1].str());
     const auto number = parseInteger(req.matches[2].str());
     if (!edition || *edition != ctx.config.edition || !number) return refuse(res, 404, "onbekende lijst");
@@ -151,11 +151,11 @@ void serveList(Context& ctx, const httplib::Request& req, httplib::Response& res
 
 }  // namespace
 
-void addEditionRoutes(httplib::Server& server, Context& ctx) {
+void addEditionRoutes(Router& server, Context& ctx) {
     server.Get(R"(/testXML/U([0-9]{1,4})W([0-9]{1,2})J([0-9]{4})\.xml)",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveEdition(ctx, req, res); });
+               [&ctx](const Request& req, Response& res) { serveEdition(ctx, req, res); });
     server.Get(R"(/acXML/U([0-9]{1,4})C([0-9]{1,4})\.xml)",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveList(ctx, req, res); });
+               [&ctx](const Request& req, Response& res) { serveList(ctx, req, res); });
 }
 
 }  // namespace zdv::server

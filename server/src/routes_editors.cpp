@@ -37,7 +37,7 @@ std::string decodeBase64(std::string_view text) {
 }
 
 // HTTP basic authentication; any user name, the password from the settings.
-bool authorised(const Context& ctx, const httplib::Request& req) {
+bool authorised(const Context& ctx, const Request& req) {
     const std::string header = req.get_header_value("Authorization");
     if (!header.starts_with("Basic ")) return false;
     const std::string credentials = decodeBase64(trim(header.substr(6)));
@@ -110,7 +110,7 @@ std::string statisticsTable(Context& ctx) {
            (devices.empty() ? "0" : devices.front().text(0)) + "</p>";
 }
 
-void serveEditors(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveEditors(Context& ctx, const Request& req, Response& res) {
     res.set_header("Cache-Control", "no-store");
     if (ctx.config.editorPassword.empty())
         return sendPage(
@@ -127,9 +127,8 @@ void serveEditors(Context& ctx, const httplib::Request& req, httplib::Response& 
 
 }  // namespace
 
-void addEditorsRoutes(httplib::Server& server, Context& ctx) {
-    server.Get("/redactie",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveEditors(ctx, req, res); });
+void addEditorsRoutes(Router& server, Context& ctx) {
+    server.Get("/redactie", [&ctx](const Request& req, Response& res) { serveEditors(ctx, req, res); });
 }
 
 }  // namespace zdv::server

@@ -39,7 +39,7 @@ bool faultApplies(const Context& ctx, const std::string& category) {
            (ctx.config.feedFaultCategory.empty() || ctx.config.feedFaultCategory == category);
 }
 
-void serveFeed(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveFeed(Context& ctx, const Request& req, Response& res) {
     const std::string tem = req.get_param_value("tem");
     std::vector<const NewsItem*> items;
     std::string title = "De Zandvoeter";
@@ -69,9 +69,8 @@ void serveFeed(Context& ctx, const httplib::Request& req, httplib::Response& res
 
 }  // namespace
 
-void addFeedRoutes(httplib::Server& server, Context& ctx) {
-    server.Get("/site/rss.php",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveFeed(ctx, req, res); });
+void addFeedRoutes(Router& server, Context& ctx) {
+    server.Get("/site/rss.php", [&ctx](const Request& req, Response& res) { serveFeed(ctx, req, res); });
 }
 
 }  // namespace zdv::server

@@ -1,3 +1,5 @@
+#include <httplib.h>
+
 #include <regex>
 
 #include "reply.h"
@@ -8,6 +10,11 @@ namespace zdv::server {
 namespace {
 
 constexpr std::size_t maxImage = 5 * 1024 * 1024;
+constexpr const char* proxyPath = "/xml_proxy.php";
+constexpr const char* proxyRoute = R"(/xml_proxy\.php)";
+// Sent with every fetch: a request that carries it came from a proxy fetch, so the proxy was
+// reached through itself under some other name.
+constexpr const char* viaValue = "1.1 zandvoeter-proxy";
 
 struct Target {
     std::string scheme;
@@ -28,13 +35,19 @@ std::optional<Target> parseTarget(const std::string& url) {
     return t;
 }
 
+// An address that leads to the proxy again would have each request hold a worker for the next.
+bool pointsAtProxy(const Target& t) {
+    const std::string path = httplib::detail::decode_url(t.path.substr(0, t.path.find('?')), false);
+    return path == proxyPath;
+}
+
 bool allowed(const Context& ctx, const Target& t) {
     return ctx.proxyMayFetch(t.host + ":" + std::to_string(t.port)) || ctx.proxyMayFetch(t.host);
 }
 
 // The app appends the image address unencoded, so its own '&' and '?' belong to it: the value
 // is everything after "url=" in the raw query.
-std::string requestedUrl(const httplib::Request& req) {
+std::string requestedUrl(const Request& req) {
     const auto q = req.target.find('?');
     if (q == std::string::npos) return {};
     const std::string query = req.target.substr(q + 1);
@@ -45,10 +58,13 @@ std::string requestedUrl(const httplib::Request& req) {
     return value;
 }
 
-void serveProxy(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveProxy(Context& ctx, const Request& req, Response& res) {
     const std::string url = requestedUrl(req);
     const auto target = parseTarget(url);
+    if (req.get_header_value("Via").find(viaValue) != std::string::npos)
+        return refuse(res, 508, "de proxy haalt niets bij zichzelf op");
     if (!target) return refuse(res, 400, "url moet een http-adres zijn");
+    if (pointsAtProxy(*target)) return refuse(res, 403, "de proxy haalt niets bij zichzelf op");
     if (!allowed(ctx, *target)) return refuse(res, 403, "deze host staat niet op de lijst van de proxy");
 
     httplib::Client client(target->scheme + "://" + target->host + ":" + std::to_string(target->port));
@@ -57,14 +73,15 @@ void serveProxy(Context& ctx, const httplib::Request& req, httplib::Response& re
     client.set_follow_location(false);  // a redirect could lead off the list
     std::string body;
     bool tooLarge = false;
-    const auto upstream = client.Get(target->path, [&](const char* data, std::size_t length) {
-        if (body.size() + length > maxImage) {
-            tooLarge = true;
-            return false;
-        }
-        body.append(data, length);
-        return true;
-    });
+    const auto upstream =
+        client.Get(target->path, {{"Via", viaValue}}, [&](const char* data, std::size_t length) {
+            if (body.size() + length > maxImage) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
     if (tooLarge) return refuse(res, 502, "afbeelding te groot");
     if (!upstream) return refuse(res, 504, "afbeelding niet bereikbaar");
     if (upstream->status != 200) return refuse(res, 502, "afbeelding niet gevonden");
@@ -76,9 +93,8 @@ void serveProxy(Context& ctx, const httplib::Request& req, httplib::Response& re
 
 }  // namespace
 
-void addProxyRoutes(httplib::Server& server, Context& ctx) {
-    server.Get("/xml_proxy.php",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveProxy(ctx, req, res); });
+void addProxyRoutes(Router& server, Context& ctx) {
+    server.Get(proxyRoute, [&ctx](const Request& req, Response& res) { serveProxy(ctx, req, res); });
 }
 
 }  // namespace zdv::server

@@ -43,7 +43,7 @@ constexpr std::array<FieldRule, 5> enquiryRules{{
     {"uitgave", true, 4, FieldKind::digits},
 }};
 
-void receiveStatistics(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void receiveStatistics(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {commonReport});
     if (!form) return;
     const std::string kind = field(*form, "sendRequest");
@@ -60,7 +60,7 @@ void receiveStatistics(Context& ctx, const httplib::Request& req, httplib::Respo
                   numberField(*form, "advertentie"), numberField(*form, "tijd")}));
 }
 
-void receiveTip(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void receiveTip(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {tipRules});
     if (!form) return;
     if (field(*form, "sendRequest") != "tip_artikel")
@@ -82,7 +82,7 @@ void receiveTip(Context& ctx, const httplib::Request& req, httplib::Response& re
                              optional("tipnaam"), optional("tipemail")}));
 }
 
-void receiveTipAlert(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void receiveTipAlert(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {alertRules});
     if (!form) return;
     replyStored(res, ctx.db.execute("INSERT INTO tip_alerts(received_at, titel, uitgave) VALUES (?, ?, ?)",
@@ -90,7 +90,7 @@ void receiveTipAlert(Context& ctx, const httplib::Request& req, httplib::Respons
                                      numberField(*form, "uitgave")}));
 }
 
-void receiveEnquiry(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void receiveEnquiry(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {enquiryRules});
     if (!form) return;
     replyStored(
@@ -103,18 +103,15 @@ void receiveEnquiry(Context& ctx, const httplib::Request& req, httplib::Response
 
 }  // namespace
 
-void addReportRoutes(httplib::Server& server, Context& ctx) {
-    server.Post("/app_bi.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        receiveStatistics(ctx, req, res);
-    });
+void addReportRoutes(Router& server, Context& ctx) {
+    server.Post("/app_bi.php",
+                [&ctx](const Request& req, Response& res) { receiveStatistics(ctx, req, res); });
     server.Post("/content_control_file.php",
-                [&ctx](const httplib::Request& req, httplib::Response& res) { receiveTip(ctx, req, res); });
-    server.Post("/tipderedactie.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        receiveTipAlert(ctx, req, res);
-    });
-    server.Post("/hier_adverteren.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        receiveEnquiry(ctx, req, res);
-    });
+                [&ctx](const Request& req, Response& res) { receiveTip(ctx, req, res); });
+    server.Post("/tipderedactie.php",
+                [&ctx](const Request& req, Response& res) { receiveTipAlert(ctx, req, res); });
+    server.Post("/hier_adverteren.php",
+                [&ctx](const Request& req, Response& res) { receiveEnquiry(ctx, req, res); });
 }
 
 }  // namespace zdv::server

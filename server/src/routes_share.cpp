@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t maxTweet = 280;
 constexpr std::size_t maxName = 50;
 
-void serveSharer(const httplib::Request& req, httplib::Response& res) {
+void serveSharer(const Request& req, Response& res) {
     const std::string link = req.get_param_value("u");
     sendPage(res, "Delen (demo)",
              "<p>Hier zou je dit bericht delen met je vrienden:</p><p class=\"meta\">" + escapeHtml(link) +
@@ -18,7 +18,7 @@ void serveSharer(const httplib::Request& req, httplib::Response& res) {
                  escapeHtml(link) + "\"><button type=\"submit\">Delen</button></form>");
 }
 
-void serveTweetForm(const httplib::Request& req, httplib::Response& res) {
+void serveTweetForm(const Request& req, Response& res) {
     std::string text = req.get_param_value("text");
     if (const auto url = req.get_param_value("url"); !url.empty()) text += (text.empty() ? "" : " ") + url;
     for (const auto& tag : split(req.get_param_value("hashtags"), ','))
@@ -34,7 +34,7 @@ void serveTweetForm(const httplib::Request& req, httplib::Response& res) {
 }
 
 // Sending the form stores the tweet, so that it shows up on the walls like a real one.
-void completeTweet(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void completeTweet(Context& ctx, const Request& req, Response& res) {
     const auto form = readForm(req, 16 * 1024);
     if (!form)
         return sendPage(res, "Tweet niet geplaatst", "<p>Dit formulier kan niet worden gelezen.</p>", 400);
@@ -56,16 +56,15 @@ void completeTweet(Context& ctx, const httplib::Request& req, httplib::Response&
 
 }  // namespace
 
-void addShareRoutes(httplib::Server& server, Context& ctx) {
+void addShareRoutes(Router& server, Context& ctx) {
     server.Get("/sharer/sharer.php", serveSharer);
-    server.Post("/sharer/gedeeld", [](const httplib::Request&, httplib::Response& res) {
+    server.Post("/sharer/gedeeld", [](const Request&, Response& res) {
         sendPage(res, "Gedeeld (demo)", "<p>Het bericht is gedeeld.</p>");
     });
     server.Get("/intent/tweet", serveTweetForm);
-    server.Post("/intent/tweet/complete", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        completeTweet(ctx, req, res);
-    });
-    server.Get("/intent/tweet/complete", [](const httplib::Request&, httplib::Response& res) {
+    server.Post("/intent/tweet/complete",
+                [&ctx](const Request& req, Response& res) { completeTweet(ctx, req, res); });
+    server.Get("/intent/tweet/complete", [](const Request&, Response& res) {
         sendPage(res, "Tweet geplaatst", "<p>Je tweet is geplaatst.</p>");
     });
 }

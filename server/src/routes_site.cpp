@@ -6,7 +6,7 @@
 namespace zdv::server {
 namespace {
 
-void serveArticle(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveArticle(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.get_param_value("id"));
     const NewsItem* item = id ? ctx.content.findItem(static_cast<int>(*id)) : nullptr;
     if (!item) return sendPage(res, "Artikel niet gevonden", "<p>Dit artikel bestaat niet (meer).</p>", 404);
@@ -20,7 +20,7 @@ void serveArticle(Context& ctx, const httplib::Request& req, httplib::Response& 
     sendPage(res, "De Zandvoeter", body);
 }
 
-void serveAdvertiser(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveAdvertiser(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.get_param_value("id"));
     const Advertiser* advertiser = id ? ctx.content.findAdvertiser(static_cast<int>(*id)) : nullptr;
     if (!advertiser)
@@ -28,7 +28,7 @@ void serveAdvertiser(Context& ctx, const httplib::Request& req, httplib::Respons
     sendPage(res, advertiser->name, "<p>" + escapeHtml(advertiser->text) + "</p>");
 }
 
-void serveStore(const httplib::Request& req, httplib::Response& res) {
+void serveStore(const Request& req, Response& res) {
     const std::string platform = req.matches[1].str() == "ios" ? "iOS" : "Android";
     sendPage(
         res, "De Zandvoeter voor " + platform,
@@ -37,14 +37,14 @@ void serveStore(const httplib::Request& req, httplib::Response& res) {
             escapeHtml(platform) + ".</p>");
 }
 
-void servePicture(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void servePicture(Context& ctx, const Request& req, Response& res) {
     const auto it = ctx.content.pictures.find(req.matches[1].str());
     if (it == ctx.content.pictures.end()) return refuse(res, 404, "onbekende afbeelding");
     res.set_header("Cache-Control", "max-age=3600");
     res.set_content(it->second.bytes, it->second.mimeType.c_str());
 }
 
-void serveIndex(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveIndex(Context& ctx, const Request& req, Response& res) {
     const std::string base = ctx.baseUrl(req);
     std::string list;
     for (const auto& cat : ctx.content.categories) {
@@ -57,21 +57,17 @@ void serveIndex(Context& ctx, const httplib::Request& req, httplib::Response& re
 
 }  // namespace
 
-void addSiteRoutes(httplib::Server& server, Context& ctx) {
-    server.Get("/",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveIndex(ctx, req, res); });
-    server.Get("/artikel.php",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveArticle(ctx, req, res); });
-    server.Get("/adverteerder.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        serveAdvertiser(ctx, req, res);
-    });
+void addSiteRoutes(Router& server, Context& ctx) {
+    server.Get("/", [&ctx](const Request& req, Response& res) { serveIndex(ctx, req, res); });
+    server.Get("/artikel.php", [&ctx](const Request& req, Response& res) { serveArticle(ctx, req, res); });
+    server.Get("/adverteerder.php",
+               [&ctx](const Request& req, Response& res) { serveAdvertiser(ctx, req, res); });
     server.Get("/store/(android|ios)", serveStore);
     // Only names of pictures loaded at start-up; the request never names a file on disk.
     server.Get(R"(/img/([a-z0-9\-]{1,64}\.(?:jpg|png)))",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { servePicture(ctx, req, res); });
+               [&ctx](const Request& req, Response& res) { servePicture(ctx, req, res); });
     // The site's picture script: id=0 is its address for "no picture".
-    server.Get("/pic.php",
-               [](const httplib::Request&, httplib::Response& res) { refuse(res, 404, "geen afbeelding"); });
+    server.Get("/pic.php", [](const Request&, Response& res) { refuse(res, 404, "geen afbeelding"); });
 }
 
 }  // namespace zdv::server

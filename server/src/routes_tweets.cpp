@@ -22,8 +22,8 @@ void addFragment(pugi::xml_node item, const std::string& html, bool asElements) 
     }
 }
 
-void sendTweets(httplib::Response& res, const std::vector<const TweetView*>& tweets,
-                const std::string& highlight, const std::string& base) {
+void sendTweets(Response& res, const std::vector<const TweetView*>& tweets, const std::string& highlight,
+                const std::string& base) {
     pugi::xml_document doc;
     auto statuses = doc.append_child("twitter").append_child("statuses");
     for (const auto* t : tweets) {
@@ -51,7 +51,7 @@ bool hasHashtag(const std::string& text, const std::string& tag) {
 }
 
 // url = "TAG since:YYYY-M-D": the tweets with the hashtag from that local day on.
-void serveSearch(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveSearch(Context& ctx, const Request& req, Response& res) {
     std::string tag;
     std::optional<TimePoint> since;
     for (const auto& word : split(trim(req.get_param_value("url")), ' ')) {
@@ -92,7 +92,7 @@ void serveSearch(Context& ctx, const httplib::Request& req, httplib::Response& r
 }
 
 // The menu wall: the newest tweets that mention q, at most rpp of them.
-void serveWall(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveWall(Context& ctx, const Request& req, Response& res) {
     const std::string q = trim(req.get_param_value("q"));
     const auto rpp =
         std::clamp<long long>(parseInteger(req.get_param_value("rpp")).value_or(15), 1, maxResults);
@@ -106,7 +106,7 @@ void serveWall(Context& ctx, const httplib::Request& req, httplib::Response& res
     sendTweets(res, found, q, base);
 }
 
-void serveUser(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveUser(Context& ctx, const Request& req, Response& res) {
     const std::string name = req.get_param_value("name");
     std::string rows;
     for (const auto& t : allTweets(ctx, ctx.baseUrl(req)))
@@ -117,13 +117,10 @@ void serveUser(Context& ctx, const httplib::Request& req, httplib::Response& res
 
 }  // namespace
 
-void addTweetRoutes(httplib::Server& server, Context& ctx) {
-    server.Get("/twitterC2.php",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveSearch(ctx, req, res); });
-    server.Get("/tweets/wall.php",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveWall(ctx, req, res); });
-    server.Get("/tweets/user.php",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveUser(ctx, req, res); });
+void addTweetRoutes(Router& server, Context& ctx) {
+    server.Get("/twitterC2.php", [&ctx](const Request& req, Response& res) { serveSearch(ctx, req, res); });
+    server.Get("/tweets/wall.php", [&ctx](const Request& req, Response& res) { serveWall(ctx, req, res); });
+    server.Get("/tweets/user.php", [&ctx](const Request& req, Response& res) { serveUser(ctx, req, res); });
 }
 
 }  // namespace zdv::server

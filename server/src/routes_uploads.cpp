@@ -38,7 +38,7 @@ bool illustrationExists(Context& ctx, long long id) {
     return !ctx.db.query("SELECT id FROM illustrations WHERE id = ?", {std::int64_t{id}}).empty();
 }
 
-void receiveIllustration(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void receiveIllustration(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {stepRule});
     if (!form) return;
     const std::string step = field(*form, "sendRequest");
@@ -66,7 +66,7 @@ void receiveIllustration(Context& ctx, const httplib::Request& req, httplib::Res
                                     {field(*form, "smallpic"), field(*form, "largepic"), std::int64_t{id}}));
 }
 
-void receivePicture(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void receivePicture(Context& ctx, const Request& req, Response& res) {
     static const std::regex rForm("^([0-9]{1,9})([kg])$");
     std::smatch m;
     const std::string r = req.get_param_value("r");
@@ -104,7 +104,7 @@ void receivePicture(Context& ctx, const httplib::Request& req, httplib::Response
                                 static_cast<std::int64_t>(req.body.size()), formatStamp(ctx.clock.now())}));
 }
 
-void servePicture(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void servePicture(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.matches[1].str());
     const char size = req.matches[2].str().front();
     if (!id || ctx.db
@@ -121,15 +121,13 @@ void servePicture(Context& ctx, const httplib::Request& req, httplib::Response& 
 
 }  // namespace
 
-void addUploadRoutes(httplib::Server& server, Context& ctx) {
-    server.Post("/content_save.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        receiveIllustration(ctx, req, res);
-    });
-    server.Post("/saveImage.php", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        receivePicture(ctx, req, res);
-    });
+void addUploadRoutes(Router& server, Context& ctx) {
+    server.Post("/content_save.php",
+                [&ctx](const Request& req, Response& res) { receiveIllustration(ctx, req, res); });
+    server.Post("/saveImage.php",
+                [&ctx](const Request& req, Response& res) { receivePicture(ctx, req, res); });
     server.Get(R"(/cnt/ill/img_([0-9]{1,9})([kg])_\.jpg)",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { servePicture(ctx, req, res); });
+               [&ctx](const Request& req, Response& res) { servePicture(ctx, req, res); });
 }
 
 }  // namespace zdv::server

@@ -19,7 +19,7 @@ const WeatherDay& dayPattern(const Content& c, std::chrono::sys_days day) {
     return c.weather.days[static_cast<std::size_t>(((day.time_since_epoch().count() % n) + n) % n)];
 }
 
-void sendWeatherError(httplib::Response& res, const std::string& message) {
+void sendWeatherError(Response& res, const std::string& message) {
     pugi::xml_document doc;
     doc.append_child("data").append_child("error").append_child("msg").text().set(message.c_str());
     sendXml(res, doc);
@@ -40,7 +40,7 @@ bool keyAccepted(const Context& ctx, const std::string& key) {
     return std::regex_match(key, wellFormed);
 }
 
-void serveForecast(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveForecast(Context& ctx, const Request& req, Response& res) {
     if (!keyAccepted(ctx, req.get_param_value("key")))
         return sendWeatherError(res, "The key is invalid or has expired.");
     if (req.has_param("format") && req.get_param_value("format") != "xml")
@@ -80,7 +80,7 @@ void serveForecast(Context& ctx, const httplib::Request& req, httplib::Response&
     sendXml(res, doc);
 }
 
-void serveRadarFeed(Context& ctx, const httplib::Request&, httplib::Response& res) {
+void serveRadarFeed(Context& ctx, const Request&, Response& res) {
     const auto now = ctx.clock.now();
     const auto today = localDay(now);
     const auto& forecasts = ctx.content.weather.forecasts;
@@ -97,7 +97,7 @@ void serveRadarFeed(Context& ctx, const httplib::Request&, httplib::Response& re
     sendXml(res, doc);
 }
 
-void serveRadarPage(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+void serveRadarPage(Context& ctx, const Request& req, Response& res) {
     const std::string base = ctx.baseUrl(req);
     const std::string name = req.has_param("naam") ? req.get_param_value("naam") : ctx.content.weather.place;
     const std::string page =
@@ -114,16 +114,13 @@ void serveRadarPage(Context& ctx, const httplib::Request& req, httplib::Response
 
 }  // namespace
 
-void addWeatherRoutes(httplib::Server& server, Context& ctx) {
+void addWeatherRoutes(Router& server, Context& ctx) {
     server.Get("/free/v1/weather.ashx",
-               [&ctx](const httplib::Request& req, httplib::Response& res) { serveForecast(ctx, req, res); });
-    server.Get("/buienradar/", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        serveRadarFeed(ctx, req, res);
-    });
-    server.Get(
-        "/buienradar/lokalebuienradar.aspx",
-        [&ctx](const httplib::Request& req, httplib::Response& res) { serveRadarPage(ctx, req, res); });
-    server.Get("/buienradar/over", [](const httplib::Request&, httplib::Response& res) {
+               [&ctx](const Request& req, Response& res) { serveForecast(ctx, req, res); });
+    server.Get("/buienradar/", [&ctx](const Request& req, Response& res) { serveRadarFeed(ctx, req, res); });
+    server.Get("/buienradar/lokalebuienradar.aspx",
+               [&ctx](const Request& req, Response& res) { serveRadarPage(ctx, req, res); });
+    server.Get("/buienradar/over", [](const Request&, Response& res) {
         sendPage(
             res, "Buienradar (demo)",
             "<p>Deze pagina staat in voor de website van de buienradar. De radarbeelden en verwachtingen "

@@ -34,7 +34,7 @@ DbValue numberField(const Form& form, const char* name) {
 }
 
 // Reads the form and checks it; on failure the refusal is already in the response.
-std::optional<Form> acceptForm(const httplib::Request& req, httplib::Response& res,
+std::optional<Form> acceptForm(const Request& req, Response& res,
                                std::initializer_list<std::span<const FieldRule>> ruleSets) {
     auto form = readForm(req, maxFormBody);
     if (!form) {
@@ -50,8 +50,12 @@ std::optional<Form> acceptForm(const httplib::Request& req, httplib::Response& r
     return form;
 }
 
-void replyStored(httplib::Response& res, const std::optional<std::int64_t>& id) {
-    if (!id) return refuse(res, 500, "kon niet worden bewaard");
+void replyStored(Response& res, const DbWrite& write) {
+    if (write.outcome == DbWrite::Outcome::busy) {
+        res.set_header("Retry-After", "1");
+        return refuse(res, 503, "de server is druk, probeer het zo opnieuw");
+    }
+    if (!write) return refuse(res, 500, "kon niet worden bewaard");
     sendVariables(res, {{"status", "ok"}});
 }
 

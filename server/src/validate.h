@@ -28,10 +28,10 @@ std::optional<std::string> checkFields(const Form& form, std::span<const FieldRu
 
 // Reads the form body and checks it against each rule set; on failure the refusal (413, 415 or
 // 400) is already in the response.
-std::optional<Form> acceptForm(const httplib::Request& req, httplib::Response& res,
+std::optional<Form> acceptForm(const Request& req, Response& res,
                                std::initializer_list<std::span<const FieldRule>> ruleSets);
-// "status=ok" once the row is committed, 500 when it was not.
-void replyStored(httplib::Response& res, const std::optional<std::int64_t>& id);
+// "status=ok" once the row is committed, 503 when the write queue was full, 500 when it failed.
+void replyStored(Response& res, const DbWrite& write);
 // A digits field as a number, or NULL when absent.
 DbValue numberField(const Form& form, const char* name);
 

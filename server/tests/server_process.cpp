@@ -28,9 +28,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-ServerProcess::ServerProcess(const std::filesystem::path& data, std::vector<std::string> options) {
+ServerProcess::ServerProcess(const std::filesystem::path& data, std::vector<std::string> options,
+                             std::string binary) {
     setenv("TZ", "UTC", 1);  // dates in replies are local time
-    std::vector<std::string> args{ZDV_SERVER_BINARY, "--port", "0", "--data", data.string()};
+    std::vector<std::string> args{std::move(binary), "--port", "0", "--data", data.string()};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -82,7 +83,7 @@ ServerProcess::~ServerProcess() {
 
 void ServerProcess::stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+    ::kill(pid_, SIGTERM);
     for (int i = 0; i < 100; ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
@@ -90,7 +91,14 @@ void ServerProcess::stop() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    kill(pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+void ServerProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
 }

@@ -25,7 +25,8 @@ class TempDir {
 // The server binary on a free loopback port, stopped (SIGTERM) when this goes.
 class ServerProcess {
   public:
-    ServerProcess(const std::filesystem::path& data, std::vector<std::string> options = {});
+    ServerProcess(const std::filesystem::path& data, std::vector<std::string> options = {},
+                  std::string binary = ZDV_SERVER_BINARY);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -35,6 +36,8 @@ class ServerProcess {
     // A client that never waits long.
     httplib::Client client(int readTimeoutSeconds = 10) const;
     void stop();
+    // Ends the server at once, as a crash or a power cut would.
+    void kill();
 
   private:
     pid_t pid_ = -1;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zdv::server {
+
+using DbValue = std::variant<std::monostate, std::int64_t, std::string>;
+
+struct DbRow {
+    std::vector<DbValue> values;
+    std::string text(std::size_t column) const;
+    std::int64_t integer(std::size_t column) const;
+};
+
+}  // namespace zdv::server

@@ -1,0 +1,243 @@
+#include "http_server.h"
+
+#include <sys/resource.h>
+
+// Boost 1.74's Asio uses std::exchange without including <utility> under C++20.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace zdv::server {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = beast::http;
+using tcp = net::ip::tcp;
+
+// How long a refused client may go on sending before the connection is closed: long enough for
+// it to finish writing and read the refusal.
+constexpr std::chrono::seconds drainTime{2};
+
+// One connection: waits for a request, reads its head under a deadline and its body under a cap,
+// runs the route and writes the reply; repeats while the client keeps the connection.
+class Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(tcp::socket socket, const Router& router, const ServerLimits& limits)
+        : stream_(std::move(socket)), router_(router), limits_(limits) {}
+
+    void start() {
+        beast::error_code ec;
+        // Replies go out as soon as they are written, not after the client's delayed ACK.
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+        waitForRequest();
+    }
+
+  private:
+    void waitForRequest() {
+        if (buffer_.size() > 0) return readHead();
+        stream_.expires_after(limits_.keepAliveTimeout);
+        stream_.async_read_some(buffer_.prepare(4096),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (ec) return self->close();
+                                    self->buffer_.commit(n);
+                                    self->readHead();
+                                });
+    }
+
+    void readHead() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHead));
+        parser_->body_limit(limits_.maxBody);
+        // The deadline runs from the first byte, so dripping bytes does not extend it.
+        stream_.expires_after(limits_.headTimeout);
+        bhttp::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+    }
+
+    void onHead(beast::error_code ec) {
+        // A declared length past the cap is known from the head: refused before any body is read.
+        if (ec == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
+        if (ec == bhttp::error::header_limit) return refuse(bhttp::status::request_header_fields_too_large);
+        if (ec == beast::error::timeout || ec == net::error::eof || ec == net::error::connection_reset ||
+            ec == bhttp::error::end_of_stream || ec == net::error::operation_aborted)
+            return close();
+        if (ec) return refuse(bhttp::status::bad_request);
+        if (parser_->is_done()) return dispatch();
+        if (beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
+            auto go = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, 11);
+            stream_.expires_after(limits_.writeTimeout);
+            return bhttp::async_write(stream_, *go,
+                                      [self = shared_from_this(), go](beast::error_code e, std::size_t) {
+                                          if (e) return self->close();
+                                          self->readBody();
+                                      });
+        }
+        readBody();
+    }
+
+    void readBody() {
+        stream_.expires_after(limits_.bodyTimeout);
+        bhttp::async_read(stream_, buffer_, *parser_,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              // A body of any framing that passes the cap is dropped unseen.
+                              if (ec == bhttp::error::body_limit)
+                                  return self->refuse(bhttp::status::payload_too_large);
+                              if (ec) return self->close();
+                              self->dispatch();
+                          });
+    }
+
+    void dispatch() {
+        auto& head = parser_->get();
+        Request req;
+        req.method = std::string(head.method_string());
+        req.target = std::string(head.target());
+        parseTarget(req);
+        for (const auto& f : head) req.headers.emplace(std::string(f.name_string()), std::string(f.value()));
+        req.body = std::move(head.body());
+        Response res;
+        try {
+            router_.handle(req, res);
+        } catch (const std::exception&) {
+            res = Response{};
+            res.status = 500;
+        }
+        auto reply = std::make_shared<bhttp::response<bhttp::string_body>>(
+            static_cast<bhttp::status>(res.status), head.version());
+        for (const auto& [name, value] : res.headers) reply->insert(name, value);
+        reply->keep_alive(head.keep_alive());
+        if (head.method() == bhttp::verb::head) {
+            reply->content_length(res.body.size());
+        } else {
+            reply->body() = std::move(res.body);
+            reply->prepare_payload();
+        }
+        write(reply);
+    }
+
+    void write(const std::shared_ptr<bhttp::response<bhttp::string_body>>& reply) {
+        stream_.expires_after(limits_.writeTimeout);
+        bhttp::async_write(stream_, *reply,
+                           [self = shared_from_this(), reply](beast::error_code ec, std::size_t) {
+                               if (ec) return self->close();
+                               if (!reply->keep_alive()) return self->close();
+                               self->waitForRequest();
+                           });
+    }
+
+    // Answers at once and closes; what the client still sends is read and thrown away for a
+    // moment, so that it sees the answer instead of a reset.
+    void refuse(bhttp::status status) {
+        auto reply = std::make_shared<bhttp::response<bhttp::string_body>>(status, 11);
+        reply->set(bhttp::field::content_type, "text/plain; charset=utf-8");
+        reply->body() = std::string(bhttp::obsolete_reason(status)) + "\n";
+        reply->keep_alive(false);
+        reply->prepare_payload();
+        stream_.expires_after(limits_.writeTimeout);
+        bhttp::async_write(stream_, *reply,
+                           [self = shared_from_this(), reply](beast::error_code ec, std::size_t) {
+                               if (ec) return self->close();
+                               beast::error_code ignored;
+                               self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                               self->stream_.expires_after(drainTime);
+                               self->drain();
+                           });
+    }
+
+    void drain() {
+        buffer_.clear();
+        stream_.async_read_some(buffer_.prepare(64 * 1024),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec) return self->close();
+                                    self->drain();
+                                });
+    }
+
+    void close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.close();
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    const Router& router_;
+    const ServerLimits& limits_;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+    Impl(const Router& r, ServerLimits l) : router(r), limits(l), acceptor(io), retry(io) {}
+
+    void accept() {
+        acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+            if (!acceptor.is_open()) return;
+            if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space) {
+                // Out of descriptors: try again shortly instead of spinning.
+                retry.expires_after(std::chrono::milliseconds(50));
+                retry.async_wait([this](beast::error_code) { accept(); });
+                return;
+            }
+            if (!ec) std::make_shared<Session>(std::move(socket), router, limits)->start();
+            accept();
+        });
+    }
+
+    const Router& router;
+    const ServerLimits limits;
+    net::io_context io;
+    tcp::acceptor acceptor;
+    net::steady_timer retry;
+};
+
+HttpServer::HttpServer(const Router& router, ServerLimits limits)
+    : impl_(std::make_unique<Impl>(router, limits)) {}
+
+HttpServer::~HttpServer() = default;
+
+int HttpServer::bind(int port) {
+    // Every open connection takes a descriptor: allow as many as the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    beast::error_code ec;
+    const tcp::endpoint where(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+    auto& acceptor = impl_->acceptor;
+    acceptor.open(where.protocol(), ec);
+    if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(where, ec);
+    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) return -1;
+    return acceptor.local_endpoint().port();
+}
+
+bool HttpServer::run() {
+    if (!impl_->acceptor.is_open()) return false;
+    impl_->accept();
+    std::vector<std::jthread> threads;
+    for (int i = 1; i < impl_->limits.threads; ++i) threads.emplace_back([this] { impl_->io.run(); });
+    impl_->io.run();
+    return true;
+}
+
+void HttpServer::stop() {
+    net::post(impl_->io, [this] {
+        beast::error_code ignored;
+        impl_->acceptor.close(ignored);
+        impl_->io.stop();
+    });
+}
+
+}  // namespace zdv::server

@@ -1,0 +1,123 @@
+#include "statements.h"
+
+#include <sqlite3.h>
+
+namespace zdv::server {
+namespace {
+
+bool bindAll(sqlite3_stmt* stmt, const std::vector<DbValue>& params) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        int rc = SQLITE_OK;
+        if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+            rc = sqlite3_bind_int64(stmt, index, *n);
+        } else if (const auto* s = std::get_if<std::string>(&params[i])) {
+            rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(stmt, index);
+        }
+        if (rc != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+DbRow readRow(sqlite3_stmt* stmt) {
+    DbRow row;
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row.values.emplace_back(std::int64_t{sqlite3_column_int64(stmt, c)});
+                break;
+            case SQLITE_NULL:
+                row.values.emplace_back(std::monostate{});
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row.values.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(stmt, c)));
+            }
+        }
+    }
+    return row;
+}
+
+}  // namespace
+
+std::string DbRow::text(std::size_t column) const {
+    if (const auto* s = std::get_if<std::string>(&values.at(column))) return *s;
+    if (const auto* n = std::get_if<std::int64_t>(&values.at(column))) return std::to_string(*n);
+    return {};
+}
+
+std::int64_t DbRow::integer(std::size_t column) const {
+    if (const auto* n = std::get_if<std::int64_t>(&values.at(column))) return *n;
+    return 0;
+}
+
+void Connection::StatementCloser::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
+
+std::unique_ptr<Connection> Connection::open(const std::string& file, std::string& error) {
+    sqlite3* handle = nullptr;
+    // Each connection has a single owner thread, so SQLite's own locking is not needed.
+    const int rc = sqlite3_open_v2(file.c_str(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<Connection> connection(new Connection(handle));
+    if (rc != SQLITE_OK) {
+        error = handle ? sqlite3_errmsg(handle) : "cannot open database";
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, 5000);
+    return connection;
+}
+
+Connection::~Connection() {
+    statements_.clear();
+    sqlite3_close_v2(handle_);
+}
+
+bool Connection::run(const char* sql, std::string* error) {
+    char* message = nullptr;
+    if (sqlite3_exec(handle_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    if (error) *error = message ? message : "database error";
+    sqlite3_free(message);
+    return false;
+}
+
+sqlite3_stmt* Connection::prepared(const std::string& sql) {
+    if (const auto it = statements_.find(sql); it != statements_.end()) return it->second.get();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(handle_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &raw, nullptr) != SQLITE_OK)
+        return nullptr;
+    return statements_.emplace(sql, raw).first->second.get();
+}
+
+bool Connection::step(const std::string& sql, const std::vector<DbValue>& params, std::vector<DbRow>* rows) {
+    sqlite3_stmt* stmt = prepared(sql);
+    if (!stmt) return false;
+    bool done = bindAll(stmt, params);
+    while (done) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            done = false;
+            break;
+        }
+        if (rows) rows->push_back(readRow(stmt));
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return done;
+}
+
+std::int64_t Connection::lastRowId() const {
+    return sqlite3_last_insert_rowid(handle_);
+}
+
+bool Connection::inTransaction() const {
+    return sqlite3_get_autocommit(handle_) == 0;
+}
+
+}  // namespace zdv::server
