@@ -27,6 +27,8 @@ struct LocalDateTime {
 class PhotoPicker {
   public:
     virtual ~PhotoPicker() = default;
+    // Whether this device can browse its photos at all.
+    [[nodiscard]] virtual bool available() const = 0;
     // Calls back with the picked file's bytes, or nullopt when the reader cancels.
     virtual void pick(std::function<void(std::optional<std::string>)> done) = 0;
 };
@@ -67,6 +69,8 @@ class Device {
     [[nodiscard]] virtual std::string sha1Hex(const std::string& bytes) const = 0;
     virtual void openUrl(const std::string& url) = 0;
     virtual void exitApp() = 0;
+    // Gives the input focus back to the canvas: no text field keeps it (after the soft keyboard closed).
+    virtual void clearFocus() = 0;
 
     // System keys: the handler returns true when it took the key (the default action is cancelled).
     virtual void setKeyHandler(std::function<bool(SystemKey)> fn) = 0;

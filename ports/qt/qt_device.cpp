@@ -121,6 +121,16 @@ bool PhoneWindow::eventFilter(QObject* watched, QEvent* e) {
 // ---- photo picker ----
 
 void QtPicker::pick(std::function<void(std::optional<std::string>)> done) {
+    if (scripted_) {
+        waiting_ = std::move(done);
+        if (answers_.empty()) return;
+        // A picker answers later, never inside the request.
+        QTimer::singleShot(0, &window_, [this, bytes = answers_.front()] {
+            if (waiting_) deliver(bytes);
+        });
+        answers_.erase(answers_.begin());
+        return;
+    }
     auto* dialog = new QFileDialog(&window_, QStringLiteral("Foto kiezen"),
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
                                    QStringLiteral("Foto's (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"));
@@ -139,6 +149,20 @@ void QtPicker::pick(std::function<void(std::optional<std::string>)> done) {
                          gate_([&] { done(bytes); });
                      });
     dialog->open();
+}
+
+void QtPicker::answer(std::optional<std::string> bytes) {
+    if (waiting_) {
+        deliver(std::move(bytes));
+    } else {
+        answers_.push_back(std::move(bytes));
+    }
+}
+
+void QtPicker::deliver(std::optional<std::string> bytes) {
+    auto done = std::move(waiting_);
+    waiting_ = nullptr;
+    if (done) gate_([&] { done(bytes); });
 }
 
 // ---- device ----
@@ -304,6 +328,10 @@ std::string QtDevice::sha1Hex(const std::string& bytes) const {
 
 void QtDevice::openUrl(const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+void QtDevice::clearFocus() {
+    if (window_->focusWidget() != window_.get()) window_->setFocus(Qt::OtherFocusReason);
 }
 
 // Ends the app once the current event is over.

@@ -46,16 +46,27 @@ class PhoneWindow final : public QWidget {
     QtDevice& device_;
 };
 
+// The desktop's "camera roll": a file dialog for pictures. A script answers it instead (`pick`).
 class QtPicker final : public platform::PhotoPicker {
   public:
     QtPicker(QWidget& window, EventGate gate, std::function<void(bool)> busy)
         : window_(window), gate_(std::move(gate)), busy_(std::move(busy)) {}
+    [[nodiscard]] bool available() const override { return true; }
     void pick(std::function<void(std::optional<std::string>)> done) override;
 
+    // From now on no dialog opens: each request waits for answer(), or takes one given before it.
+    void setScripted(bool scripted) { scripted_ = scripted; }
+    // The picked file's bytes, or nullopt for a cancel.
+    void answer(std::optional<std::string> bytes);
+
   private:
+    void deliver(std::optional<std::string> bytes);
     QWidget& window_;
     EventGate gate_;
     std::function<void(bool)> busy_;
+    bool scripted_ = false;
+    std::function<void(std::optional<std::string>)> waiting_;
+    std::vector<std::optional<std::string>> answers_;
 };
 
 class QtAccelerometer final : public platform::Accelerometer {
@@ -98,6 +109,7 @@ class QtDevice final : public platform::Device {
     // after. Nested calls run the work directly.
     void runEvent(const std::function<void()>& fn);
     [[nodiscard]] QtHttp& qtHttp() { return http_; }
+    [[nodiscard]] QtPicker& photoPicker() { return picker_; }
     [[nodiscard]] SecretStore& secretStore() { return store_; }
 
     // platform::Device
@@ -116,6 +128,7 @@ class QtDevice final : public platform::Device {
     [[nodiscard]] std::string sha1Hex(const std::string& bytes) const override;
     void openUrl(const std::string& url) override;
     void exitApp() override;
+    void clearFocus() override;
     void setKeyHandler(std::function<bool(platform::SystemKey)> fn) override { keys_ = std::move(fn); }
     void setActivation(std::function<void(bool)> fn) override { activation_ = std::move(fn); }
 

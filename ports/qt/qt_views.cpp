@@ -1,6 +1,7 @@
 #include "ports/qt/qt_views.h"
 
 #include <QEvent>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <QWebEngineHistory>
@@ -179,6 +180,10 @@ QtTextInput::~QtTextInput() {
 
 void QtTextInput::keyboardClosed() {
     if (!attached_) return;
+    // Moving from one field to another keeps the keyboard open.
+    if (QWidget* now = QApplication::focusWidget();
+        now && now != edit_ && (qobject_cast<QLineEdit*>(now) || qobject_cast<QPlainTextEdit*>(now)))
+        return;
     gate_([&] {
         if (onClosed_) onClosed_();
     });

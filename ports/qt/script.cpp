@@ -20,7 +20,7 @@ const std::map<std::string, int>& arity() {
     static const std::map<std::string, int> kSteps{
         {"wait", 1},   {"tap", 2},   {"drag", 5},  {"back", 0},     {"menu", 0},
         {"search", 0}, {"turn", -1}, {"type", -1}, {"activate", 0}, {"deactivate", 0},
-        {"shot", -1},  {"tree", -1}, {"quit", 0}};
+        {"shot", -1},  {"tree", -1}, {"pick", -1}, {"quit", 0}};
     return kSteps;
 }
 
@@ -85,6 +85,8 @@ std::optional<Script> loadScript(const std::string& path, std::string& error) {
 
 ScriptRunner::ScriptRunner(QtDevice& device, Script script, ScriptHooks hooks, std::function<void(int)> done)
     : device_(device), script_(std::move(script)), hooks_(std::move(hooks)), done_(std::move(done)) {
+    // A script chooses the photos itself (`pick`): no dialog waits for a reader.
+    device_.photoPicker().setScripted(true);
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         auto fn = std::move(onTimer_);
@@ -161,6 +163,10 @@ bool ScriptRunner::run(const ScriptStep& s) {
         fail(s, "cannot write " + s.text);
         ok = false;
     }
+    if (s.op == "pick" && !pick(s.text)) {
+        fail(s, "cannot read " + s.text);
+        ok = false;
+    }
     if (s.op == "tree" && !writeTree(s.text)) {
         fail(s, "cannot write " + s.text);
         ok = false;
@@ -233,6 +239,20 @@ bool ScriptRunner::type(const std::string& text) {
         QApplication::sendEvent(target, &down);
         QApplication::sendEvent(target, &up);
     }
+    return true;
+}
+
+// Answers the picker's next request with a file's bytes, or with a cancel.
+bool ScriptRunner::pick(const std::string& what) {
+    if (what == "cancel") {
+        device_.photoPicker().answer(std::nullopt);
+        return true;
+    }
+    std::ifstream in(what, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    device_.photoPicker().answer(bytes.str());
     return true;
 }
 

@@ -13,7 +13,7 @@ namespace qtport {
 struct ScriptStep {
     std::string op;
     std::vector<double> numbers;
-    std::string text;  // type: the text; turn: the side; shot/tree: the file
+    std::string text;  // type: the text; turn: the side; shot/tree/pick: the file (pick: or "cancel")
     int line = 0;
 };
 
@@ -44,6 +44,7 @@ class ScriptRunner {
     void after(double ms);
     bool run(const ScriptStep& s);
     bool writeTree(const std::string& path);
+    bool pick(const std::string& what);
     void tap(QPointF px);
     void drag(QPointF from, QPointF to, double ms);
     void dragStep();

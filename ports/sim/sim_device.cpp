@@ -90,10 +90,26 @@ std::unique_ptr<platform::WebView> SimDevice::createWebView() {
 }
 
 std::unique_ptr<platform::TextInput> SimDevice::createTextInput(bool multiline) {
-    auto t =
-        std::make_unique<SimTextInput>(multiline, [this](SimTextInput* gone) { std::erase(inputs_, gone); });
+    auto t = std::make_unique<SimTextInput>(
+        multiline, [this](SimTextInput* gone) { std::erase(inputs_, gone); },
+        [this](SimTextInput* taking) {
+            for (auto* other : inputs_) {
+                if (other != taking) other->unfocus();
+            }
+        });
     inputs_.push_back(t.get());
     return t;
+}
+
+void SimDevice::clearFocus() {
+    for (auto* t : inputs_) t->unfocus();
+}
+
+SimTextInput* SimDevice::focusedInput() const {
+    for (auto* t : inputs_) {
+        if (t->focused()) return t;
+    }
+    return nullptr;
 }
 
 platform::LocalDateTime SimDevice::localNow() const {

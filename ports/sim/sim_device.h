@@ -31,11 +31,15 @@ class SimPicker final : public platform::PhotoPicker {
     explicit SimPicker(stage::Scheduler& s) : sched_(s) {}
     // The next pick gives these bytes (nullopt: the reader cancels).
     void queue(std::optional<std::string> bytes) { queue_.push_back(std::move(bytes)); }
+    // A device without a photo browser.
+    void setAvailable(bool available) { available_ = available; }
+    [[nodiscard]] bool available() const override { return available_; }
     void pick(std::function<void(std::optional<std::string>)> done) override;
     [[nodiscard]] int picks() const { return picks_; }
 
   private:
     stage::Scheduler& sched_;
+    bool available_ = true;
     std::deque<std::optional<std::string>> queue_;
     std::vector<stage::Delay> pending_;
     int picks_ = 0;
@@ -85,6 +89,8 @@ class SimDevice final : public platform::Device {
     [[nodiscard]] const std::vector<SimTextInput*>& textInputs() const { return inputs_; }
     [[nodiscard]] const std::vector<std::string>& openedUrls() const { return opened_; }
     [[nodiscard]] std::optional<double> exitedAt() const { return exitedAt_; }
+    // The text field that has the focus, if any.
+    [[nodiscard]] SimTextInput* focusedInput() const;
 
     // platform::Device
     stage::Stage& stage() override { return stage_; }
@@ -102,6 +108,7 @@ class SimDevice final : public platform::Device {
     [[nodiscard]] std::string sha1Hex(const std::string& bytes) const override;
     void openUrl(const std::string& url) override { opened_.push_back(url); }
     void exitApp() override;
+    void clearFocus() override;
     void setKeyHandler(std::function<bool(platform::SystemKey)> fn) override { keys_ = std::move(fn); }
     void setActivation(std::function<void(bool)> fn) override { activation_ = std::move(fn); }
 

@@ -62,7 +62,6 @@ void SimTextInput::type(const std::string& utf8) {
 }
 
 void SimTextInput::closeKeyboard() {
-    focused_ = false;
     if (onClosed_) onClosed_();
 }
 

@@ -61,8 +61,10 @@ class SimWebView final : public platform::WebView {
 
 class SimTextInput final : public platform::TextInput {
   public:
-    explicit SimTextInput(bool multiline, std::function<void(SimTextInput*)> gone = {})
-        : multiline_(multiline), gone_(std::move(gone)) {}
+    // `taking` is told when this field takes the focus, so that the others lose it.
+    explicit SimTextInput(bool multiline, std::function<void(SimTextInput*)> gone = {},
+                          std::function<void(SimTextInput*)> taking = {})
+        : multiline_(multiline), gone_(std::move(gone)), taking_(std::move(taking)) {}
     ~SimTextInput() override {
         if (gone_) gone_(this);
     }
@@ -77,7 +79,13 @@ class SimTextInput final : public platform::TextInput {
     void setKeyboard(platform::Keyboard k) override { keyboard_ = k; }
     [[nodiscard]] std::string text() const override { return text_; }
     void setText(const std::string& t) override { text_ = t; }
-    void focus() override { focused_ = true; }
+    // Only an attached field can take the focus, as on a phone.
+    void focus() override {
+        if (!attached_) return;
+        if (taking_) taking_(this);
+        focused_ = true;
+    }
+    void unfocus() { focused_ = false; }
     void attach() override { attached_ = true; }
     void detach() override {
         attached_ = false;
@@ -86,17 +94,21 @@ class SimTextInput final : public platform::TextInput {
     [[nodiscard]] bool attached() const override { return attached_; }
     void setKeyboardClosed(std::function<void()> fn) override { onClosed_ = std::move(fn); }
 
-    // The reader types (characters beyond the limit are dropped) and closes the keyboard.
+    // The reader types (characters beyond the limit are dropped) and closes the keyboard; as on a
+    // phone, closing it leaves the focus where it was.
     void type(const std::string& utf8);
     void closeKeyboard();
     [[nodiscard]] bool focused() const { return focused_; }
     [[nodiscard]] bool multiline() const { return multiline_; }
     [[nodiscard]] double fontSize() const { return fontSize_; }
     [[nodiscard]] int maxChars() const { return maxChars_; }
+    [[nodiscard]] platform::Capitalise capitalise() const { return capitalise_; }
+    [[nodiscard]] platform::Keyboard keyboard() const { return keyboard_; }
 
   private:
     bool multiline_;
     std::function<void(SimTextInput*)> gone_;
+    std::function<void(SimTextInput*)> taking_;
     platform::PixelRect rect_;
     double fontSize_ = 12;
     int maxChars_ = 0;
