@@ -32,6 +32,7 @@ adverterenWidget::adverterenWidget(shell::appbasis& root, std::function<void()> 
         field->setMaxChars(kMaxChars);
         field->setCapitalise(kFields[i].capitalise);
         field->setKeyboard(kFields[i].keyboard);
+        field->setKeyboardClosed([this] { root_.device().clearFocus(); });
         velden_[i] = std::move(field);
     }
     show("rood1", false);

@@ -28,8 +28,8 @@ void placePhoto(stage::Node& holder, const stage::Image& photo, const Framing& f
 
 // The frame as uploaded: exactly frameWidth x frameHeight pixels of the framed photo over opaque
 // white, as a JPEG of the given quality.
-[[nodiscard]] std::string frameJpeg(const platform::ImageCodec& codec, const stage::Image& photo, const Framing& f,
-                                    int frameWidth, int frameHeight, int quality);
+[[nodiscard]] std::string frameJpeg(const platform::ImageCodec& codec, const stage::Image& photo,
+                                    const Framing& f, int frameWidth, int frameHeight, int quality);
 
 // The next quarter turn clockwise: 0, 90, 180, 270, then 0 again.
 [[nodiscard]] constexpr int nextQuarterTurn(int degrees) {

@@ -2,6 +2,7 @@
 
 #include "modules/advertising_form.h"
 #include "modules/statement.h"
+#include "modules/tip_wizard.h"
 #include "modules/tweet_feed.h"
 #include "modules/weather_screen.h"
 #include "shell/appbasis.h"
@@ -54,7 +55,7 @@ void bovenbalk::arm() {
     on("wlijst2.adverteren", [this] { adverterennF(); });
     on("wlijst1.stelling", [this] { stellingF(); });
     on("wlijst2.weer", [this] { weerF(); });
-    // The tip wizard opens a module of its own; until it exists its entry stays unarmed.
+    on("wlijst1.tip", [this] { mailF(); });
 }
 
 void bovenbalk::restPose() {
@@ -98,6 +99,17 @@ void bovenbalk::stopFlip() {
     root_.setScherm(root_.menuVorigScherm);
     restPose();
     if (auto bp = bar_->child("bp")) bp->setAlpha(0);
+}
+
+void bovenbalk::mailF() {
+    huidigscherm = root_.scherm;
+    root_.openModule(3, std::make_unique<tipwidget>(root_, [this] { tipterug(); }), shell::Scherm::tipArtikel,
+                     {kWallSlide, stage::Ease::StrongOut});
+}
+
+void bovenbalk::tipterug() {
+    root_.scherm = huidigscherm;
+    root_.closeModule(3, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::adverterennF() {

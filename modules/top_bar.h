@@ -32,9 +32,14 @@ class bovenbalk : public shell::Menu {
     void stellingF();
     void weerF();
 
+    // The tip wizard in module slot 3: opened from the menu, closed when it asks.
+    void mailF();
+    void tipterug();
+
     // The advertising form in module slot 4: opened from the menu, closed when it asks.
     void adverterennF();
     void adverterenstop();
+    // The screen to put back when the tip wizard or the advertising form closes.
     shell::Scherm huidigscherm = shell::Scherm::voorpagina;
 
     // The tweet wall.

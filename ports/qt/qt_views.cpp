@@ -1,7 +1,7 @@
 #include "ports/qt/qt_views.h"
 
-#include <QEvent>
 #include <QApplication>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <QWebEngineHistory>

@@ -1,0 +1,124 @@
+#include "modules/tip_wizard.h"
+
+namespace modules {
+
+// The back arrow, the next button and the photo box take no taps while the picker is open.
+void tipwidget::inert(bool on) {
+    for (const char* p : {"widgetbalk.terug_btn", "volgende_btn"}) {
+        if (auto n = node_->find(p)) n->setMouseEnabled(!on);
+    }
+    if (auto box = node_->find("illu.foto_cb")) box->setMouseEnabled(!on && !geenPicker_);
+}
+
+void tipwidget::fotoklikF() {
+    if (kiezen_ || geenPicker_) return;
+    setText("illu.tekst", "");
+    show("illu.draai_btn", false);
+    if (!ticked("illu.foto_cb")) {
+        setText("illu.tekst", "Foto laden...");
+        inert(true);
+        tick("illu.foto_cb", true);
+        show("illu.kleinpic", true);
+        show("illu.grootpic", true);
+        CameraRollTest();
+    } else {
+        // A loaded photo stays loaded, but is neither shown nor sent while the box is unticked.
+        tick("illu.foto_cb", false);
+        show("illu.kleinpic", false);
+        show("illu.grootpic", false);
+    }
+}
+
+void tipwidget::CameraRollTest() {
+    auto& picker = root_.device().picker();
+    if (!picker.available()) {
+        geenPicker_ = true;
+        setText("illu.tekst",
+                "Het bijvoegen van een foto is met dit toestel momenteel helaas niet mogelijk.");
+        tick("illu.foto_cb", false);
+        show("illu.kleinpic", false);
+        show("illu.grootpic", false);
+        inert(false);
+        return;
+    }
+    kiezen_ = true;
+    picker.pick([this, life = std::weak_ptr<int>(life_)](std::optional<std::string> bytes) {
+        if (life.expired()) return;
+        kiezen_ = false;
+        if (bytes)
+            imageSelected(*bytes);
+        else
+            browseCanceled();
+    });
+}
+
+void tipwidget::browseCanceled() {
+    setText("illu.tekst", "");
+    tick("illu.foto_cb", false);
+    show("illu.kleinpic", false);
+    show("illu.grootpic", false);
+    inert(false);
+}
+
+// The photo is decoded once; both frames show the same pixels.
+void tipwidget::imageSelected(const std::string& bytes) {
+    setText("illu.tekst", "");
+    graden_ = 0;
+    for (const auto& f : {kleinpic_, grootpic_}) {
+        if (auto holder = f->child("mcImg")) {
+            holder->removeAllChildren();
+            holder->setScale(1);
+            holder->setPos(0, 0);
+        }
+    }
+    illuB_ = false;
+    foto_ = root_.device().codec().decode(bytes);
+    if (!foto_ || !foto_->valid()) {
+        foto_.reset();
+        imageLoadFailed();
+        return;
+    }
+    verwerkillus1();
+    verwerkillus2();
+}
+
+void tipwidget::imageLoadFailed() {
+    setText("illu.tekst", "De foto kon niet worden geselecteerd.");
+    tick("illu.foto_cb", false);
+    show("illu.kleinpic", false);
+    show("illu.grootpic", false);
+    inert(false);
+}
+
+stage::Rect tipwidget::maskOf(const stage::Node& frame) const {
+    auto mask = frame.child("mcMask");
+    return mask ? mask->localBounds() : stage::Rect{};
+}
+
+void tipwidget::frame(stage::Node& f) {
+    auto holder = f.child("mcImg");
+    if (!holder || !foto_) return;
+    const auto mask = maskOf(f);
+    placePhoto(*holder, *foto_, frameFor(foto_->width, foto_->height, graden_, mask.width, mask.height));
+}
+
+void tipwidget::verwerkillus1() {
+    frame(*kleinpic_);
+}
+
+void tipwidget::verwerkillus2() {
+    frame(*grootpic_);
+    illuB_ = true;
+    show("illu.draai_btn", true);
+    inert(false);
+}
+
+// A quarter turn clockwise; the loaded photo is framed again, not loaded again.
+void tipwidget::fotodraaiF() {
+    if (!illuB_) return;
+    graden_ = nextQuarterTurn(graden_);
+    verwerkillus1();
+    verwerkillus2();
+}
+
+}  // namespace modules

@@ -1,0 +1,191 @@
+#include <charconv>
+
+#include "modules/tip_wizard.h"
+
+namespace modules {
+
+namespace {
+
+// A reply the server took: it arrived whole and does not say it refused.
+bool taken(const platform::HttpResponse& r, platform::FormFields& variables) {
+    if (!r.ok) return false;
+    variables = platform::decodeForm(r.body);
+    for (const auto& [name, value] : variables) {
+        if (name == "status" && value != "ok") return false;
+    }
+    return true;
+}
+
+std::string variable(const platform::FormFields& variables, const std::string& name) {
+    for (const auto& [n, v] : variables) {
+        if (n == name) return v;
+    }
+    return {};
+}
+
+// The number in the reply; 0 when it is missing or not a number.
+int number(const std::string& text) {
+    int n = 0;
+    const auto* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, n);
+    return ec == std::errc() && at == end ? n : 0;
+}
+
+// The ordinary decimal text of the draw: the shortest that reads back as the same number.
+std::string decimal(double value) {
+    char buf[40];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
+}  // namespace
+
+bool tipwidget::withPhoto() const {
+    return illuB_ && foto_ && ticked("illu.foto_cb");
+}
+
+void tipwidget::opsturenF() {
+    root_.scherm = shell::Scherm::tipBezig;
+    ladenF("aan");
+    setText("opsturen.tekst", "Bezig met verwerken...");
+    show("widgetbalk.terug_btn", false);
+    show("opsturen.opsturen_btn", false);
+    if (withPhoto())
+        basisSafe();
+    else
+        artikelOpslaan();
+}
+
+void tipwidget::await(platform::RequestId id) {
+    lopend_.push_back({id, stage::Delay(root_.stage().scheduler(), kRequestLimitMs, [this] { mislukt(); })});
+}
+
+void tipwidget::settled(platform::RequestId id) {
+    std::erase_if(lopend_, [id](const Lopend& l) { return l.id == id; });
+}
+
+void tipwidget::stopSending() {
+    auto& http = root_.device().http();
+    for (const auto& l : lopend_) http.cancel(l.id);
+    lopend_.clear();
+    uploadsOpen_ = 0;
+}
+
+// The sending stops where it failed; the tip, its photo and the details stay, ready to be sent again.
+void tipwidget::mislukt() {
+    stopSending();
+    ladenF("uit");
+    root_.scherm = shell::Scherm::tipVersturen;
+    setText("opsturen.tekst", kNotSent);
+    show("widgetbalk.terug_btn", true);
+    show("opsturen.opsturen_btn", true);
+}
+
+void tipwidget::post(const std::string& url, const platform::FormFields& fields,
+                     std::function<void(const platform::FormFields&)> next) {
+    auto id = std::make_shared<platform::RequestId>(0);
+    *id = root_.device().http().postForm(url, fields, [this, id, next = std::move(next)](const auto& r) {
+        settled(*id);
+        platform::FormFields variables;
+        if (!taken(r, variables)) {
+            mislukt();
+            return;
+        }
+        next(variables);
+    });
+    await(*id);
+}
+
+void tipwidget::basisSafe() {
+    tcode_ = root_.device().random();
+    post(testenurl + "content_save.php",
+         {{"sendRequest", "illu_basis"},
+          {"tcode", decimal(tcode_)},
+          {"beschrijving", "Tip de redactie"},
+          {"b_url", ""},
+          {"gebruiker", "0"},
+          {"partner", std::to_string(root_.partnerid)},
+          {"uitgave", std::to_string(root_.uitgaveBI)}},
+         [this](const platform::FormFields&) { krijgId(); });
+}
+
+// Without a number the pictures would have nowhere to go: that ends the sending as a failure.
+void tipwidget::krijgId() {
+    post(testenurl + "content_save.php",
+         {{"sendRequest", "illu_id"}, {"tcode", decimal(tcode_)}, {"gebruiker", "0"}},
+         [this](const platform::FormFields& reply) {
+             illu_id_ = number(variable(reply, "illu_id"));
+             if (illu_id_ <= 0) {
+                 mislukt();
+                 return;
+             }
+             illu_url();
+         });
+}
+
+void tipwidget::illu_url() {
+    const std::string n = std::to_string(illu_id_);
+    post(testenurl + "content_save.php",
+         {{"sendRequest", "illu_url"},
+          {"illu_id", n},
+          {"smallpic", testenurl + "cnt/ill/img_" + n + "k_.jpg"},
+          {"largepic", testenurl + "cnt/ill/img_" + n + "g_.jpg"}},
+         [this](const platform::FormFields&) { saveCroppedImage(); });
+}
+
+// Both pictures go up at once; the tip is saved when the server has taken both.
+void tipwidget::saveCroppedImage() {
+    uploadsOpen_ = 2;
+    auto done = [this] {
+        if (--uploadsOpen_ == 0) artikelOpslaan();
+    };
+    upload('k', *kleinpic_, done);
+    upload('g', *grootpic_, done);
+}
+
+void tipwidget::upload(char size, const stage::Node& f, std::function<void()> next) {
+    const auto mask = maskOf(f);
+    const int w = static_cast<int>(mask.width), h = static_cast<int>(mask.height);
+    const std::string jpeg =
+        frameJpeg(root_.device().codec(), *foto_, frameFor(foto_->width, foto_->height, graden_, w, h), w, h,
+                  kJpegQuality);
+    auto id = std::make_shared<platform::RequestId>(0);
+    *id = root_.device().http().postBytes(
+        testenurl + "saveImage.php?r=" + std::to_string(illu_id_) + size, jpeg, "application/octet-stream",
+        [this, id, next = std::move(next)](const platform::HttpResponse& r) {
+            settled(*id);
+            platform::FormFields variables;
+            if (!taken(r, variables)) {
+                mislukt();
+                return;
+            }
+            next();
+        });
+    await(*id);
+}
+
+void tipwidget::artikelOpslaan() {
+    platform::FormFields fields{{"sendRequest", "tip_artikel"},
+                                {"titel", velden_[titelTXT]->text()},
+                                {"artikel", velden_[berichtTXT]->text()},
+                                {"AppGUID", root_.AppGUID.value_or("")},
+                                {"uitgave", std::to_string(root_.uitgaveBI)}};
+    if (withPhoto()) fields.emplace_back("illu", std::to_string(illu_id_));
+    if (ticked("vermelding.vermelding_cb")) fields.emplace_back("tipnaam", velden_[naamTXT]->text());
+    if (ticked("vermelding.email_cb")) fields.emplace_back("tipemail", velden_[emailTXT]->text());
+    post(savenurl + "content_control_file.php", fields, [this](const platform::FormFields&) { tipalert(); });
+}
+
+// The alert to the editors is not waited for: the thanks shows at once.
+void tipwidget::tipalert() {
+    root_.device().http().postForm(
+        testenurl + "tipderedactie.php",
+        {{"titel", velden_[titelTXT]->text()}, {"uitgave", std::to_string(root_.uitgaveBI)}},
+        [](const platform::HttpResponse&) {});
+    setText("opsturen.tekst", "Bedankt! We hebben je tip ontvangen.");
+    show("opsturen.ok_btn", true);
+    ladenF("uit");
+    root_.scherm = shell::Scherm::tipArtikel;
+}
+
+}  // namespace modules

@@ -1,0 +1,296 @@
+#include "modules/tip_wizard.h"
+
+#include "modules/tip_checks.h"
+#include "stage/text_field.h"
+#include "stage/touch.h"
+
+namespace modules {
+
+namespace {
+
+struct FieldSpec {
+    bool multiline;
+    int maxChars;  // 0: no limit
+    platform::Capitalise capitalise;
+    platform::Keyboard keyboard;
+    double y, height;
+};
+constexpr FieldSpec kFields[] = {
+    {false, 50, platform::Capitalise::Sentences, platform::Keyboard::Text, 65, 30},
+    {true, 0, platform::Capitalise::Sentences, platform::Keyboard::Text, 120, 140},
+    {false, 50, platform::Capitalise::Words, platform::Keyboard::Text, 105, 30},
+    {false, 50, platform::Capitalise::None, platform::Keyboard::Email, 202, 30},
+};
+
+constexpr const char* kKlaar =
+    "Je tip aan onze redactie is klaar om op te sturen. Na goedkeuring zal deze direct worden opgenomen.";
+
+}  // namespace
+
+tipwidget::tipwidget(shell::appbasis& root, std::function<void()> sluit)
+    : testenurl(root.serverurl1),
+      savenurl(root.savenurl),
+      root_(root),
+      sluit_(std::move(sluit)),
+      node_(root.library().make("tipwidget")),
+      kleinpic_(node_->find("illu.kleinpic")),
+      grootpic_(node_->find("illu.grootpic")) {
+    setText("vermelding.vermelding_cb.vraag", "Mijn naam vermelden");
+    setText("vermelding.email_cb.vraag", "Mij op de hoogte houden");
+    setText("illu.foto_cb.vraag", "Foto toevoegen?");
+    auto on = [this](const char* path, std::function<void()> fn) {
+        knoppen_.push_back(stage::onRelease(*node_, path, std::move(fn)));
+    };
+    on("vermelding.vermelding_cb", [this] { vermeldingklikF(); });
+    on("vermelding.email_cb", [this] { emailklikF(); });
+    on("illu.foto_cb", [this] { fotoklikF(); });
+    on("illu.draai_btn", [this] { fotodraaiF(); });
+    on("widgetbalk.terug_btn", [this] { terug(root_.scherm); });
+    on("volgende_btn", [this] {
+        if (root_.scherm == shell::Scherm::tipArtikel) naarstap2();
+        if (root_.scherm == shell::Scherm::tipIllustratie) vermeldingstap();
+        if (root_.scherm == shell::Scherm::tipVermelding) naarstap4();
+    });
+    const double v = root_.verhouding;
+    for (std::size_t i = 0; i < velden_.size(); ++i) {
+        const auto& spec = kFields[i];
+        auto field = root_.device().createTextInput(spec.multiline);
+        field->setRect({10 * v, spec.y * v, 300 * v, spec.height * v});
+        field->setFontSize(17 * v);
+        field->setMaxChars(spec.maxChars);
+        field->setCapitalise(spec.capitalise);
+        field->setKeyboard(spec.keyboard);
+        field->setKeyboardClosed([this] { root_.device().clearFocus(); });
+        velden_[i] = std::move(field);
+    }
+    einde2F();
+    on("opsturen.ok_btn", [this] { einde1F(); });
+    on("opsturen.opsturen_btn", [this] { opsturenF(); });
+}
+
+tipwidget::~tipwidget() {
+    stopSending();
+    for (auto& f : velden_) {
+        if (f) f->detach();
+    }
+}
+
+bool tipwidget::owns(shell::Scherm s) const {
+    const int n = shell::nummer(s);
+    return n >= shell::nummer(shell::Scherm::tipArtikel) && n <= shell::nummer(shell::Scherm::tipBezig);
+}
+
+// The back key and the back arrow go one step back; from the first step (and after the thanks)
+// they close the wizard. Nothing stops a tip being sent, nor the picker.
+void tipwidget::terug(shell::Scherm s) {
+    if (kiezen_) return;
+    switch (s) {
+        case shell::Scherm::tipArtikel:
+            einde1F();
+            break;
+        case shell::Scherm::tipIllustratie:
+            artikelstap();
+            break;
+        case shell::Scherm::tipVermelding:
+            illustap();
+            break;
+        case shell::Scherm::tipVersturen:
+            vermeldingstap();
+            break;
+        default:
+            break;
+    }
+}
+
+void tipwidget::show(const char* path, bool visible) {
+    if (auto n = node_->find(path)) n->setVisible(visible);
+}
+
+void tipwidget::setText(const char* path, const std::string& text) {
+    if (auto t = node_->childAs<stage::TextField>(path)) t->setText(text);
+}
+
+bool tipwidget::ticked(const char* box) const {
+    auto tick = node_->find(std::string(box) + ".vinkje");
+    return tick && tick->visible();
+}
+
+void tipwidget::tick(const char* box, bool on) {
+    if (auto t = node_->find(std::string(box) + ".vinkje")) t->setVisible(on);
+}
+
+void tipwidget::attach(Veld v, bool on) {
+    if (on)
+        velden_[v]->attach();
+    else
+        velden_[v]->detach();
+}
+
+void tipwidget::focus(Veld v) {
+    velden_[v]->focus();
+}
+
+// How far the reader is, in the line under the title bar.
+void tipwidget::showStep(int step) {
+    if (auto line = node_->child("voortgang")) line->setScaleX(step);
+}
+
+void tipwidget::ladenF(const std::string& aan) {
+    if (aan == "aan") {
+        root_.laderboven = true;
+        root_.startlader();
+    } else {
+        root_.stoplader();
+    }
+}
+
+void tipwidget::einde2F() {
+    show("illu.kleinpic", false);
+    show("illu.grootpic", false);
+    show("titelrood", false);
+    show("berichtrood", false);
+    show("opsturen", false);
+    show("illu", false);
+    show("vermelding", false);
+    show("widgetbalk.terug_btn", true);
+    velden_[titelTXT]->setText("");
+    velden_[berichtTXT]->setText("");
+    illuB_ = false;
+    for (auto& f : velden_) f->detach();
+}
+
+void tipwidget::einde1F() {
+    for (auto& f : velden_) f->detach();
+    sluit_();
+}
+
+void tipwidget::init() {
+    show("illu.kleinpic", false);
+    show("illu.grootpic", false);
+    show("titelrood", false);
+    show("berichtrood", false);
+    show("widgetbalk.terug_btn", true);
+    show("opsturen.ok_btn", false);
+    show("opsturen.opsturen_btn", true);
+    velden_[naamTXT]->setText(root_.tipnaam.value_or(""));
+    tick("vermelding.vermelding_cb", root_.tipnaam.has_value());
+    velden_[emailTXT]->setText(root_.tipemail.value_or(""));
+    tick("vermelding.email_cb", root_.tipemail.has_value());
+    velden_[titelTXT]->setText("");
+    velden_[berichtTXT]->setText("");
+    illuB_ = false;
+    tick("illu.foto_cb", false);
+    artikelstap();
+}
+
+void tipwidget::artikelstap() {
+    root_.scherm = shell::Scherm::tipArtikel;
+    showStep(1);
+    for (const char* p :
+         {"titelrood", "berichtrood", "illu.kleinpic", "illu.grootpic", "illu", "opsturen", "vermelding"})
+        show(p, false);
+    show("volgende_btn", true);
+    attach(titelTXT, true);
+    attach(berichtTXT, true);
+    attach(naamTXT, false);
+    attach(emailTXT, false);
+    focus(titelTXT);
+}
+
+void tipwidget::naarstap2() {
+    show("titelrood", false);
+    show("berichtrood", false);
+    const auto check = checkArticleStep(velden_[titelTXT]->text(), velden_[berichtTXT]->text());
+    show("titelrood", check.titleMarker);
+    show("berichtrood", check.textMarker);
+    if (check.focus == TipField::title) focus(titelTXT);
+    if (check.focus == TipField::text) focus(berichtTXT);
+    if (check.passes()) illustap();
+}
+
+void tipwidget::illustap() {
+    root_.scherm = shell::Scherm::tipIllustratie;
+    showStep(2);
+    const bool foto = ticked("illu.foto_cb");
+    show("illu.kleinpic", foto);
+    show("illu.grootpic", foto);
+    show("illu.draai_btn", foto && illuB_);
+    setText("illu.tekst", "");
+    for (auto& f : velden_) f->detach();
+    show("illu", true);
+    show("opsturen", false);
+    show("vermelding", false);
+    show("volgende_btn", true);
+}
+
+void tipwidget::vermeldingstap() {
+    root_.scherm = shell::Scherm::tipVermelding;
+    showStep(3);
+    show("vermelding.naam.rood", false);
+    show("vermelding.email.rood", false);
+    setText("vermelding.tekst", "");
+    const bool naam = ticked("vermelding.vermelding_cb");
+    show("vermelding.naam", naam);
+    attach(naamTXT, naam);
+    const bool email = ticked("vermelding.email_cb");
+    show("vermelding.email", email);
+    attach(emailTXT, email);
+    show("illu.kleinpic", false);
+    show("illu.grootpic", false);
+    show("illu", false);
+    attach(titelTXT, false);
+    attach(berichtTXT, false);
+    show("vermelding", true);
+    show("volgende_btn", true);
+    show("opsturen", false);
+}
+
+void tipwidget::vermeldingklikF() {
+    const bool on = !ticked("vermelding.vermelding_cb");
+    tick("vermelding.vermelding_cb", on);
+    show("vermelding.naam", on);
+    attach(naamTXT, on);
+    if (on) focus(naamTXT);
+}
+
+void tipwidget::emailklikF() {
+    const bool on = !ticked("vermelding.email_cb");
+    tick("vermelding.email_cb", on);
+    show("vermelding.email", on);
+    attach(emailTXT, on);
+    if (on) focus(emailTXT);
+}
+
+void tipwidget::naarstap4() {
+    show("vermelding.naam.rood", false);
+    show("vermelding.email.rood", false);
+    setText("vermelding.tekst", "");
+    const auto check = checkMentionStep(ticked("vermelding.vermelding_cb"), velden_[naamTXT]->text(),
+                                        ticked("vermelding.email_cb"), velden_[emailTXT]->text());
+    if (check.passes()) {
+        opstuurstap();
+        return;
+    }
+    const bool naam = check.marker == TipField::name;
+    show(naam ? "vermelding.naam.rood" : "vermelding.email.rood", true);
+    focus(naam ? naamTXT : emailTXT);
+    setText("vermelding.tekst", check.message);
+}
+
+// The details are remembered on reaching this step, whether or not the tip is sent.
+void tipwidget::opstuurstap() {
+    root_.scherm = shell::Scherm::tipVersturen;
+    showStep(4);
+    show("illu.kleinpic", false);
+    show("illu.grootpic", false);
+    show("volgende_btn", false);
+    attach(naamTXT, false);
+    attach(emailTXT, false);
+    show("opsturen", true);
+    show("vermelding", false);
+    setText("opsturen.tekst", kKlaar);
+    if (ticked("vermelding.vermelding_cb")) root_.tipgegevens(velden_[naamTXT]->text(), "");
+    if (ticked("vermelding.email_cb")) root_.tipgegevens("", velden_[emailTXT]->text());
+}
+
+}  // namespace modules

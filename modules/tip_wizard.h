@@ -1,0 +1,139 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modules/photo_framing.h"
+#include "platform/form_codec.h"
+#include "platform/http.h"
+#include "platform/text_input.h"
+#include "shell/appbasis.h"
+#include "stage/image.h"
+#include "stage/node.h"
+#include "stage/scheduler.h"
+#include "stage/signal.h"
+
+namespace modules {
+
+// The news-tip wizard: a title and a text, an optional photo, an optional name and e-mail address,
+// then sending it all to the editors (the photo's upload chain first when there is one).
+class tipwidget : public shell::Module {
+  public:
+    // `sluit` slides the wizard out and puts back the screen it covered.
+    tipwidget(shell::appbasis& root, std::function<void()> sluit);
+    ~tipwidget() override;
+    tipwidget(const tipwidget&) = delete;
+    tipwidget& operator=(const tipwidget&) = delete;
+
+    // shell::Module
+    [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
+    [[nodiscard]] bool owns(shell::Scherm s) const override;
+    void terug(shell::Scherm s) override;
+    void geopend() override { init(); }
+
+    // The wizard's steps.
+    void init();
+    void einde1F();
+    void einde2F();
+    void artikelstap();
+    void illustap();
+    void vermeldingstap();
+    void opstuurstap();
+    void naarstap2();
+    void naarstap4();
+    void vermeldingklikF();
+    void emailklikF();
+    void ladenF(const std::string& aan);
+
+    // The photo.
+    void fotoklikF();
+    void CameraRollTest();
+    void imageSelected(const std::string& bytes);
+    void browseCanceled();
+    void imageLoadFailed();
+    void verwerkillus1();
+    void verwerkillus2();
+    void fotodraaiF();
+
+    // Sending: the photo's upload chain when there is one, then the tip itself.
+    void opsturenF();
+    void basisSafe();
+    void krijgId();
+    void illu_url();
+    void saveCroppedImage();
+    void artikelOpslaan();
+    void tipalert();
+
+    // The four text fields.
+    enum Veld : std::size_t { titelTXT, berichtTXT, naamTXT, emailTXT };
+    [[nodiscard]] platform::TextInput& veld(Veld v) { return *velden_[v]; }
+
+    [[nodiscard]] bool illuB() const { return illuB_; }
+    [[nodiscard]] int illu_id() const { return illu_id_; }
+    [[nodiscard]] int graden() const { return graden_; }
+    // The upload's frames: 100 x 100 and 480 x 270, the sizes of their masks.
+    [[nodiscard]] stage::Node::Ptr kleinpic() const { return kleinpic_; }
+    [[nodiscard]] stage::Node::Ptr grootpic() const { return grootpic_; }
+
+    std::string testenurl;
+    std::string savenurl;
+    static constexpr int kJpegQuality = 80;
+    // No step of the sending waits longer than this for its reply.
+    static constexpr double kRequestLimitMs = 30000;
+    static constexpr const char* kNotSent =
+        "Je tip kon niet worden verstuurd. Controleer je verbinding en probeer het opnieuw.";
+
+  private:
+    void show(const char* path, bool visible);
+    void setText(const char* path, const std::string& text);
+    [[nodiscard]] bool ticked(const char* box) const;
+    void tick(const char* box, bool on);
+    void inert(bool on);
+    void showStep(int step);
+    void attach(Veld v, bool on);
+    void focus(Veld v);
+    [[nodiscard]] bool withPhoto() const;
+    void frame(stage::Node& frame);
+    [[nodiscard]] stage::Rect maskOf(const stage::Node& frame) const;
+    // One request of the sending: `next` runs with the reply's variables once the server took it;
+    // anything else ends the sending with the message, and the tip stays as it was.
+    void post(const std::string& url, const platform::FormFields& fields,
+              std::function<void(const platform::FormFields&)> next);
+    void upload(char size, const stage::Node& frame, std::function<void()> next);
+    void await(platform::RequestId id);
+    void settled(platform::RequestId id);
+    void mislukt();
+    void stopSending();
+
+    shell::appbasis& root_;
+    std::function<void()> sluit_;
+    stage::Node::Ptr node_;
+    stage::Node::Ptr kleinpic_;
+    stage::Node::Ptr grootpic_;
+    std::array<std::unique_ptr<platform::TextInput>, 4> velden_;
+    std::vector<stage::ScopedConnection> knoppen_;
+
+    bool illuB_ = false;
+    int illu_id_ = 0;
+    int graden_ = 0;
+    std::optional<stage::Image> foto_;
+    bool kiezen_ = false;      // the picker is open
+    bool geenPicker_ = false;  // this device cannot browse its photos
+    double tcode_ = 0;
+
+    // Requests of the sending in flight, each with its time limit.
+    struct Lopend {
+        platform::RequestId id;
+        stage::Delay limit;
+    };
+    std::vector<Lopend> lopend_;
+    int uploadsOpen_ = 0;
+    // The picker may answer after the wizard is gone: its answer then finds this expired.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace modules
