@@ -46,11 +46,7 @@ tipwidget::tipwidget(shell::appbasis& root, std::function<void()> sluit)
     on("illu.foto_cb", [this] { fotoklikF(); });
     on("illu.draai_btn", [this] { fotodraaiF(); });
     on("widgetbalk.terug_btn", [this] { terug(root_.scherm); });
-    on("volgende_btn", [this] {
-        if (root_.scherm == shell::Scherm::tipArtikel) naarstap2();
-        if (root_.scherm == shell::Scherm::tipIllustratie) vermeldingstap();
-        if (root_.scherm == shell::Scherm::tipVermelding) naarstap4();
-    });
+    on("volgende_btn", [this] { volgende(); });
     const double v = root_.verhouding;
     for (std::size_t i = 0; i < velden_.size(); ++i) {
         const auto& spec = kFields[i];
@@ -96,6 +92,23 @@ void tipwidget::terug(shell::Scherm s) {
             break;
         case shell::Scherm::tipVersturen:
             vermeldingstap();
+            break;
+        default:
+            break;
+    }
+}
+
+// The next button acts for the step that is shown.
+void tipwidget::volgende() {
+    switch (root_.scherm) {
+        case shell::Scherm::tipArtikel:
+            naarstap2();
+            break;
+        case shell::Scherm::tipIllustratie:
+            vermeldingstap();
+            break;
+        case shell::Scherm::tipVermelding:
+            naarstap4();
             break;
         default:
             break;

@@ -45,6 +45,7 @@ class tipwidget : public shell::Module {
     void opstuurstap();
     void naarstap2();
     void naarstap4();
+    void volgende();
     void vermeldingklikF();
     void emailklikF();
     void ladenF(const std::string& aan);
