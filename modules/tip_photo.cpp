@@ -4,10 +4,15 @@ namespace modules {
 
 // The back arrow, the next button and the photo box take no taps while the picker is open.
 void tipwidget::inert(bool on) {
-    for (const char* p : {"widgetbalk.terug_btn", "volgende_btn"}) {
-        if (auto n = node_->find(p)) n->setMouseEnabled(!on);
-    }
-    if (auto box = node_->find("illu.foto_cb")) box->setMouseEnabled(!on && !geenPicker_);
+    auto take = [this](const char* path, bool taps) {
+        if (auto n = node_->find(path)) {
+            n->setMouseEnabled(taps);
+            n->setMouseChildren(taps);
+        }
+    };
+    take("widgetbalk.terug_btn", !on);
+    take("volgende_btn", !on);
+    take("illu.foto_cb", !on && !geenPicker_);
 }
 
 void tipwidget::fotoklikF() {

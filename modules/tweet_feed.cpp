@@ -2,8 +2,8 @@
 
 #include <pugixml.hpp>
 
-#include "text/html_escape.h"
 #include "shell/helpers.h"
+#include "text/html_escape.h"
 
 namespace modules {
 

@@ -1,0 +1,238 @@
+// The tip's photo: the picker, the two frames, rotating, and the pictures that are uploaded.
+#include <gtest/gtest.h>
+
+#include "modules/photo_framing.h"
+#include "ports/common/qt_codec.h"
+#include "stage/picture.h"
+#include "tests/shell/tip_rig.h"
+
+namespace {
+
+using namespace tip_testing;
+
+struct FramingCase {
+    int w, h, degrees;
+    double frameW, frameH;
+    double scale, holderX, holderY;
+};
+class PhotoFraming : public ::testing::TestWithParam<FramingCase> {};
+TEST_P(PhotoFraming, CoversTheFrameCentredAlongItsLongSide) {
+    const auto c = GetParam();
+    const auto f = modules::frameFor(c.w, c.h, c.degrees, c.frameW, c.frameH);
+    EXPECT_NEAR(f.scale, c.scale, 1e-9);
+    EXPECT_NEAR(f.holderX, c.holderX, 1e-6);
+    EXPECT_NEAR(f.holderY, c.holderY, 1e-6);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhotoFraming,
+    ::testing::Values(FramingCase{600, 800, 0, 100, 100, 1.0 / 6, 0, -50.0 / 3},
+                      FramingCase{600, 800, 0, 480, 270, 0.8, 0, -185},
+                      FramingCase{600, 800, 90, 100, 100, 1.0 / 6, -50.0 / 3, 0},
+                      FramingCase{600, 800, 90, 480, 270, 0.6, 0, -45},
+                      FramingCase{480, 270, 0, 480, 270, 1, 0, 0},
+                      FramingCase{480, 270, 180, 100, 100, 100.0 / 270, -(480 * 100.0 / 270 - 100) / 2, 0},
+                      FramingCase{20, 10, 270, 480, 270, 48, 0, -(20 * 48.0 - 270) / 2}));
+
+// The turned photo's box starts at the holder's origin whatever the turn.
+TEST(PhotoFraming, ATurnedPhotoStartsAtTheHoldersOrigin) {
+    for (const int degrees : {0, 90, 180, 270}) {
+        const auto f = modules::frameFor(600, 800, degrees, 100, 100);
+        auto holder = stage::Node::make();
+        modules::placePhoto(*holder, stage::Image{600, 800, std::make_shared<std::vector<std::uint32_t>>()},
+                            f);
+        const auto box = holder->child("pic")->boundsInParent();
+        EXPECT_NEAR(box.x, 0, 1e-9) << degrees;
+        EXPECT_NEAR(box.y, 0, 1e-9) << degrees;
+        EXPECT_NEAR(box.width, degrees % 180 ? 800 : 600, 1e-9) << degrees;
+    }
+    int d = 0;
+    for (int i = 0; i < 4; ++i) d = modules::nextQuarterTurn(d);
+    EXPECT_EQ(d, 0) << "four turns bring it back";
+}
+
+TEST(TipPhoto, APickedPhotoFillsBothFramesAndTheRotateButtonShows) {
+    TipRig t;
+    t.toPhotoStep();
+    ASSERT_EQ(t.scherm(), Scherm::tipIllustratie);
+    EXPECT_FALSE(t.shown("illu.grootpic"));
+    t.pick(photo(600, 800));
+    EXPECT_TRUE(t.wizard().illuB());
+    EXPECT_TRUE(t.shown("illu.kleinpic"));
+    EXPECT_TRUE(t.shown("illu.grootpic"));
+    EXPECT_TRUE(t.shown("illu.draai_btn"));
+    EXPECT_EQ(t.text("illu.tekst"), "");
+    auto small = t.node("illu.kleinpic.mcImg");
+    auto large = t.node("illu.grootpic.mcImg");
+    EXPECT_NEAR(small->scaleX(), 1.0 / 6, 1e-9);
+    EXPECT_NEAR(small->y(), -50.0 / 3, 1e-9);
+    EXPECT_NEAR(large->scaleX(), 0.8, 1e-9);
+    EXPECT_NEAR(large->y(), -185, 1e-9);
+    // Both frames show the same decoded pixels.
+    auto a = small->childAs<stage::Picture>("pic");
+    auto b = large->childAs<stage::Picture>("pic");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->image().pixels, b->image().pixels);
+    // On screen the large frame lies inside the canvas.
+    EXPECT_LE(t.node("illu.grootpic")->boundsInParent().right(), 320);
+}
+
+TEST(TipPhoto, RotatingReframesAndANewPhotoStartsUnturned) {
+    TipRig t;
+    t.toPhotoStep();
+    t.pick(photo(600, 800));
+    const int picks = t.rig.device->photos().picks();
+    t.tap("illu.draai_btn");
+    EXPECT_EQ(t.wizard().graden(), 90);
+    EXPECT_NEAR(t.node("illu.grootpic.mcImg")->scaleX(), 0.6, 1e-9);
+    EXPECT_NEAR(t.node("illu.grootpic.mcImg")->y(), -45, 1e-9);
+    EXPECT_NEAR(t.node("illu.kleinpic.mcImg")->x(), -50.0 / 3, 1e-9);
+    EXPECT_EQ(t.rig.device->photos().picks(), picks) << "not loaded again";
+    t.tap("illu.foto_cb");  // untick
+    EXPECT_FALSE(t.shown("illu.grootpic"));
+    t.pick(photo(400, 300));
+    EXPECT_EQ(t.wizard().graden(), 0);
+    EXPECT_EQ(t.node("illu.grootpic.mcImg.pic")->rotation(), 0);
+}
+
+struct Probe {
+    int x, y;
+    bool red;
+};
+struct TurnCase {
+    int turns;
+    std::vector<Probe> probes;
+};
+class TipPhotoUpload : public ::testing::TestWithParam<TurnCase> {};
+// The uploaded pictures are exactly the frames' sizes and show the photo as turned: the red top
+// of the photo is on the right after one turn clockwise, at the bottom after two.
+TEST_P(TipPhotoUpload, SendsBothFramesAtTheirSizesTurnedAsShown) {
+    const auto c = GetParam();
+    TipRig t;
+    t.toPhotoStep();
+    t.pick(photo(400, 400));
+    for (int i = 0; i < c.turns; ++i) t.tap("illu.draai_btn");
+    t.sendFromPhotoStep();
+    t.rig.device->advance(500);
+    const auto small = t.sent("saveImage.php?r=57k");
+    const auto large = t.sent("saveImage.php?r=57g");
+    ASSERT_EQ(small.size(), 1U);
+    ASSERT_EQ(large.size(), 1U);
+    ports::QtImageCodec codec;
+    const auto smallImg = ports::toQImage(*codec.decode(small[0].body));
+    const auto largeImg = ports::toQImage(*codec.decode(large[0].body));
+    EXPECT_EQ(smallImg.size(), QSize(100, 100));
+    EXPECT_EQ(largeImg.size(), QSize(480, 270));
+    EXPECT_EQ(large[0].body.substr(0, 3), "\xFF\xD8\xFF");
+    for (const auto& p : c.probes) {
+        const QColor px = largeImg.pixelColor(p.x, p.y);
+        EXPECT_EQ(px.red() > px.blue(), p.red) << c.turns << " turns at " << p.x << "," << p.y;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Turns, TipPhotoUpload,
+                         ::testing::Values(TurnCase{0, {{240, 20, true}, {240, 250, false}}},
+                                           TurnCase{1, {{20, 135, false}, {460, 135, true}}},
+                                           TurnCase{2, {{240, 20, false}, {240, 250, true}}},
+                                           TurnCase{3, {{20, 135, true}, {460, 135, false}}},
+                                           TurnCase{4, {{240, 20, true}, {240, 250, false}}}));
+
+TEST(TipPhoto, PicturesOfAnySizeAreUploadedAtTheFrameSizes) {
+    for (const auto& [w, h] :
+         std::vector<std::pair<int, int>>{{30, 20}, {480, 270}, {1600, 900}, {270, 1200}}) {
+        TipRig t;
+        t.toPhotoStep();
+        t.pick(photo(w, h, QColor(214, 40, 40), QColor(14, 77, 122), "JPEG"));
+        t.sendFromPhotoStep();
+        t.rig.device->advance(500);
+        ports::QtImageCodec codec;
+        const auto small = codec.decode(t.sent("saveImage.php?r=57k").at(0).body);
+        const auto large = codec.decode(t.sent("saveImage.php?r=57g").at(0).body);
+        ASSERT_TRUE(small && large) << w << "x" << h;
+        EXPECT_EQ(small->width, 100);
+        EXPECT_EQ(small->height, 100);
+        EXPECT_EQ(large->width, 480);
+        EXPECT_EQ(large->height, 270);
+    }
+}
+
+struct PickerCase {
+    const char* name;
+    bool available;
+    std::optional<std::string> bytes;
+    const char* message;
+    bool boxStaysUsable;
+};
+class TipPicker : public ::testing::TestWithParam<PickerCase> {};
+// Without a photo the tip goes on: the box is unticked, the navigation works, the tip has no photo.
+TEST_P(TipPicker, WithoutAPhotoTheWizardStaysUsable) {
+    const auto c = GetParam();
+    TipRig t;
+    t.rig.device->photos().setAvailable(c.available);
+    t.toPhotoStep();
+    t.pick(c.bytes);
+    EXPECT_EQ(t.text("illu.tekst"), c.message);
+    EXPECT_FALSE(t.shown("illu.foto_cb.vinkje"));
+    EXPECT_FALSE(t.shown("illu.grootpic"));
+    EXPECT_FALSE(t.wizard().illuB());
+    const int picks = t.rig.device->photos().picks();
+    t.rig.device->photos().queue(photo(60, 40));
+    t.tap("illu.foto_cb");
+    t.rig.device->advance(100);
+    EXPECT_EQ(t.rig.device->photos().picks() > picks, c.boxStaysUsable);
+    if (t.shown("illu.foto_cb.vinkje")) t.tap("illu.foto_cb");  // leave the photo out again
+    t.sendFromPhotoStep();
+    t.rig.device->advance(200);
+    EXPECT_TRUE(t.sent("content_save.php").empty());
+    EXPECT_TRUE(t.sent("saveImage.php").empty());
+    ASSERT_EQ(t.sent("content_control_file.php").size(), 1U);
+    EXPECT_EQ(formValue(t.sent("content_control_file.php")[0].body, "illu"), "<absent>");
+    EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TipPicker,
+    ::testing::Values(
+        PickerCase{"cancel", true, std::nullopt, "", true},
+        PickerCase{"unreadable", true, std::string("geen foto"), "De foto kon niet worden geselecteerd.",
+                   true},
+        PickerCase{"noPicker", false, std::nullopt,
+                   "Het bijvoegen van een foto is met dit toestel momenteel helaas niet mogelijk.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TipPhoto, WhileThePickerIsOpenTheWizardWaits) {
+    TipRig t;
+    t.toPhotoStep();
+    t.rig.device->photos().queue(photo(60, 40));
+    // Taps without time passing: the picker answers 50 ms later.
+    auto tapNow = [&](const char* path) { tapCentre(*t.rig.device, *t.node(path)); };
+    tapNow("illu.foto_cb");
+    EXPECT_EQ(t.text("illu.tekst"), "Foto laden...");
+    EXPECT_TRUE(t.shown("illu.foto_cb.vinkje"));
+    tapNow("volgende_btn");
+    tapNow("widgetbalk.terug_btn");
+    t.rig.device->key(platform::SystemKey::Back);
+    tapNow("illu.foto_cb");
+    EXPECT_EQ(t.scherm(), Scherm::tipIllustratie);
+    EXPECT_EQ(t.rig.device->photos().picks(), 1);
+    t.rig.device->advance(100);
+    EXPECT_TRUE(t.wizard().illuB());
+    t.next();
+    EXPECT_EQ(t.scherm(), Scherm::tipVermelding);
+}
+
+// Going back to the photo step and on again keeps the photo; unticking it keeps it out of the tip.
+TEST(TipPhoto, APhotoWhoseBoxIsUntickedIsNeitherUploadedNorNamed) {
+    TipRig t;
+    t.toPhotoStep();
+    t.pick(photo(300, 200));
+    t.next();
+    t.rig.device->key(platform::SystemKey::Back);
+    EXPECT_TRUE(t.shown("illu.grootpic"));
+    EXPECT_TRUE(t.shown("illu.draai_btn"));
+    t.tap("illu.foto_cb");
+    EXPECT_TRUE(t.wizard().illuB()) << "still loaded";
+    t.sendFromPhotoStep();
+    t.rig.device->advance(200);
+    EXPECT_TRUE(t.sent("content_save.php").empty());
+    EXPECT_EQ(formValue(t.sent("content_control_file.php").at(0).body, "illu"), "<absent>");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+#include "modules/tip_wizard.h"
+#include "platform/form_codec.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace tip_testing {
+
+using namespace testing_support;
+using Scherm = shell::Scherm;
+using modules::tipwidget;
+
+inline std::string url(const char* path) {
+    return std::string(kBase) + path;
+}
+
+// A photo whose top half is one colour and bottom half another, as PNG or JPEG bytes.
+inline std::string photo(int w, int h, QColor top = QColor(214, 40, 40), QColor bottom = QColor(14, 77, 122),
+                         const char* format = "PNG") {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.fillRect(0, 0, w, h / 2, top);
+    p.fillRect(0, h / 2, w, h - h / 2, bottom);
+    p.end();
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return out.toStdString();
+}
+
+// The content server's replies to a tip with a photo that gets number 57.
+inline void routeServer(sim::SimHttp& net) {
+    net.routeSequence(
+        url("content_save.php"),
+        {sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=57&status=ok"), sim::Reply::ok("status=ok")});
+    net.route(url("saveImage.php*"), sim::Reply::ok("status=ok"));
+    net.route(url("content_control_file.php"), sim::Reply::ok("status=ok"));
+    net.route(url("tipderedactie.php"), sim::Reply::ok("status=ok"));
+}
+
+// The wizard opened from the menu over the front page, slid in.
+struct TipRig {
+    TipRig() {
+        routeEdition(rig, EditionFixture{});
+        routeServer(rig.device->net());
+        rig.start();
+        rig.device->advance(4000);
+        tapCentre(*rig.device, *rig.app->bovenbalk()->child("menu_btn"));
+        rig.device->advance(2500);
+        open();
+    }
+    void open() {
+        tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst1.tip"));
+        rig.device->advance(600);
+    }
+    tipwidget& wizard() { return *dynamic_cast<tipwidget*>(rig.app->modules[3].get()); }
+    sim::SimTextInput& field(tipwidget::Veld v) { return static_cast<sim::SimTextInput&>(wizard().veld(v)); }
+    stage::Node::Ptr node(const char* path) { return wizard().node()->find(path); }
+    bool shown(const char* path) {
+        auto n = node(path);
+        return n && n->visible();
+    }
+    std::string text(const char* path) { return wizard().node()->childAs<stage::TextField>(path)->text(); }
+    void tap(const char* path) {
+        tapCentre(*rig.device, *node(path));
+        rig.device->advance(20);
+    }
+    void next() { tap("volgende_btn"); }
+    Scherm scherm() const { return rig.app->scherm; }
+    // Step 1 filled and passed.
+    void toPhotoStep(const std::string& title = "Boom op de Zeeweg",
+                     const std::string& text = "Ligt over het fietspad.") {
+        field(tipwidget::titelTXT).type(title);
+        field(tipwidget::berichtTXT).type(text);
+        next();
+    }
+    // On the mention step: ticks both boxes, fills them in and goes on.
+    void mention(const std::string& name, const std::string& email) {
+        tap("vermelding.vermelding_cb");
+        field(tipwidget::naamTXT).type(name);
+        tap("vermelding.email_cb");
+        field(tipwidget::emailTXT).type(email);
+        next();
+    }
+    // Ticks the photo box and lets the picker hand over these bytes (nullopt: cancel).
+    void pick(std::optional<std::string> bytes) {
+        rig.device->photos().queue(std::move(bytes));
+        tap("illu.foto_cb");
+        rig.device->advance(100);
+    }
+    // From step 2 through step 3 (boxes as they are) to step 4, then send.
+    void sendFromPhotoStep() {
+        next();
+        next();
+        tap("opsturen.opsturen_btn");
+    }
+    std::vector<sim::RecordedRequest> sent(const char* path) {
+        return rig.device->net().requestsTo(url(path));
+    }
+    AppRig rig;
+};
+
+inline std::string formValue(const std::string& body, const std::string& name) {
+    for (const auto& [k, v] : platform::decodeForm(body)) {
+        if (k == name) return v;
+    }
+    return "<absent>";
+}
+
+}  // namespace tip_testing

@@ -1,0 +1,197 @@
+// Sending a tip: the photo's upload chain in order, the tip itself, and every failing step.
+#include <gtest/gtest.h>
+
+#include "tests/shell/tip_rig.h"
+
+namespace {
+
+using namespace tip_testing;
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// A tip with a photo, a name and an address, up to the send step.
+void fillTip(TipRig& t, bool withPhoto) {
+    t.toPhotoStep("Boom op de Zeeweg", "Ligt over het fietspad.");
+    if (withPhoto) t.pick(photo(600, 800));
+    t.next();
+    t.mention("Marieke de Wit", "marieke@vevuzu.nl");
+    ASSERT_EQ(t.scherm(), Scherm::tipVersturen);
+}
+
+TEST(TipSending, WithAPhotoTheChainRunsInOrderThenTheTipIsSavedWithItsNumber) {
+    TipRig t;
+    fillTip(t, true);
+    const auto before = t.rig.device->net().requests().size();
+    t.tap("opsturen.opsturen_btn");
+    EXPECT_EQ(t.scherm(), Scherm::tipBezig);
+    EXPECT_EQ(t.text("opsturen.tekst"), "Bezig met verwerken...");
+    EXPECT_TRUE(t.rig.app->ladernu);
+    EXPECT_FALSE(t.shown("widgetbalk.terug_btn"));
+    EXPECT_FALSE(t.shown("opsturen.opsturen_btn"));
+    t.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(t.scherm(), Scherm::tipBezig) << "a tip being sent cannot be interrupted";
+    t.rig.device->advance(500);
+
+    const auto& all = t.rig.device->net().requests();
+    std::vector<sim::RecordedRequest> chain(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    ASSERT_EQ(chain.size(), 7U);
+    const std::string tcode = formValue(chain[0].body, "tcode");
+    const double drawn = std::stod(tcode);
+    EXPECT_GE(drawn, 0);
+    EXPECT_LT(drawn, 1);
+    const struct {
+        std::string url;
+        Fields fields;  // empty for the pictures
+    } expected[] = {
+        {url("content_save.php"),
+         {{"sendRequest", "illu_basis"},
+          {"tcode", tcode},
+          {"beschrijving", "Tip de redactie"},
+          {"b_url", ""},
+          {"gebruiker", "0"},
+          {"partner", "6"},
+          {"uitgave", "13"}}},
+        {url("content_save.php"), {{"sendRequest", "illu_id"}, {"tcode", tcode}, {"gebruiker", "0"}}},
+        {url("content_save.php"),
+         {{"sendRequest", "illu_url"},
+          {"illu_id", "57"},
+          {"smallpic", url("cnt/ill/img_57k_.jpg")},
+          {"largepic", url("cnt/ill/img_57g_.jpg")}}},
+        {url("saveImage.php?r=57k"), {}},
+        {url("saveImage.php?r=57g"), {}},
+        {url("content_control_file.php"),
+         {{"sendRequest", "tip_artikel"},
+          {"titel", "Boom op de Zeeweg"},
+          {"artikel", "Ligt over het fietspad."},
+          {"AppGUID", *t.rig.app->AppGUID},
+          {"uitgave", "13"},
+          {"illu", "57"},
+          {"tipnaam", "Marieke de Wit"},
+          {"tipemail", "marieke@vevuzu.nl"}}},
+        {url("tipderedactie.php"), {{"titel", "Boom op de Zeeweg"}, {"uitgave", "13"}}},
+    };
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chain[i].method, "POST");
+        EXPECT_EQ(chain[i].url, expected[i].url);
+        if (expected[i].fields.empty()) {
+            EXPECT_EQ(chain[i].contentType, "application/octet-stream");
+        } else {
+            EXPECT_EQ(chain[i].contentType, "application/x-www-form-urlencoded");
+            EXPECT_EQ(platform::decodeForm(chain[i].body), expected[i].fields);
+        }
+    }
+    // Each step waits for the reply before it; the two pictures go up together.
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_GT(chain[i].atMs, chain[i - 1].atMs) << i;
+    EXPECT_EQ(chain[4].atMs, chain[3].atMs);
+    EXPECT_GT(chain[5].atMs, chain[4].atMs);
+
+    EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+    EXPECT_TRUE(t.shown("opsturen.ok_btn"));
+    EXPECT_FALSE(t.rig.app->ladernu);
+    EXPECT_EQ(t.scherm(), Scherm::tipArtikel);
+    t.rig.device->key(platform::SystemKey::Back);
+    EXPECT_EQ(t.scherm(), Scherm::voorpagina) << "after the thanks the back key closes it";
+}
+
+TEST(TipSending, WithoutAPhotoOnlyTheTipIsSentWithoutIllustrationOrUntickedDetails) {
+    TipRig t;
+    t.toPhotoStep();
+    t.next();
+    t.next();
+    const auto before = t.rig.device->net().requests().size();
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(200);
+    const auto& all = t.rig.device->net().requests();
+    ASSERT_EQ(all.size() - before, 2U);
+    EXPECT_EQ(all[before].url, url("content_control_file.php"));
+    const Fields fields = platform::decodeForm(all[before].body);
+    for (const auto& [name, value] : fields) {
+        EXPECT_NE(name, "illu");
+        EXPECT_NE(name, "tipnaam");
+        EXPECT_NE(name, "tipemail");
+    }
+    EXPECT_EQ(fields.size(), 5U);
+    EXPECT_EQ(all[before + 1].url, url("tipderedactie.php"));
+    tapCentre(*t.rig.device, *t.node("opsturen.ok_btn"));
+    EXPECT_EQ(t.scherm(), Scherm::voorpagina);
+}
+
+struct FailCase {
+    const char* name;
+    const char* path;  // the route that fails
+    std::vector<sim::Reply> replies;
+    double waitMs = 500;
+};
+class TipSendingFails : public ::testing::TestWithParam<FailCase> {};
+// Whatever step fails, the reader sees why, no tip is reported as sent, and the tip is kept so
+// that sending it again works.
+TEST_P(TipSendingFails, EndsInTheMessageKeepsTheTipAndCanBeSentAgain) {
+    const auto& c = GetParam();
+    TipRig t;
+    fillTip(t, true);
+    t.rig.device->net().routeSequence(url(c.path), c.replies);
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(c.waitMs);
+    EXPECT_EQ(t.text("opsturen.tekst"), tipwidget::kNotSent);
+    EXPECT_EQ(t.scherm(), Scherm::tipVersturen);
+    EXPECT_TRUE(t.shown("opsturen.opsturen_btn"));
+    EXPECT_TRUE(t.shown("widgetbalk.terug_btn"));
+    EXPECT_FALSE(t.shown("opsturen.ok_btn"));
+    EXPECT_FALSE(t.rig.app->ladernu);
+    EXPECT_TRUE(t.sent("tipderedactie.php").empty());
+    if (std::string(c.path) != "content_control_file.php") {
+        EXPECT_TRUE(t.sent("content_control_file.php").empty());
+    }
+    EXPECT_EQ(t.rig.device->net().pendingCount(), 0U) << "nothing left waiting";
+
+    routeServer(t.rig.device->net());
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(500);
+    EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+    const auto saved = t.sent("content_control_file.php");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(formValue(saved.back().body, "titel"), "Boom op de Zeeweg");
+    EXPECT_EQ(formValue(saved.back().body, "illu"), "57");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Steps, TipSendingFails,
+    ::testing::Values(
+        FailCase{"register", "content_save.php", {sim::Reply::status(500)}},
+        FailCase{"registerRefused", "content_save.php", {sim::Reply::ok("status=error&message=nee")}},
+        FailCase{"number", "content_save.php", {sim::Reply::ok("status=ok"), sim::Reply::ioError()}},
+        FailCase{"noNumber", "content_save.php", {sim::Reply::ok("status=ok"), sim::Reply::ok("status=ok")}},
+        FailCase{
+            "badNumber", "content_save.php", {sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=abc")}},
+        FailCase{"names",
+                 "content_save.php",
+                 {sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=57"), sim::Reply::status(404)}},
+        FailCase{"smallPicture", "saveImage.php?r=57k", {sim::Reply::status(415)}},
+        FailCase{"largePicture", "saveImage.php?r=57g", {sim::Reply::ioError()}},
+        FailCase{"tip", "content_control_file.php", {sim::Reply::status(500)}},
+        FailCase{"tipRefused", "content_control_file.php", {sim::Reply::ok("status=error")}},
+        FailCase{"hangs", "saveImage.php?r=57g", {sim::Reply::never()}, tipwidget::kRequestLimitMs + 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TipSending, TheEditorsAlertMayFailUnnoticed) {
+    TipRig t;
+    fillTip(t, false);
+    t.rig.device->net().route(url("tipderedactie.php"), sim::Reply::status(500));
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(200);
+    EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+}
+
+TEST(TipSending, ClosingTheAppWhileSendingLeavesNoRequestBehind) {
+    TipRig t;
+    fillTip(t, true);
+    t.rig.device->net().route(url("saveImage.php*"), sim::Reply::never());
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(200);
+    ASSERT_GT(t.rig.device->net().pendingCount(), 0U);
+    t.rig.app->modules[3].reset();
+    EXPECT_EQ(t.rig.device->net().pendingCount(), 0U);
+    t.rig.device->advance(tipwidget::kRequestLimitMs + 100);  // no time limit of a gone wizard fires
+}
+
+}  // namespace
