@@ -45,7 +45,7 @@ tipwidget::tipwidget(shell::appbasis& root, std::function<void()> sluit)
     on("vermelding.email_cb", [this] { emailklikF(); });
     on("illu.foto_cb", [this] { fotoklikF(); });
     on("illu.draai_btn", [this] { fotodraaiF(); });
-    on("widgetbalk.terug_btn", [this] { terug(root_.scherm); });
+    on("widgetbalk.terug_btn", [this] { terug(root_.nav().scherm); });
     on("volgende_btn", [this] { volgende(); });
     const double v = root_.verhouding;
     for (std::size_t i = 0; i < velden_.size(); ++i) {
@@ -100,7 +100,7 @@ void tipwidget::terug(shell::Scherm s) {
 
 // The next button acts for the step that is shown.
 void tipwidget::volgende() {
-    switch (root_.scherm) {
+    switch (root_.nav().scherm) {
         case shell::Scherm::tipArtikel:
             naarstap2();
             break;
@@ -197,7 +197,7 @@ void tipwidget::init() {
 }
 
 void tipwidget::artikelstap() {
-    root_.scherm = shell::Scherm::tipArtikel;
+    root_.setScherm(shell::Scherm::tipArtikel);
     showStep(1);
     for (const char* p :
          {"titelrood", "berichtrood", "illu.kleinpic", "illu.grootpic", "illu", "opsturen", "vermelding"})
@@ -222,7 +222,7 @@ void tipwidget::naarstap2() {
 }
 
 void tipwidget::illustap() {
-    root_.scherm = shell::Scherm::tipIllustratie;
+    root_.setScherm(shell::Scherm::tipIllustratie);
     showStep(2);
     const bool foto = ticked("illu.foto_cb");
     show("illu.kleinpic", foto);
@@ -237,7 +237,7 @@ void tipwidget::illustap() {
 }
 
 void tipwidget::vermeldingstap() {
-    root_.scherm = shell::Scherm::tipVermelding;
+    root_.setScherm(shell::Scherm::tipVermelding);
     showStep(3);
     show("vermelding.naam.rood", false);
     show("vermelding.email.rood", false);
@@ -292,7 +292,7 @@ void tipwidget::naarstap4() {
 
 // The details are remembered on reaching this step, whether or not the tip is sent.
 void tipwidget::opstuurstap() {
-    root_.scherm = shell::Scherm::tipVersturen;
+    root_.setScherm(shell::Scherm::tipVersturen);
     showStep(4);
     show("illu.kleinpic", false);
     show("illu.grootpic", false);

@@ -102,13 +102,13 @@ void bovenbalk::stopFlip() {
 }
 
 void bovenbalk::mailF() {
-    huidigscherm = root_.scherm;
+    huidigscherm = root_.nav().scherm;
     root_.openModule(3, std::make_unique<tipwidget>(root_, [this] { tipterug(); }), shell::Scherm::tipArtikel,
                      {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::tipterug() {
-    root_.scherm = huidigscherm;
+    root_.setScherm(huidigscherm);
     root_.closeModule(3, {kWallSlide, stage::Ease::StrongOut});
 }
 

@@ -75,7 +75,7 @@ struct TipRig {
         rig.device->advance(20);
     }
     void next() { tap("volgende_btn"); }
-    Scherm scherm() const { return rig.app->scherm; }
+    Scherm scherm() const { return rig.app->nav().scherm; }
     // Step 1 filled and passed.
     void toPhotoStep(const std::string& title = "Boom op de Zeeweg",
                      const std::string& text = "Ligt over het fietspad.") {

@@ -230,7 +230,7 @@ TEST(TipWizard, BackKeyAndBackArrowStepBackAndCloseFromTheFirstStep) {
             EXPECT_FALSE(t.field(v).attached());
         t.rig.device->advance(600);
         EXPECT_EQ(t.wizard().node()->parent(), nullptr);
-        EXPECT_TRUE(t.rig.app->menuNeer) << "the menu stays open behind it";
+        EXPECT_TRUE(t.rig.app->nav().menuNeer) << "the menu stays open behind it";
     }
 }
 
@@ -238,7 +238,7 @@ TEST(TipWizard, OpenedOverACategoryListItGivesThatScreenBack) {
     TipRig t;
     t.tap("widgetbalk.terug_btn");
     t.rig.device->advance(600);
-    t.rig.app->scherm = Scherm::categorie;  // the menu was opened over a category list
+    t.rig.app->setScherm(Scherm::categorie);  // the menu was opened over a category list
     t.rig.app->balk().startFlip(true);
     t.open();
     EXPECT_EQ(t.scherm(), Scherm::tipArtikel);
