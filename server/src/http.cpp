@@ -64,6 +64,10 @@ void Router::handle(Request& req, Response& res) const {
     res.status = 404;
 }
 
+std::string decodeQueryValue(std::string_view encoded) {
+    return httplib::detail::decode_url(std::string(encoded), true);
+}
+
 void parseTarget(Request& req) {
     const auto q = req.target.find('?');
     req.path = httplib::detail::decode_url(req.target.substr(0, q), false);

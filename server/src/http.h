@@ -63,6 +63,9 @@ class Router {
     std::vector<Handler> before_;
 };
 
+// One query value as sent ("a+b%26c") decoded ("a b&c").
+std::string decodeQueryValue(std::string_view encoded);
+
 // Splits target into path and query and decodes both, as a request is handed to the routes.
 void parseTarget(Request& req);
 

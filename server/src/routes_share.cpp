@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "clock.h"
+#include "items.h"
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
@@ -9,26 +12,66 @@ namespace {
 constexpr std::size_t maxTweet = 280;
 constexpr std::size_t maxName = 50;
 
-void serveSharer(const Request& req, Response& res) {
-    const std::string link = req.get_param_value("u");
+// A shared link as the app sends it: everything after "name=" up to the next "&", with its own
+// "?" and "=" unencoded, as the real sharers take it.
+std::string linkParam(const Request& req, std::string_view name) {
+    const auto query = req.target.find('?');
+    if (query == std::string::npos) return {};
+    const std::string_view all = std::string_view(req.target).substr(query + 1);
+    for (std::size_t at = 0; at < all.size();) {
+        const auto end = std::min(all.find('&', at), all.size());
+        const std::string_view pair = all.substr(at, end - at);
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return decodeQueryValue(pair.substr(name.size() + 1));
+        at = end + 1;
+    }
+    return {};
+}
+
+// The article a shared link names, when it is one of this site's article pages.
+const NewsItem* linkedArticle(const Context& ctx, const std::string& link) {
+    const auto page = link.find("/artikel.php?");
+    if (page == std::string::npos) return nullptr;
+    for (const auto& field : split(link.substr(page + 13), '&'))
+        if (field.starts_with("id="))
+            if (const auto id = parseInteger(field.substr(3)))
+                return ctx.content.findItem(static_cast<int>(*id));
+    return nullptr;
+}
+
+// What the reader is about to share: the article's title and picture, or else the bare link.
+std::string preview(const Context& ctx, const Request& req, const std::string& link) {
+    const NewsItem* item = linkedArticle(ctx, link);
+    if (!item) return "<p class=\"meta\">" + escapeHtml(link) + "</p>";
+    std::string html = "<h3>" + escapeHtml(item->title) + "</h3>";
+    if (!item->largePic.empty() && !item->largePic.ends_with("id=0"))
+        html += "<img src=\"" + escapeHtml(absoluteUrl(ctx.baseUrl(req), item->largePic)) +
+                "\" alt=\"\" style=\"width:100%\">";
+    return html + "<p class=\"meta\">" + escapeHtml(link) + "</p>";
+}
+
+void serveSharer(const Context& ctx, const Request& req, Response& res) {
+    const std::string link = linkParam(req, "u");
     sendPage(res, "Delen (demo)",
-             "<p>Hier zou je dit bericht delen met je vrienden:</p><p class=\"meta\">" + escapeHtml(link) +
-                 "</p><form method=\"post\" action=\"/sharer/gedeeld\"><input type=\"hidden\" name=\"u\" "
+             "<p>Hier zou je dit bericht delen met je vrienden:</p>" + preview(ctx, req, link) +
+                 "<form method=\"post\" action=\"/sharer/gedeeld\"><input type=\"hidden\" name=\"u\" "
                  "value=\"" +
                  escapeHtml(link) + "\"><button type=\"submit\">Delen</button></form>");
 }
 
-void serveTweetForm(const Request& req, Response& res) {
+void serveTweetForm(const Context& ctx, const Request& req, Response& res) {
     std::string text = req.get_param_value("text");
-    if (const auto url = req.get_param_value("url"); !url.empty()) text += (text.empty() ? "" : " ") + url;
+    const std::string url = linkParam(req, "url");
+    if (!url.empty()) text += (text.empty() ? "" : " ") + url;
     for (const auto& tag : split(req.get_param_value("hashtags"), ','))
         if (!trim(tag).empty()) text += (text.empty() ? "#" : " #") + trim(tag);
     const std::string replyTo = req.get_param_value("in_reply_to");
     sendPage(res, replyTo.empty() ? "Tweet versturen (demo)" : "Reageren (demo)",
-             "<form method=\"post\" action=\"/intent/tweet/complete\"><p>Je naam</p><input name=\"naam\" "
-             "maxlength=\"50\" "
-             "value=\"Lezer van De Zandvoeter\"><p>Je tweet</p><textarea name=\"text\" rows=\"5\" "
-             "maxlength=\"280\">" +
+             (url.empty() ? std::string() : preview(ctx, req, url)) +
+                 "<form method=\"post\" action=\"/intent/tweet/complete\"><p>Je naam</p><input name=\"naam\" "
+                 "maxlength=\"50\" "
+                 "value=\"Lezer van De Zandvoeter\"><p>Je tweet</p><textarea name=\"text\" rows=\"5\" "
+                 "maxlength=\"280\">" +
                  escapeHtml(text) + "</textarea><input type=\"hidden\" name=\"in_reply_to\" value=\"" +
                  escapeHtml(replyTo) + "\"><p><button type=\"submit\">Tweeten</button></p></form>");
 }
@@ -57,11 +100,12 @@ void completeTweet(Context& ctx, const Request& req, Response& res) {
 }  // namespace
 
 void addShareRoutes(Router& server, Context& ctx) {
-    server.Get("/sharer/sharer.php", serveSharer);
+    server.Get("/sharer/sharer.php",
+               [&ctx](const Request& req, Response& res) { serveSharer(ctx, req, res); });
     server.Post("/sharer/gedeeld", [](const Request&, Response& res) {
         sendPage(res, "Gedeeld (demo)", "<p>Het bericht is gedeeld.</p>");
     });
-    server.Get("/intent/tweet", serveTweetForm);
+    server.Get("/intent/tweet", [&ctx](const Request& req, Response& res) { serveTweetForm(ctx, req, res); });
     server.Post("/intent/tweet/complete",
                 [&ctx](const Request& req, Response& res) { completeTweet(ctx, req, res); });
     server.Get("/intent/tweet/complete", [](const Request&, Response& res) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include <sqlite3.h>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -42,9 +47,10 @@ Run runApp(const QString& dataDir, const QString& script, const QStringList& ext
     if (base.isEmpty()) base = silent.base();
     QFile settings(dataDir + "/settings.ini");
     if (!settings.open(QIODevice::WriteOnly)) return {};
-    settings.write(
-        ("serverurl1 = " + base + "\nserverurl2 = " + base + "\nfeedscript = " + base + "site/rss.php\n")
-            .toUtf8());
+    settings.write(("serverurl1 = " + base + "\nserverurl2 = " + base + "\nfeedscript = " + base +
+                    "site/rss.php\nshareurl = " + base + "sharer/sharer.php\ntweeturl = " + base +
+                    "intent/tweet\n")
+                       .toUtf8());
     settings.close();
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -200,6 +206,63 @@ TEST(App, BuildsTheFrontPageFromTheDemoServer) {
     EXPECT_TRUE(text.contains("categorie_txt text 10,6 \"Algemeen\"")) << text.toStdString();
     EXPECT_GE(text.count("datumtijd_txt text"), 12) << "four blocks of three rows";
     EXPECT_TRUE(text.contains("foto picture")) << "thumbnails arrived";
+}
+
+// GETs an address as it stands; status and body. Never waits longer than 10 s.
+std::pair<int, QString> fetch(const QString& address) {
+    QNetworkAccessManager net;
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(10000);
+    std::unique_ptr<QNetworkReply> reply(net.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            QString::fromUtf8(reply->readAll())};
+}
+
+// The text between the first `open` and the `close` after it.
+QString between(const QString& text, const QString& open, const QString& close) {
+    const auto start = text.indexOf(open);
+    if (start < 0) return {};
+    const auto end = text.indexOf(close, start + open.size());
+    return end < 0 ? QString() : text.mid(start + open.size(), end - start - open.size());
+}
+
+// The share buttons of an article open the addresses the app builds (the article's link with its
+// own "?"); the demo server answers them with the page of that article, as a real sharer does.
+TEST(App, SharePagesLoadTheAddressesTheAppBuilds) {
+    QTemporaryDir dir;
+    DemoServer server(dir.filePath("server"));
+    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
+    const QString facebook = dir.filePath("facebook.txt"), twitter = dir.filePath("twitter.txt");
+    // Canvas 320 x 533.33 at 480x800: the article bar's share buttons sit 20 above the bottom.
+    const auto run = runApp(dir.path(),
+                            "wait 9000\ntap 200 300\nwait 3000\ntap 203 513\nwait 3000\ntree " + facebook +
+                                "\nback\nwait 1500\ntap 247 513\nwait 3000\ntree " + twitter + "\nquit\n",
+                            {}, server.base());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const struct {
+        QString tree;
+        QString page;
+        QString linkField;
+    } cases[] = {{facebook, "sharer/sharer.php?u=", "u="}, {twitter, "intent/tweet?url=", "url="}};
+    for (const auto& c : cases) {
+        const QString text = readText(c.tree);
+        ASSERT_TRUE(text.startsWith("scherm 9\n")) << text.toStdString();
+        const QString address = between(text, "attached ", "\n");
+        ASSERT_TRUE(address.startsWith(server.base() + c.page))
+            << "the panel shows " << address.toStdString();
+        const QString link = between(address + "&", c.linkField, "&");
+        ASSERT_TRUE(link.contains("artikel.php?id=")) << address.toStdString();
+        const auto [articleStatus, article] = fetch(link);
+        ASSERT_EQ(articleStatus, 200) << link.toStdString();
+        const QString title = between(article, "<h2>", "</h2>");
+        ASSERT_FALSE(title.isEmpty());
+        const auto [status, page] = fetch(address);
+        EXPECT_EQ(status, 200) << address.toStdString();
+        EXPECT_EQ(between(page, "<h3>", "</h3>"), title) << page.toStdString();
+    }
 }
 
 // The y of the front page's list in a tree file, or NaN.
