@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     int status = 0;
     std::optional<qtport::ScriptRunner> runner;
     if (script) {
-        qtport::ScriptHooks hooks{[&app] { return rootState(app); }, [&app] { return app.verhouding; }};
+        qtport::ScriptHooks hooks{[&app] { return rootState(app); },
+                                  [&app] { return app.canvas().verhouding; }};
         runner.emplace(device, std::move(*script), std::move(hooks), [&status](int s) {
             status = s;
             QCoreApplication::quit();

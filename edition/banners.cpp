@@ -16,15 +16,16 @@ Banners::~Banners() {
 }
 
 void Banners::perBH(std::size_t slot) {
-    const auto& list = root_.BHad;
-    if (slot >= list.size() || slot >= root_.BHadY.size() || slot >= root_.BHrand.size()) {
+    const auto& list = root_.editie().BHad;
+    if (slot >= list.size() || slot >= root_.indeling().BHadY.size() ||
+        slot >= root_.editie().BHrand.size()) {
         root_.voorpagina().start();
         return;
     }
-    const auto r = static_cast<std::size_t>(root_.BHrand[slot]);
+    const auto r = static_cast<std::size_t>(root_.editie().BHrand[slot]);
     const std::optional<Advert> ad = r < list.size() ? list[r] : std::nullopt;
     auto row = root_.library().make("BHad");
-    row->setPos(0, root_.BHadY[slot]);
+    row->setPos(0, root_.indeling().BHadY[slot]);
     row->setVisible(false);
     if (auto t = row->childAs<stage::TextField>("nr")) t->setText(ad ? ad->adnr : "");
     if (auto t = row->childAs<stage::TextField>("urlt")) t->setText(ad ? ad->weblink : "");
@@ -103,7 +104,7 @@ void Banners::laadBeeld(const stage::Node::Ptr& banner, const std::string& url,
             return;
         }
         // The content server fetches it on the app's behalf.
-        fetch(root_.proxyurl + url, settle);
+        fetch(root_.dezeStart().proxyurl + url, settle);
     });
 }
 

@@ -3,12 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "edition/applied_edition.h"
 #include "edition/edition_file.h"
 #include "platform/http.h"
 
 namespace shell {
 class appbasis;
-}
+struct SurvivesRestart;
+}  // namespace shell
 
 namespace edition {
 
@@ -17,7 +19,10 @@ namespace edition {
 // fallback handling.
 class EditionReader {
   public:
-    explicit EditionReader(shell::appbasis& root) : root_(root) {}
+    // The reader is the one writer of the applied edition, the front-page layout and the fallback
+    // state that survives a restart.
+    EditionReader(shell::appbasis& root, AppliedEdition& editie, VoorpaginaIndeling& indeling,
+                  shell::SurvivesRestart& herstart);
     ~EditionReader();
     EditionReader(const EditionReader&) = delete;
     EditionReader& operator=(const EditionReader&) = delete;
@@ -39,6 +44,9 @@ class EditionReader {
     void startFront();
 
     shell::appbasis& root_;
+    AppliedEdition& editie_;
+    VoorpaginaIndeling& indeling_;
+    shell::SurvivesRestart& herstart_;
     std::optional<platform::RequestId> request_;
 };
 

@@ -11,15 +11,15 @@ FullScreenOffer::FullScreenOffer(shell::appbasis& root)
     : root_(root), view_(root.library().make("BAgroot")) {}
 
 void FullScreenOffer::BAklik(int position, int nr) {
-    root_.TimerAdOpen = root_.stage().now();
-    root_.BAvorigscherm = root_.nav().scherm;
+    root_.adOpent();
+    BAvorigscherm_ = root_.nav().scherm;
     root_.setScherm(shell::Scherm::aanbieding);
-    root_.BAlaatst = nr;
+    BAlaatst_ = nr;
     root_.endTap();
     root_.root().addChild(view_);
-    if (auto achter = view_->child("achter")) achter->setWidth(root_.schermhoog);
+    if (auto achter = view_->child("achter")) achter->setWidth(root_.canvas().schermhoog);
     if (auto caption = view_->childAs<stage::TextField>("onderschrift_txt")) {
-        caption->setWidth(root_.schermhoog);
+        caption->setWidth(root_.canvas().schermhoog);
         shell::autoSizeTF(*caption);
     }
     view_->setRotation(90);
@@ -31,18 +31,17 @@ void FullScreenOffer::BAklik(int position, int nr) {
             pic->setSmoothing(true);
             holder->addChild(pic);
         }
-        holder->setScale(root_.schermhoog / 320);
+        holder->setScale(root_.canvas().schermhoog / 320);
     }
     tap_ = view_->released().connect([this](const stage::TouchEvent&) { BAgterugF(); });
 }
 
 void FullScreenOffer::BAgterugF() {
-    root_.setScherm(root_.BAvorigscherm);
+    root_.setScherm(BAvorigscherm_);
     tap_.disconnect();
     view_->removeFromParent();
-    root_.TimerAdSluit = root_.stage().now();
-    root_.TimerAd = root_.TimerAdSluit - root_.TimerAdOpen;
-    root_.advertentieBI(root_.BAlaatst);
+    root_.adSluit();
+    root_.advertentieBI(BAlaatst_);
 }
 
 }  // namespace edition

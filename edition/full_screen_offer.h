@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "shell/screen.h"
 #include "stage/image.h"
 #include "stage/node.h"
 #include "stage/signal.h"
@@ -31,6 +32,8 @@ class FullScreenOffer {
     shell::appbasis& root_;
     stage::Node::Ptr view_;
     stage::ScopedConnection tap_;
+    shell::Scherm BAvorigscherm_ = shell::Scherm::voorpagina;
+    int BAlaatst_ = 0;
 };
 
 }  // namespace edition

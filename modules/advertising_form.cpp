@@ -22,9 +22,9 @@ constexpr int kMaxChars = 50;
 adverterenWidget::adverterenWidget(shell::appbasis& root, std::function<void()> sluit)
     : root_(root),
       sluit_(std::move(sluit)),
-      testenurl(root.serverurl1),
+      testenurl(root.inst().serverurl1),
       node_(root.library().make("adverterenWidget")) {
-    const double v = root_.verhouding;
+    const double v = root_.canvas().verhouding;
     for (std::size_t i = 0; i < velden_.size(); ++i) {
         auto field = root_.device().createTextInput(false);
         field->setRect({10 * v, kFields[i].y * v, 300 * v, 30 * v});
@@ -122,7 +122,7 @@ void adverterenWidget::opstuurstap() {
                                     {"naam", velden_[kNaam]->text()},
                                     {"tel", velden_[kTel]->text()},
                                     {"email", velden_[kEmail]->text()},
-                                    {"uitgave", std::to_string(root_.uitgaveBI)}},
+                                    {"uitgave", std::to_string(root_.inst().uitgaveBI)}},
                                    [](const platform::HttpResponse&) {});
     show("opsturen.ok_btn", true);
     ladenF("uit");

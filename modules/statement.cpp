@@ -35,10 +35,10 @@ std::string hoePagina(bool ios) {
 SVDD::SVDD(shell::appbasis& root)
     : root_(root), node_(root.library().make("SVDD")), tweetververs_(root.stage().scheduler(), kRefreshMs) {
     if (auto t = node_->childAs<stage::TextField>("kop.stelling_txt")) {
-        t->setText(root_.svdd);
+        t->setText(root_.editie().svdd);
         t->setBold(true);
     }
-    const double v = root_.verhouding, h = root_.schermhoog;
+    const double v = root_.canvas().verhouding, h = root_.canvas().schermhoog;
     webViewT_ = root_.device().createWebView();
     webViewT_->setRect({0, 100 * v, 320 * v, (h - 140) * v});
     webView_ = root_.device().createWebView();
@@ -46,7 +46,7 @@ SVDD::SVDD(shell::appbasis& root)
     if (auto a = node_->find("tweets.tweetachter")) a->setHeight(h - 106.67);
     if (auto o = node_->child("onderbalk")) o->setY(h - 40);
     if (auto a = node_->find("tweetbox.achter")) a->setHeight(h - 80);
-    hoestring = hoePagina(root_.platformBI == "ios");
+    hoestring = hoePagina(root_.inst().platformBI == "ios");
 
     auto on = [this](const char* path, std::function<void()> fn) {
         knoppen_.push_back(stage::onRelease(*node_, path, std::move(fn)));
@@ -91,7 +91,8 @@ std::string SVDD::intent() const {
 }
 
 std::string SVDD::feedUrl() const {
-    return root_.savenurl + "twitterC2.php?url=" + hashtag + "%20since%3A" + root_.SVDDvandaag;
+    return root_.inst().savenurl + "twitterC2.php?url=" + hashtag + "%20since%3A" +
+           root_.editie().SVDDvandaag;
 }
 
 void SVDD::startStelling() {
@@ -125,7 +126,7 @@ void SVDD::sluitLader() {
 // Each reply that arrives redraws the wall, also when an earlier request is still under way.
 void SVDD::loadXmlFeedTWI() {
     nuladen = true;
-    hashtag = root_.hashtag;
+    hashtag = root_.editie().hashtag;
     root_.laderboven = true;
     root_.startlader();
     const auto id = std::make_shared<platform::RequestId>();
@@ -141,7 +142,7 @@ void SVDD::processXMLTWI(const std::string& body) {
     auto tweets = readTweets(body, AantalTweets);
     const std::string own = "#<em>" + hashtag + "</em>";
     for (auto& t : tweets) t.text = shell::replaceAll(t.text, own, "");
-    const bool ios = root_.platformBI == "ios";
+    const bool ios = root_.inst().platformBI == "ios";
     const std::string reply = intent() + "/intent/tweet?in_reply_to=";
     const std::string page = buildWallPage(tweets, ios, [&](const Tweet& t) {
         const std::string link =

@@ -25,7 +25,7 @@ bovenbalk::bovenbalk(shell::appbasis& root, stage::Node::Ptr bar) : root_(root),
     }
     if (auto a = bar_->child("achtergrond")) a->setHeight(h);
     if (auto l = bar_->find("wlijst2.lijnen")) l->setVisible(false);
-    graden = (480 - root_.schermResX) * 0.046875;
+    graden = (480 - root_.canvas().schermResX) * 0.046875;
     arm();
 }
 
@@ -42,7 +42,7 @@ bovenbalk::~bovenbalk() {
 }
 
 double bovenbalk::menuHoogte() const {
-    return root_.schermhoog - 66.66666666;
+    return root_.canvas().schermhoog - 66.66666666;
 }
 
 void bovenbalk::arm() {
@@ -72,7 +72,7 @@ void bovenbalk::restPose() {
 }
 
 void bovenbalk::startFlip(bool eerder) {
-    root_.menuVorigScherm = root_.nav().scherm;
+    menuVorigScherm = root_.nav().scherm;
     restPose();
     arm();
     if (!eerder) voorbeeldF();
@@ -96,7 +96,7 @@ void bovenbalk::voorbeeldF() {
 }
 
 void bovenbalk::stopFlip() {
-    root_.setScherm(root_.menuVorigScherm);
+    root_.setScherm(menuVorigScherm);
     restPose();
     if (auto bp = bar_->child("bp")) bp->setAlpha(0);
 }
@@ -149,8 +149,8 @@ void bovenbalk::schuifNu(const std::string& kind) {
         root_.laderboven = true;
         root_.startlader();
         if (widget != "social" || widgetonderbroken) return;
-        const double v = root_.verhouding;
-        webView_->setRect({0, kWallBar * v, 320 * v, (root_.schermhoog - kWallBar) * v});
+        const double v = root_.canvas().verhouding;
+        webView_->setRect({0, kWallBar * v, 320 * v, (root_.canvas().schermhoog - kWallBar) * v});
         widgetactief = true;
         loadXmlFeedTWI();
     });
@@ -162,7 +162,7 @@ void bovenbalk::loadXmlFeedTWI() {
     root_.startlader();
     if (request_) root_.device().http().cancel(*request_);
     // A list that cannot be loaded leaves the wall empty with the indicator on until it closes.
-    request_ = root_.device().http().get(root_.TWIURL, [this](const platform::HttpResponse& r) {
+    request_ = root_.device().http().get(root_.editie().TWIURL, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (r.ok) processXMLTWI(r.body);
     });
@@ -170,7 +170,7 @@ void bovenbalk::loadXmlFeedTWI() {
 
 void bovenbalk::processXMLTWI(const std::string& body) {
     nuladen = false;
-    const bool ios = root_.platformBI == "ios";
+    const bool ios = root_.inst().platformBI == "ios";
     webviewBURL = buildWallPage(readTweets(body, AantalTweets), ios, [ios](const Tweet& t) {
         const std::string line = "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
         if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";

@@ -41,6 +41,7 @@ class bovenbalk : public shell::Menu {
     void adverterenstop();
     // The screen to put back when the tip wizard or the advertising form closes.
     shell::Scherm huidigscherm = shell::Scherm::voorpagina;
+    shell::Scherm menuVorigScherm = shell::Scherm::voorpagina;  // the screen under the menu
 
     // The tweet wall.
     void schuifNu(const std::string& kind);

@@ -9,11 +9,11 @@ namespace modules {
 hetweer::hetweer(shell::appbasis& root)
     : weerURL(root.settings().get("radarfeedurl")), root_(root), node_(root.library().make("hetweer")) {
     weerwidgett_ = std::make_unique<weerwidget>(root_, node_->child("weerwidgett"));
-    const double v = root_.verhouding;
+    const double v = root_.canvas().verhouding;
     webView2_ = root_.device().createWebView();
-    webView2_->setRect({0, 220 * v, 320 * v, (root_.schermhoog - 220) * v});
+    webView2_->setRect({0, 220 * v, 320 * v, (root_.canvas().schermhoog - 220) * v});
     webView2_->setLoadComplete([this] { root_.stoplader(); });
-    radar2Url = "<iframe src=\"" + text::escapeHtml(root_.radarUrl) +
+    radar2Url = "<iframe src=\"" + text::escapeHtml(root_.inst().radarUrl) +
                 "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\"></iframe>";
     const std::string home = root_.settings().get("buienradarhome");
     radar3Url = "<br><br><P ALIGN=\"right\"><i><a href=\"" + text::escapeHtml(home) +
@@ -77,7 +77,7 @@ void hetweer::processXMLWEER(const std::string& body) {
     const std::string tijd = text::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());
     const std::string titel = text::escapeHtml(vandaag.child("titel").text().as_string());
     const std::string tekst = text::escapeHtml(vandaag.child("tekst").text().as_string());
-    const bool ios = root_.platformBI == "ios";
+    const bool ios = root_.inst().platformBI == "ios";
     std::string page =
         ios ? "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
               "<style type=\"text/css\">body { margin: 10; }</style></head><body>"

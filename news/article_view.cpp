@@ -47,9 +47,9 @@ int ArticleView::index() const {
 }
 
 void ArticleView::setRect(bool offscreen) {
-    const double v = root_.verhouding;
+    const double v = root_.canvas().verhouding;
     root_.articleView().setRect(
-        {offscreen ? kOffscreenX : 0, 66.65 * v, 320 * v, (root_.schermhoog - 106.65) * v});
+        {offscreen ? kOffscreenX : 0, 66.65 * v, 320 * v, (root_.canvas().schermhoog - 106.65) * v});
 }
 
 void ArticleView::vulberichtF(const std::string& link, const std::string& titel, const std::string& pic,
@@ -65,7 +65,7 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
     laatste_pic = pic;
     laatste_datumtijd = datum;
     laaste_bericht = body;
-    const std::string page = buildArticlePage({titel, datum, pic, body}, root_.platformBI == "ios");
+    const std::string page = buildArticlePage({titel, datum, pic, body}, root_.inst().platformBI == "ios");
     berichtpic = !pic.empty();
 
     auto& view = root_.articleView();

@@ -55,11 +55,11 @@ void CategoryWindow::vulCatKeus() {
     setText(kop, "catbalk1.categorie_txt", "Categorieën", true);
     kop->setCacheAsBitmap(true);
     double y = kRowsTop;
-    for (std::size_t i = 0; i < root_.categorieNaamArray.size(); ++i) {
+    for (std::size_t i = 0; i < root_.editie().categorieNaamArray.size(); ++i) {
         auto node = root_.library().make("categorieK");
         node->setPos(0, y);
         keuze_->addChildAt(node, keuze_->numChildren() - 1);
-        setText(node, "cat_txt", root_.categorieNaamArray[i]);
+        setText(node, "cat_txt", root_.editie().categorieNaamArray[i]);
         if (auto f = node->child("flits")) f->setVisible(false);
         node->setCacheAsBitmap(true);
         const Row row{node, static_cast<int>(i), 0};
@@ -100,24 +100,24 @@ void CategoryWindow::vulCatvenster(int index) {
 }
 
 void CategoryWindow::vulCategorie(int index) {
-    if (index < 0 || index >= static_cast<int>(root_.categorieNaamArray.size())) return;
+    if (index < 0 || index >= static_cast<int>(root_.editie().categorieNaamArray.size())) return;
     const auto i = static_cast<std::size_t>(index);
-    const std::string naam = root_.categorieNaamArray[i];
+    const std::string naam = root_.editie().categorieNaamArray[i];
     beginFill(naam);
-    const int w = findInArray(root_.apcatnamen, naam);
-    const std::string nummer = w >= 0 && static_cast<std::size_t>(w) < root_.apcatnummers.size()
-                                   ? root_.apcatnummers[static_cast<std::size_t>(w)]
+    const int w = findInArray(root_.editie().apcatnamen, naam);
+    const std::string nummer = w >= 0 && static_cast<std::size_t>(w) < root_.editie().apcatnummers.size()
+                                   ? root_.editie().apcatnummers[static_cast<std::size_t>(w)]
                                    : "";
     root_.statistieken().send("categorie", {{"categorie", nummer.empty() ? "0" : nummer}});
     std::vector<int> order;
     if (w >= 0) {
-        std::vector<int> slots(root_.BCad[static_cast<std::size_t>(w)].size());
+        std::vector<int> slots(root_.editie().BCad[static_cast<std::size_t>(w)].size());
         for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = static_cast<int>(k);
         order = shell::randomizeArray<int>(slots, [this] { return root_.device().random(); });
     }
     const auto fill = fill_;
     root_.feeds().laden(
-        root_.feeds().categorySource(root_.categorieUrlArray[i], 20),
+        root_.feeds().categorySource(root_.editie().categorieUrlArray[i], 20),
         [this, w, order, fill](ItemDocument doc) {
             if (fill != fill_) return;
             auto& list = root_.lijsten[kCategoryList];
@@ -138,7 +138,7 @@ void CategoryWindow::vulCategorie(int index) {
 double CategoryWindow::plaatsBanner(int w, int k, const std::vector<int>& order, double y) {
     if (w < 0 || k > static_cast<int>(order.size())) return 0;
     const int r = order[static_cast<std::size_t>(k - 1)];
-    const auto& ads = root_.BCad[static_cast<std::size_t>(w)];
+    const auto& ads = root_.editie().BCad[static_cast<std::size_t>(w)];
     const auto& ad = ads[static_cast<std::size_t>(r)];
     auto row = root_.library().make("BCad");
     row->setPos(0, y);
@@ -187,7 +187,7 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
 
 void CategoryWindow::vulAanbiedingen() {
     beginFill("Aanbiedingen");
-    if (root_.BAad.empty()) {
+    if (root_.editie().BAad.empty()) {
         endFill();
         return;
     }
@@ -206,7 +206,7 @@ void CategoryWindow::toonAanbieding(const stage::Node::Ptr& row) {
 
 void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t fill) {
     if (fill != fill_) return;
-    if (a >= root_.BAad.size() || root_.nav().onderbroken) {
+    if (a >= root_.editie().BAad.size() || root_.nav().onderbroken) {
         endFill();
         return;
     }
@@ -226,8 +226,8 @@ void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t f
         volgendeAanbieding(a + 1, next, fill);
         return;
     }
-    const auto r = a < root_.BArand.size() ? static_cast<std::size_t>(root_.BArand[a]) : a;
-    const auto& offer = r < root_.BAad.size() ? root_.BAad[r] : std::nullopt;
+    const auto r = a < root_.editie().BArand.size() ? static_cast<std::size_t>(root_.editie().BArand[a]) : a;
+    const auto& offer = r < root_.editie().BAad.size() ? root_.editie().BAad[r] : std::nullopt;
     const std::string nr = offer ? offer->adnr : "";
     setText(row, "nr", nr);
     root_.banners().laadBeeld(

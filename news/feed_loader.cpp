@@ -28,10 +28,10 @@ void FeedLoader::fetch(const std::string& url, std::function<void(const platform
 
 FeedSource FeedLoader::categorySource(const std::string& url, std::size_t limit) const {
     FeedSource s{url, 0, {}, limit};
-    for (std::size_t i = 0; i < root_.categorieUrlArray.size(); ++i) {
-        if (root_.categorieUrlArray[i] != url) continue;
-        s.bron = i < root_.categorieBronArray.size() ? root_.categorieBronArray[i] : 0;
-        s.extraUrl = i < root_.categorieAcArray.size() ? root_.categorieAcArray[i] : "";
+    for (std::size_t i = 0; i < root_.editie().categorieUrlArray.size(); ++i) {
+        if (root_.editie().categorieUrlArray[i] != url) continue;
+        s.bron = i < root_.editie().categorieBronArray.size() ? root_.editie().categorieBronArray[i] : 0;
+        s.extraUrl = i < root_.editie().categorieAcArray.size() ? root_.editie().categorieAcArray[i] : "";
         break;
     }
     return s;
@@ -50,7 +50,7 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(ItemDocument
             done(std::move(doc));
             return;
         }
-        ItemDocument converted = conversie(*doc, root_.delenbasis);
+        ItemDocument converted = conversie(*doc, root_.inst().delenbasis);
         if (source.extraUrl.empty()) {
             done(std::move(converted));
             return;
@@ -64,7 +64,7 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(ItemDocument
 }
 
 void FeedLoader::vulslider() {
-    FeedSource s{root_.sliderURL, 0, root_.categorieAcTotaal.value_or(""), 30};
+    FeedSource s{root_.inst().sliderURL, 0, root_.editie().categorieAcTotaal.value_or(""), 30};
     // A slider feed that cannot be loaded leaves the slider as it was.
     laden(s,
           [this](ItemDocument doc) {

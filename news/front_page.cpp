@@ -45,7 +45,7 @@ void voorpaginavlak::schrijfKoppen() {
         auto h = kop(k);
         if (!h) continue;
         if (auto t = h->childAs<stage::TextField>("categorie_txt")) {
-            t->setText(root_.catnaam[static_cast<std::size_t>(k - 1)]);
+            t->setText(root_.herstart().catnaam[static_cast<std::size_t>(k - 1)]);
             t->setBold(true);
         }
     }
@@ -70,7 +70,7 @@ void voorpaginavlak::start() {
     plaatjes_.clear();
     ++fill_;
     catteller = 1;
-    voorpagina(root_.catURL[0], root_.catby[0]);
+    voorpagina(root_.herstart().catURL[0], root_.indeling().catby[0]);
 }
 
 void voorpaginavlak::voorpagina(const std::string& url, double y) {
@@ -115,7 +115,7 @@ void voorpaginavlak::blockFailed(int n, const std::string& url, double y) {
 void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
     root_.lijsten[static_cast<std::size_t>(n)] = std::move(items);
     if (auto h = kop(n)) h->setVisible(true);
-    if (const int slot = root_.bannerNaBlok[static_cast<std::size_t>(n - 1)]; slot >= 0) {
+    if (const int slot = root_.indeling().bannerNaBlok[static_cast<std::size_t>(n - 1)]; slot >= 0) {
         root_.banners().toon(static_cast<std::size_t>(slot));
     }
     root_.vplader(n + 1);
@@ -124,7 +124,8 @@ void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
     if (n == 1) laadfase1 = true;
     if (n < kBlocks) {
         catteller = n + 1;
-        voorpagina(root_.catURL[static_cast<std::size_t>(n)], root_.catby[static_cast<std::size_t>(n)]);
+        voorpagina(root_.herstart().catURL[static_cast<std::size_t>(n)],
+                   root_.indeling().catby[static_cast<std::size_t>(n)]);
         return;
     }
     fillDone();

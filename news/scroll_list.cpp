@@ -43,6 +43,11 @@ stage::Point ScrollList::finger() {
     return fingerOnCanvas(root_);
 }
 
+void ScrollList::toonBijgewerkt(std::string tijd) {
+    HPbijgewerkt_ = std::move(tijd);
+    if (bijgewerkt_) bijgewerkt_->setText(HPbijgewerkt_);
+}
+
 void ScrollList::arm() {
     if (armed_) return;
     armed_ = true;
@@ -65,20 +70,20 @@ double ScrollList::extent() const {
 
 // A list shorter than the area below the top bar rests at the top, not lower.
 double ScrollList::bottomBound() const {
-    return std::min(root_.schermhoog - extent(), kRest);
+    return std::min(root_.canvas().schermhoog - extent(), kRest);
 }
 
 void ScrollList::indicatorHeight() {
     const double h = extent();
     if (h <= 0 || !indi_) return;
-    const double area = root_.schermhoog - kRest;
+    const double area = root_.canvas().schermhoog - kRest;
     indi_->setHeight(area / h * area);
 }
 
 void ScrollList::placeIndicator() {
     const double h = extent();
     if (h <= 0 || !indi_) return;
-    indi_->setY(kRest - (list_->y() - kRest) / h * (root_.schermhoog - kRest));
+    indi_->setY(kRest - (list_->y() - kRest) / h * (root_.canvas().schermhoog - kRest));
 }
 
 void ScrollList::fadeIndicator(double alpha) {
@@ -223,8 +228,7 @@ void ScrollList::losF() {
     const double g = t > 0 ? distance * (kFrameMs / t) * 4 : 0;
 
     if (ververswens == "ja") {
-        root_.HPbijgewerkt = root_.getTime();
-        if (bijgewerkt_) bijgewerkt_->setText(root_.HPbijgewerkt);
+        toonBijgewerkt(root_.getTime());
         if (onRefresh) onRefresh();
     }
 

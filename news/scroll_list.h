@@ -91,6 +91,10 @@ class ScrollList {
     std::function<void()> onMotionStart;
     std::function<void()> onMotionEnd;
 
+    // The time of the last pull reload (of the start, before any), shown above the list.
+    void toonBijgewerkt(std::string tijd);
+    [[nodiscard]] const std::string& HPbijgewerkt() const { return HPbijgewerkt_; }
+
   private:
     void fingerUp();
     void endPress();
@@ -107,6 +111,7 @@ class ScrollList {
     stage::Node::Ptr indi_;
     stage::TextField::Ptr ververs_;
     stage::TextField::Ptr bijgewerkt_;
+    std::string HPbijgewerkt_;
     stage::Node::Ptr statisch_;
     stage::Timer stilcheck_;
     stage::Timer keuscheck_;

@@ -53,7 +53,7 @@ stage::Node::Ptr Slider::slide(int n) const {
 }
 
 bool Slider::hasAdvert() const {
-    return !root_.GHBad.empty() && root_.GHBad[0].has_value();
+    return !root_.editie().GHBad.empty() && root_.editie().GHBad[0].has_value();
 }
 
 void Slider::startsliderF() {
@@ -192,7 +192,7 @@ void Slider::piclos() {
         slideTo(bpunt);
     } else if (root_.nav().interkeus != shell::Gebaar::lijst) {
         if (picteller == 1 && hasAdvert()) {
-            const auto& ad = *root_.GHBad[0];
+            const auto& ad = *root_.editie().GHBad[0];
             if (!ad.weblink.empty() && ad.weblink != "undefined")
                 root_.adSMF(ad.weblink, std::atoi(ad.adnr.c_str()));
         } else {
@@ -222,7 +222,7 @@ void Slider::vul() {
         holder->addChild(ad);
         if (auto t = s1->find("titelbalk")) t->setVisible(false);
         root_.banners().laadBeeld(
-            ad, root_.GHBad[0]->banner, [](const auto&) {}, "hierGHB");
+            ad, root_.editie().GHBad[0]->banner, [](const auto&) {}, "hierGHB");
         filled_ = 1;
         veranderq(1);
         first = 2;

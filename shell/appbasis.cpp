@@ -24,8 +24,7 @@ appbasis::appbasis(platform::Device& device, stage::Library& library, SettingsFi
       root_(stage::Node::make("appbasis")),
       makeMenu_(std::move(makeMenu)) {
     stage().top().addChild(root_);
-    // The fallback state starts on the primary server and lives across restarts.
-    serverurl = settings_.get("serverurl1");
+    scaleCanvas();
 }
 
 appbasis::~appbasis() {
@@ -36,6 +35,13 @@ appbasis::~appbasis() {
 }
 
 void appbasis::start() {
+    // Everything but what survives a restart starts from nothing.
+    nav_ = {};
+    inst_ = {};
+    dezeStart_ = {};
+    canvas_ = {};
+    opgeslagen_ = {};
+    tijden_ = {};
     assignEditionSettings();                   // 1
     scaleCanvas();                             // 2
     readDeviceValues();                        // 4, 5
@@ -43,36 +49,18 @@ void appbasis::start() {
     templader_ = {library_.make("laadding")};  // 8
     laderboven = true;
     startlader();
-    svdd.clear();      // 9
-    placeDisplay();    // 10
+    placeDisplay();    // 9, 10: the edition reader starts from the built-in edition
     createWebViews();  // 11, 15
     computeDates();    // 12
-    clearEditionLists();
-    NstartY = voorpagina_->eersteRij();
-    loadXmlFeedAD();  // 13
+    loadXmlFeedAD();   // 13
     // 14
-    nav_.scherm = Scherm::voorpagina;
-    nav_.Alklik = false;
-    nav_.berichtbezig = false;
-    nav_.berichtniveau = 0;
-    nav_.menuNeer = false;
-    nav_.sp = CatModus::nee;
-    nav_.catluister = true;
-    nav_.adgeklikt = false;
-    nav_.voorpaginaKnop = true;
-    nav_.addKnop = true;
-    nav_.menueerst = false;
-    nav_.catGevuld = false;
-    nav_.vorigSchermY.reset();
     device_.setKeyHandler([this](platform::SystemKey k) { return handleKeyDown(k); });
     device_.setActivation([this](bool active) { active ? activateListener() : deactivateListener(); });
-    nav_.interkeus = Gebaar::lijst;
-    HPbijgewerkt = getTime();
-    if (auto t = scrolllijst_->childAs<stage::TextField>("bijgewerkt_txt")) t->setText(HPbijgewerkt);
+    lijst_->toonBijgewerkt(getTime());
     if (auto t = scrolllijst_->childAs<stage::TextField>("ververs_txt"))
         t->setText("Trek omlaag om te verversen...");
-    appOpen = stage().now();
-    appOpen2 = appOpen;
+    tijden_.appOpen = stage().now();
+    tijden_.appOpen2 = tijden_.appOpen;
 }
 
 void appbasis::TotaalVervers() {
@@ -82,7 +70,7 @@ void appbasis::TotaalVervers() {
 
 // Everything of the previous run goes, so that nothing of it is left in front after the restart.
 void appbasis::tearDown() {
-    editie_.reset();
+    lezer_.reset();
     banners_.reset();
     aanbieding_.reset();
     feeds_.reset();
@@ -126,54 +114,47 @@ void appbasis::tearDown() {
 }
 
 void appbasis::assignEditionSettings() {
-    uitgaveBI = 13;
-    partnerid = 6;
-    platformBI = settings_.get("platform", "and") == "ios" ? "ios" : "and";
-    mediumBI = "SP";
-    versie = "V1.4";
-    hashtag = "ZOROZIR";
-    partneremail = settings_.get("partneremail");
-    delenbasis.clear();
-    uitgavenaam = "De Zandvoeter";
-    radarUrl = settings_.get("radarurl");
+    inst_.uitgaveBI = 13;
+    inst_.partnerid = 6;
+    inst_.platformBI = settings_.get("platform", "and") == "ios" ? "ios" : "and";
+    inst_.mediumBI = "SP";
+    inst_.versie = "V1.4";
+    inst_.hashtag = "ZOROZIR";
+    inst_.partneremail = settings_.get("partneremail");
+    inst_.uitgavenaam = "De Zandvoeter";
+    inst_.radarUrl = settings_.get("radarurl");
     const std::string feedScript = settings_.get("feedscript");
-    sliderURL = feedScript + "?tem=ZDV_RSS_APP_ALL";
-    categorieNaamArray = {"Algemeen", "Sport", "Ontspanning", "Laatste nieuws"};
-    categorieUrlArray.clear();
-    for (const auto& naam : categorieNaamArray)
-        categorieUrlArray.push_back(feedScript + "?tem=ZDV_RSS_APP&category=" + naam);
-    categorieBronArray = {0, 0, 0, 0};
-    categorieAcArray.clear();
-    vpcat = {0, 1, 2, 3};
-    serverurl1 = settings_.get("serverurl1");
-    serverurl2 = settings_.get("serverurl2");
-    savenurl = settings_.get("savenurl");
-    if (serverurl.empty()) serverurl = serverurl1;
-    proxyurl = serverurl + "xml_proxy.php?url=";
-    stellingperiode = "dag";
-    nversie.clear();
-    versieurl.clear();
-    maanden = {"Januari", "Februari", "Maart",     "April",   "Mei",      "Juni",
-               "Juli",    "Augustus", "September", "Oktober", "November", "December"};
+    inst_.sliderURL = feedScript + "?tem=ZDV_RSS_APP_ALL";
+    inst_.categorieNaamArray = {"Algemeen", "Sport", "Ontspanning", "Laatste nieuws"};
+    for (const auto& naam : inst_.categorieNaamArray)
+        inst_.categorieUrlArray.push_back(feedScript + "?tem=ZDV_RSS_APP&category=" + naam);
+    inst_.categorieBronArray = {0, 0, 0, 0};
+    inst_.vpcat = {0, 1, 2, 3};
+    inst_.serverurl1 = settings_.get("serverurl1");
+    inst_.serverurl2 = settings_.get("serverurl2");
+    inst_.savenurl = settings_.get("savenurl");
+    inst_.stellingperiode = "dag";
+    inst_.maanden = {"Januari", "Februari", "Maart",     "April",   "Mei",      "Juni",
+                     "Juli",    "Augustus", "September", "Oktober", "November", "December"};
 }
 
 void appbasis::scaleCanvas() {
-    schermResX = stage().widthPx();
-    schermResY = stage().heightPx();
-    verhouding = schermResX / 320.0;
-    schermhoog = 320.0 / schermResX * schermResY;
-    root_->setScale(verhouding);
+    canvas_.schermResX = stage().widthPx();
+    canvas_.schermResY = stage().heightPx();
+    canvas_.verhouding = canvas_.schermResX / 320.0;
+    canvas_.schermhoog = 320.0 / canvas_.schermResX * canvas_.schermResY;
+    root_->setScale(canvas_.verhouding);
     root_->setPerspective({22, 275, 200, 320});
 }
 
 void appbasis::readDeviceValues() {
-    AppGUID = readStored("AppGUID");
-    if (!AppGUID) {
-        AppGUID = GUID();
-        writeStored("AppGUID", *AppGUID);
+    opgeslagen_.AppGUID = readStored("AppGUID");
+    if (!opgeslagen_.AppGUID) {
+        opgeslagen_.AppGUID = GUID();
+        writeStored("AppGUID", *opgeslagen_.AppGUID);
     }
-    tipnaam = readStored("tipnaam");
-    tipemail = readStored("tipemail");
+    opgeslagen_.tipnaam = readStored("tipnaam");
+    opgeslagen_.tipemail = readStored("tipemail");
 }
 
 void appbasis::startSplash() {
@@ -193,7 +174,7 @@ void appbasis::startSplash() {
 void appbasis::placeDisplay() {
     scrolllijst_ = library_.make("scrolllijst");
     scrolllijst_->setName("scrolllijst");
-    if (auto filler = scrolllijst_->child("opvulling")) filler->setHeight(schermhoog - kTopBarHeight);
+    if (auto filler = scrolllijst_->child("opvulling")) filler->setHeight(canvas_.schermhoog - kTopBarHeight);
     scrolllijst_->setPos(320, 66.66666666666);
     scrolllijst_->setMouseEnabled(false);
     scrolllijst_->setMouseChildren(false);
@@ -204,9 +185,10 @@ void appbasis::placeDisplay() {
     indi_->setMouseChildren(false);
     berichtvlak_ = library_.make("bericht");
     berichtvlak_->setPos(320, kTopBarHeight);
-    if (auto v = berichtvlak_->child("vlak")) v->setHeight(schermhoog - kTopBarHeight - kNavBarHeight);
+    if (auto v = berichtvlak_->child("vlak"))
+        v->setHeight(canvas_.schermhoog - kTopBarHeight - kNavBarHeight);
     itemnav_ = library_.make("itemnav");
-    itemnav_->setPos(320, schermhoog - kNavBarHeight);
+    itemnav_->setPos(320, canvas_.schermhoog - kNavBarHeight);
     bovenbalk_ = library_.make("bovenbalk");
     bovenbalk_->setName("bovenbalk_mc");
     bovenbalk_->setX(320);
@@ -228,13 +210,13 @@ void appbasis::placeDisplay() {
     voorpagina_->onShown = [this] { toonArtikel(Scherm::artikelVoorpagina); };
     categorie_ = std::make_unique<news::CategoryWindow>(*this, scrolllijst_->child("catkeus_mc"),
                                                         scrolllijst_->child("categorie_mc"));
-    editie_ = std::make_unique<edition::EditionReader>(*this);
+    lezer_ = std::make_unique<edition::EditionReader>(*this, editie_, indeling_, herstart_);
     banners_ = std::make_unique<edition::Banners>(*this);
     aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this);
     aanbieding_->beeldVoor = [this](int position) { return categorie_->opgeslagenAanbieding(position); };
     banners_->onAanbieding = [this](int tnr, int nr) { aanbieding_->BAklik(tnr, nr); };
 
-    startlogo_->setPos(160, schermhoog / 2);
+    startlogo_->setPos(160, canvas_.schermhoog / 2);
     startlogo_->setMouseEnabled(false);
     startlogo_->setMouseChildren(false);
 }
@@ -260,51 +242,34 @@ void appbasis::logoUit() {
 }
 
 platform::PixelRect appbasis::toPixels(double x, double y, double w, double h) const {
-    return {x * verhouding, y * verhouding, w * verhouding, h * verhouding};
+    return {x * canvas_.verhouding, y * canvas_.verhouding, w * canvas_.verhouding, h * canvas_.verhouding};
 }
 
 void appbasis::createWebViews() {
     articleView_ = device_.createWebView();
-    articleView_->setRect(toPixels(0, 66.65, 320, schermhoog - 106.65));
+    articleView_->setRect(toPixels(0, 66.65, 320, canvas_.schermhoog - 106.65));
     panelView_ = device_.createWebView();
-    panelView_->setRect(toPixels(0, 40, 320, schermhoog - 40));
+    panelView_->setRect(toPixels(0, 40, 320, canvas_.schermhoog - 40));
     artikel_ = std::make_unique<news::ArticleView>(*this, berichtvlak_, itemnav_);
 }
 
-void appbasis::clearEditionLists() {
-    GHBad.clear();
-    BHad.clear();
-    BAad.clear();
-    BCad.clear();
-    apcatnamen.clear();
-    apcatnummers.clear();
-    BHrand.clear();
-    BArand.clear();
-    BHadY.clear();
-    bannerNaBlok = {-1, -1, -1, -1};
-    STEdatum = {};
-    STEdag = {};
-    STEstelling = {};
-    categorieAcTotaal.reset();
-}
-
 void appbasis::computeDates() {
-    vandaag = device_.localNow();
-    huidigweek = weeknummerF(vandaag);
-    huidigjaar = vandaag.year;
-    SVDDvandaag = std::to_string(vandaag.year) + "-" + std::to_string(vandaag.month) + "-" +
-                  std::to_string(vandaag.day);
-    advURL = serverurl + "testXML/U" + std::to_string(uitgaveBI) + "W" + std::to_string(huidigweek) + "J" +
-             std::to_string(huidigjaar) + ".xml";
+    dezeStart_.vandaag = device_.localNow();
+    dezeStart_.huidigweek = weeknummerF(dezeStart_.vandaag);
+    dezeStart_.huidigjaar = dezeStart_.vandaag.year;
+    dezeStart_.proxyurl = herstart_.serverurl + "xml_proxy.php?url=";
+    dezeStart_.advURL = herstart_.serverurl + "testXML/U" + std::to_string(inst_.uitgaveBI) + "W" +
+                        std::to_string(dezeStart_.huidigweek) + "J" + std::to_string(dezeStart_.huidigjaar) +
+                        ".xml";
 }
 
 void appbasis::loadXmlFeedAD() {
-    editie_->loadXmlFeedAD();
+    lezer_->loadXmlFeedAD();
 }
 
 int appbasis::weeknummerF(const platform::LocalDateTime& date) {
     const WeekOf w = isoWeek(date);
-    dagnummer = w.dagnummer;
+    dezeStart_.dagnummer = w.dagnummer;
     return w.week;
 }
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "edition/applied_edition.h"
 #include "edition/edition_file.h"
 #include "news/news_item.h"
 #include "platform/device.h"
 #include "shell/menu.h"
 #include "shell/module.h"
 #include "shell/navigation_state.h"
+#include "shell/root_state.h"
 #include "shell/screen.h"
 #include "shell/settings_file.h"
 #include "stage/easing.h"
@@ -69,79 +71,24 @@ class appbasis {
     [[nodiscard]] std::string getTime() const;
     [[nodiscard]] std::string GUID();
 
-    // Edition settings (assigned at every start).
-    int uitgaveBI = 13;
-    int partnerid = 6;
-    std::string platformBI = "and";
-    std::string mediumBI = "SP";
-    std::string versie = "V1.4";
-    std::string hashtag = "ZOROZIR";
-    std::string partneremail;
-    std::string delenbasis;
-    std::string uitgavenaam = "De Zandvoeter";
-    std::string radarUrl;
-    std::string sliderURL;
-    std::vector<std::string> categorieNaamArray;
-    std::vector<std::string> categorieUrlArray;
-    std::vector<int> categorieBronArray;
-    std::vector<std::string> categorieAcArray;
-    std::array<int, 4> vpcat{0, 1, 2, 3};
-    std::string serverurl1;
-    std::string serverurl2;
-    std::string savenurl;  // the secure server of the same operator
-    std::string stellingperiode = "dag";
-    std::string nversie;
-    std::string versieurl;
-    std::vector<std::string> maanden;
-
-    // From the edition file.
-    std::string TWIURL;         // the menu's tweet wall
-    std::string stellingTitel;  // title of the menu's statement tile
-    std::optional<std::string> categorieAcTotaal;
-    std::array<std::string, 7> STEdatum, STEdag, STEstelling;
-    edition::AdvertList GHBad, BHad, BAad;
-    std::vector<edition::AdvertList> BCad;
-    std::vector<std::string> apcatnamen, apcatnummers;
-    std::vector<int> BHrand, BArand;
-    std::vector<double> BHadY;
-    std::array<int, 4> bannerNaBlok{-1, -1, -1, -1};  // the banner slot below each block, or -1
-
-    // Front-page blocks 1..4 (index 0..3): name, feed address, y of the first row. Names and
-    // addresses survive a full restart: the fallback handling prepares them.
-    std::array<std::string, 4> catnaam, catURL;
-    std::array<double, 4> catby{};
-    double NstartY = 0;
+    // The root's state, each part with one writer: the edition settings (the root, at start), the
+    // applied edition file and the front-page layout (the edition reader), what survives a restart
+    // (the edition reader's fallback handling), this start's dates, the canvas and the stored values
+    // (the root, at start), the usage report moments (the root and the offers).
+    [[nodiscard]] const EditieInstellingen& inst() const { return inst_; }
+    [[nodiscard]] const edition::AppliedEdition& editie() const { return editie_; }
+    [[nodiscard]] const edition::VoorpaginaIndeling& indeling() const { return indeling_; }
+    [[nodiscard]] const SurvivesRestart& herstart() const { return herstart_; }
+    [[nodiscard]] const DezeStart& dezeStart() const { return dezeStart_; }
+    [[nodiscard]] const Canvas& canvas() const { return canvas_; }
+    [[nodiscard]] const Opgeslagen& opgeslagen() const { return opgeslagen_; }
+    [[nodiscard]] const StatistiekTijden& tijden() const { return tijden_; }
 
     // Item lists by list number: 0 the open category, 1..4 the front-page blocks, 5 the slider.
     std::array<news::itemlijst, 6> lijsten;
     std::vector<std::string> Gsliderpics, Gslidertitels, GVsliderpics, GVslidertitels;
     // The gallery's pictures and titles from a list just filled; the slider's also for the front page.
     void zetGalerij(const news::itemlijst& list, bool slider);
-
-    // Fallback state: survives a full restart.
-    int error = 0;
-    std::string serverurl;
-    std::string proxyurl;
-    std::string advURL;
-
-    // Dates of this start.
-    platform::LocalDateTime vandaag;
-    int huidigweek = 0;
-    int huidigjaar = 0;
-    int dagnummer = 0;
-    std::string SVDDvandaag;
-    std::string HPbijgewerkt;
-
-    // Screen metrics.
-    int schermResX = 0;
-    int schermResY = 0;
-    double verhouding = 1;
-    double schermhoog = 480;
-
-    // Values kept on the device.
-    std::optional<std::string> AppGUID;
-    std::optional<std::string> tipnaam;
-    std::optional<std::string> tipemail;
 
     // Loading indicator.
     bool ladernu = false;
@@ -182,7 +129,6 @@ class appbasis {
     [[nodiscard]] Module* moduleInFront() const;
 
     Scherm sluitenvorig = Scherm::voorpagina;
-    Scherm menuVorigScherm = Scherm::voorpagina;  // the screen under the menu
     // Opens item n of the slider list in the article view.
     void vanuitSlider(int n);
     double appOpen = 0;
@@ -231,6 +177,9 @@ class appbasis {
     void adSMF(const std::string& url, int nr);
     void adterugF();
     void advertentieBI(int nr);
+    // An advertisement's viewing time: it opens now / it closes now (the time is then `TimerAd`).
+    void adOpent();
+    void adSluit();
     void delenSMF(const std::string& url);
     void delenterugF();
     void fb_btnF();
@@ -240,7 +189,6 @@ class appbasis {
     Scherm delenvorigscherm = Scherm::voorpagina;
     double TimerAdOpen = 0, TimerAdSluit = 0, TimerAd = 0;
     int laatsteAd = 0;
-    Scherm BAvorigscherm = Scherm::voorpagina;
     int BAlaatst = 0;
     std::string delenURL;
 
@@ -287,7 +235,7 @@ class appbasis {
     [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
-    [[nodiscard]] edition::EditionReader& editie() { return *editie_; }
+    [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
     [[nodiscard]] edition::Banners& banners() { return *banners_; }
     [[nodiscard]] edition::FullScreenOffer& aanbieding() { return *aanbieding_; }
     [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
@@ -309,7 +257,6 @@ class appbasis {
     void placeDisplay();
     void createWebViews();
     void computeDates();
-    void clearEditionLists();
     void tearDown();
     [[nodiscard]] std::optional<std::string> readStored(const std::string& key) const;
     void writeStored(const std::string& key, const std::string& value);
@@ -335,7 +282,7 @@ class appbasis {
     stage::ScopedConnection errorTap_;
     stage::Node::Ptr versieT_;
     std::vector<stage::ScopedConnection> versieKnoppen_;
-    std::unique_ptr<edition::EditionReader> editie_;
+    std::unique_ptr<edition::EditionReader> lezer_;
     std::unique_ptr<edition::Banners> banners_;
     std::unique_ptr<edition::FullScreenOffer> aanbieding_;
     std::unique_ptr<news::FeedLoader> feeds_;
@@ -360,6 +307,14 @@ class appbasis {
     [[nodiscard]] stage::Node* vlak(const char* name) const;
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
     Navigatie nav_;
+    EditieInstellingen inst_;
+    edition::AppliedEdition editie_;
+    edition::VoorpaginaIndeling indeling_;
+    SurvivesRestart herstart_;
+    DezeStart dezeStart_;
+    Canvas canvas_;
+    Opgeslagen opgeslagen_;
+    StatistiekTijden tijden_;
     // Ends the offers list's viewing time if it runs, and reports it.
     void eindeAanbiedingen();
 };

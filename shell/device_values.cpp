@@ -17,11 +17,11 @@ void appbasis::writeStored(const std::string& key, const std::string& value) {
 void appbasis::tipgegevens(const std::string& naam, const std::string& email) {
     if (!naam.empty()) {
         writeStored("tipnaam", naam);
-        tipnaam = naam;
+        opgeslagen_.tipnaam = naam;
     }
     if (!email.empty()) {
         writeStored("tipemail", email);
-        tipemail = email;
+        opgeslagen_.tipemail = email;
     }
 }
 

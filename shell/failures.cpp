@@ -7,10 +7,10 @@ void appbasis::errorBericht(int code) {
     if (code != 1) return;
     if (errorbericht_) errorbericht_->removeFromParent();
     errorbericht_ = library_.make("oeps");
-    errorbericht_->setPos(160, schermhoog / 2);
+    errorbericht_->setPos(160, canvas_.schermhoog / 2);
     root_->addChild(errorbericht_);
     if (auto t = errorbericht_->childAs<stage::TextField>("tekst_txt")) {
-        t->setText("Er kan momenteel geen verbinding met '" + uitgavenaam +
+        t->setText("Er kan momenteel geen verbinding met '" + inst_.uitgavenaam +
                    "' worden gemaakt. Controleer de netwerkverbinding.");
     }
     errorTap_ =
@@ -31,11 +31,12 @@ void appbasis::updateF() {
     if (versieT_) versieT_->removeFromParent();
     versieT_ = library_.make("versieT");
     const auto b = versieT_->find("kaart")->boundsInParent();
-    versieT_->setPos(160 - b.width / 2, schermhoog / 2 - b.height / 2);
+    versieT_->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
     root_->addChild(versieT_);
     if (auto t = versieT_->childAs<stage::TextField>("tekst_txt")) {
-        t->setText(platformBI == "ios" ? "Er is een nieuwe update beschikbaar. Nu naar de app store gaan?"
-                                       : "Er is een nieuwe update beschikbaar. Nu naar de play store gaan?");
+        t->setText(inst_.platformBI == "ios"
+                       ? "Er is een nieuwe update beschikbaar. Nu naar de app store gaan?"
+                       : "Er is een nieuwe update beschikbaar. Nu naar de play store gaan?");
     }
     versieKnoppen_.clear();
     auto weg = [this] {
@@ -45,7 +46,7 @@ void appbasis::updateF() {
     };
     if (auto ja = versieT_->child("ja_btn")) {
         versieKnoppen_.emplace_back(ja->released().connect([this, weg](const stage::TouchEvent&) {
-            if (isStoreOrWebAddress(versieurl)) device_.openUrl(versieurl);
+            if (isStoreOrWebAddress(editie_.versieurl)) device_.openUrl(editie_.versieurl);
             weg();
         }));
     }

@@ -12,7 +12,7 @@ void appbasis::startlader() {
     spinner->setX(305);
     spinner->setMouseEnabled(false);
     spinner->setMouseChildren(false);
-    spinner->setY(laderboven ? 15 : schermhoog - 15);
+    spinner->setY(laderboven ? 15 : canvas_.schermhoog - 15);
 }
 
 void appbasis::stoplader() {

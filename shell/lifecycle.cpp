@@ -15,7 +15,7 @@ constexpr double kStaleMs = 4'000'000;
 }  // namespace
 
 bool appbasis::checkververs(bool voorpaginaOok) {
-    if (device_.localNow().day != vandaag.day) {
+    if (device_.localNow().day != dezeStart_.vandaag.day) {
         TotaalVervers();
         return true;
     }
@@ -28,7 +28,7 @@ bool appbasis::checkververs(bool voorpaginaOok) {
 }
 
 void appbasis::activateListener() {
-    appOpen = stage().now();
+    tijden_.appOpen = stage().now();
     if (checkververs(true)) return;
     if (!nav_.menuNeer && nav_.scherm != Scherm::artikelVoorpagina && nav_.scherm != Scherm::artikelCategorie)
         lijst_->arm();
@@ -37,8 +37,9 @@ void appbasis::activateListener() {
 void appbasis::deactivateListener() {
     lijst_->rijcheck().stop();
     lijst_->disarm();
-    appSluit = stage().now();
-    statistieken_->send("sluiten", {{"tijd", std::to_string(edition::wholeSeconds(appOpen, appSluit))}});
+    tijden_.appSluit = stage().now();
+    statistieken_->send("sluiten",
+                        {{"tijd", std::to_string(edition::wholeSeconds(tijden_.appOpen, tijden_.appSluit))}});
 }
 
 void appbasis::verversnu() {

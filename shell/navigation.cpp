@@ -40,7 +40,7 @@ void appbasis::connectTopBar() {
 }
 
 void appbasis::regad() {
-    const auto tijd = edition::wholeSeconds(nav_.admomentOpen, stage().now());
+    const auto tijd = edition::wholeSeconds(tijden_.admomentOpen, stage().now());
     statistieken_->send("aanbiedingen", {{"tijd", std::to_string(tijd)}});
 }
 
@@ -126,7 +126,7 @@ void appbasis::naarVPv() {
 void appbasis::naarAddF() {
     if (nav_.berichtbezig || !nav_.addKnop) return;
     nav_.adgeklikt = true;
-    nav_.admomentOpen = stage().now();
+    tijden_.admomentOpen = stage().now();
     nav_.Alklik = false;
     nav_.addKnop = false;
     toonCategorieScherm(Scherm::categorie, CatModus::add);
@@ -193,7 +193,7 @@ void appbasis::menuSchuif(bool menuja) {
     if (!nav_.menuNeer) {
         artikel_->verbergberichtF();
         nav_.menuNeer = true;
-        stage().tweens().to(bovenbalk_, stage::Prop::Y, schermhoog - kTopBarHeight, kMenuSlide,
+        stage().tweens().to(bovenbalk_, stage::Prop::Y, canvas_.schermhoog - kTopBarHeight, kMenuSlide,
                             stage::Ease::StrongOut, [this, pijl, stopCaching] {
                                 stopCaching();
                                 if (pijl) stage().tweens().to(pijl, stage::Prop::Rotation, 180, 0.5);

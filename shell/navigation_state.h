@@ -39,6 +39,7 @@ struct Navigatie {
     std::optional<int> huidigCat;
     bool catGevuld = false;
     Gebaar interkeus = Gebaar::lijst;
+    friend bool operator==(const Navigatie&, const Navigatie&) = default;
 };
 
 }  // namespace shell

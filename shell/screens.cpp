@@ -69,7 +69,7 @@ void appbasis::appsluiten() {
     root_->addChild(eindS_);
     sluiten_ = library_.make("sluiten");
     const auto b = sluiten_->localBounds();
-    sluiten_->setPos(160 - b.width / 2, schermhoog / 2 - b.height / 2);
+    sluiten_->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
     root_->addChild(sluiten_);
     sluitenKnoppen_.clear();
     if (auto ja = sluiten_->child("ja_btn")) {
@@ -102,7 +102,7 @@ void appbasis::sluitenja() {
 void appbasis::appsluiten2() {
     sluitTimer_ = stage::Delay(stage().scheduler(), 2000, [this] { device_.exitApp(); });
     startlader();
-    const auto tijd = edition::wholeSeconds(appOpen2, stage().now());
+    const auto tijd = edition::wholeSeconds(tijden_.appOpen2, stage().now());
     statistieken_->send("sluiten2", {{"tijd", std::to_string(tijd)}},
                         [this](const platform::HttpResponse&) { device_.exitApp(); });
 }

@@ -53,7 +53,7 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
     auto panel =
         std::make_unique<WebPanel>(library_.make("delenf"), nieuwScherm, [this, terug] { (this->*terug)(); });
     auto node = panel->display;
-    node->setY(schermhoog);
+    node->setY(canvas_.schermhoog);
     root_->addChild(node);
     if (auto b = node->find("widgetbalk.terug_btn")) {
         panel->back = b->released().connect([this, terug](const stage::TouchEvent&) { (this->*terug)(); });
@@ -82,27 +82,36 @@ void appbasis::closePanel(std::function<void()> daarna) {
     // Slot 0 holds only web panels.
     static_cast<WebPanel&>(*modules[0]).back.disconnect();
     auto node = modules[0]->node();
-    stage().tweens().to(node, stage::Prop::Y, schermhoog, kSlide, stage::Ease::QuadOut, [node, daarna] {
-        node->removeFromParent();
-        if (daarna) daarna();
-    });
+    stage().tweens().to(node, stage::Prop::Y, canvas_.schermhoog, kSlide, stage::Ease::QuadOut,
+                        [node, daarna] {
+                            node->removeFromParent();
+                            if (daarna) daarna();
+                        });
 }
 
 void appbasis::adSMF(const std::string& url, int nr) {
-    TimerAdOpen = stage().now();
-    laatsteAd = nr;
+    adOpent();
+    tijden_.laatsteAd = nr;
     openPanel(url, Scherm::advertentie, &appbasis::adterugF, true);
 }
 
 void appbasis::adterugF() {
     nav_.Alklik = false;
-    TimerAdSluit = stage().now();
-    TimerAd = TimerAdSluit - TimerAdOpen;
-    closePanel([this] { advertentieBI(laatsteAd); });
+    adSluit();
+    closePanel([this] { advertentieBI(tijden_.laatsteAd); });
+}
+
+void appbasis::adOpent() {
+    tijden_.TimerAdOpen = stage().now();
+}
+
+void appbasis::adSluit() {
+    tijden_.TimerAdSluit = stage().now();
+    tijden_.TimerAd = tijden_.TimerAdSluit - tijden_.TimerAdOpen;
 }
 
 void appbasis::advertentieBI(int nr) {
-    const auto tijd = edition::wholeSeconds(0, TimerAd);
+    const auto tijd = edition::wholeSeconds(0, tijden_.TimerAd);
     statistieken_->send("advertentie", {{"advertentie", std::to_string(nr)}, {"tijd", std::to_string(tijd)}});
 }
 
@@ -141,7 +150,8 @@ void appbasis::delenterugF() {
 }
 
 void appbasis::meningMail2() {
-    device_.openUrl("mailto:" + partneremail + "?subject=Mening app" + uitgavenaam + "(" + platformBI + ")");
+    device_.openUrl("mailto:" + editie_.partneremail + "?subject=Mening app" + inst_.uitgavenaam + "(" +
+                    inst_.platformBI + ")");
 }
 
 }  // namespace shell

@@ -33,16 +33,16 @@ TEST(FrontBanners, LoadInTurnBeforeTheFrontPageAndShowWithTheirBlocks) {
     EXPECT_LT(at(bannerUrl(200)), at(feedUrl("Algemeen")));
     EXPECT_LT(at(bannerUrl(201)), at(feedUrl("Algemeen")));
     for (std::size_t slot = 0; slot < 2; ++slot) {
-        EXPECT_DOUBLE_EQ(rows[slot]->y(), app.BHadY[slot]);
+        EXPECT_DOUBLE_EQ(rows[slot]->y(), app.indeling().BHadY[slot]);
         EXPECT_TRUE(rows[slot]->visible());
         EXPECT_EQ(rows[slot]->find("pic_mc.beeld") != nullptr, true);
-        const auto r = static_cast<std::size_t>(app.BHrand[slot]);
-        EXPECT_EQ(rows[slot]->childAs<stage::TextField>("nr")->text(), app.BHad[r]->adnr);
-        EXPECT_EQ(rows[slot]->childAs<stage::TextField>("urlt")->text(), app.BHad[r]->weblink);
+        const auto r = static_cast<std::size_t>(app.editie().BHrand[slot]);
+        EXPECT_EQ(rows[slot]->childAs<stage::TextField>("nr")->text(), app.editie().BHad[r]->adnr);
+        EXPECT_EQ(rows[slot]->childAs<stage::TextField>("urlt")->text(), app.editie().BHad[r]->weblink);
     }
     // Banner rows stand after blocks 1 and 3.
-    EXPECT_DOUBLE_EQ(app.BHadY[0], app.catby[0] + 3 * shell::appbasis::Nhoog);
-    EXPECT_DOUBLE_EQ(app.BHadY[1], app.catby[2] + 3 * shell::appbasis::Nhoog);
+    EXPECT_DOUBLE_EQ(app.indeling().BHadY[0], app.indeling().catby[0] + 3 * shell::appbasis::Nhoog);
+    EXPECT_DOUBLE_EQ(app.indeling().BHadY[1], app.indeling().catby[2] + 3 * shell::appbasis::Nhoog);
 }
 
 TEST(FrontBanners, HiddenUntilTheirBlockIsFilled) {

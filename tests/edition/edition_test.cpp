@@ -41,25 +41,26 @@ TEST_P(BannerLayout, HeadersAndBannerRowsFollowTheBlocks) {
     EditionRig r(ed);
     auto& app = r.app();
     const double header = app.voorpagina().kop(1)->height();
-    ASSERT_EQ(app.BHad.size(), static_cast<std::size_t>(c.banners));
-    ASSERT_EQ(app.BHadY.size(), static_cast<std::size_t>(c.banners));
-    EXPECT_DOUBLE_EQ(app.catby[0], app.NstartY);
-    EXPECT_DOUBLE_EQ(app.NstartY, app.voorpagina().kop(1)->y() + header - 3);
+    ASSERT_EQ(app.editie().BHad.size(), static_cast<std::size_t>(c.banners));
+    ASSERT_EQ(app.indeling().BHadY.size(), static_cast<std::size_t>(c.banners));
+    EXPECT_DOUBLE_EQ(app.indeling().catby[0], app.indeling().NstartY);
+    EXPECT_DOUBLE_EQ(app.indeling().NstartY, app.voorpagina().kop(1)->y() + header - 3);
     std::size_t slot = 0;
     for (int k = 1; k <= 4; ++k) {
         const bool banner = std::find(c.bannerAfter.begin(), c.bannerAfter.end(), k) != c.bannerAfter.end();
-        const double rowsEnd = app.catby[static_cast<std::size_t>(k - 1)] + 3 * shell::appbasis::Nhoog;
+        const double rowsEnd =
+            app.indeling().catby[static_cast<std::size_t>(k - 1)] + 3 * shell::appbasis::Nhoog;
         if (banner) {
-            EXPECT_DOUBLE_EQ(app.BHadY[slot++], rowsEnd) << "banner after block " << k;
+            EXPECT_DOUBLE_EQ(app.indeling().BHadY[slot++], rowsEnd) << "banner after block " << k;
         }
         if (k == 4) break;
         const double headerY = rowsEnd + (banner ? shell::appbasis::BHhoog : 0);
         EXPECT_DOUBLE_EQ(app.voorpagina().kop(k + 1)->y(), headerY) << "header " << k + 1;
-        EXPECT_DOUBLE_EQ(app.catby[static_cast<std::size_t>(k)], headerY + header - 3);
+        EXPECT_DOUBLE_EQ(app.indeling().catby[static_cast<std::size_t>(k)], headerY + header - 3);
     }
     EXPECT_EQ(slot, c.bannerAfter.size());
-    EXPECT_EQ(app.BHrand.size(), static_cast<std::size_t>(c.banners));
-    EXPECT_EQ(app.BArand.size(), 3U);
+    EXPECT_EQ(app.editie().BHrand.size(), static_cast<std::size_t>(c.banners));
+    EXPECT_EQ(app.editie().BArand.size(), 3U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Banners, BannerLayout,
@@ -75,10 +76,10 @@ TEST(Edition, CategoriesVpnForTwoAndTheAmpersandCode) {
     EditionRig r(ed);
     auto& app = r.app();
     // Blocks 2 and 4 keep the built-in mapping 1 and 3: Sport fills block 2 as well.
-    EXPECT_EQ(app.vpcat, (std::array<int, 4>{1, 1, 2, 3}));
-    EXPECT_EQ(app.catnaam, (std::array<std::string, 4>{"Sport", "Sport", "Agenda", "Economie"}));
-    EXPECT_EQ(app.categorieUrlArray[0], feedUrl("Cultuur"));
-    EXPECT_EQ(app.categorieBronArray, (std::vector<int>{0, 0, 1, 0}));
+    EXPECT_EQ(app.editie().vpcat, (std::array<int, 4>{1, 1, 2, 3}));
+    EXPECT_EQ(app.herstart().catnaam, (std::array<std::string, 4>{"Sport", "Sport", "Agenda", "Economie"}));
+    EXPECT_EQ(app.editie().categorieUrlArray[0], feedUrl("Cultuur"));
+    EXPECT_EQ(app.editie().categorieBronArray, (std::vector<int>{0, 0, 1, 0}));
     auto kop = app.voorpagina().kop(3)->childAs<stage::TextField>("categorie_txt");
     EXPECT_EQ(kop->text(), "Agenda");
     EXPECT_TRUE(kop->style().bold);
@@ -91,13 +92,14 @@ TEST(Edition, ExtraListForAnUnknownCategoryAddsItOnceAsAReadyList) {
                      {"Lezers melden", "http://x/ac9.xml"}};
     EditionRig r(ed);
     auto& app = r.app();
-    ASSERT_EQ(app.categorieNaamArray.size(), 5U);
-    EXPECT_EQ(app.categorieNaamArray[4], "Lezers melden");
-    EXPECT_EQ(app.categorieUrlArray[4], "http://x/ac3.xml");
-    EXPECT_EQ(app.categorieBronArray[4], 1);
-    EXPECT_EQ(app.categorieAcArray[4], "http://x/ac9.xml");  // attached, but a ready list merges nothing
-    EXPECT_EQ(app.categorieAcArray[1], "http://x/ac2.xml");
-    EXPECT_EQ(app.categorieAcTotaal, std::string(kBase) + "acXML/U13C0.xml");
+    ASSERT_EQ(app.editie().categorieNaamArray.size(), 5U);
+    EXPECT_EQ(app.editie().categorieNaamArray[4], "Lezers melden");
+    EXPECT_EQ(app.editie().categorieUrlArray[4], "http://x/ac3.xml");
+    EXPECT_EQ(app.editie().categorieBronArray[4], 1);
+    EXPECT_EQ(app.editie().categorieAcArray[4],
+              "http://x/ac9.xml");  // attached, but a ready list merges nothing
+    EXPECT_EQ(app.editie().categorieAcArray[1], "http://x/ac2.xml");
+    EXPECT_EQ(app.editie().categorieAcTotaal, std::string(kBase) + "acXML/U13C0.xml");
 }
 
 struct VersionCase {
@@ -154,7 +156,7 @@ TEST_P(StatementChoice, OnAThursday) {
     ed.period = GetParam().period;
     ed.statements = GetParam().days;
     EditionRig r(ed);
-    EXPECT_EQ(r.app().svdd, GetParam().expected);
+    EXPECT_EQ(r.app().editie().svdd, GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
     Statements, StatementChoice,
@@ -172,8 +174,8 @@ TEST(Edition, WeekStatementDatesFromMondayAndNamesTheTile) {
     ed.period = "week";
     ed.statements = {{"3", "deze week"}};
     EditionRig r(ed);
-    EXPECT_EQ(r.app().stellingTitel, "Stelling van de week");
-    EXPECT_EQ(r.app().SVDDvandaag, "2014-6-9");
+    EXPECT_EQ(r.app().editie().stellingTitel, "Stelling van de week");
+    EXPECT_EQ(r.app().editie().SVDDvandaag, "2014-6-9");
 }
 
 TEST(EditionFile, SlotsHolesAndMissingSections) {
@@ -195,12 +197,12 @@ TEST(EditionFile, SlotsHolesAndMissingSections) {
 TEST(Edition, GeneralSettings) {
     EditionRig r(EditionFixture{});
     auto& app = r.app();
-    EXPECT_EQ(app.hashtag, "ZDVtest");
-    EXPECT_EQ(app.partneremail, "redactie@example.org");
-    EXPECT_EQ(app.TWIURL, std::string(kBase) + "tweets/wall.php?q=x&rpp=50");
-    EXPECT_EQ(app.apcatnamen, (std::vector<std::string>{"Sport"}));
-    ASSERT_EQ(app.BCad.size(), 1U);
-    EXPECT_EQ(app.BCad[0].size(), 2U);
+    EXPECT_EQ(app.editie().hashtag, "ZDVtest");
+    EXPECT_EQ(app.editie().partneremail, "redactie@example.org");
+    EXPECT_EQ(app.editie().TWIURL, std::string(kBase) + "tweets/wall.php?q=x&rpp=50");
+    EXPECT_EQ(app.editie().apcatnamen, (std::vector<std::string>{"Sport"}));
+    ASSERT_EQ(app.editie().BCad.size(), 1U);
+    EXPECT_EQ(app.editie().BCad[0].size(), 2U);
 }
 
 // A file that is not XML, or lacks its first general item, counts as a failed fetch: the app turns
@@ -215,13 +217,14 @@ TEST(EditionFailure, BrokenFileGoesToTheFallbackThenOnWithoutAFile) {
         rig.start();
         rig.device->advance(50);
         auto& app = *rig.app;
-        EXPECT_EQ(app.serverurl, app.serverurl1) << "back to the primary for the next start";
+        EXPECT_EQ(app.herstart().serverurl, app.inst().serverurl1)
+            << "back to the primary for the next start";
         const auto fallback = rig.device->net().requestsTo("http://127.0.0.1:8471/testXML/");
         ASSERT_EQ(fallback.size(), 1U) << body;
-        EXPECT_EQ(app.proxyurl, "http://127.0.0.1:8471/xml_proxy.php?url=");
-        EXPECT_EQ(app.svdd, edition::EditionReader::kGeenStelling);
-        EXPECT_TRUE(app.BHad.empty());
-        EXPECT_EQ(app.catnaam[3], "Laatste nieuws");
+        EXPECT_EQ(app.dezeStart().proxyurl, "http://127.0.0.1:8471/xml_proxy.php?url=");
+        EXPECT_EQ(app.editie().svdd, edition::EditionReader::kGeenStelling);
+        EXPECT_TRUE(app.editie().BHad.empty());
+        EXPECT_EQ(app.herstart().catnaam[3], "Laatste nieuws");
         rig.device->advance(2000);
         EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Laatste nieuws")).size(), 1U);
         EXPECT_TRUE(app.voorpagina().ladenklaar);

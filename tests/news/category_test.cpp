@@ -187,9 +187,9 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     EXPECT_EQ(app.root().children().back().get(), &view);
     EXPECT_EQ(view.rotation(), 90);
     EXPECT_EQ(view.x(), 320);
-    EXPECT_NEAR(view.child("pic_mc")->scaleX(), app.schermhoog / 320, 1e-9);
+    EXPECT_NEAR(view.child("pic_mc")->scaleX(), app.canvas().schermhoog / 320, 1e-9);
     EXPECT_EQ(view.child("pic_mc")->numChildren(), 1U);
-    EXPECT_NEAR(view.child("achter")->width(), app.schermhoog, 1e-9);
+    EXPECT_NEAR(view.child("achter")->width(), app.canvas().schermhoog, 1e-9);
     c.rig.device->advance(7500);
     c.rig.device->key(platform::SystemKey::Back);
     EXPECT_EQ(app.nav().scherm, shell::Scherm::categorie);

@@ -54,7 +54,8 @@ TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
         const auto& row = vp.rows()[i];
         const int block = static_cast<int>(i / 3) + 1;
         EXPECT_EQ(row.cat, block);
-        EXPECT_DOUBLE_EQ(row.node->y(), app.catby[static_cast<std::size_t>(block - 1)] + 68.0 * row.klik);
+        EXPECT_DOUBLE_EQ(row.node->y(),
+                         app.indeling().catby[static_cast<std::size_t>(block - 1)] + 68.0 * row.klik);
         EXPECT_TRUE(row.node->cacheAsBitmap());
     }
     const auto& tipRow = vp.rows()[9].node;
@@ -180,7 +181,7 @@ struct TapRig {
     void tapRow(std::size_t i, double dy = 0, double holdMs = 50) {
         const auto& row = rig.app->voorpagina().rows()[i].node;
         const auto p = row->localToGlobal({200, 34});
-        const double v = rig.app->verhouding;
+        const double v = rig.app->canvas().verhouding;
         rig.device->press(p.x, p.y);
         rig.device->advance(holdMs / 2);
         rig.device->move(p.x, p.y + dy * v);
@@ -237,7 +238,7 @@ TEST(FrontPageTap, AFingerThatMovesTenUnitsIsADragNotATap) {
 TEST(FrontPageTap, TheListScrollsUnderTheFinger) {
     TapRig t;
     auto list = t.rig.app->scrolllijst();
-    const double v = t.rig.app->verhouding;
+    const double v = t.rig.app->canvas().verhouding;
     t.rig.device->press(160 * v, 400 * v);
     for (int i = 1; i <= 10; ++i) {
         t.rig.device->advance(20);

@@ -23,9 +23,7 @@ stage::Node::Ptr block(const std::string& name, double w, double h) {
 // A list of a known height on a 480 x 800 phone (1.5 pixels per unit), with a row at y 300.
 struct ListRig {
     explicit ListRig(double contentHeight = 2000) : app(*rig.app), sched(app.stage().scheduler()) {
-        app.verhouding = 1.5;
-        app.schermhoog = 800 / 1.5;
-        app.root().setScale(app.verhouding);
+        EXPECT_EQ(app.canvas().verhouding, 1.5);  // the canvas is the device's from the start
 
         list = stage::Node::make("scrolllijst");
         const auto metrics = app.stage().metrics();
@@ -37,7 +35,7 @@ struct ListRig {
         auto bijgewerkt = stage::TextField::make("bijgewerkt_txt", metrics);
         bijgewerkt->setY(-32);
         for (const auto& t : {ververs, statisch, bijgewerkt}) list->addChild(t);
-        list->addChild(block("opvulling", 320, app.schermhoog - 66.67));
+        list->addChild(block("opvulling", 320, app.canvas().schermhoog - 66.67));
         list->addChild(block("inhoud", 320, contentHeight));
         row = stage::Node::make("rij");
         row->addChild(block("vlak", 320, 68));
@@ -69,14 +67,14 @@ struct ListRig {
     void press(double x, double y) {
         fx = x;
         fy = y;
-        rig.device->press(fx * app.verhouding, fy * app.verhouding);
+        rig.device->press(fx * app.canvas().verhouding, fy * app.canvas().verhouding);
     }
     void moveTo(double x, double y) {
         fx = x;
         fy = y;
-        rig.device->move(fx * app.verhouding, fy * app.verhouding);
+        rig.device->move(fx * app.canvas().verhouding, fy * app.canvas().verhouding);
     }
-    void release() { rig.device->release(fx * app.verhouding, fy * app.verhouding); }
+    void release() { rig.device->release(fx * app.canvas().verhouding, fy * app.canvas().verhouding); }
     // Runs time up to and including the next frame.
     void frame() {
         const auto n = sched.frameCount();
@@ -130,7 +128,7 @@ TEST(ScrollList, PullDownFarEnoughRefreshesOnRelease) {
         r.release();
         EXPECT_EQ(r.refreshes, c.refresh ? 1 : 0);
         EXPECT_EQ(r.text("bijgewerkt_txt").text(), c.refresh ? r.app.getTime() : "");
-        EXPECT_EQ(r.app.HPbijgewerkt == r.app.getTime(), c.refresh);
+        EXPECT_EQ(r.scroll->HPbijgewerkt() == r.app.getTime(), c.refresh);
         r.wait(kSettle);
         EXPECT_NEAR(r.y(), kRest, 1e-9);
         EXPECT_EQ(r.text("ververs_txt").text(), "Trek omlaag om te verversen...");
@@ -183,7 +181,7 @@ TEST(ScrollList, ExtentAndBottomBoundFollowTheListHeight) {
     ListRig r(2000);
     // Height from the refresh text at -52 to the content's end.
     EXPECT_NEAR(r.scroll->extent(), 2052 - 200, 1e-9);
-    EXPECT_NEAR(r.scroll->bottomBound(), r.app.schermhoog - 1852, 1e-9);
+    EXPECT_NEAR(r.scroll->bottomBound(), r.app.canvas().schermhoog - 1852, 1e-9);
 }
 
 TEST(ScrollList, IndicatorFadesInFollowsTheListAndFadesOut) {
@@ -199,7 +197,7 @@ TEST(ScrollList, IndicatorFadesInFollowsTheListAndFadesOut) {
     // At the bottom bound the bar reaches the bottom of the screen.
     r.list->setY(r.scroll->bottomBound());
     r.frame();
-    EXPECT_NEAR(r.indi->y() + r.indi->height(), r.app.schermhoog, 1e-6);
+    EXPECT_NEAR(r.indi->y() + r.indi->height(), r.app.canvas().schermhoog, 1e-6);
 }
 
 TEST(ScrollList, FlickGlidesByTheMeasuredSpeedUnlessTheFingerCameToRest) {

@@ -44,7 +44,7 @@ struct SliderRig {
     news::Slider& slider() { return rig.app->voorpagina().slider(); }
     // A finger on the strip moving dx units sideways in the given time.
     void drag(double dx, double ms, double dy = 0) {
-        const double v = rig.app->verhouding;
+        const double v = rig.app->canvas().verhouding;
         const double x = 160 * v, y = 150 * v;
         rig.device->press(x, y);
         const int steps = 5;
@@ -115,7 +115,7 @@ TEST(Slider, PastTheLastSlideTheStripMovesAtAFifthAndStays) {
         s.rig.device->advance(600);
     }
     ASSERT_EQ(sl.picteller, 5);
-    const double v = s.rig.app->verhouding;
+    const double v = s.rig.app->canvas().verhouding;
     s.rig.device->press(160 * v, 150 * v);
     s.rig.device->advance(20);
     s.rig.device->move(60 * v, 150 * v);

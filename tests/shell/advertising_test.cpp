@@ -53,8 +53,8 @@ TEST(AdvertisingForm, OpensWithItsFieldsAndTheFocusInTheFirst) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(f.field(i).attached());
     EXPECT_TRUE(f.field(0).focused());
     EXPECT_EQ(f.field(0).maxChars(), 50);
-    EXPECT_NEAR(f.field(3).rect().y, 278 * f.rig.app->verhouding, 1e-9);
-    EXPECT_NEAR(f.field(0).fontSize(), 17 * f.rig.app->verhouding, 1e-9);
+    EXPECT_NEAR(f.field(3).rect().y, 278 * f.rig.app->canvas().verhouding, 1e-9);
+    EXPECT_NEAR(f.field(0).fontSize(), 17 * f.rig.app->canvas().verhouding, 1e-9);
 }
 
 struct CheckCase {

@@ -41,7 +41,7 @@ TEST(Lifecycle, ReturningTheNextDayRestartsTheApp) {
     ASSERT_TRUE(l.rig.app->startlogo());
     EXPECT_EQ(l.rig.app->startlogo()->parent(), &l.rig.app->root());
     EXPECT_EQ(l.editionRequests(), 2U);
-    EXPECT_EQ(l.rig.app->SVDDvandaag, "2014-6-13");
+    EXPECT_EQ(l.rig.app->editie().SVDDvandaag, "2014-6-13");
 }
 
 struct StaleCase {
@@ -102,7 +102,7 @@ TEST(Lifecycle, LeavingTheForegroundReportsTheTimeAndDisarmsTheList) {
     EXPECT_EQ(fields.back(), (std::pair<std::string, std::string>{"tijd", "11"}));  // 10.5 s rounds up
     // With the list disarmed a drag moves nothing.
     const double y = l.rig.app->scrolllijst()->y();
-    const double v = l.rig.app->verhouding;
+    const double v = l.rig.app->canvas().verhouding;
     l.rig.device->press(160 * v, 400 * v);
     l.rig.device->advance(20);
     l.rig.device->move(160 * v, 300 * v);

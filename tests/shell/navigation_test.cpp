@@ -33,7 +33,7 @@ TEST(Menu, ButtonTwiceOpensAndClosesTheBar) {
     n.top("menu_btn");
     EXPECT_TRUE(app.nav().menuNeer);
     n.rig.device->advance(1200);
-    EXPECT_NEAR(app.bovenbalk()->y(), app.schermhoog - 66.67, 1e-9);
+    EXPECT_NEAR(app.bovenbalk()->y(), app.canvas().schermhoog - 66.67, 1e-9);
     EXPECT_EQ(app.bovenbalk()->child("pijl_mc")->rotation(), 180);
     EXPECT_EQ(app.nav().interkeus, shell::Gebaar::lijst);
     n.top("menu_btn");

@@ -16,7 +16,7 @@ struct FrontRig {
         rig.device->advance(3000);
     }
     void tapUnits(double x, double y) {
-        const double v = rig.app->verhouding;
+        const double v = rig.app->canvas().verhouding;
         rig.device->press(x * v, y * v);
         rig.device->release(x * v, y * v);
     }
@@ -65,8 +65,12 @@ TEST(ExitDialog, YesEndsTheAppWithinTwoSecondsWithoutANetwork) {
     ASSERT_EQ(reports.size(), 1U);
     const auto fields = platform::decodeForm(reports[0].body);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"sendRequest", "sluiten2"},      {"uitgave", "13"}, {"platform", "and"}, {"medium", "SP"},
-        {"AppGUID", *f.rig.app->AppGUID}, {"tijd", "64"}};
+        {"sendRequest", "sluiten2"},
+        {"uitgave", "13"},
+        {"platform", "and"},
+        {"medium", "SP"},
+        {"AppGUID", *f.rig.app->opgeslagen().AppGUID},
+        {"tijd", "64"}};
     EXPECT_EQ(fields, expected);
     EXPECT_TRUE(f.rig.app->ladernu);
     f.rig.device->advance(1999);

@@ -2,12 +2,15 @@
 
 #include <regex>
 
+#include "news/category_window.h"
+#include "news/scroll_list.h"
 #include "shell/amf3.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
-using testing_support::AppRig;
+using namespace testing_support;
 
 sim::SimOptions onScreen(int w, int h) {
     sim::SimOptions o;
@@ -26,8 +29,8 @@ TEST(Startup, ScreenMetricsAndWebViewRectangles) {
     AppRig rig(onScreen(480, 800));
     rig.start();
     auto& app = *rig.app;
-    EXPECT_DOUBLE_EQ(app.verhouding, 1.5);
-    EXPECT_NEAR(app.schermhoog, 533.33, 0.01);
+    EXPECT_DOUBLE_EQ(app.canvas().verhouding, 1.5);
+    EXPECT_NEAR(app.canvas().schermhoog, 533.33, 0.01);
     EXPECT_DOUBLE_EQ(app.root().scaleX(), 1.5);
     const auto article = app.articleView().rect();
     EXPECT_NEAR(article.y, 99.975, 1e-9);
@@ -44,7 +47,7 @@ TEST(Startup, CanvasHeightFollowsTheAspectRatio) {
     for (auto [w, h, units] : {std::tuple{320, 480, 480.0}, {640, 960, 480.0}, {480, 800, 533.333333}}) {
         AppRig rig(onScreen(w, h));
         rig.start();
-        EXPECT_NEAR(rig.app->schermhoog, units, 1e-4) << w << "x" << h;
+        EXPECT_NEAR(rig.app->canvas().schermhoog, units, 1e-4) << w << "x" << h;
         EXPECT_NEAR(rig.app->startlogo()->y(), units / 2, 1e-4);
     }
 }
@@ -52,8 +55,8 @@ TEST(Startup, CanvasHeightFollowsTheAspectRatio) {
 TEST(Startup, FirstStartMakesAndStoresTheIdentifierLaterStartsReadItBack) {
     AppRig rig;
     rig.start();
-    ASSERT_TRUE(rig.app->AppGUID);
-    const std::string id = *rig.app->AppGUID;
+    ASSERT_TRUE(rig.app->opgeslagen().AppGUID);
+    const std::string id = *rig.app->opgeslagen().AppGUID;
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")));
     const auto stored = rig.device->memory().get("AppGUID");
     ASSERT_TRUE(stored);
@@ -63,9 +66,9 @@ TEST(Startup, FirstStartMakesAndStoresTheIdentifierLaterStartsReadItBack) {
     rig.restartProcess();
     rig.options.seed = 7;  // a later start draws other random numbers, yet keeps the identifier
     rig.start();
-    EXPECT_EQ(rig.app->AppGUID, id);
+    EXPECT_EQ(rig.app->opgeslagen().AppGUID, id);
     rig.app->TotaalVervers();
-    EXPECT_EQ(rig.app->AppGUID, id);
+    EXPECT_EQ(rig.app->opgeslagen().AppGUID, id);
 }
 
 TEST(Startup, RemembersTipDetailsWholeAndLeavesEmptyOnesAlone) {
@@ -74,15 +77,15 @@ TEST(Startup, RemembersTipDetailsWholeAndLeavesEmptyOnesAlone) {
     while (naam.size() < 70) naam += "ë";
     rig.device->memory().set("tipnaam", *shell::encodeAmf3String(naam));
     rig.start();
-    EXPECT_EQ(rig.app->tipnaam, naam);
-    EXPECT_EQ(rig.app->tipemail, std::nullopt);
+    EXPECT_EQ(rig.app->opgeslagen().tipnaam, naam);
+    EXPECT_EQ(rig.app->opgeslagen().tipemail, std::nullopt);
 
     rig.app->tipgegevens("", "lezer@example.org");
-    EXPECT_EQ(rig.app->tipnaam, naam);
+    EXPECT_EQ(rig.app->opgeslagen().tipnaam, naam);
     rig.restartProcess();
     rig.start();
-    EXPECT_EQ(rig.app->tipnaam, naam);
-    EXPECT_EQ(rig.app->tipemail, "lezer@example.org");
+    EXPECT_EQ(rig.app->opgeslagen().tipnaam, naam);
+    EXPECT_EQ(rig.app->opgeslagen().tipemail, "lezer@example.org");
 }
 
 TEST(Startup, DamagedStoredValuesReadAsUnset) {
@@ -91,11 +94,11 @@ TEST(Startup, DamagedStoredValuesReadAsUnset) {
     rig.device->memory().set("tipemail", "geen amf");
     rig.device->memory().set("AppGUID", std::string("\x0A\x49", 2));
     rig.start();
-    EXPECT_EQ(rig.app->tipnaam, std::nullopt);
-    EXPECT_EQ(rig.app->tipemail, std::nullopt);
+    EXPECT_EQ(rig.app->opgeslagen().tipnaam, std::nullopt);
+    EXPECT_EQ(rig.app->opgeslagen().tipemail, std::nullopt);
     // An identifier that cannot be read is made anew and stored whole.
-    ASSERT_TRUE(rig.app->AppGUID);
-    EXPECT_EQ(shell::decodeAmf3String(*rig.device->memory().get("AppGUID")), rig.app->AppGUID);
+    ASSERT_TRUE(rig.app->opgeslagen().AppGUID);
+    EXPECT_EQ(shell::decodeAmf3String(*rig.device->memory().get("AppGUID")), rig.app->opgeslagen().AppGUID);
 }
 
 struct EditionCase {
@@ -112,7 +115,7 @@ TEST_P(EditionFileName, WeekNumberWithTheCalendarYear) {
     const auto& reqs = rig.device->net().requests();
     ASSERT_EQ(reqs.size(), 1U);
     EXPECT_EQ(reqs[0].method, "GET");
-    EXPECT_EQ(reqs[0].url, rig.app->serverurl1 + c.file);
+    EXPECT_EQ(reqs[0].url, rig.app->inst().serverurl1 + c.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, EditionFileName,
@@ -127,13 +130,14 @@ TEST(Startup, DateValuesOfTheStart) {
     o.start.second = 7;
     AppRig rig(o);
     rig.start();
-    EXPECT_EQ(rig.app->SVDDvandaag, "2013-2-7");
-    EXPECT_EQ(rig.app->dagnummer, 4);
-    EXPECT_EQ(rig.app->huidigweek, 6);
-    EXPECT_EQ(rig.app->HPbijgewerkt, "9:05:07");
-    EXPECT_EQ(rig.app->proxyurl, rig.app->serverurl1 + "xml_proxy.php?url=");
-    EXPECT_EQ(rig.app->categorieUrlArray[3].substr(rig.app->categorieUrlArray[3].size() - 23),
-              "category=Laatste nieuws");
+    EXPECT_EQ(rig.app->editie().SVDDvandaag, "2013-2-7");
+    EXPECT_EQ(rig.app->dezeStart().dagnummer, 4);
+    EXPECT_EQ(rig.app->dezeStart().huidigweek, 6);
+    EXPECT_EQ(rig.app->lijst().HPbijgewerkt(), "9:05:07");
+    EXPECT_EQ(rig.app->dezeStart().proxyurl, rig.app->inst().serverurl1 + "xml_proxy.php?url=");
+    EXPECT_EQ(
+        rig.app->editie().categorieUrlArray[3].substr(rig.app->editie().categorieUrlArray[3].size() - 23),
+        "category=Laatste nieuws");
 }
 
 TEST(Startup, SplashLineGrowsAndTheBarFollowsTheFeeds) {
@@ -197,6 +201,51 @@ TEST(Startup, FullRestartShowsTheSplashAgainFromZero) {
     EXPECT_EQ(rig.device->webViews().size(), 2U);     // made anew, the old ones gone
 }
 
+// A full restart keeps the fallback state and the front-page blocks' names and feeds: a restart
+// caused by a failing primary server asks the fallback server, and so do the ones after it.
+TEST(Restart, TheFallbackStateAndTheBlocksFeedsSurvive) {
+    AppRig rig;
+    routeEdition(rig, EditionFixture{});
+    rig.device->net().route(std::string(kBase) + "testXML/*", sim::Reply::status(500));
+    rig.device->net().route("http://127.0.0.1:8471/testXML/*", sim::Reply::never());
+    rig.start();
+    rig.device->advance(50);
+    const shell::SurvivesRestart kept = rig.app->herstart();
+    EXPECT_EQ(kept.error, 1);
+    EXPECT_EQ(kept.serverurl, rig.app->inst().serverurl2);
+    EXPECT_EQ(kept.catnaam,
+              (std::array<std::string, 4>{"Algemeen", "Sport", "Ontspanning", "Laatste nieuws"}));
+    EXPECT_EQ(kept.catURL[1], feedUrl("Sport"));
+    rig.app->TotaalVervers();
+    EXPECT_EQ(rig.app->herstart(), kept);
+    EXPECT_EQ(rig.device->net().requestsTo("http://127.0.0.1:8471/testXML/").size(), 2U);
+    EXPECT_EQ(rig.app->dezeStart().proxyurl, "http://127.0.0.1:8471/xml_proxy.php?url=");
+}
+
+// Everything else starts from nothing: navigation, the chosen category, the applied edition, the
+// report moments.
+TEST(Restart, EverythingElseStartsAfresh) {
+    AppRig rig;
+    routeEdition(rig, EditionFixture{});
+    rig.start();
+    rig.device->advance(4000);
+    auto& app = *rig.app;
+    app.naarCat();
+    tapCentre(*rig.device, *app.categorie().keuzeRijen()[1].node);
+    rig.device->advance(1500);
+    ASSERT_EQ(app.nav().huidigCat, 1);
+    ASSERT_FALSE(app.editie().TWIURL.empty());
+    const shell::SurvivesRestart kept = app.herstart();
+    rig.device->advance(10'000);
+    app.TotaalVervers();
+    EXPECT_EQ(app.herstart(), kept);
+    EXPECT_EQ(app.nav(), shell::Navigatie{});
+    EXPECT_TRUE(app.editie().TWIURL.empty());  // until the edition file is read again
+    EXPECT_EQ(app.editie().categorieNaamArray, app.inst().categorieNaamArray);
+    EXPECT_DOUBLE_EQ(app.tijden().appOpen2, rig.device->stage().now());
+    EXPECT_FALSE(app.gestart);
+}
+
 TEST(LoadingIndicator, OneIndicatorPlacedTopOrBottomAndAboveEverything) {
     AppRig rig(onScreen(480, 800));
     rig.start();
@@ -214,7 +263,7 @@ TEST(LoadingIndicator, OneIndicatorPlacedTopOrBottomAndAboveEverything) {
     app.laderboven = false;
     app.startlader();  // again, now at the bottom, and on top of the new child
     EXPECT_EQ(app.root().children().back(), spinner);
-    EXPECT_NEAR(spinner->y(), app.schermhoog - 15, 1e-9);
+    EXPECT_NEAR(spinner->y(), app.canvas().schermhoog - 15, 1e-9);
     int count = 0;
     for (const auto& c : app.root().children()) count += c == spinner;
     EXPECT_EQ(count, 1);
