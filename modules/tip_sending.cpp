@@ -104,8 +104,8 @@ void tipwidget::basisSafe() {
           {"beschrijving", "Tip de redactie"},
           {"b_url", ""},
           {"gebruiker", "0"},
-          {"partner", std::to_string(root_.partnerid)},
-          {"uitgave", std::to_string(root_.uitgaveBI)}},
+          {"partner", std::to_string(root_.inst().partnerid)},
+          {"uitgave", std::to_string(root_.inst().uitgaveBI)}},
          [this](const platform::FormFields&) { krijgId(); });
 }
 
@@ -168,8 +168,8 @@ void tipwidget::artikelOpslaan() {
     platform::FormFields fields{{"sendRequest", "tip_artikel"},
                                 {"titel", velden_[titelTXT]->text()},
                                 {"artikel", velden_[berichtTXT]->text()},
-                                {"AppGUID", root_.AppGUID.value_or("")},
-                                {"uitgave", std::to_string(root_.uitgaveBI)}};
+                                {"AppGUID", root_.opgeslagen().AppGUID.value_or("")},
+                                {"uitgave", std::to_string(root_.inst().uitgaveBI)}};
     if (withPhoto()) fields.emplace_back("illu", std::to_string(illu_id_));
     if (ticked("vermelding.vermelding_cb")) fields.emplace_back("tipnaam", velden_[naamTXT]->text());
     if (ticked("vermelding.email_cb")) fields.emplace_back("tipemail", velden_[emailTXT]->text());
@@ -180,7 +180,7 @@ void tipwidget::artikelOpslaan() {
 void tipwidget::tipalert() {
     root_.device().http().postForm(
         testenurl + "tipderedactie.php",
-        {{"titel", velden_[titelTXT]->text()}, {"uitgave", std::to_string(root_.uitgaveBI)}},
+        {{"titel", velden_[titelTXT]->text()}, {"uitgave", std::to_string(root_.inst().uitgaveBI)}},
         [](const platform::HttpResponse&) {});
     setText("opsturen.tekst", "Bedankt! We hebben je tip ontvangen.");
     show("opsturen.ok_btn", true);

@@ -28,8 +28,8 @@ constexpr const char* kKlaar =
 }  // namespace
 
 tipwidget::tipwidget(shell::appbasis& root, std::function<void()> sluit)
-    : testenurl(root.serverurl1),
-      savenurl(root.savenurl),
+    : testenurl(root.inst().serverurl1),
+      savenurl(root.inst().savenurl),
       root_(root),
       sluit_(std::move(sluit)),
       node_(root.library().make("tipwidget")),
@@ -47,7 +47,7 @@ tipwidget::tipwidget(shell::appbasis& root, std::function<void()> sluit)
     on("illu.draai_btn", [this] { fotodraaiF(); });
     on("widgetbalk.terug_btn", [this] { terug(root_.nav().scherm); });
     on("volgende_btn", [this] { volgende(); });
-    const double v = root_.verhouding;
+    const double v = root_.canvas().verhouding;
     for (std::size_t i = 0; i < velden_.size(); ++i) {
         const auto& spec = kFields[i];
         auto field = root_.device().createTextInput(spec.multiline);
@@ -185,10 +185,10 @@ void tipwidget::init() {
     show("widgetbalk.terug_btn", true);
     show("opsturen.ok_btn", false);
     show("opsturen.opsturen_btn", true);
-    velden_[naamTXT]->setText(root_.tipnaam.value_or(""));
-    tick("vermelding.vermelding_cb", root_.tipnaam.has_value());
-    velden_[emailTXT]->setText(root_.tipemail.value_or(""));
-    tick("vermelding.email_cb", root_.tipemail.has_value());
+    velden_[naamTXT]->setText(root_.opgeslagen().tipnaam.value_or(""));
+    tick("vermelding.vermelding_cb", root_.opgeslagen().tipnaam.has_value());
+    velden_[emailTXT]->setText(root_.opgeslagen().tipemail.value_or(""));
+    tick("vermelding.email_cb", root_.opgeslagen().tipemail.has_value());
     velden_[titelTXT]->setText("");
     velden_[berichtTXT]->setText("");
     illuB_ = false;

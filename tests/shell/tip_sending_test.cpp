@@ -63,7 +63,7 @@ TEST(TipSending, WithAPhotoTheChainRunsInOrderThenTheTipIsSavedWithItsNumber) {
          {{"sendRequest", "tip_artikel"},
           {"titel", "Boom op de Zeeweg"},
           {"artikel", "Ligt over het fietspad."},
-          {"AppGUID", *t.rig.app->AppGUID},
+          {"AppGUID", *t.rig.app->opgeslagen().AppGUID},
           {"uitgave", "13"},
           {"illu", "57"},
           {"tipnaam", "Marieke de Wit"},

@@ -12,7 +12,7 @@ TEST(TipWizard, TheMenuTileOpensItOnItsFirstStepWithTheFourFieldsAsSpecified) {
     TipRig t;
     EXPECT_EQ(t.scherm(), Scherm::tipArtikel);
     EXPECT_EQ(t.wizard().node()->x(), 0);
-    const double v = t.rig.app->verhouding;
+    const double v = t.rig.app->canvas().verhouding;
     struct Spec {
         tipwidget::Veld veld;
         bool multiline;
@@ -166,14 +166,14 @@ TEST(TipWizard, RemembersTheTickedNameAndAddressOnReachingTheLastStep) {
     t.next();
     t.mention("Marieke de Wit", "marieke@vevuzu.nl");
     ASSERT_EQ(t.scherm(), Scherm::tipVersturen);
-    EXPECT_EQ(t.rig.app->tipnaam, "Marieke de Wit");
-    EXPECT_EQ(t.rig.app->tipemail, "marieke@vevuzu.nl");
+    EXPECT_EQ(t.rig.app->opgeslagen().tipnaam, "Marieke de Wit");
+    EXPECT_EQ(t.rig.app->opgeslagen().tipemail, "marieke@vevuzu.nl");
     EXPECT_TRUE(t.sent("content_control_file.php").empty()) << "stored without sending";
 
     t.rig.device->key(platform::SystemKey::Back);  // 203 -> 202
     t.tap("vermelding.vermelding_cb");             // unticked again
     t.next();
-    EXPECT_EQ(t.rig.app->tipnaam, "Marieke de Wit") << "unticking forgets nothing";
+    EXPECT_EQ(t.rig.app->opgeslagen().tipnaam, "Marieke de Wit") << "unticking forgets nothing";
     t.tap("widgetbalk.terug_btn");
     t.tap("widgetbalk.terug_btn");
     t.tap("widgetbalk.terug_btn");
@@ -187,8 +187,8 @@ TEST(TipWizard, RemembersTheTickedNameAndAddressOnReachingTheLastStep) {
 
     t.rig.restartProcess();
     t.rig.start();
-    EXPECT_EQ(t.rig.app->tipnaam, "Marieke de Wit");
-    EXPECT_EQ(t.rig.app->tipemail, "marieke@vevuzu.nl");
+    EXPECT_EQ(t.rig.app->opgeslagen().tipnaam, "Marieke de Wit");
+    EXPECT_EQ(t.rig.app->opgeslagen().tipemail, "marieke@vevuzu.nl");
 }
 
 TEST(TipWizard, WithNothingStoredTheBoxesStartUnticked) {
@@ -199,7 +199,7 @@ TEST(TipWizard, WithNothingStoredTheBoxesStartUnticked) {
     t.next();
     t.next();
     EXPECT_EQ(t.scherm(), Scherm::tipVersturen);
-    EXPECT_FALSE(t.rig.app->tipnaam);
+    EXPECT_FALSE(t.rig.app->opgeslagen().tipnaam);
     EXPECT_TRUE(t.rig.device->memory().get("tipnaam") == std::nullopt);
 }
 
