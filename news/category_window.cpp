@@ -118,10 +118,10 @@ void CategoryWindow::vulCategorie(int index) {
     const auto fill = fill_;
     root_.feeds().laden(
         root_.feeds().categorySource(root_.editie().categorieUrlArray[i], 20),
-        [this, w, order, fill](ItemDocument doc) {
+        [this, w, order, fill](itemlijst items) {
             if (fill != fill_) return;
             auto& list = root_.lijsten[kCategoryList];
-            list = readItems(*doc);
+            list = std::move(items);
             root_.zetGalerij(list, false);
             if (root_.nav().onderbroken) {
                 endFill();

@@ -1,6 +1,7 @@
 #include "news/feed_convert.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -44,9 +45,53 @@ std::optional<long long> itemTime(const std::string& pubdt) {
     return ((((static_cast<long long>(*y) * 12 + *m) * 31 + *d) * 24 + *h) * 60) + *mi;
 }
 
-// Text of a child element without a namespace prefix (a media:title is not a title).
-std::string plainChild(const pugi::xml_node& item, const char* name) {
-    return item.child(name).text().as_string();
+// The RSS elements an item is made of, by their exact names (a media:title is not a title).
+enum RssField { kTitle, kDescription, kPubDate, kLink, kSmallPic, kLargePic, kRssFieldCount };
+
+// Whether a NUL-terminated name reads exactly `want`.
+bool named(const char* name, std::string_view want) {
+    for (const char c : want) {
+        if (*name++ != c) return false;
+    }
+    return *name == '\0';
+}
+
+int rssField(const char* name) {
+    // By the first letter, so that most names are told apart without a full comparison.
+    auto is = [name](std::string_view want, RssField f) { return named(name, want) ? f : -1; };
+    switch (name[0]) {
+        case 't':
+            return is("title", kTitle);
+        case 'd':
+            return is("description", kDescription);
+        case 'p':
+            return is("pubDate", kPubDate);
+        case 'l':
+            return name[1] == 'i' ? is("link", kLink) : is("largePic", kLargePic);
+        case 's':
+            return is("smallPic", kSmallPic);
+        default:
+            return -1;
+    }
+}
+
+// Number 1..12 of the month whose " MON " starts at s[at], or 0.
+inline int monthAt(std::string_view s, std::size_t at) {
+    if (s[at] != ' ' || s[at + 4] != ' ') return 0;
+    auto code = [](char a, char b, char c) {
+        return static_cast<unsigned>(static_cast<unsigned char>(a)) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(b)) << 8 | static_cast<unsigned char>(c);
+    };
+    static constexpr unsigned kMonths[] = {
+        'J' << 16 | 'A' << 8 | 'N', 'F' << 16 | 'E' << 8 | 'B', 'M' << 16 | 'A' << 8 | 'R',
+        'A' << 16 | 'P' << 8 | 'R', 'M' << 16 | 'A' << 8 | 'Y', 'J' << 16 | 'U' << 8 | 'N',
+        'J' << 16 | 'U' << 8 | 'L', 'A' << 16 | 'U' << 8 | 'G', 'S' << 16 | 'E' << 8 | 'P',
+        'O' << 16 | 'C' << 8 | 'T', 'N' << 16 | 'O' << 8 | 'V', 'D' << 16 | 'E' << 8 | 'C'};
+    const unsigned name = code(s[at + 1], s[at + 2], s[at + 3]);
+    for (int m = 0; m < 12; ++m) {
+        if (name == kMonths[m]) return m + 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -69,14 +114,41 @@ ItemDocument parseXml(std::string_view text) {
 }
 
 std::string convertRssDate(std::string_view pubDate) {
-    std::string s(pubDate.size() > 5 ? pubDate.substr(5, 17) : std::string_view{});
-    static constexpr const char* kMonths[] = {" JAN ", " FEB ", " MAR ", " APR ", " MAY ", " JUN ",
-                                              " JUL ", " AUG ", " SEP ", " OCT ", " NOV ", " DEC "};
-    for (int m = 0; m < 12; ++m) {
-        const std::string with = std::string("-") + (m < 9 ? "0" : "") + std::to_string(m + 1) + "-";
+    const std::string_view cut = pubDate.size() > 5 ? pubDate.substr(5, 17) : std::string_view{};
+    // Months that do not share a space are replaced independently, in one pass.
+    char out[17];
+    std::size_t n = 0;
+    bool overlap = false;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at + 5 <= cut.size(); ++at) {
+        const int m = monthAt(cut, at);
+        if (m == 0) continue;
+        if (at + 9 <= cut.size() && monthAt(cut, at + 4) != 0) {
+            overlap = true;
+            break;
+        }
+        cut.copy(out + n, at - from, from);
+        n += at - from;
+        out[n++] = '-';
+        out[n++] = static_cast<char>('0' + m / 10);
+        out[n++] = static_cast<char>('0' + m % 10);
+        out[n++] = '-';
+        from = at + 5;
+        at += 4;
+    }
+    cut.copy(out + n, cut.size() - from, from);
+    n += cut.size() - from;
+    if (!overlap) return {out, n};
+    // Months that share a space: month by month in calendar order, as the first one found wins.
+    std::string s(cut);
+    static constexpr std::string_view kMonths[] = {" JAN ", " FEB ", " MAR ", " APR ", " MAY ", " JUN ",
+                                                   " JUL ", " AUG ", " SEP ", " OCT ", " NOV ", " DEC "};
+    static constexpr std::string_view kNumbers[] = {"-01-", "-02-", "-03-", "-04-", "-05-", "-06-",
+                                                    "-07-", "-08-", "-09-", "-10-", "-11-", "-12-"};
+    for (std::size_t m = 0; m < std::size(kMonths); ++m) {
         for (auto at = s.find(kMonths[m]); at != std::string::npos;
-             at = s.find(kMonths[m], at + with.size())) {
-            s.replace(at, 5, with);
+             at = s.find(kMonths[m], at + kNumbers[m].size())) {
+            s.replace(at, kMonths[m].size(), kNumbers[m]);
         }
     }
     return s;
@@ -86,25 +158,44 @@ bool isNoPicture(std::string_view address) {
     return address.empty() || address == "undefined" || address.ends_with("id=0");
 }
 
-ItemDocument conversie(const pugi::xml_document& rss, const std::string& delenbasis) {
-    auto out = emptyItemDocument();
-    auto list = out->child("XML");
-    std::size_t n = 0;
+itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenbasis) {
+    itemlijst out;
+    out.reserve(kConvertLimit);
     for (const auto& item : rss.document_element().child("channel").children("item")) {
-        if (n++ == kConvertLimit) break;
-        nieuwsitem it;
-        it.titel = plainChild(item, "title");
-        it.artikel = plainChild(item, "description");
-        it.pubdt = convertRssDate(plainChild(item, "pubDate"));
-        it.linkurl = delenbasis + plainChild(item, "link");
-        it.smallpic = plainChild(item, "smallPic");
-        if (it.smallpic.ends_with("id=0")) it.smallpic.clear();
-        it.largepic = plainChild(item, "largePic");
-        if (isNoPicture(it.largepic)) it.largepic.clear();
-        it.tip = "0";
-        writeItem(list, it);
+        if (out.size() == kConvertLimit) break;
+        // One walk over the item's children; the first element of each name counts.
+        const char* field[kRssFieldCount] = {};
+        for (pugi::xml_node c = item.first_child();; c = c.next_sibling()) {
+            const char* name = c.name();  // "" for text and past the last child
+            if (*name == '\0') {
+                if (!c) break;
+                continue;
+            }
+            const int k = rssField(name);
+            if (k >= 0 && !field[k]) field[k] = c.child_value();
+        }
+        auto text = [&](RssField f) { return std::string_view(field[f] ? field[f] : ""); };
+        const std::string_view link = text(kLink), small = text(kSmallPic), large = text(kLargePic);
+        std::string linkurl;
+        linkurl.reserve(delenbasis.size() + link.size());
+        linkurl.append(delenbasis).append(link);
+        out.push_back({std::string(text(kTitle)), convertRssDate(text(kPubDate)), std::move(linkurl),
+                       std::string(text(kDescription)),
+                       small.ends_with("id=0") ? std::string() : std::string(small),
+                       isNoPicture(large) ? std::string() : std::string(large), "0"});
     }
     return out;
+}
+
+ItemDocument itemDocument(const itemlijst& items) {
+    auto out = emptyItemDocument();
+    auto list = out->child("XML");
+    for (const auto& it : items) writeItem(list, it);
+    return out;
+}
+
+ItemDocument conversie(const pugi::xml_document& rss, const std::string& delenbasis) {
+    return itemDocument(convertItems(rss, delenbasis));
 }
 
 itemlijst readItems(const pugi::xml_document& doc) {
@@ -120,20 +211,24 @@ itemlijst readItems(const pugi::xml_document& doc) {
     return out;
 }
 
-ItemDocument samenvoegen(const pugi::xml_document& feed, const pugi::xml_document& extra, std::size_t limit) {
-    itemlijst all = readItems(feed);
-    itemlijst more = readItems(extra);
-    all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+itemlijst mergeItems(itemlijst feed, itemlijst extra, std::size_t limit) {
+    itemlijst all = std::move(feed);
+    all.insert(all.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
     // Items without a readable date count as the oldest; equal times keep their gathered order.
     std::vector<std::pair<long long, std::size_t>> keys;
+    keys.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) keys.emplace_back(itemTime(all[i].pubdt).value_or(-1), i);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto out = emptyItemDocument();
-    auto list = out->child("XML");
-    for (auto it = keys.rbegin(); it != keys.rend() && limit > 0; ++it, --limit)
-        writeItem(list, all[it->second]);
+    itemlijst out;
+    out.reserve(std::min(limit, keys.size()));
+    for (auto it = keys.rbegin(); it != keys.rend() && out.size() < limit; ++it)
+        out.push_back(std::move(all[it->second]));
     return out;
+}
+
+ItemDocument samenvoegen(const pugi::xml_document& feed, const pugi::xml_document& extra, std::size_t limit) {
+    return itemDocument(mergeItems(readItems(feed), readItems(extra), limit));
 }
 
 int findInArray(const std::vector<std::string>& list, const std::string& value) {

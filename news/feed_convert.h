@@ -17,9 +17,14 @@ using ItemDocument = std::unique_ptr<pugi::xml_document>;
 
 // nullopt-like: an empty pointer when the text is not well-formed XML.
 [[nodiscard]] ItemDocument parseXml(std::string_view text);
-// RSS 2.0 to the internal form: the first 20 items, dates as DD-MM-YYYY HH:MM, pictures cleaned.
+// RSS 2.0 to items: the first 20, dates as DD-MM-YYYY HH:MM, pictures cleaned.
+[[nodiscard]] itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenbasis);
+// The `limit` newest of both lists' items, newest first.
+[[nodiscard]] itemlijst mergeItems(itemlijst feed, itemlijst extra, std::size_t limit);
+// Items written as the internal document.
+[[nodiscard]] ItemDocument itemDocument(const itemlijst& items);
+// The same two steps from and to the internal document.
 [[nodiscard]] ItemDocument conversie(const pugi::xml_document& rss, const std::string& delenbasis);
-// The `limit` newest of both documents' items, newest first.
 [[nodiscard]] ItemDocument samenvoegen(const pugi::xml_document& feed, const pugi::xml_document& extra,
                                        std::size_t limit);
 // The items of an internal document, in document order.

@@ -37,7 +37,7 @@ FeedSource FeedLoader::categorySource(const std::string& url, std::size_t limit)
     return s;
 }
 
-void FeedLoader::laden(const FeedSource& source, std::function<void(ItemDocument)> done,
+void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> done,
                        std::function<void()> failed) {
     fetch(source.url, [this, source, done = std::move(done),
                        failed = std::move(failed)](const platform::HttpResponse& r) {
@@ -47,18 +47,18 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(ItemDocument
             return;
         }
         if (source.bron != 0) {
-            done(std::move(doc));
+            done(readItems(*doc));
             return;
         }
-        ItemDocument converted = conversie(*doc, root_.inst().delenbasis);
+        itemlijst converted = convertItems(*doc, root_.inst().delenbasis);
         if (source.extraUrl.empty()) {
             done(std::move(converted));
             return;
         }
-        auto feed = std::make_shared<ItemDocument>(std::move(converted));
+        auto feed = std::make_shared<itemlijst>(std::move(converted));
         fetch(source.extraUrl, [feed, limit = source.limit, done](const platform::HttpResponse& extra) {
             ItemDocument more = extra.ok ? parseXml(extra.body) : nullptr;
-            done(more ? samenvoegen(**feed, *more, limit) : std::move(*feed));
+            done(more ? mergeItems(std::move(*feed), readItems(*more), limit) : std::move(*feed));
         });
     });
 }
@@ -67,9 +67,9 @@ void FeedLoader::vulslider() {
     FeedSource s{root_.inst().sliderURL, 0, root_.editie().categorieAcTotaal.value_or(""), 30};
     // A slider feed that cannot be loaded leaves the slider as it was.
     laden(s,
-          [this](ItemDocument doc) {
+          [this](itemlijst items) {
               auto& list = root_.lijsten[kSliderList];
-              list = readItems(*doc);
+              list = std::move(items);
               root_.zetGalerij(list, true);
               root_.voorpagina().slider().vul();
           },

@@ -31,10 +31,9 @@ class FeedLoader {
     FeedLoader(const FeedLoader&) = delete;
     FeedLoader& operator=(const FeedLoader&) = delete;
 
-    // done gets the document to parse; failed is called when the source itself cannot be loaded
+    // done gets the source's items; failed is called when the source itself cannot be loaded
     // or read. A failing extra list leaves the converted feed as it is.
-    void laden(const FeedSource& source, std::function<void(ItemDocument)> done,
-               std::function<void()> failed);
+    void laden(const FeedSource& source, std::function<void(itemlijst)> done, std::function<void()> failed);
     // The slider feed: always RSS, merged with the edition's combined extra list under 30.
     void vulslider();
     void cancelAll();

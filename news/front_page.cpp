@@ -85,8 +85,8 @@ void voorpaginavlak::requestBlock(int n, const std::string& url, double y) {
     const auto fill = fill_;
     root_.feeds().laden(
         root_.feeds().categorySource(url, 20),
-        [this, n, y, fill](ItemDocument doc) {
-            if (fill == fill_) blockLoaded(n, y, readItems(*doc));
+        [this, n, y, fill](itemlijst items) {
+            if (fill == fill_) blockLoaded(n, y, std::move(items));
         },
         [this, n, url, y, fill] {
             if (fill == fill_) blockFailed(n, url, y);

@@ -50,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(Dates, RssDate,
                                            DateCase{"Wed, 04 Jun 2014 09:05:00 +0200", "04 Jun 2014 09:05"},
                                            DateCase{"Thu, 01 JAN 2015 00:00:00 +0000", "01-01-2015 00:00"},
                                            DateCase{"Fri, 31 DEC 2027 23:59:59 +0100", "31-12-2027 23:59"},
-                                           DateCase{"kort", ""}, DateCase{"", ""}));
+                                           DateCase{"kort", ""}, DateCase{"", ""},
+                                           // Two months apart, and two that share a space (the
+                                           // earlier month in the calendar is replaced first).
+                                           DateCase{"Mon, 1 FEB 2 JAN 14", "1-02-2-01-14"},
+                                           DateCase{"Mon, 1 FEB JAN 2014", "1 FEB-01-2014"}));
 
 TEST(Conversie, PicturesThatStandForNone) {
     const auto items = convert(
