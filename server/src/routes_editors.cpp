@@ -61,16 +61,22 @@ std::string tipsTable(Context& ctx, const std::string& base) {
         "(SELECT COUNT(*) FROM uploads u WHERE u.illu_id = t.illu AND u.size = 'g') "
         "FROM tips t ORDER BY t.id DESC LIMIT 200");
     for (const auto& r : rows) {
+        // The small picture as it shows in the app, leading to the large one.
         std::string photo;
         const std::string id = std::to_string(r.integer(5));
-        if (r.integer(6) > 0)
-            photo += "<img src=\"" + escapeHtml(base + "cnt/ill/img_" + id + "k_.jpg") + "\" alt=\"\"> ";
-        if (r.integer(7) > 0)
-            photo += "<a href=\"" + escapeHtml(base + "cnt/ill/img_" + id + "g_.jpg") + "\">groot</a>";
+        const std::string small = escapeHtml(base + "cnt/ill/img_" + id + "k_.jpg");
+        const std::string large = escapeHtml(base + "cnt/ill/img_" + id + "g_.jpg");
+        if (r.integer(6) > 0 && r.integer(7) > 0)
+            photo = "<a href=\"" + large + "\"><img src=\"" + small + "\" alt=\"foto bij de tip\"></a>";
+        else if (r.integer(6) > 0)
+            photo = "<img src=\"" + small + "\" alt=\"foto bij de tip\">";
+        else if (r.integer(7) > 0)
+            photo = "<a href=\"" + large + "\">foto</a>";
+        std::string sender = escapeHtml(r.text(3));
+        if (!r.text(4).empty()) sender += (sender.empty() ? "" : "<br>") + escapeHtml(r.text(4));
+        if (sender.empty()) sender = "<span class=\"meta\">anoniem</span>";
         html += "<tr>" + cell(r.text(0)) + "<td><b>" + escapeHtml(r.text(1)) + "</b><br>" +
-                escapeHtml(r.text(2)) + "</td>" +
-                cell(r.text(3) + (r.text(4).empty() ? "" : " <" + r.text(4) + ">")) + "<td>" + photo +
-                "</td></tr>";
+                escapeHtml(r.text(2)) + "</td><td>" + sender + "</td><td>" + photo + "</td></tr>";
     }
     return html + "</table>";
 }

@@ -206,5 +206,49 @@ TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
     EXPECT_NE(page->body.find("&lt;b&gt;Piet"), std::string::npos);
 }
 
+// Each tip shows with its sender as sent and its photo: the small picture, leading to the large one.
+TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
+    TempDir dir;
+    const auto settings = dir.path() / "server.ini";
+    std::ofstream(settings) << "editor_password=zeewind-42\n";
+    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    auto cli = server.client();
+    const auto form = "application/x-www-form-urlencoded";
+    const std::string base = server.base();
+    ASSERT_EQ(cli.Post("/content_save.php",
+                       "sendRequest=illu_basis&tcode=0.25&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&"
+                       "partner=6&uitgave=13",
+                       form)
+                  ->status,
+              200);
+    ASSERT_EQ(cli.Post("/saveImage.php?r=1k", jpeg(500), "application/octet-stream")->status, 200);
+    ASSERT_EQ(cli.Post("/saveImage.php?r=1g", jpeg(900), "application/octet-stream")->status, 200);
+    ASSERT_EQ(cli.Post("/content_control_file.php",
+                       std::string("sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&illu=1&"
+                                   "tipnaam=Jan+%3Ci%3Ede+Wit&tipemail=jan%40vevuzu.nl&AppGUID=") +
+                           guid,
+                       form)
+                  ->status,
+              200);
+    ASSERT_EQ(
+        cli.Post("/content_control_file.php",
+                 std::string("sendRequest=tip_artikel&titel=Zonder&artikel=Niets&uitgave=13&AppGUID=") + guid,
+                 form)
+            ->status,
+        200);
+    cli.set_basic_auth("redactie", "zeewind-42");
+    const auto page = cli.Get("/redactie");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->status, 200);
+    const std::string& body = page->body;
+    EXPECT_NE(
+        body.find("<a href=\"" + base + "cnt/ill/img_1g_.jpg\"><img src=\"" + base + "cnt/ill/img_1k_.jpg\""),
+        std::string::npos)
+        << body;
+    EXPECT_NE(body.find("<td>Jan &lt;i&gt;de Wit<br>jan@vevuzu.nl</td>"), std::string::npos) << body;
+    EXPECT_NE(body.find("anoniem"), std::string::npos) << "the tip without a name";
+    EXPECT_EQ(body.find("<i>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zdv::server::testing
