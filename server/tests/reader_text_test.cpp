@@ -54,9 +54,7 @@ TEST(ReaderText, TweetsWithBrokenTextKeepTheWallWellFormed) {
 
 TEST(ReaderText, ReportsAreStoredCleanedForTheEditors) {
     TempDir dir;
-    const auto settings = dir.path() / "server.ini";
-    std::ofstream(settings) << "editor_password=zeewind-42\n";
-    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    ServerProcess server(dir.path() / "data", withEditorPassword(dir.path()));
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_control_file.php",
                        "sendRequest=tip_artikel&titel=Duin%FF%FE%01pan&artikel=Zee%C0%AF&uitgave=13&AppGUID="
@@ -68,7 +66,7 @@ TEST(ReaderText, ReportsAreStoredCleanedForTheEditors) {
                        "application/x-www-form-urlencoded")
                   ->status,
               200);
-    cli.set_basic_auth("redactie", "zeewind-42");
+    cli.set_basic_auth("redactie", editorPassword);
     const auto page = cli.Get("/redactie");
     ASSERT_TRUE(page);
     ASSERT_EQ(page->status, 200);

@@ -179,9 +179,7 @@ TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
         ServerProcess noPassword(dir.path() / "a");
         EXPECT_EQ(noPassword.client().Get("/redactie")->status, 403);
     }
-    const auto settings = dir.path() / "server.ini";
-    std::ofstream(settings) << "editor_password=zeewind-42\n";
-    ServerProcess server(dir.path() / "b", {"--settings", settings.string()});
+    ServerProcess server(dir.path() / "b", withEditorPassword(dir.path()));
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_control_file.php",
                        std::string("sendRequest=tip_artikel&titel=%3Cscript%3Ealert(1)%3C%2Fscript%3E&"
@@ -197,7 +195,7 @@ TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
     EXPECT_EQ(cli.Get("/redactie")->status, 401);
     cli.set_basic_auth("redactie", "verkeerd");
     EXPECT_EQ(cli.Get("/redactie")->status, 401);
-    cli.set_basic_auth("redactie", "zeewind-42");
+    cli.set_basic_auth("redactie", editorPassword);
     const auto page = cli.Get("/redactie");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
@@ -209,9 +207,7 @@ TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
 // Each tip shows with its sender as sent and its photo: the small picture, leading to the large one.
 TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
     TempDir dir;
-    const auto settings = dir.path() / "server.ini";
-    std::ofstream(settings) << "editor_password=zeewind-42\n";
-    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    ServerProcess server(dir.path() / "data", withEditorPassword(dir.path()));
     auto cli = server.client();
     const auto form = "application/x-www-form-urlencoded";
     const std::string base = server.base();
@@ -236,7 +232,7 @@ TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
                  form)
             ->status,
         200);
-    cli.set_basic_auth("redactie", "zeewind-42");
+    cli.set_basic_auth("redactie", editorPassword);
     const auto page = cli.Get("/redactie");
     ASSERT_TRUE(page);
     ASSERT_EQ(page->status, 200);

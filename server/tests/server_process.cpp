@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -109,6 +110,13 @@ httplib::Client ServerProcess::client(int readTimeoutSeconds) const {
     cli.set_read_timeout(readTimeoutSeconds, 0);
     cli.set_write_timeout(5, 0);
     return cli;
+}
+
+std::vector<std::string> withEditorPassword(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const auto settings = folder / "server.ini";
+    std::ofstream(settings) << "editor_password=" << editorPassword << "\n";
+    return {"--settings", settings.string()};
 }
 
 long long countRows(const std::filesystem::path& data, const std::string& table, const std::string& where) {

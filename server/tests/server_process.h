@@ -44,6 +44,10 @@ class ServerProcess {
     int port_ = 0;
 };
 
+// The editors' page password of the tests, and the options that start a server with it.
+inline constexpr const char* editorPassword = "zeewind-42";
+std::vector<std::string> withEditorPassword(const std::filesystem::path& folder);
+
 // Rows of a table in the server's database, read directly from the file.
 long long countRows(const std::filesystem::path& data, const std::string& table,
                     const std::string& where = "1");
