@@ -47,9 +47,9 @@ Run runApp(const QString& dataDir, const QString& script, const QStringList& ext
     if (base.isEmpty()) base = silent.base();
     QFile settings(dataDir + "/settings.ini");
     if (!settings.open(QIODevice::WriteOnly)) return {};
-    settings.write(("serverurl1 = " + base + "\nserverurl2 = " + base + "\nfeedscript = " + base +
-                    "site/rss.php\nshareurl = " + base + "sharer/sharer.php\ntweeturl = " + base +
-                    "intent/tweet\n")
+    settings.write(("serverurl1 = " + base + "\nserverurl2 = " + base + "\nsavenurl = " + base +
+                    "\nfeedscript = " + base + "site/rss.php\nshareurl = " + base +
+                    "sharer/sharer.php\ntweeturl = " + base + "intent/tweet\n")
                        .toUtf8());
     settings.close();
     QProcess p;
@@ -171,9 +171,9 @@ TEST(App, RefusesBadScriptsAndOptions) {
 // The demo server on a free loopback port, stopped when the test ends.
 class DemoServer {
   public:
-    explicit DemoServer(const QString& dataDir) {
+    explicit DemoServer(const QString& dataDir, const QStringList& extra = {}) {
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(ZDV_SERVER_BIN, {"--port", "0", "--data", dataDir});
+        process_.start(ZDV_SERVER_BIN, QStringList{"--port", "0", "--data", dataDir} + extra);
         for (int i = 0; i < 100 && base_.isEmpty(); ++i) {
             process_.waitForReadyRead(100);
             output_ += QString::fromUtf8(process_.readAll());
@@ -209,10 +209,11 @@ TEST(App, BuildsTheFrontPageFromTheDemoServer) {
 }
 
 // GETs an address as it stands; status and body. Never waits longer than 10 s.
-std::pair<int, QString> fetch(const QString& address) {
+std::pair<int, QString> fetch(const QString& address, const QByteArray& authorization = {}) {
     QNetworkAccessManager net;
     QNetworkRequest request{QUrl(address)};
     request.setTransferTimeout(10000);
+    if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
     std::unique_ptr<QNetworkReply> reply(net.get(request));
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -308,6 +309,74 @@ TEST(App, StaysInFrontWhileAWebViewHasBeenUsed) {
     EXPECT_LT(listY(second), listY(first) - 100) << "the drag did not move the list\n"
                                                  << second.toStdString();
     EXPECT_EQ(storedReports(dir.filePath("server"), "sluiten"), 0);
+}
+// The first column of the first row a query of the demo server's database gives, or "<none>".
+QString storedText(const QString& dataDir, const char* sql) {
+    sqlite3* db = nullptr;
+    QString value = "<none>";
+    const auto path = (dataDir + "/zandvoeter.sqlite").toStdString();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// A reader sends a tip with a photo, turned a quarter, from the menu through the four steps; the
+// server keeps the tip with its illustration and both pictures, and the editors see it.
+TEST(App, SendsATipWithAPhotoToTheDemoServer) {
+    QTemporaryDir dir;
+    {
+        QFile ini(dir.filePath("server.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("editor_password=duinroos-7\n");
+    }
+    DemoServer server(dir.filePath("server"), {"--settings", dir.filePath("server.ini")});
+    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
+    // A portrait photo, red above and blue below.
+    QImage photo(600, 800, QImage::Format_RGB32);
+    photo.fill(QColor(14, 77, 122));
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x) photo.setPixelColor(x, y, QColor(214, 40, 40));
+    const QString picture = dir.filePath("foto.png"), tree = dir.filePath("tree.txt");
+    ASSERT_TRUE(photo.save(picture));
+    // Canvas units at 480x800: the menu button, the tip tile, the next button in the title bar, the
+    // photo box, the rotate button, the two mention boxes and the send button.
+    const auto run =
+        runApp(dir.path(),
+               "wait 9000\ntap 298 33\nwait 3000\ntap 84 158\nwait 1200\n"
+               "type Boom over het fietspad\ntap 160 190\ntype Bij de rotonde aan de Zeeweg.\n"
+               "tap 273 20\nwait 500\npick " +
+                   picture +
+                   "\ntap 100 70\nwait 800\ntap 187 341\nwait 300\ntap 273 20\nwait 300\n"
+                   "tap 100 68\nwait 200\ntype Marieke de Wit\ntap 100 163\nwait 200\n"
+                   "type marieke@vevuzu.nl\ntap 273 20\nwait 300\ntap 160 276\nwait 4000\ntree " +
+                   tree + "\nquit\n",
+               {}, server.base());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString text = readText(tree);
+    EXPECT_TRUE(text.contains("\"Bedankt! We hebben je tip ontvangen.\"")) << text.toStdString();
+
+    const QString data = dir.filePath("server");
+    const QString illu = storedText(data, "SELECT illu FROM tips WHERE titel = 'Boom over het fietspad'");
+    EXPECT_EQ(illu, storedText(data, "SELECT MAX(id) FROM illustrations"));
+    EXPECT_EQ(storedText(data, "SELECT tipnaam || ' ' || tipemail FROM tips"),
+              "Marieke de Wit marieke@vevuzu.nl");
+    const QImage small(data + "/ill/img_" + illu + "k_.jpg"), large(data + "/ill/img_" + illu + "g_.jpg");
+    EXPECT_EQ(small.size(), QSize(100, 100));
+    ASSERT_EQ(large.size(), QSize(480, 270));
+    // Turned a quarter clockwise: the photo's red top is now on the right.
+    EXPECT_GT(large.pixelColor(460, 135).red(), large.pixelColor(460, 135).blue());
+    EXPECT_GT(large.pixelColor(20, 135).blue(), large.pixelColor(20, 135).red());
+
+    const auto [status, page] =
+        fetch(server.base() + "redactie", "Basic " + QByteArray("redactie:duinroos-7").toBase64());
+    ASSERT_EQ(status, 200);
+    EXPECT_TRUE(page.contains("<b>Boom over het fietspad</b>")) << page.toStdString();
+    EXPECT_TRUE(page.contains("cnt/ill/img_" + illu + "k_.jpg")) << page.toStdString();
 }
 #endif
 
