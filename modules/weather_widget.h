@@ -2,9 +2,9 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "modules/weather_reply.h"
 #include "platform/http.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
@@ -14,25 +14,6 @@ class appbasis;
 }
 
 namespace modules {
-
-// The Beaufort force of a wind speed in km/h.
-[[nodiscard]] int berwk(double kmh);
-
-// One day of the forecast.
-struct WeatherDay {
-    std::string temperatuur;
-    std::string windkracht;
-    double windrichting = 0;
-    std::string code;
-    std::string dagnaam;
-};
-
-// The service's reply: the error message, or today and the following days (at most `dagen` in all).
-struct WeatherReply {
-    std::string error;
-    std::vector<WeatherDay> days;
-};
-[[nodiscard]] WeatherReply readWeather(std::string_view xml, int dagen, int dagvanweek);
 
 // The forecast strip: one bar per day that turns in after the other.
 class weerwidget {
@@ -49,8 +30,6 @@ class weerwidget {
     [[nodiscard]] stage::Node& node() { return *node_; }
     std::string weerURL;
     int dagen = 5;
-
-    static constexpr const char* kWeekdagen[7] = {"MA", "DI", "WO", "DO", "VR", "ZA", "ZO"};
 
   private:
     void dagbalken(const std::vector<WeatherDay>& days);

@@ -1,9 +1,8 @@
 #include "context.h"
 
-#include <regex>
-
 #include "http.h"
 #include "text.h"
+#include "web_address.h"
 
 namespace zdv::server {
 
@@ -23,9 +22,8 @@ bool Shutdown::waitFor(std::chrono::milliseconds time) {
 std::string Context::baseUrl(const Request& req) const {
     if (!config.baseUrl.empty()) return config.baseUrl;
     // The Host header comes from the caller: only a plain name or address with a port is echoed.
-    static const std::regex plainHost(R"(^[A-Za-z0-9.\-]{1,253}(:[0-9]{1,5})?$)");
     const std::string host = req.get_header_value("Host");
-    if (std::regex_match(host, plainHost)) return "http://" + host + "/";
+    if (isPlainHost(host)) return "http://" + host + "/";
     return "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 

@@ -1,5 +1,6 @@
 #include <openssl/crypto.h>
 
+#include "basic_auth.h"
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
@@ -7,45 +8,12 @@
 namespace zdv::server {
 namespace {
 
-std::string decodeBase64(std::string_view text) {
-    std::string out;
-    int buffer = 0, bits = 0;
-    for (const char c : text) {
-        int value;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
-        else if (c == '=')
-            break;
-        else
-            return {};
-        buffer = (buffer << 6) | value;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
 // HTTP basic authentication; any user name, the password from the settings.
 bool authorised(const Context& ctx, const Request& req) {
-    const std::string header = req.get_header_value("Authorization");
-    if (!header.starts_with("Basic ")) return false;
-    const std::string credentials = decodeBase64(trim(header.substr(6)));
-    const auto colon = credentials.find(':');
-    if (colon == std::string::npos) return false;
-    const std::string given = credentials.substr(colon + 1);
+    const auto given = basicPassword(req.get_header_value("Authorization"));
     const std::string& wanted = ctx.config.editorPassword;
-    return given.size() == wanted.size() && CRYPTO_memcmp(given.data(), wanted.data(), wanted.size()) == 0;
+    return given && given->size() == wanted.size() &&
+           CRYPTO_memcmp(given->data(), wanted.data(), wanted.size()) == 0;
 }
 
 std::string cell(const std::string& text) {

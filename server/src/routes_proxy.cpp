@@ -1,10 +1,9 @@
 #include <httplib.h>
 
-#include <regex>
-
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
+#include "web_address.h"
 
 namespace zdv::server {
 namespace {
@@ -16,32 +15,13 @@ constexpr const char* proxyRoute = R"(/xml_proxy\.php)";
 // reached through itself under some other name.
 constexpr const char* viaValue = "1.1 zandvoeter-proxy";
 
-struct Target {
-    std::string scheme;
-    std::string host;
-    int port = 0;
-    std::string path;
-};
-
-std::optional<Target> parseTarget(const std::string& url) {
-    // No user info, no spaces: scheme://host[:port]/path?query
-    static const std::regex form(R"(^(https?)://([A-Za-z0-9.\-]{1,253})(?::([0-9]{1,5}))?(/[^\s#]*)?$)");
-    std::smatch m;
-    if (!std::regex_match(url, m, form)) return std::nullopt;
-    Target t{toLower(m[1].str()), toLower(m[2].str()), 0, m[4].matched ? m[4].str() : "/"};
-    t.port = m[3].matched ? static_cast<int>(parseInteger(m[3].str()).value_or(0))
-                          : (t.scheme == "https" ? 443 : 80);
-    if (t.port <= 0 || t.port > 65535) return std::nullopt;
-    return t;
-}
-
 // An address that leads to the proxy again would have each request hold a worker for the next.
-bool pointsAtProxy(const Target& t) {
+bool pointsAtProxy(const WebAddress& t) {
     const std::string path = httplib::detail::decode_url(t.path.substr(0, t.path.find('?')), false);
     return path == proxyPath;
 }
 
-bool allowed(const Context& ctx, const Target& t) {
+bool allowed(const Context& ctx, const WebAddress& t) {
     return ctx.proxyMayFetch(t.host + ":" + std::to_string(t.port)) || ctx.proxyMayFetch(t.host);
 }
 
@@ -60,7 +40,7 @@ std::string requestedUrl(const Request& req) {
 
 void serveProxy(Context& ctx, const Request& req, Response& res) {
     const std::string url = requestedUrl(req);
-    const auto target = parseTarget(url);
+    const auto target = parseWebAddress(url);
     if (req.get_header_value("Via").find(viaValue) != std::string::npos)
         return refuse(res, 508, "de proxy haalt niets bij zichzelf op");
     if (!target) return refuse(res, 400, "url moet een http-adres zijn");
