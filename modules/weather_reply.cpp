@@ -17,6 +17,14 @@ WeatherDay day(const pugi::xml_node& n, const std::string& temp, const char* nam
     return {temp, std::to_string(berwk(number(n, "windspeedKmph"))), number(n, "winddirDegree"),
             n.child("weatherCode").text().as_string(), name};
 }
+// The mean of the day's extremes, halves rounded up; nothing for a figure no weather has (the reply
+// comes from outside and may hold any number).
+std::string meanTemperature(double max, double min) {
+    const double mean = std::floor((max + min) / 2 + 0.5);
+    if (!std::isfinite(mean) || std::abs(mean) > 999) return {};
+    return std::to_string(static_cast<int>(mean));
+}
+
 }  // namespace
 
 int berwk(double v) {
@@ -40,9 +48,7 @@ WeatherReply readWeather(std::string_view xml, int dagen, int dagvanweek) {
     int i = 1;
     for (const auto& w : top.children("weather")) {
         if (i >= dagen) break;
-        // The mean of the day's extremes, halves rounded up.
-        const double mean = (number(w, "tempMaxC") + number(w, "tempMinC")) / 2;
-        out.days.push_back(day(w, std::to_string(static_cast<int>(std::floor(mean + 0.5))),
+        out.days.push_back(day(w, meanTemperature(number(w, "tempMaxC"), number(w, "tempMinC")),
                                kWeekdagen[(dagvanweek + i) % 7]));
         ++i;
     }

@@ -54,6 +54,19 @@ TEST(Weather, TodayAndTheFollowingDaysFromTheReply) {
     EXPECT_TRUE(modules::readWeather("kapot", 5, 0).days.empty());
 }
 
+TEST(Weather, ATemperatureNoWeatherHasShowsNoFigure) {
+    const std::pair<std::string, std::string> cases[] = {{"999", "999"}, {"-999", "-999"}, {"1000", ""},
+                                                         {"-1000", ""},  {"1e300", ""},    {"nan", ""},
+                                                         {"inf", ""}};
+    for (const auto& [extreme, shown] : cases) {
+        const std::string xml = "<data><current_condition/><weather><tempMaxC>" + extreme +
+                                "</tempMaxC><tempMinC>" + extreme + "</tempMinC></weather></data>";
+        const auto r = modules::readWeather(xml, 3, 0);
+        ASSERT_EQ(r.days.size(), 2U);
+        EXPECT_EQ(r.days[1].temperatuur, shown) << extreme;
+    }
+}
+
 // The weather screen opened from the menu.
 struct WeatherRig {
     explicit WeatherRig(
