@@ -10,7 +10,8 @@ ServerLimits limitsOf(const Config& config) {
     // Largest body the server reads at all: a picture upload of 5 MB.
     limits.maxBody = 5 * 1024 * 1024;
     limits.headTimeout = config.headTimeout;
-    limits.threads = config.threads;
+    limits.workers = config.threads;
+    limits.replyDelay = config.delay;
     return limits;
 }
 
@@ -58,15 +59,15 @@ void App::stop() {
 }
 
 void App::addRoutes() {
-    router_.before([this](const Request& req, Response& res) {
-        res.set_header("X-Server-Role", ctx_.config.role);
-        if (ctx_.config.delay.count() > 0 && req.path != "/health") ctx_.shutdown.waitFor(ctx_.config.delay);
-    });
-    router_.Get("/health", [this](const Request&, Response& res) {
-        res.set_content("{\"status\":\"ok\",\"role\":\"" + ctx_.config.role +
-                            "\",\"port\":" + std::to_string(ctx_.port) + "}\n",
-                        "application/json");
-    });
+    router_.alwaysHeader("X-Server-Role", ctx_.config.role);
+    router_.Get(
+        "/health",
+        [this](const Request&, Response& res) {
+            res.set_content("{\"status\":\"ok\",\"role\":\"" + ctx_.config.role +
+                                "\",\"port\":" + std::to_string(ctx_.port) + "}\n",
+                            "application/json");
+        },
+        Pace::quick);
     addEditionRoutes(router_, ctx_);
     addFeedRoutes(router_, ctx_);
     addSiteRoutes(router_, ctx_);

@@ -1,8 +1,8 @@
 #include "db.h"
 
-#include <pthread.h>
-#include <signal.h>
+#include <future>
 
+#include "quiet_threads.h"
 #include "statements.h"
 
 namespace zdv::server {
@@ -34,6 +34,9 @@ CREATE TABLE IF NOT EXISTS tweets (
   in_reply_to TEXT);
 )sql";
 
+// The longest a batch is held back for writers that are expected to come.
+constexpr std::chrono::microseconds maxGather{2000};
+
 }  // namespace
 
 std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& error, std::size_t queueLimit) {
@@ -51,10 +54,10 @@ std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& err
 }
 
 Db::Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader, std::size_t queueLimit)
-    : writer_(std::move(writer)),
-      reader_(std::move(reader)),
-      queueLimit_(queueLimit),
-      thread_([this] { writeLoop(); }) {}
+    : writer_(std::move(writer)), reader_(std::move(reader)), queueLimit_(queueLimit), thread_([this] {
+          const SignalsBlocked quiet;
+          return std::thread([this] { writeLoop(); });
+      }()) {}
 
 Db::~Db() {
     {
@@ -66,16 +69,23 @@ Db::~Db() {
 }
 
 DbWrite Db::execute(const std::string& sql, std::vector<DbValue> params) {
-    std::future<DbWrite> result;
+    std::promise<DbWrite> result;
+    auto written = result.get_future();
+    submit(sql, std::move(params), [&result](DbWrite w) { result.set_value(w); });
+    return written.get();
+}
+
+void Db::submit(const std::string& sql, std::vector<DbValue> params, std::function<void(DbWrite)> done) {
     {
         std::lock_guard lock(queueMutex_);
-        // A full queue is answered at once instead of letting waiting requests pile up.
-        if (queue_.size() >= queueLimit_ || stopping_) return {DbWrite::Outcome::busy, 0};
-        queue_.push_back({sql, std::move(params), {}});
-        result = queue_.back().done.get_future();
+        if (queue_.size() < queueLimit_ && !stopping_) {
+            queue_.push_back({sql, std::move(params), std::move(done)});
+            done = nullptr;
+        }
     }
+    // A full queue is answered at once instead of letting waiting requests pile up.
+    if (done) return done({DbWrite::Outcome::busy, 0});
     queued_.notify_one();
-    return result.get();
 }
 
 std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>& params) {
@@ -86,20 +96,26 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
 }
 
 void Db::writeLoop() {
-    // Signals are for the thread that waits for them; this one may start before they are blocked.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     std::vector<Pending> batch;
+    // Those answered by the last commit, and those that came during it, are likely to write
+    // again at once: waiting a little for them (at most half a commit) fills the next
+    // transaction instead of splitting the writers into groups that each pay for a sync.
+    std::size_t expected = 1;
+    std::chrono::microseconds gather{0};
     std::unique_lock lock(queueMutex_);
     for (;;) {
         queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
+        queued_.wait_for(lock, gather, [&] { return stopping_ || queue_.size() >= expected; });
         batch.swap(queue_);
         lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
         writeBatch(batch);
-        batch.clear();
+        const auto took = std::chrono::steady_clock::now() - start;
         lock.lock();
+        expected = std::min(batch.size() + queue_.size(), queueLimit_);
+        gather = std::min(std::chrono::duration_cast<std::chrono::microseconds>(took / 2), maxGather);
+        batch.clear();
     }
 }
 
@@ -116,7 +132,7 @@ void Db::writeBatch(std::vector<Pending>& batch) {
     if (committed) committed = writer_->step("COMMIT", {});
     if (!committed && writer_->inTransaction()) writer_->step("ROLLBACK", {});
     for (std::size_t i = 0; i < batch.size(); ++i)
-        batch[i].done.set_value(committed ? results[i] : DbWrite{DbWrite::Outcome::failed, 0});
+        batch[i].done(committed ? results[i] : DbWrite{DbWrite::Outcome::failed, 0});
 }
 
 }  // namespace zdv::server

@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,13 +40,16 @@ class Db {
 
     // One statement with bound parameters; returns once it is committed (or failed).
     DbWrite execute(const std::string& sql, std::vector<DbValue> params = {});
+    // The same without waiting: done is called on the writer's thread once the statement is
+    // committed or has failed (at once, on the caller's, when the queue is full). It must not block.
+    void submit(const std::string& sql, std::vector<DbValue> params, std::function<void(DbWrite)> done);
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
 
   private:
     struct Pending {
         std::string sql;
         std::vector<DbValue> params;
-        std::promise<DbWrite> done;
+        std::function<void(DbWrite)> done;
     };
     Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader, std::size_t queueLimit);
     void writeLoop();

@@ -39,29 +39,29 @@ void Response::set_content(std::string content, std::string_view type) {
     set_header("Content-Type", std::string(type));
 }
 
-void Router::Get(const std::string& pattern, Handler handler) {
-    routes_.push_back({"GET", std::regex(pattern), std::move(handler)});
+void Router::Get(const std::string& pattern, Handler handler, Pace pace) {
+    routes_.push_back({"GET", std::regex(pattern), std::move(handler), {}, pace});
 }
 
 void Router::Post(const std::string& pattern, Handler handler) {
-    routes_.push_back({"POST", std::regex(pattern), std::move(handler)});
+    routes_.push_back({"POST", std::regex(pattern), std::move(handler), {}, Pace::mayWait});
 }
 
-void Router::before(Handler handler) {
-    before_.push_back(std::move(handler));
+void Router::PostDeferred(const std::string& pattern, DeferredHandler handler) {
+    routes_.push_back({"POST", std::regex(pattern), {}, std::move(handler), Pace::mayWait});
 }
 
-void Router::handle(Request& req, Response& res) const {
-    for (const auto& hook : before_) hook(req, res);
+void Router::alwaysHeader(std::string name, std::string value) {
+    always_.emplace(std::move(name), std::move(value));
+}
+
+const Router::Route* Router::find(Request& req) const {
     // HEAD is answered as GET; the server leaves the body out.
-    const std::string& method = req.method == "HEAD" ? std::string("GET") : req.method;
+    const std::string method = req.method == "HEAD" ? std::string("GET") : req.method;
     for (const auto& route : routes_) {
-        if (route.method == method && std::regex_match(req.path, req.matches, route.pattern)) {
-            route.handler(req, res);
-            return;
-        }
+        if (route.method == method && std::regex_match(req.path, req.matches, route.pattern)) return &route;
     }
-    res.status = 404;
+    return nullptr;
 }
 
 std::string decodeQueryValue(std::string_view encoded) {

@@ -41,26 +41,40 @@ struct Response {
 };
 
 using Handler = std::function<void(const Request&, Response&)>;
+// Sends the reply of a deferred route; may be called from any thread, once.
+using Reply = std::function<void(Response)>;
+// A route that must not block: it answers at once or hands reply to whatever finishes the work.
+using DeferredHandler = std::function<void(const Request&, Reply)>;
+
+// Where a route runs: most may wait (on the disk, another server, a fault) and run on a worker;
+// a quick one never waits and runs where the request was read, so it answers even when every
+// worker is busy, and is not held by the set reply delay.
+enum class Pace { mayWait, quick };
 
 // Routes by method and a pattern that must match the whole decoded path.
 class Router {
   public:
-    void Get(const std::string& pattern, Handler handler);
-    void Post(const std::string& pattern, Handler handler);
-    // Runs before every route, e.g. for headers every reply carries.
-    void before(Handler handler);
-
-    // Fills the reply; an unknown address gets 404, a known one with another method 405.
-    void handle(Request& req, Response& res) const;
-
-  private:
     struct Route {
         std::string method;
         std::regex pattern;
-        Handler handler;
+        Handler handler;           // or
+        DeferredHandler deferred;  // runs where the request was read
+        Pace pace = Pace::mayWait;
     };
+
+    void Get(const std::string& pattern, Handler handler, Pace pace = Pace::mayWait);
+    void Post(const std::string& pattern, Handler handler);
+    void PostDeferred(const std::string& pattern, DeferredHandler handler);
+    // A header every reply carries.
+    void alwaysHeader(std::string name, std::string value);
+    const Headers& alwaysHeaders() const { return always_; }
+
+    // The route for the request, with its groups in req.matches; nullptr for an unknown address.
+    const Route* find(Request& req) const;
+
+  private:
     std::vector<Route> routes_;
-    std::vector<Handler> before_;
+    Headers always_;
 };
 
 // One query value as sent ("a+b%26c") decoded ("a b&c").

@@ -1,5 +1,7 @@
 #include "http_server.h"
 
+#include "quiet_threads.h"
+
 #include <sys/resource.h>
 
 // Boost 1.74's Asio uses std::exchange without including <utility> under C++20.
@@ -29,8 +31,8 @@ constexpr std::chrono::seconds drainTime{2};
 // runs the route and writes the reply; repeats while the client keeps the connection.
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, const Router& router, const ServerLimits& limits)
-        : stream_(std::move(socket)), router_(router), limits_(limits) {}
+    Session(tcp::socket socket, const Router& router, const ServerLimits& limits, net::thread_pool& workers)
+        : stream_(std::move(socket)), router_(router), limits_(limits), workers_(workers) {}
 
     void start() {
         beast::error_code ec;
@@ -97,30 +99,78 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void dispatch() {
         auto& head = parser_->get();
-        Request req;
-        req.method = std::string(head.method_string());
-        req.target = std::string(head.target());
-        parseTarget(req);
-        for (const auto& f : head) req.headers.emplace(std::string(f.name_string()), std::string(f.value()));
-        req.body = std::move(head.body());
+        auto req = std::make_shared<Request>();
+        req->method = std::string(head.method_string());
+        req->target = std::string(head.target());
+        parseTarget(*req);
+        for (const auto& f : head) req->headers.emplace(std::string(f.name_string()), std::string(f.value()));
+        req->body = std::move(head.body());
+        version_ = head.version();
+        keepAlive_ = head.keep_alive();
+        headOnly_ = head.method() == bhttp::verb::head;
+        const auto* route = router_.find(*req);
+        if (limits_.replyDelay.count() > 0 && !(route && route->pace == Pace::quick)) {
+            delay_.expires_after(limits_.replyDelay);
+            return delay_.async_wait(
+                [self = shared_from_this(), route, req](beast::error_code) { self->answer(route, req); });
+        }
+        answer(route, req);
+    }
+
+    void answer(const Router::Route* route, const std::shared_ptr<Request>& req) {
+        if (!route) {
+            Response res;
+            res.status = 404;
+            return reply(std::move(res));
+        }
+        if (route->deferred) {
+            try {
+                route->deferred(*req, [self = shared_from_this(), req](Response res) {
+                    net::post(self->stream_.get_executor(),
+                              [self, res = std::move(res)]() mutable { self->reply(std::move(res)); });
+                });
+            } catch (const std::exception&) {
+                reply(failure());
+            }
+            return;
+        }
+        if (route->pace == Pace::quick) return reply(run(*route, *req));
+        net::post(workers_, [self = shared_from_this(), req, route]() mutable {
+            net::post(self->stream_.get_executor(),
+                      [self, res = self->run(*route, *req)]() mutable { self->reply(std::move(res)); });
+        });
+    }
+
+    static Response failure() {
+        Response res;
+        res.status = 500;
+        return res;
+    }
+
+    static Response run(const Router::Route& route, const Request& req) {
         Response res;
         try {
-            router_.handle(req, res);
+            route.handler(req, res);
         } catch (const std::exception&) {
-            res = Response{};
-            res.status = 500;
+            res = failure();
         }
-        auto reply = std::make_shared<bhttp::response<bhttp::string_body>>(
-            static_cast<bhttp::status>(res.status), head.version());
-        for (const auto& [name, value] : res.headers) reply->insert(name, value);
-        reply->keep_alive(head.keep_alive());
-        if (head.method() == bhttp::verb::head) {
-            reply->content_length(res.body.size());
+        return res;
+    }
+
+    void reply(Response res) {
+        auto out = std::make_shared<bhttp::response<bhttp::string_body>>(
+            static_cast<bhttp::status>(res.status), version_);
+        for (const auto& [name, value] : res.headers) out->insert(name, value);
+        for (const auto& [name, value] : router_.alwaysHeaders())
+            if (!res.headers.contains(name)) out->insert(name, value);
+        out->keep_alive(keepAlive_);
+        if (headOnly_) {
+            out->content_length(res.body.size());
         } else {
-            reply->body() = std::move(res.body);
-            reply->prepare_payload();
+            out->body() = std::move(res.body);
+            out->prepare_payload();
         }
-        write(reply);
+        write(out);
     }
 
     void write(const std::shared_ptr<bhttp::response<bhttp::string_body>>& reply) {
@@ -168,16 +218,30 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     beast::tcp_stream stream_;
+    net::steady_timer delay_{stream_.get_executor()};
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     const Router& router_;
     const ServerLimits& limits_;
+    net::thread_pool& workers_;
+    // Of the request being answered: one at a time per connection.
+    unsigned version_ = 11;
+    bool keepAlive_ = false;
+    bool headOnly_ = false;
 };
 
 }  // namespace
 
 struct HttpServer::Impl {
-    Impl(const Router& r, ServerLimits l) : router(r), limits(l), acceptor(io), retry(io) {}
+    Impl(const Router& r, ServerLimits l)
+        : router(r),
+          limits(l),
+          workers([&] {
+              const SignalsBlocked quiet;
+              return std::make_unique<net::thread_pool>(static_cast<std::size_t>(l.workers));
+          }()),
+          acceptor(io),
+          retry(io) {}
 
     void accept() {
         acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
@@ -188,7 +252,7 @@ struct HttpServer::Impl {
                 retry.async_wait([this](beast::error_code) { accept(); });
                 return;
             }
-            if (!ec) std::make_shared<Session>(std::move(socket), router, limits)->start();
+            if (!ec) std::make_shared<Session>(std::move(socket), router, limits, *workers)->start();
             accept();
         });
     }
@@ -196,6 +260,7 @@ struct HttpServer::Impl {
     const Router& router;
     const ServerLimits limits;
     net::io_context io;
+    std::unique_ptr<net::thread_pool> workers;  // after io: its waiting jobs hold connections of io
     tcp::acceptor acceptor;
     net::steady_timer retry;
 };
@@ -226,9 +291,14 @@ int HttpServer::bind(int port) {
 bool HttpServer::run() {
     if (!impl_->acceptor.is_open()) return false;
     impl_->accept();
-    std::vector<std::jthread> threads;
-    for (int i = 1; i < impl_->limits.threads; ++i) threads.emplace_back([this] { impl_->io.run(); });
-    impl_->io.run();
+    {
+        std::vector<std::jthread> threads;
+        const SignalsBlocked quiet;
+        for (int i = 1; i < impl_->limits.ioThreads; ++i) threads.emplace_back([this] { impl_->io.run(); });
+        impl_->io.run();
+    }
+    impl_->workers->stop();
+    impl_->workers->join();
     return true;
 }
 

@@ -16,8 +16,12 @@ struct ServerLimits {
     std::chrono::milliseconds keepAliveTimeout{5000};  // an idle connection between requests
     std::chrono::milliseconds bodyTimeout{30000};
     std::chrono::milliseconds writeTimeout{30000};
-    // Threads that read, run the routes and write. Waiting connections take none of them.
-    int threads = 64;
+    // Threads that read and write; waiting connections take none of them.
+    int ioThreads = 4;
+    // Threads that run the routes that may wait.
+    int workers = 64;
+    // Held before every reply but those of quick routes, to try a client on a slow network.
+    std::chrono::milliseconds replyDelay{0};
 };
 
 // An event-driven HTTP/1.1 server on 127.0.0.1: idle and slow connections cost a socket and a

@@ -43,21 +43,31 @@ constexpr std::array<FieldRule, 5> enquiryRules{{
     {"uitgave", true, 4, FieldKind::digits},
 }};
 
-void receiveStatistics(Context& ctx, const Request& req, Response& res) {
+// Runs where the request was read: the reply is sent by the database writer once the report is
+// committed, so that no thread waits for the disk.
+void receiveStatistics(Context& ctx, const Request& req, const Reply& reply) {
+    Response res;
     auto form = acceptForm(req, res, {commonReport});
-    if (!form) return;
+    if (!form) return reply(std::move(res));
     const std::string kind = field(*form, "sendRequest");
     const std::span<const FieldRule> extra =
         kind == "categorie" ? std::span<const FieldRule>(categoryReport)
                             : (kind == "advertentie" ? std::span<const FieldRule>(adReport) : timeReport);
-    if (const auto problem = checkFields(*form, extra)) return refuse(res, 400, *problem);
-    replyStored(
-        res, ctx.db.execute(
-                 "INSERT INTO stats(received_at, kind, uitgave, platform, medium, app_guid, categorie, "
-                 "advertentie, tijd) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 {formatStamp(ctx.clock.now()), kind, numberField(*form, "uitgave"), field(*form, "platform"),
-                  field(*form, "medium"), field(*form, "AppGUID"), numberField(*form, "categorie"),
-                  numberField(*form, "advertentie"), numberField(*form, "tijd")}));
+    if (const auto problem = checkFields(*form, extra)) {
+        refuse(res, 400, *problem);
+        return reply(std::move(res));
+    }
+    ctx.db.submit(
+        "INSERT INTO stats(received_at, kind, uitgave, platform, medium, app_guid, categorie, "
+        "advertentie, tijd) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {formatStamp(ctx.clock.now()), kind, numberField(*form, "uitgave"), field(*form, "platform"),
+         field(*form, "medium"), field(*form, "AppGUID"), numberField(*form, "categorie"),
+         numberField(*form, "advertentie"), numberField(*form, "tijd")},
+        [reply](DbWrite write) {
+            Response stored;
+            replyStored(stored, write);
+            reply(std::move(stored));
+        });
 }
 
 void receiveTip(Context& ctx, const Request& req, Response& res) {
@@ -104,8 +114,9 @@ void receiveEnquiry(Context& ctx, const Request& req, Response& res) {
 }  // namespace
 
 void addReportRoutes(Router& server, Context& ctx) {
-    server.Post("/app_bi.php",
-                [&ctx](const Request& req, Response& res) { receiveStatistics(ctx, req, res); });
+    server.PostDeferred("/app_bi.php", [&ctx](const Request& req, const Reply& reply) {
+        receiveStatistics(ctx, req, reply);
+    });
     server.Post("/content_control_file.php",
                 [&ctx](const Request& req, Response& res) { receiveTip(ctx, req, res); });
     server.Post("/tipderedactie.php",
