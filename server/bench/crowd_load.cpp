@@ -6,8 +6,6 @@
 //   zandvoeter-server-crowd [IDLE] [DRIP] [SAMPLES] [--drip-ms N] [--hold-s N] [--server BINARY]
 //
 // The last line reads "health_p99_ms N report_p99_ms N timeouts N drip_dropped N".
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -22,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "raw_connection.h"
 #include "server_process.h"
 
 namespace {
@@ -59,20 +58,6 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-int connectTo(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // One connection of the crowd: idle ones send nothing, drip ones a byte of a head at a time.
 struct Member {
     int fd = -1;
@@ -105,7 +90,7 @@ class Crowd {
   private:
     void reopen(Member& m) {
         if (m.fd >= 0) close(m.fd);
-        m.fd = connectTo(port_);
+        m.fd = zdv::server::testing::connectLoopback(port_);
         m.sent = 0;
         m.opened = Clock::now();
     }

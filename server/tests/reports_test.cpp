@@ -105,14 +105,6 @@ TEST(Reports, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(countRows(dir.path(), "stats"), 0);
 }
 
-std::string jpeg(std::size_t size) {
-    std::string bytes(size, '\x11');
-    bytes[0] = '\xFF';
-    bytes[1] = '\xD8';
-    bytes[2] = '\xFF';
-    return bytes;
-}
-
 TEST(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
     TempDir dir;
     ServerProcess server(dir.path());

@@ -119,6 +119,14 @@ std::vector<std::string> withEditorPassword(const std::filesystem::path& folder)
     return {"--settings", settings.string()};
 }
 
+std::string jpeg(std::size_t size) {
+    std::string bytes(size, '\x11');
+    bytes[0] = '\xFF';
+    bytes[1] = '\xD8';
+    bytes[2] = '\xFF';
+    return bytes;
+}
+
 long long countRows(const std::filesystem::path& data, const std::string& table, const std::string& where) {
     sqlite3* db = nullptr;
     const auto file = data / "zandvoeter.sqlite";

@@ -48,6 +48,9 @@ class ServerProcess {
 inline constexpr const char* editorPassword = "zeewind-42";
 std::vector<std::string> withEditorPassword(const std::filesystem::path& folder);
 
+// Bytes that start like a JPEG file, size long.
+std::string jpeg(std::size_t size);
+
 // Rows of a table in the server's database, read directly from the file.
 long long countRows(const std::filesystem::path& data, const std::string& table,
                     const std::string& where = "1");

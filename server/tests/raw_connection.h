@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace zdv::server::testing {
+
+// A connected socket to 127.0.0.1:port, or -1.
+int connectLoopback(int port);
+
+// A plain TCP connection to 127.0.0.1, for requests no HTTP client would send; closed when this goes.
+class RawConnection {
+  public:
+    explicit RawConnection(int port);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    // False when the server has closed the connection.
+    bool send(const std::string& bytes);
+    // The status of the reply; 0 when the server closed the connection without one, -1 when
+    // nothing came within the time.
+    int readStatus(std::chrono::milliseconds within);
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace zdv::server::testing
