@@ -54,9 +54,9 @@ std::vector<std::string> rootState(const shell::appbasis& app) {
             "catluister " + flag(app.nav().catluister),
             "adgeklikt " + flag(app.nav().adgeklikt),
             "interkeus " + std::string(shell::naam(app.nav().interkeus)),
-            "gestart " + flag(app.gestart),
-            "ladernu " + flag(app.ladernu),
-            "laderboven " + flag(app.laderboven)};
+            "gestart " + flag(app.lader().gestart),
+            "ladernu " + flag(app.lader().ladernu),
+            "laderboven " + flag(app.lader().laderboven)};
 }
 
 // The edition's HTTP timeout in seconds, 20 unless the settings say otherwise.

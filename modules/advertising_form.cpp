@@ -102,7 +102,7 @@ void adverterenWidget::naarstap2() {
 
 void adverterenWidget::ladenF(const std::string& aan) {
     if (aan == "aan") {
-        root_.laderboven = true;
+        root_.plaatsLader(true);
         root_.startlader();
     } else {
         root_.stoplader();

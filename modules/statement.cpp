@@ -127,7 +127,7 @@ void SVDD::sluitLader() {
 void SVDD::loadXmlFeedTWI() {
     nuladen = true;
     hashtag = root_.editie().hashtag;
-    root_.laderboven = true;
+    root_.plaatsLader(true);
     root_.startlader();
     const auto id = std::make_shared<platform::RequestId>();
     *id = root_.device().http().get(feedUrl(), [this, id](const platform::HttpResponse& r) {
@@ -178,7 +178,7 @@ void SVDD::tweetF() {
     twitterUrl = intent() + "/intent/tweet?hashtags=" + hashtag;
     root_.stage().tweens().tween(box, stage::Prop::X, stage::Ease::StrongOut, -320, 0, kBoxSlide, [this] {
         sluitLader();
-        root_.laderboven = true;
+        root_.plaatsLader(true);
         root_.startlader();
         webView_->attach();
         webView_->loadUrl(twitterUrl);

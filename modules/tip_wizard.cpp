@@ -150,7 +150,7 @@ void tipwidget::showStep(int step) {
 
 void tipwidget::ladenF(const std::string& aan) {
     if (aan == "aan") {
-        root_.laderboven = true;
+        root_.plaatsLader(true);
         root_.startlader();
     } else {
         root_.stoplader();

@@ -146,7 +146,7 @@ void bovenbalk::schuifNu(const std::string& kind) {
     root_.stage().tweens().to(wall_, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, [this] {
         webView_ = root_.device().createWebView();
         webView_->setLoadComplete([this] { root_.stoplader(); });
-        root_.laderboven = true;
+        root_.plaatsLader(true);
         root_.startlader();
         if (widget != "social" || widgetonderbroken) return;
         const double v = root_.canvas().verhouding;
@@ -158,7 +158,7 @@ void bovenbalk::schuifNu(const std::string& kind) {
 
 void bovenbalk::loadXmlFeedTWI() {
     nuladen = true;
-    root_.laderboven = true;
+    root_.plaatsLader(true);
     root_.startlader();
     if (request_) root_.device().http().cancel(*request_);
     // A list that cannot be loaded leaves the wall empty with the indicator on until it closes.

@@ -59,7 +59,7 @@ void hetweer::terugnaar() {
 
 void hetweer::loadXmlFeedWEER() {
     nuladen = true;
-    root_.laderboven = true;
+    root_.plaatsLader(true);
     root_.startlader();
     // A feed that cannot be loaded leaves the view empty with the indicator on until the screen closes.
     request_ = root_.device().http().get(weerURL, [this](const platform::HttpResponse& r) {

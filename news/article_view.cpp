@@ -183,8 +183,8 @@ void ArticleView::naarItemF(bool volgend) {
 
 void ArticleView::naarItem2F(int m) {
     const int lijst = lijstnummer();
-    if (lijst < 0 || lijst >= static_cast<int>(root_.lijsten.size())) return;
-    const auto& list = root_.lijsten[static_cast<std::size_t>(lijst)];
+    if (lijst < 0 || lijst >= static_cast<int>(root_.lijsten().size())) return;
+    const auto& list = root_.lijsten()[static_cast<std::size_t>(lijst)];
     if (m < 0 || m >= static_cast<int>(list.size())) return;
     const auto& it = list[static_cast<std::size_t>(m)];
     setHerkomst(lijst, m);

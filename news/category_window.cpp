@@ -120,9 +120,8 @@ void CategoryWindow::vulCategorie(int index) {
         root_.feeds().categorySource(root_.editie().categorieUrlArray[i], 20),
         [this, w, order, fill](itemlijst items) {
             if (fill != fill_) return;
-            auto& list = root_.lijsten[kCategoryList];
-            list = std::move(items);
-            root_.zetGalerij(list, false);
+            root_.vulLijst(kCategoryList, std::move(items));
+            const auto& list = root_.lijsten()[kCategoryList];
             if (root_.nav().onderbroken) {
                 endFill();
                 root_.lijst().arm();

@@ -68,9 +68,7 @@ void FeedLoader::vulslider() {
     // A slider feed that cannot be loaded leaves the slider as it was.
     laden(s,
           [this](itemlijst items) {
-              auto& list = root_.lijsten[kSliderList];
-              list = std::move(items);
-              root_.zetGalerij(list, true);
+              root_.vulLijst(kSliderList, std::move(items));
               root_.voorpagina().slider().vul();
           },
           {});

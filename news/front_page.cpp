@@ -101,7 +101,7 @@ void voorpaginavlak::blockFailed(int n, const std::string& url, double y) {
     }
     if (attempts_ >= kRetries) {
         // Built from what the block already has, so the fill goes on.
-        blockLoaded(n, y, root_.lijsten[static_cast<std::size_t>(n)]);
+        blockLoaded(n, y, root_.lijsten()[static_cast<std::size_t>(n)]);
         return;
     }
     const double wait = 1000.0 * (1 << attempts_);
@@ -113,7 +113,7 @@ void voorpaginavlak::blockFailed(int n, const std::string& url, double y) {
 }
 
 void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
-    root_.lijsten[static_cast<std::size_t>(n)] = std::move(items);
+    root_.vulLijst(static_cast<std::size_t>(n), std::move(items));
     if (auto h = kop(n)) h->setVisible(true);
     if (const int slot = root_.indeling().bannerNaBlok[static_cast<std::size_t>(n - 1)]; slot >= 0) {
         root_.banners().toon(static_cast<std::size_t>(slot));
@@ -132,7 +132,7 @@ void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
 }
 
 void voorpaginavlak::buildRows(int n, double y) {
-    const auto& list = root_.lijsten[static_cast<std::size_t>(n)];
+    const auto& list = root_.lijsten()[static_cast<std::size_t>(n)];
     const std::size_t count = std::min<std::size_t>(kRowsPerBlock, list.size());
     for (std::size_t i = 0; i < count; ++i) {
         const Row row = maakRij(root_, *pane_, list[i], static_cast<int>(i), n, y);

@@ -20,6 +20,12 @@ struct nieuwsitem {
 
 using itemlijst = std::vector<nieuwsitem>;
 
+// The landscape gallery's pictures and titles: of the list filled last (`G...`) and of the slider
+// list for the front page (`GV...`).
+struct Galerij {
+    std::vector<std::string> Gsliderpics, Gslidertitels, GVsliderpics, GVslidertitels;
+};
+
 // Numbers of the lists an article can come from.
 enum lijstnummer : int { kCategoryList = 0, kBlock1 = 1, kBlock4 = 4, kSliderList = 5 };
 

@@ -231,7 +231,7 @@ void Slider::vul() {
 }
 
 void Slider::fillFrom(int j, int slideNo) {
-    const auto& list = root_.lijsten[kSliderList];
+    const auto& list = root_.lijsten()[kSliderList];
     while (j < kSearch &&
            (j >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(j)].largepic.empty()))
         ++j;

@@ -47,7 +47,7 @@ void appbasis::start() {
     readDeviceValues();                        // 4, 5
     startSplash();                             // 7
     templader_ = {library_.make("laadding")};  // 8
-    laderboven = true;
+    lader_.laderboven = true;
     startlader();
     placeDisplay();    // 9, 10: the edition reader starts from the built-in edition
     createWebViews();  // 11, 15
@@ -75,7 +75,7 @@ void appbasis::tearDown() {
     aanbieding_.reset();
     feeds_.reset();
     voorpagina_.reset();
-    for (auto& m : modules) m.reset();
+    for (auto& m : modules_) m.reset();
     artikel_.reset();
     categorie_.reset();
     balk_.reset();
@@ -110,7 +110,7 @@ void appbasis::tearDown() {
     templader_.clear();
     articleView_.reset();
     panelView_.reset();
-    gestart = false;
+    lader_.gestart = false;
 }
 
 void appbasis::assignEditionSettings() {
@@ -221,21 +221,24 @@ void appbasis::placeDisplay() {
     startlogo_->setMouseChildren(false);
 }
 
-void appbasis::zetGalerij(const news::itemlijst& list, bool slider) {
-    Gsliderpics.clear();
-    Gslidertitels.clear();
+void appbasis::vulLijst(std::size_t n, news::itemlijst items) {
+    auto& list = lijsten_[n];
+    list = std::move(items);
+    if (n != news::kCategoryList && n != news::kSliderList) return;
+    galerij_.Gsliderpics.clear();
+    galerij_.Gslidertitels.clear();
     for (const auto& it : list) {
-        Gsliderpics.push_back(it.largepic);
-        Gslidertitels.push_back(it.titel);
+        galerij_.Gsliderpics.push_back(it.largepic);
+        galerij_.Gslidertitels.push_back(it.titel);
     }
-    if (!slider) return;
-    GVsliderpics = Gsliderpics;
-    GVslidertitels = Gslidertitels;
+    if (n != news::kSliderList) return;
+    galerij_.GVsliderpics = galerij_.Gsliderpics;
+    galerij_.GVslidertitels = galerij_.Gslidertitels;
 }
 
 void appbasis::logoUit() {
-    if (gestart) return;
-    gestart = true;
+    if (lader_.gestart) return;
+    lader_.gestart = true;
     voorpagina_->slider().startsliderF();
     if (startlogo_) startlogo_->removeFromParent();
     lijst_->arm();

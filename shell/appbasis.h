@@ -85,17 +85,14 @@ class appbasis {
     [[nodiscard]] const StatistiekTijden& tijden() const { return tijden_; }
 
     // Item lists by list number: 0 the open category, 1..4 the front-page blocks, 5 the slider.
-    std::array<news::itemlijst, 6> lijsten;
-    std::vector<std::string> Gsliderpics, Gslidertitels, GVsliderpics, GVslidertitels;
-    // The gallery's pictures and titles from a list just filled; the slider's also for the front page.
-    void zetGalerij(const news::itemlijst& list, bool slider);
+    [[nodiscard]] const std::array<news::itemlijst, 6>& lijsten() const { return lijsten_; }
+    [[nodiscard]] const news::Galerij& galerij() const { return galerij_; }
+    // Puts a list just filled in place; the category and slider lists also feed the gallery.
+    void vulLijst(std::size_t n, news::itemlijst items);
 
-    // Loading indicator.
-    bool ladernu = false;
-    bool laderboven = false;
-    bool gestart = false;
-
-    std::string svdd;
+    // The loading indicator: `plaatsLader(true)` puts its next showing at the top.
+    [[nodiscard]] const Lader& lader() const { return lader_; }
+    void plaatsLader(bool boven) { lader_.laderboven = boven; }
 
     // Navigation: what is in front and what is in progress. Areas change it through the
     // operations below only.
@@ -118,7 +115,7 @@ class appbasis {
 
     // Module slots: 0 the slide-up web panel, 1 weather, 2 statement, 3 tip wizard, 4 advertising
     // form. A slot keeps its last module until the next opening replaces it.
-    std::array<std::unique_ptr<Module>, 5> modules;
+    [[nodiscard]] Module* module(std::size_t slot) const { return modules_[slot].get(); }
     // Puts `module` in `slot`, on top of everything at the right edge, makes `screen` the one in
     // front and slides it in; its `geopend` runs once it is in.
     Module& openModule(std::size_t slot, std::unique_ptr<Module> module, Scherm screen, Slide slide = {});
@@ -128,11 +125,8 @@ class appbasis {
     // The module whose screen is in front, if any.
     [[nodiscard]] Module* moduleInFront() const;
 
-    Scherm sluitenvorig = Scherm::voorpagina;
     // Opens item n of the slider list in the article view.
     void vanuitSlider(int n);
-    double appOpen = 0;
-    double appOpen2 = 0;
 
     // Front-page geometry.
     static constexpr double Nhoog = 67.9999999932;
@@ -169,9 +163,8 @@ class appbasis {
     // Slides the weather screen out and back to the front page.
     void terugvanweerF();
     void vschermWeg();
-    double appSluit = 0;
-    bool vsb = false;
-    stage::Node::Ptr vvscherm;
+    // The cover over a front page being rebuilt.
+    [[nodiscard]] bool vsb() const { return vvscherm_ != nullptr; }
 
     // The slide-up web panel: banner targets (screen 10) and share pages (screen 9).
     void adSMF(const std::string& url, int nr);
@@ -186,11 +179,6 @@ class appbasis {
     void twitter_btnF();
     void mail_btnF();
     void meningMail2();
-    Scherm delenvorigscherm = Scherm::voorpagina;
-    double TimerAdOpen = 0, TimerAdSluit = 0, TimerAd = 0;
-    int laatsteAd = 0;
-    int BAlaatst = 0;
-    std::string delenURL;
 
     // The system keys; true when the key was taken (its default action cancelled).
     bool handleKeyDown(platform::SystemKey key);
@@ -307,6 +295,14 @@ class appbasis {
     [[nodiscard]] stage::Node* vlak(const char* name) const;
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
     Navigatie nav_;
+    std::array<std::unique_ptr<Module>, 5> modules_;
+    Scherm sluitenvorig_ = Scherm::voorpagina;
+    Scherm delenvorigscherm_ = Scherm::voorpagina;
+    std::string delenURL_;
+    stage::Node::Ptr vvscherm_;
+    std::array<news::itemlijst, 6> lijsten_;
+    news::Galerij galerij_;
+    Lader lader_;
     EditieInstellingen inst_;
     edition::AppliedEdition editie_;
     edition::VoorpaginaIndeling indeling_;

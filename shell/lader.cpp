@@ -5,26 +5,26 @@ namespace shell {
 void appbasis::startlader() {
     auto spinner = laadding();
     if (!spinner) return;
-    if (ladernu) root_->removeChild(*spinner);
+    if (lader_.ladernu) root_->removeChild(*spinner);
     root_->addChild(spinner);  // topmost: above everything shown so far
-    ladernu = true;
+    lader_.ladernu = true;
     spinner->setScale(0.25);
     spinner->setX(305);
     spinner->setMouseEnabled(false);
     spinner->setMouseChildren(false);
-    spinner->setY(laderboven ? 15 : canvas_.schermhoog - 15);
+    spinner->setY(lader_.laderboven ? 15 : canvas_.schermhoog - 15);
 }
 
 void appbasis::stoplader() {
-    laderboven = false;
-    if (!ladernu) return;
+    lader_.laderboven = false;
+    if (!lader_.ladernu) return;
     if (auto spinner = laadding()) spinner->removeFromParent();
-    ladernu = false;
+    lader_.ladernu = false;
 }
 
 // The bar only grows during the first build after a start.
 void appbasis::vplader(int n) {
-    if (gestart || !startlogo_) return;
+    if (lader_.gestart || !startlogo_) return;
     if (auto balk = startlogo_->find("lader.balk"))
         stage().tweens().to(balk, stage::Prop::Width, 60.0 * n, 0.8);
 }

@@ -43,7 +43,7 @@ void appbasis::deactivateListener() {
 }
 
 void appbasis::verversnu() {
-    if (ladernu) return;
+    if (lader_.ladernu) return;
     if (nav_.scherm == Scherm::voorpagina) {
         vschermF();
         for (int k = 1; k <= 4; ++k) {
@@ -75,21 +75,19 @@ void appbasis::terugvanweerF() {
 }
 
 void appbasis::vschermF() {
-    if (vvscherm) vvscherm->removeFromParent();
-    vvscherm = library_.make("vscherm");
-    vvscherm->setPos(0, kTopBarHeight);
+    if (vvscherm_) vvscherm_->removeFromParent();
+    vvscherm_ = library_.make("vscherm");
+    vvscherm_->setPos(0, kTopBarHeight);
     // Below the top bar and the loading indicator, above the list.
-    root_->addChildAt(vvscherm,
+    root_->addChildAt(vvscherm_,
                       static_cast<std::size_t>(std::max(0, static_cast<int>(root_->numChildren()) - 1)));
     if (bovenbalk_) root_->bringToFront(*bovenbalk_);
-    if (auto l = laadding(); l && ladernu) root_->bringToFront(*l);
-    vsb = true;
+    if (auto l = laadding(); l && lader_.ladernu) root_->bringToFront(*l);
 }
 
 void appbasis::vschermWeg() {
-    if (vvscherm) vvscherm->removeFromParent();
-    vvscherm.reset();
-    vsb = false;
+    if (vvscherm_) vvscherm_->removeFromParent();
+    vvscherm_.reset();
 }
 
 }  // namespace shell

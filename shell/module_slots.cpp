@@ -5,20 +5,20 @@ namespace shell {
 Module& appbasis::openModule(std::size_t slot, std::unique_ptr<Module> module, Scherm screen, Slide slide) {
     auto node = module->node();
     auto* opened = module.get();
-    modules[slot] = std::move(module);
+    modules_[slot] = std::move(module);
     node->setX(320);
     root_->addChild(node);
     nav_.scherm = screen;
     stage().tweens().to(node, stage::Prop::X, 0, slide.seconds, slide.ease, [this, slot, opened] {
         // A module replaced while it slid in never starts.
-        if (modules[slot].get() == opened) opened->geopend();
+        if (modules_[slot].get() == opened) opened->geopend();
     });
     return *opened;
 }
 
 void appbasis::closeModule(std::size_t slot, Slide slide, std::function<void()> daarna) {
-    if (!modules[slot]) return;
-    auto node = modules[slot]->node();
+    if (!modules_[slot]) return;
+    auto node = modules_[slot]->node();
     stage().tweens().to(node, stage::Prop::X, 320, slide.seconds, slide.ease,
                         [node, daarna = std::move(daarna)] {
                             node->removeFromParent();

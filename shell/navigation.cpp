@@ -309,7 +309,7 @@ void appbasis::verlaatCategorie() {
 
 // A tap on a row: the page is built unseen at once, the article slides in 700 ms later.
 void appbasis::openArtikel(int cat, int klik) {
-    const auto& list = lijsten[static_cast<std::size_t>(cat)];
+    const auto& list = lijsten_[static_cast<std::size_t>(cat)];
     if (klik < 0 || klik >= static_cast<int>(list.size())) return;
     const auto& it = list[static_cast<std::size_t>(klik)];
     artikel_->setHerkomst(cat, klik);

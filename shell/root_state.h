@@ -71,6 +71,13 @@ struct Opgeslagen {
     std::optional<std::string> tipemail;
 };
 
+// The loading indicator and the splash.
+struct Lader {
+    bool ladernu = false;     // the indicator shows: something is loading
+    bool laderboven = false;  // the next showing is at the top (else at the bottom)
+    bool gestart = false;     // the splash has gone after the first build of the front page
+};
+
 // The moments that the usage reports measure from.
 struct StatistiekTijden {
     double appOpen = 0;   // the last return to the foreground

@@ -6,7 +6,7 @@
 namespace shell {
 
 Module* appbasis::moduleInFront() const {
-    for (const auto& m : modules) {
+    for (const auto& m : modules_) {
         if (m && m->owns(nav_.scherm)) return m.get();
     }
     return nullptr;
@@ -63,7 +63,7 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
 }
 
 void appbasis::appsluiten() {
-    sluitenvorig = nav_.scherm;
+    sluitenvorig_ = nav_.scherm;
     nav_.scherm = Scherm::sluiten;
     eindS_ = library_.make("EindS");
     root_->addChild(eindS_);
@@ -88,7 +88,7 @@ void appbasis::sluitenneeF() {
     if (eindS_) eindS_->removeFromParent();
     sluiten_.reset();
     eindS_.reset();
-    nav_.scherm = sluitenvorig;
+    nav_.scherm = sluitenvorig_;
 }
 
 void appbasis::sluitenja() {

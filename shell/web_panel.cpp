@@ -58,12 +58,12 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
     if (auto b = node->find("widgetbalk.terug_btn")) {
         panel->back = b->released().connect([this, terug](const stage::TouchEvent&) { (this->*terug)(); });
     }
-    delenvorigscherm = nav_.scherm;
+    delenvorigscherm_ = nav_.scherm;
     nav_.scherm = nieuwScherm;
-    modules[0] = std::move(panel);
+    modules_[0] = std::move(panel);
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut, [this, url, tapLockOff] {
         if (tapLockOff) nav_.Alklik = false;
-        laderboven = true;
+        lader_.laderboven = true;
         startlader();
         panelView_->attach();
         panelView_->setLoadComplete([this] { stoplader(); });
@@ -72,16 +72,16 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
 }
 
 void appbasis::closePanel(std::function<void()> daarna) {
-    nav_.scherm = delenvorigscherm;
+    nav_.scherm = delenvorigscherm_;
     panelView_->loadHtml("");
     panelView_->detach();
-    if (!modules[0]) {
+    if (!modules_[0]) {
         if (daarna) daarna();
         return;
     }
     // Slot 0 holds only web panels.
-    static_cast<WebPanel&>(*modules[0]).back.disconnect();
-    auto node = modules[0]->node();
+    static_cast<WebPanel&>(*modules_[0]).back.disconnect();
+    auto node = modules_[0]->node();
     stage().tweens().to(node, stage::Prop::Y, canvas_.schermhoog, kSlide, stage::Ease::QuadOut,
                         [node, daarna] {
                             node->removeFromParent();
@@ -140,7 +140,7 @@ void appbasis::mail_btnF() {
 }
 
 void appbasis::delenSMF(const std::string& url) {
-    delenURL = url;
+    delenURL_ = url;
     artikel_->verbergberichtF();
     openPanel(url, Scherm::delen, &appbasis::delenterugF, false);
 }

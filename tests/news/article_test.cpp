@@ -88,7 +88,9 @@ TEST(Article, PreviousAndNextPageThroughTheWholeBlockList) {
     a.rig.device->advance(1500);
     EXPECT_EQ(art.index(), 19);
     // The slider list holds more, but previous stops at 20.
-    a.app().lijsten[5].resize(30);
+    auto longer = a.app().lijsten()[5];
+    longer.resize(30);
+    a.app().vulLijst(news::kSliderList, longer);
     art.setHerkomst(5, 20);
     a.button("vorigItem_btn");
     a.rig.device->advance(1500);

@@ -69,7 +69,7 @@ TEST(CategoryWindow, ChoosingShowsTheCategoryAfterSevenHundredMilliseconds) {
     EXPECT_TRUE(c.app().scrolllijst()->child("categorie_mc")->visible());
     EXPECT_FALSE(c.app().nav().Alklik);
     EXPECT_EQ(c.win().rijen().size(), 20U);  // a feed of 25 converts to 20
-    EXPECT_EQ(c.app().lijsten[0].size(), 20U);
+    EXPECT_EQ(c.app().lijsten()[0].size(), 20U);
 }
 
 struct BannerPlaceCase {

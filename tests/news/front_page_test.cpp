@@ -67,14 +67,14 @@ TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
     EXPECT_FALSE(vp.rows()[0].node->child("flits")->visible());
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(vp.kop(k)->visible());
 
-    EXPECT_TRUE(app.gestart);
+    EXPECT_TRUE(app.lader().gestart);
     EXPECT_EQ(app.startlogo()->parent(), nullptr);
-    EXPECT_FALSE(app.ladernu);
+    EXPECT_FALSE(app.lader().ladernu);
     EXPECT_EQ(app.scrolllijst()->x(), 0);
     EXPECT_EQ(app.bovenbalk()->x(), 0);
     EXPECT_EQ(app.nav().interkeus, shell::Gebaar::los);
     EXPECT_DOUBLE_EQ(app.startlogo()->find("lader.balk")->width(), 300);
-    EXPECT_EQ(app.lijsten[5].size(), 10U);  // the slider list filled alongside
+    EXPECT_EQ(app.lijsten()[5].size(), 10U);  // the slider list filled alongside
 }
 
 TEST(FrontPage, ThumbnailsCoverTheFrameWideAndTall) {
@@ -118,7 +118,7 @@ TEST(FrontPage, FailingLaterBlockIsAskedAgainThreeTimesThenBuiltEmpty) {
     EXPECT_NEAR(tries[3].atMs - tries[2].atMs, 4005, 1);
     auto& vp = rig.app->voorpagina();
     EXPECT_TRUE(vp.ladenklaar);  // the fill went on: the splash ends
-    EXPECT_TRUE(rig.app->gestart);
+    EXPECT_TRUE(rig.app->lader().gestart);
     EXPECT_EQ(vp.rows().size(), 9U);
     EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Ontspanning")).size(), 1U);
 }
@@ -131,7 +131,7 @@ TEST(FrontPage, FailingFirstBlockKeepsTheSplashAndShowsTheConnectionMessage) {
     rig.device->advance(5000);
     auto& app = *rig.app;
     EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Sport")).size(), 0U);
-    EXPECT_FALSE(app.gestart);
+    EXPECT_FALSE(app.lader().gestart);
     EXPECT_EQ(app.startlogo()->parent(), &app.root());
     auto msg = app.errorbericht();
     ASSERT_TRUE(msg);
@@ -195,7 +195,7 @@ struct TapRig {
 
 TEST(FrontPageTap, ReleaseOpensTheRowsItemAfterSevenHundredMilliseconds) {
     TapRig t;
-    ASSERT_TRUE(t.rig.app->gestart);
+    ASSERT_TRUE(t.rig.app->lader().gestart);
     t.tapRow(4);  // block 2, second row
     ASSERT_EQ(t.opened.size(), 1U);
     EXPECT_EQ(t.opened[0], std::make_pair(2, 1));

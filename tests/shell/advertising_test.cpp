@@ -39,7 +39,7 @@ struct FormRig {
         rig.device->advance(600);
     }
     modules::adverterenWidget& form() {
-        return *dynamic_cast<modules::adverterenWidget*>(rig.app->modules[4].get());
+        return *dynamic_cast<modules::adverterenWidget*>(rig.app->module(4));
     }
     sim::SimTextInput& field(std::size_t i) { return static_cast<sim::SimTextInput&>(form().veld(i)); }
     void send() { tapCentre(*rig.device, *form().node()->child("opsturen_btn")); }
@@ -98,7 +98,7 @@ TEST(AdvertisingForm, SendsTheFiveVariablesAndThanksAtOnce) {
     EXPECT_TRUE(panel->visible());
     EXPECT_EQ(panel->childAs<stage::TextField>("tekst")->text(),
               "Bedankt, we zullen z.s.m. contact met u opnemen.");
-    EXPECT_FALSE(f.rig.app->ladernu);
+    EXPECT_FALSE(f.rig.app->lader().ladernu);
     tapCentre(*f.rig.device, *panel->child("ok_btn"));
     EXPECT_EQ(f.rig.app->nav().scherm, shell::Scherm::voorpagina);
     f.rig.device->advance(600);

@@ -37,7 +37,7 @@ TEST(Lifecycle, ReturningTheNextDayRestartsTheApp) {
     l.away(1000);
     l.rig.device->setLocalNow({2014, 6, 13, 8, 0, 0, 0});
     l.rig.device->setActive(true);
-    EXPECT_FALSE(l.rig.app->gestart);
+    EXPECT_FALSE(l.rig.app->lader().gestart);
     ASSERT_TRUE(l.rig.app->startlogo());
     EXPECT_EQ(l.rig.app->startlogo()->parent(), &l.rig.app->root());
     EXPECT_EQ(l.editionRequests(), 2U);
@@ -53,10 +53,10 @@ TEST_P(Staleness, AFrontPageOlderThanTheThresholdIsRebuiltBehindTheCover) {
     LifeRig l;
     l.away(GetParam().awayMinutes * 60'000);
     l.rig.device->setActive(true);
-    EXPECT_EQ(l.rig.app->vsb, GetParam().rebuilt);
+    EXPECT_EQ(l.rig.app->vsb(), GetParam().rebuilt);
     EXPECT_EQ(l.feedRequests(), GetParam().rebuilt ? 2U : 1U);
     l.rig.device->advance(3000);
-    EXPECT_FALSE(l.rig.app->vsb);  // the cover goes when the fourth block is built
+    EXPECT_FALSE(l.rig.app->vsb());  // the cover goes when the fourth block is built
     EXPECT_EQ(l.rig.app->voorpagina().rows().size(), 12U);
     EXPECT_EQ(l.editionRequests(), 1U);
 }
@@ -68,9 +68,9 @@ TEST(Lifecycle, AMonthLaterOnTheSameDayOnlyRebuildsTheFrontPage) {
     l.rig.device->setLocalNow({2014, 7, 12, 10, 0, 0, 0});
     l.rig.device->advance(4'100'000);
     l.rig.device->setActive(true);
-    EXPECT_TRUE(l.rig.app->gestart);
+    EXPECT_TRUE(l.rig.app->lader().gestart);
     EXPECT_EQ(l.editionRequests(), 1U);
-    EXPECT_TRUE(l.rig.app->vsb);
+    EXPECT_TRUE(l.rig.app->vsb());
 }
 
 TEST(Lifecycle, MenuAfterMidnightRestartsCategoriesAfterSeventyMinutesDoNotRebuild) {
@@ -78,7 +78,7 @@ TEST(Lifecycle, MenuAfterMidnightRestartsCategoriesAfterSeventyMinutesDoNotRebui
         LifeRig l;
         l.rig.device->setLocalNow({2014, 6, 13, 0, 5, 0, 0});
         l.rig.app->naarMenu();
-        EXPECT_FALSE(l.rig.app->gestart);
+        EXPECT_FALSE(l.rig.app->lader().gestart);
         EXPECT_FALSE(l.rig.app->nav().menuNeer);
         EXPECT_EQ(l.editionRequests(), 2U);
     }
@@ -86,7 +86,7 @@ TEST(Lifecycle, MenuAfterMidnightRestartsCategoriesAfterSeventyMinutesDoNotRebui
     l.rig.device->advance(70 * 60'000);
     l.rig.app->naarCat();
     EXPECT_EQ(l.rig.app->nav().scherm, shell::Scherm::catKeus);
-    EXPECT_FALSE(l.rig.app->vsb);
+    EXPECT_FALSE(l.rig.app->vsb());
     EXPECT_EQ(l.feedRequests(), 1U);
 }
 
@@ -120,11 +120,11 @@ TEST(Lifecycle, LeavingTheForegroundReportsTheTimeAndDisarmsTheList) {
 TEST(Lifecycle, APullReloadsTheFrontPageUnlessSomethingIsLoading) {
     LifeRig l;
     l.rig.app->verversnu();
-    EXPECT_TRUE(l.rig.app->vsb);
+    EXPECT_TRUE(l.rig.app->vsb());
     EXPECT_EQ(l.feedRequests(), 2U);
     l.rig.device->net().route(feedUrl("Sport"), sim::Reply::never());
     l.rig.device->advance(100);
-    ASSERT_TRUE(l.rig.app->ladernu);
+    ASSERT_TRUE(l.rig.app->lader().ladernu);
     l.rig.app->verversnu();
     EXPECT_EQ(l.feedRequests(), 2U);
 }

@@ -96,7 +96,7 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
     EXPECT_EQ(rows, 50U);
     EXPECT_NE(page.find("<i>Lezer &lt;0&gt;  - 27-08-2008 13:08:45</i>"),
               std::string::npos);  // the name is plain text
-    EXPECT_FALSE(app.ladernu);
+    EXPECT_FALSE(app.lader().ladernu);
     m.rig.device->key(platform::SystemKey::Back);
     EXPECT_FALSE(m.balk().widgetnu);
     EXPECT_TRUE(app.nav().menuNeer);

@@ -32,7 +32,7 @@ struct FrontRig {
 TEST(ExitDialog, BackOpensItAndBackAgainClosesIt) {
     FrontRig f;
     auto& app = *f.rig.app;
-    ASSERT_TRUE(app.gestart);
+    ASSERT_TRUE(app.lader().gestart);
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
     EXPECT_EQ(app.nav().scherm, shell::Scherm::sluiten);
     ASSERT_TRUE(app.sluitenDialog());
@@ -72,7 +72,7 @@ TEST(ExitDialog, YesEndsTheAppWithinTwoSecondsWithoutANetwork) {
         {"AppGUID", *f.rig.app->opgeslagen().AppGUID},
         {"tijd", "64"}};
     EXPECT_EQ(fields, expected);
-    EXPECT_TRUE(f.rig.app->ladernu);
+    EXPECT_TRUE(f.rig.app->lader().ladernu);
     f.rig.device->advance(1999);
     EXPECT_EQ(f.rig.device->exitedAt(), std::nullopt);
     f.rig.device->advance(1);
@@ -138,7 +138,7 @@ TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
     app.closeModule(3);
     f.rig.device->advance(400);
     EXPECT_EQ(module->node()->parent(), nullptr);
-    EXPECT_EQ(app.modules[3].get(), module);  // the slot keeps the last one
+    EXPECT_EQ(app.module(3), module);  // the slot keeps the last one
 }
 
 TEST(Modules, AModuleReplacedWhileItSlidesInNeverStarts) {

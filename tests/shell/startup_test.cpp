@@ -159,7 +159,7 @@ TEST(Startup, SplashLineGrowsAndTheBarFollowsTheFeeds) {
     rig.app->vplader(3);
     rig.device->advance(900);
     EXPECT_NEAR(balk->width(), 180, 1e-9);
-    rig.app->gestart = true;  // after the first build the bar no longer moves
+    rig.app->logoUit();  // after the first build the bar no longer moves
     rig.app->vplader(5);
     rig.device->advance(900);
     EXPECT_NEAR(balk->width(), 180, 1e-9);
@@ -175,8 +175,8 @@ TEST(Startup, EditionFileThatNeverArrivesLeavesTheSplashUp) {
     EXPECT_EQ(logo->parent(), &rig.app->root());
     EXPECT_TRUE(logo->visible());
     EXPECT_EQ(logo->alpha(), 1);
-    EXPECT_TRUE(rig.app->ladernu);
-    EXPECT_FALSE(rig.app->gestart);
+    EXPECT_TRUE(rig.app->lader().ladernu);
+    EXPECT_FALSE(rig.app->lader().gestart);
 }
 
 TEST(Startup, FullRestartShowsTheSplashAgainFromZero) {
@@ -243,7 +243,7 @@ TEST(Restart, EverythingElseStartsAfresh) {
     EXPECT_TRUE(app.editie().TWIURL.empty());  // until the edition file is read again
     EXPECT_EQ(app.editie().categorieNaamArray, app.inst().categorieNaamArray);
     EXPECT_DOUBLE_EQ(app.tijden().appOpen2, rig.device->stage().now());
-    EXPECT_FALSE(app.gestart);
+    EXPECT_FALSE(app.lader().gestart);
 }
 
 TEST(LoadingIndicator, OneIndicatorPlacedTopOrBottomAndAboveEverything) {
@@ -252,7 +252,7 @@ TEST(LoadingIndicator, OneIndicatorPlacedTopOrBottomAndAboveEverything) {
     auto& app = *rig.app;
     auto spinner = app.laadding();
     ASSERT_TRUE(spinner);
-    EXPECT_TRUE(app.ladernu);
+    EXPECT_TRUE(app.lader().ladernu);
     EXPECT_EQ(app.root().children().back(), spinner);
     EXPECT_EQ(spinner->y(), 15);
     EXPECT_EQ(spinner->x(), 305);
@@ -260,7 +260,7 @@ TEST(LoadingIndicator, OneIndicatorPlacedTopOrBottomAndAboveEverything) {
 
     auto cover = stage::Node::make("erboven");
     app.root().addChild(cover);
-    app.laderboven = false;
+    app.plaatsLader(false);
     app.startlader();  // again, now at the bottom, and on top of the new child
     EXPECT_EQ(app.root().children().back(), spinner);
     EXPECT_NEAR(spinner->y(), app.canvas().schermhoog - 15, 1e-9);
@@ -268,11 +268,11 @@ TEST(LoadingIndicator, OneIndicatorPlacedTopOrBottomAndAboveEverything) {
     for (const auto& c : app.root().children()) count += c == spinner;
     EXPECT_EQ(count, 1);
     app.stoplader();
-    EXPECT_FALSE(app.ladernu);
+    EXPECT_FALSE(app.lader().ladernu);
     EXPECT_EQ(spinner->parent(), nullptr);
-    app.laderboven = true;
+    app.plaatsLader(true);
     app.stoplader();  // nothing shown: only the flag is reset
-    EXPECT_FALSE(app.laderboven);
+    EXPECT_FALSE(app.lader().laderboven);
 }
 
 }  // namespace

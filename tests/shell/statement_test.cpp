@@ -40,7 +40,7 @@ struct StatementRig {
         o.start = {2014, 6, 12, 10, 0, 0, 0};
         return o;
     }
-    modules::SVDD& svdd() { return *dynamic_cast<modules::SVDD*>(rig.app->modules[2].get()); }
+    modules::SVDD& svdd() { return *dynamic_cast<modules::SVDD*>(rig.app->module(2)); }
     sim::SimWebView& wall() { return static_cast<sim::SimWebView&>(svdd().wallView()); }
     sim::SimWebView& tweet() { return static_cast<sim::SimWebView&>(svdd().tweetView()); }
     std::size_t feedRequests() {

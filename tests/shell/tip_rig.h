@@ -62,7 +62,7 @@ struct TipRig {
         tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst1.tip"));
         rig.device->advance(600);
     }
-    tipwidget& wizard() { return *dynamic_cast<tipwidget*>(rig.app->modules[3].get()); }
+    tipwidget& wizard() { return *dynamic_cast<tipwidget*>(rig.app->module(3)); }
     sim::SimTextInput& field(tipwidget::Veld v) { return static_cast<sim::SimTextInput&>(wizard().veld(v)); }
     stage::Node::Ptr node(const char* path) { return wizard().node()->find(path); }
     bool shown(const char* path) {

@@ -25,7 +25,7 @@ TEST(TipSending, WithAPhotoTheChainRunsInOrderThenTheTipIsSavedWithItsNumber) {
     t.tap("opsturen.opsturen_btn");
     EXPECT_EQ(t.scherm(), Scherm::tipBezig);
     EXPECT_EQ(t.text("opsturen.tekst"), "Bezig met verwerken...");
-    EXPECT_TRUE(t.rig.app->ladernu);
+    EXPECT_TRUE(t.rig.app->lader().ladernu);
     EXPECT_FALSE(t.shown("widgetbalk.terug_btn"));
     EXPECT_FALSE(t.shown("opsturen.opsturen_btn"));
     t.rig.device->key(platform::SystemKey::Back);
@@ -88,7 +88,7 @@ TEST(TipSending, WithAPhotoTheChainRunsInOrderThenTheTipIsSavedWithItsNumber) {
 
     EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
     EXPECT_TRUE(t.shown("opsturen.ok_btn"));
-    EXPECT_FALSE(t.rig.app->ladernu);
+    EXPECT_FALSE(t.rig.app->lader().ladernu);
     EXPECT_EQ(t.scherm(), Scherm::tipArtikel);
     t.rig.device->key(platform::SystemKey::Back);
     EXPECT_EQ(t.scherm(), Scherm::voorpagina) << "after the thanks the back key closes it";
@@ -138,7 +138,7 @@ TEST_P(TipSendingFails, EndsInTheMessageKeepsTheTipAndCanBeSentAgain) {
     EXPECT_TRUE(t.shown("opsturen.opsturen_btn"));
     EXPECT_TRUE(t.shown("widgetbalk.terug_btn"));
     EXPECT_FALSE(t.shown("opsturen.ok_btn"));
-    EXPECT_FALSE(t.rig.app->ladernu);
+    EXPECT_FALSE(t.rig.app->lader().ladernu);
     EXPECT_TRUE(t.sent("tipderedactie.php").empty());
     if (std::string(c.path) != "content_control_file.php") {
         EXPECT_TRUE(t.sent("content_control_file.php").empty());
@@ -189,7 +189,7 @@ TEST(TipSending, ClosingTheAppWhileSendingLeavesNoRequestBehind) {
     t.tap("opsturen.opsturen_btn");
     t.rig.device->advance(200);
     ASSERT_GT(t.rig.device->net().pendingCount(), 0U);
-    t.rig.app->modules[3].reset();
+    t.rig.app.reset();
     EXPECT_EQ(t.rig.device->net().pendingCount(), 0U);
     t.rig.device->advance(tipwidget::kRequestLimitMs + 100);  // no time limit of a gone wizard fires
 }

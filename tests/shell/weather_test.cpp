@@ -84,7 +84,7 @@ struct WeatherRig {
         tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst2.weer"));
         rig.device->advance(350);
     }
-    modules::hetweer& weer() { return *dynamic_cast<modules::hetweer*>(rig.app->modules[1].get()); }
+    modules::hetweer& weer() { return *dynamic_cast<modules::hetweer*>(rig.app->module(1)); }
     sim::SimWebView& view() { return static_cast<sim::SimWebView&>(weer().view()); }
     AppRig rig;
 };
@@ -120,16 +120,16 @@ TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
     EXPECT_NE(w.view().html().find("<B>Zon &amp; wolken</B>"), std::string::npos);
     EXPECT_NE(w.view().html().find("<iframe src=\"http://127.0.0.1:8470/buienradar/lokalebuienradar.aspx"),
               std::string::npos);
-    EXPECT_FALSE(w.rig.app->ladernu);
+    EXPECT_FALSE(w.rig.app->lader().ladernu);
 }
 
 TEST(WeatherScreen, ClosingBeforeTheFeedAnswersLeavesNothingBehind) {
     WeatherRig w(sim::Reply::never());
-    EXPECT_TRUE(w.rig.app->ladernu);
+    EXPECT_TRUE(w.rig.app->lader().ladernu);
     w.rig.device->key(platform::SystemKey::Back);
     EXPECT_EQ(w.rig.app->nav().scherm, shell::Scherm::voorpagina);
     EXPECT_FALSE(w.view().attached());
-    EXPECT_FALSE(w.rig.app->ladernu);
+    EXPECT_FALSE(w.rig.app->lader().ladernu);
     w.rig.device->advance(400);
     EXPECT_EQ(w.weer().node()->parent(), nullptr);
     tapCentre(*w.rig.device, *w.rig.app->bovenbalk()->find("wlijst2.weer"));

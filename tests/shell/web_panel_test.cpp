@@ -51,7 +51,7 @@ TEST(Sharing, FacebookOpensTheSharerInThePanelAndBackShowsTheArticleAgain) {
     EXPECT_EQ(s.panel().html(), "");  // emptied, so the next opening never shows this page
     s.rig.device->advance(400);
     EXPECT_TRUE(s.article().attached());
-    EXPECT_FALSE(app.ladernu);
+    EXPECT_FALSE(app.lader().ladernu);
 }
 
 TEST(Sharing, TwitterAndMailCarryTheLinkWholeAndTheTitleAsOneValue) {
