@@ -1,0 +1,290 @@
+#include "news/gallery.h"
+
+#include "news/article_view.h"
+#include "news/scroll_list.h"
+#include "news/turned_view.h"
+#include "shell/appbasis.h"
+#include "stage/picture.h"
+
+namespace news {
+
+namespace {
+constexpr double kFade = 0.3;
+constexpr double kOut = 0.3;
+constexpr int kVoorpagina = 0, kArtikelVoorpagina = 1, kCategorie = 3, kArtikelCategorie = 4;
+constexpr int kGrootBeeld = 100, kGrootSlider = 150;
+
+void centreOver(stage::Node& text, double schermhoog) {
+    text.setX(schermhoog / 2 - text.width() / 2);
+}
+}  // namespace
+
+Gallery::Gallery(shell::appbasis& root) : root_(root) {}
+
+Gallery::~Gallery() {
+    root_.device().accelerometer().setListener({});
+    if (request_) root_.device().http().cancel(*request_);
+    if (picRequest_) root_.device().http().cancel(*picRequest_);
+    if (wswB_) root_.stage().tweens().stopAll(*wswB_->node());
+    if (grootpic_) {
+        if (auto p = grootpic_->child("pic_mc")) root_.stage().tweens().stopAll(*p);
+    }
+}
+
+void Gallery::luister() {
+    houding_ = {};
+    root_.device().accelerometer().setListener([this](const platform::Acceleration& a) { onAccUpdate(a); });
+}
+
+void Gallery::onAccUpdate(const platform::Acceleration& a) {
+    if (const auto h = houding_.lees(a)) onOrientationChanging(shell::code(*h));
+}
+
+void Gallery::onOrientationChanging(int code) {
+    const int scherm = root_.scherm;
+    const bool zijwaarts = code == shell::code(shell::Houding::links) || code == shell::code(shell::Houding::rechts);
+    const bool lijst = scherm == kVoorpagina || (scherm == kCategorie && root_.sp == "nee");
+    const bool artikel = scherm == kArtikelVoorpagina || scherm == kArtikelCategorie;
+    if (lijst && !root_.menuNeer && !root_.berichtbezig && !root_.ladernu) {
+        if (zijwaarts) gsliderF(code);
+    } else if (artikel && root_.artikel().berichtpic && !root_.menuNeer && !root_.berichtbezig) {
+        if (zijwaarts) wswF(code);
+    } else if (scherm == kGrootBeeld) {
+        wsklaar();
+    } else if (scherm == kGrootSlider) {
+        wsBklaar();
+    }
+}
+
+// ---- the enlarged picture ----
+
+void Gallery::wswF(int code) {
+    root_.artikel().verbergberichtF();
+    staat_.WSWvorigscherm = root_.scherm;
+    root_.scherm = kGrootBeeld;
+    grootpic_ = root_.library().make("grootpic");
+    root_.root().addChild(grootpic_);
+    const double breed = root_.schermhoog;
+    if (auto a = grootpic_->child("achter")) a->setWidth(breed);
+    if (auto m = grootpic_->child("melding")) centreOver(*m, breed);
+    grootpic_->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
+    draaiNaar(*grootpic_, static_cast<shell::Houding>(code), breed);
+    root_.laderboven = false;
+    root_.startlader();
+    haalVoorVergroting();
+}
+
+void Gallery::haalVoorVergroting() {
+    const auto view = grootpic_;
+    picRequest_ = root_.device().http().get(root_.artikel().laatste_pic, [this, view](const platform::HttpResponse& r) {
+        picRequest_.reset();
+        if (view != grootpic_) return;
+        root_.stoplader();
+        const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+        if (!image) {
+            // Without a picture the view says so instead of staying black.
+            if (auto m = view->child("melding")) m->setVisible(true);
+            return;
+        }
+        auto holder = view->child("pic_mc");
+        auto pic = stage::Picture::make(*image, "foto");
+        pic->setSmoothing(true);
+        holder->addChild(pic);
+        holder->setAlpha(0);
+        coverFit(*holder, *image, root_.schermhoog);
+        root_.stage().tweens().to(holder, stage::Prop::Alpha, 1, kFade);
+    });
+}
+
+void Gallery::wsklaar() {
+    if (picRequest_) {
+        root_.device().http().cancel(*picRequest_);
+        picRequest_.reset();
+        root_.stoplader();  // a picture that never came must not leave the indicator running
+    }
+    if (grootpic_) {
+        if (auto p = grootpic_->child("pic_mc")) root_.stage().tweens().stopAll(*p);
+        grootpic_->removeFromParent();
+    }
+    grootpic_.reset();
+    root_.scherm = staat_.WSWvorigscherm;
+    root_.artikel().berichtTerug2F();
+}
+
+// ---- the big slider ----
+
+void Gallery::gsliderF(int code) {
+    const bool voorpagina = root_.scherm == kVoorpagina;
+    staat_.GEBsliderpics = voorpagina ? root_.GVsliderpics : root_.Gsliderpics;
+    staat_.GEBslidertitels = voorpagina ? root_.GVslidertitels : root_.Gslidertitels;
+    staat_.WSWBvorigscherm = root_.scherm;
+    root_.scherm = kGrootSlider;
+    staat_.GSsluit = false;
+    root_.lijst().disarm();
+
+    if (wswB_) sliderWeg();
+    auto view = root_.library().make("grootslider");
+    root_.root().addChild(view);
+    draaiNaar(*view, static_cast<shell::Houding>(code), root_.schermhoog);
+    staat_.telleri = 0;
+    staat_.tellerpic = 0;
+    staat_.picx = 0;
+    staat_.binnen.clear();
+    staat_.laderbezig.clear();
+    wswB_ = std::make_unique<grootslider>(
+        root_.stage(), view, root_.schermhoog, staat_.binnen, [this] { perpic(); },
+        [this](int i) { staat_.WSWBvorigscherm == kCategorie ? SuitCATF(i) : SuitVPF(i); });
+    perpic();
+}
+
+void Gallery::sliderWeg() {
+    if (request_) root_.device().http().cancel(*request_);
+    request_.reset();
+    for (const auto& b : staat_.binnen) {
+        if (b.frame) root_.stage().tweens().stopAll(*b.frame);
+    }
+    if (!wswB_) return;
+    const auto node = wswB_->node();
+    root_.stage().tweens().stopAll(*node);
+    node->removeFromParent();
+    wswB_.reset();
+}
+
+void Gallery::wsBklaar() {
+    staat_.GSsluit = true;
+    sliderWeg();
+    root_.scherm = staat_.WSWBvorigscherm;
+    root_.lijst().arm();
+}
+
+stage::Node::Ptr Gallery::maakFrame(const Binnenpic& pic) const {
+    auto frame = root_.library().make("binnenpic");
+    const double breed = root_.schermhoog;
+    if (auto m = frame->child("masker")) m->setWidth(breed);
+    frame->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
+    auto holder = frame->child("pic_mc");
+    auto image = stage::Picture::make(pic.picbitmap, "foto");
+    image->setSmoothing(true);
+    holder->addChild(image);
+    coverFit(*holder, pic.picbitmap, breed);
+    frame->setX(pic.binnenx);
+    return frame;
+}
+
+// Keeps at most the picture before the one in view and the three after it in the strip, and
+// fetches one picture at a time until two beyond the one in view are in.
+void Gallery::perpic() {
+    if (staat_.GSsluit || !wswB_) return;
+    const int c = wswB_->picteller;
+    auto& binnen = staat_.binnen;
+    for (int i = 0; i <= c + 3 && i < static_cast<int>(binnen.size()); ++i) {
+        auto& b = binnen[static_cast<std::size_t>(i)];
+        if (i - c < -2 || i - c > 2) {
+            if (b.binneng && b.frame) b.frame->removeFromParent();
+            b.frame.reset();
+            b.binneng = false;
+        } else if (!b.binneng) {
+            b.frame = maakFrame(b);
+            b.frame->setCacheAsBitmap(true);
+            wswB_->strip().addChild(b.frame);
+            b.binneng = true;
+        }
+    }
+    if (staat_.tellerpic - c >= 2) return;
+    const int t = staat_.telleri;
+    const bool geen = t >= static_cast<int>(staat_.GEBsliderpics.size()) ||
+                      staat_.GEBsliderpics[static_cast<std::size_t>(t)].empty();
+    if (geen) {
+        if (t < kZoekGrens) {
+            ++staat_.telleri;
+            perpic();
+        }
+        return;
+    }
+    const auto p = static_cast<std::size_t>(staat_.tellerpic);
+    if (staat_.laderbezig.size() <= p) staat_.laderbezig.resize(p + 1, 0);
+    if (staat_.laderbezig[p] == 1) return;
+    haalPlaatje(t, staat_.tellerpic);
+}
+
+void Gallery::haalPlaatje(int telleri, int tellerpic) {
+    staat_.laderbezig[static_cast<std::size_t>(tellerpic)] = 1;
+    const std::string& url = staat_.GEBsliderpics[static_cast<std::size_t>(telleri)];
+    request_ = root_.device().http().get(url, [this, telleri, tellerpic](const platform::HttpResponse& r) {
+        request_.reset();
+        staat_.laderbezig[static_cast<std::size_t>(tellerpic)] = 0;
+        if (staat_.GSsluit) return;
+        const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+        if (!image) {
+            ++staat_.telleri;
+            perpic();
+            return;
+        }
+        plaatjeBinnen(telleri, tellerpic, *image);
+    });
+}
+
+void Gallery::plaatjeBinnen(int telleri, int tellerpic, const stage::Image& image) {
+    const auto t = static_cast<std::size_t>(telleri);
+    Binnenpic b;
+    b.picbitmap = image;
+    b.binnentitel = t < staat_.GEBslidertitels.size() ? staat_.GEBslidertitels[t] : std::string();
+    b.binnenteller = telleri;
+    b.binnenx = staat_.picx;
+    b.frame = maakFrame(b);
+    b.binneng = true;
+    auto frame = b.frame;
+    staat_.binnen.push_back(std::move(b));
+    wswB_->strip().addChild(frame);
+    wswB_->qpics = tellerpic + 1;
+    if (tellerpic == 0) {
+        frame->setAlpha(0);
+        root_.stage().tweens().to(frame, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut, [this, frame] {
+            frame->setCacheAsBitmap(true);
+            if (wswB_) wswB_->init();
+        });
+        wswB_->starttitel();
+    } else {
+        frame->setCacheAsBitmap(true);
+    }
+    ++staat_.telleri;
+    ++staat_.tellerpic;
+    staat_.picx += root_.schermhoog;
+    perpic();
+}
+
+// ---- from a title to its article ----
+
+void Gallery::SuitCATF(int i) {
+    suit(i, true);
+}
+
+void Gallery::SuitVPF(int i) {
+    suit(i, false);
+}
+
+void Gallery::suit(int i, bool vanCategorie) {
+    if (root_.Alklik) return;
+    root_.Alklik = true;
+    staat_.GSsluit = true;
+    if (request_) root_.device().http().cancel(*request_);
+    request_.reset();
+    root_.lijst().disarm();
+    auto& delay = root_.lijst().eenklik();
+    delay.reset();
+    delay.start();
+    artikelTick_ = delay.ticked().connect([this, vanCategorie] {
+        root_.lijst().eenklik().stop();
+        artikelTick_.disconnect();
+        if (wswB_) {
+            const auto node = wswB_->node();
+            root_.stage().tweens().to(node, stage::Prop::X, -320, kOut, stage::Ease::QuadOut, [this, node] {
+                if (wswB_ && wswB_->node() == node) sliderWeg();
+            });
+        }
+        root_.toonArtikel(vanCategorie ? kArtikelCategorie : kArtikelVoorpagina);
+    });
+    root_.openArtikel(vanCategorie ? kCategoryList : kSliderList, i);
+}
+
+}  // namespace news

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "news/big_slider.h"
+#include "platform/device.h"
+#include "shell/orientation.h"
+#include "stage/node.h"
+#include "stage/signal.h"
+
+namespace shell {
+class appbasis;
+}
+
+namespace news {
+
+// What the landscape views keep between their steps.
+struct GalerijStaat {
+    // The big slider's source: the large pictures and titles of the list it was opened on.
+    std::vector<std::string> GEBsliderpics, GEBslidertitels;
+    int telleri = 0;    // the next source item to try
+    int tellerpic = 0;  // pictures fetched so far: the index of the next one
+    double picx = 0;    // x in the strip for the next picture
+    std::vector<Binnenpic> binnen;
+    std::vector<int> laderbezig;  // 1 while picture i is being fetched
+    bool GSsluit = false;         // closing or handed to an article: nothing more is fetched
+    int WSWBvorigscherm = 0;      // the screen under the big slider
+    int WSWvorigscherm = 0;       // the screen under the enlarged picture
+};
+
+// Turning the phone: the big slider of a list's large pictures on the front page or a category
+// list, the enlarged picture in an article that has one; turning again closes them.
+class Gallery {
+  public:
+    explicit Gallery(shell::appbasis& root);
+    ~Gallery();
+    Gallery(const Gallery&) = delete;
+    Gallery& operator=(const Gallery&) = delete;
+
+    // Start-up: the phone counts as upright and its readings are listened to.
+    void luister();
+    void onAccUpdate(const platform::Acceleration& a);
+    void onOrientationChanging(int code);
+
+    // The enlarged picture (screen 100).
+    void wswF(int code);
+    void wsklaar();
+    // The big slider (screen 150).
+    void gsliderF(int code);
+    void wsBklaar();
+    void perpic();
+    // Opens source item i in the article view, from the category list or the slider's list.
+    void SuitCATF(int i);
+    void SuitVPF(int i);
+
+    [[nodiscard]] const shell::Orientation& houding() const { return houding_; }
+    [[nodiscard]] const GalerijStaat& staat() const { return staat_; }
+    [[nodiscard]] grootslider* wswB() const { return wswB_.get(); }
+    [[nodiscard]] stage::Node::Ptr grootpic() const { return grootpic_; }
+
+    static constexpr int kZoekGrens = 20;  // source items looked at past ones without a picture
+
+  private:
+    void haalPlaatje(int telleri, int tellerpic);
+    void plaatjeBinnen(int telleri, int tellerpic, const stage::Image& image);
+    [[nodiscard]] stage::Node::Ptr maakFrame(const Binnenpic& pic) const;
+    void haalVoorVergroting();
+    void suit(int i, bool vanCategorie);
+    void sliderWeg();
+
+    shell::appbasis& root_;
+    shell::Orientation houding_;
+    GalerijStaat staat_;
+    std::unique_ptr<grootslider> wswB_;
+    stage::Node::Ptr grootpic_;
+    std::optional<platform::RequestId> request_;
+    std::optional<platform::RequestId> picRequest_;
+    stage::ScopedConnection artikelTick_;
+};
+
+}  // namespace news
