@@ -91,7 +91,8 @@ void grootslider::loop() {
 }
 
 void grootslider::slideTo(double x) {
-    stage_.tweens().to(pics_, stage::Prop::X, x, kSlideSeconds, stage::Ease::StrongOut, [this] { starttitel2(); });
+    stage_.tweens().to(pics_, stage::Prop::X, x, kSlideSeconds, stage::Ease::StrongOut,
+                       [this] { starttitel2(); });
 }
 
 void grootslider::piclos() {
@@ -100,8 +101,8 @@ void grootslider::piclos() {
     frame_.disconnect();
     lift_.disconnect();
     mvast = "nee";
-    const StripMove move =
-        stripRelease(kRule, {stoptimer - starttimer, pics_->x() - picsX, pics_->x(), bpunt, pbreed, picteller, qpics});
+    const StripMove move = stripRelease(
+        kRule, {stoptimer - starttimer, pics_->x() - picsX, pics_->x(), bpunt, pbreed, picteller, qpics});
     swipe = move == StripMove::Next ? "rechts" : move == StripMove::Previous ? "links" : "";
     switch (move) {
         case StripMove::Next:

@@ -14,11 +14,11 @@ namespace news {
 // A picture the big slider has fetched.
 struct Binnenpic {
     stage::Image picbitmap;
-    std::string binnentitel;   // the title of its item
-    int binnenteller = 0;      // the item's index in the source
-    double binnenx = 0;        // its x in the strip
-    stage::Node::Ptr frame;    // the `binnenpic` that shows it while in the strip
-    bool binneng = false;      // whether that frame is in the strip
+    std::string binnentitel;  // the title of its item
+    int binnenteller = 0;     // the item's index in the source
+    double binnenx = 0;       // its x in the strip
+    stage::Node::Ptr frame;   // the `binnenpic` that shows it while in the strip
+    bool binneng = false;     // whether that frame is in the strip
 };
 
 // The landscape strip of a list's large pictures (`grootslider`): one picture in view, dragged or
@@ -28,8 +28,9 @@ class grootslider {
     // `view`: the artwork's `grootslider`, laid out here `schermhoog` wide. `binnen`: the fetched
     // pictures, read for their titles and source indices. `perpic` keeps the strip after a move;
     // `open` is given the source index of the picture whose title was tapped.
-    grootslider(stage::Stage& stage, stage::Node::Ptr view, double schermhoog, const std::vector<Binnenpic>& binnen,
-                std::function<void()> perpic, std::function<void(int)> open);
+    grootslider(stage::Stage& stage, stage::Node::Ptr view, double schermhoog,
+                const std::vector<Binnenpic>& binnen, std::function<void()> perpic,
+                std::function<void(int)> open);
     ~grootslider();
     grootslider(const grootslider&) = delete;
     grootslider& operator=(const grootslider&) = delete;

@@ -11,8 +11,7 @@ namespace news {
 namespace {
 constexpr double kFade = 0.3;
 constexpr double kOut = 0.3;
-constexpr int kVoorpagina = 0, kArtikelVoorpagina = 1, kCategorie = 3, kArtikelCategorie = 4;
-constexpr int kGrootBeeld = 100, kGrootSlider = 150;
+using shell::Scherm;
 
 void centreOver(stage::Node& text, double schermhoog) {
     text.setX(schermhoog / 2 - text.width() / 2);
@@ -41,17 +40,18 @@ void Gallery::onAccUpdate(const platform::Acceleration& a) {
 }
 
 void Gallery::onOrientationChanging(int code) {
-    const int scherm = root_.scherm;
-    const bool zijwaarts = code == shell::code(shell::Houding::links) || code == shell::code(shell::Houding::rechts);
-    const bool lijst = scherm == kVoorpagina || (scherm == kCategorie && root_.sp == "nee");
-    const bool artikel = scherm == kArtikelVoorpagina || scherm == kArtikelCategorie;
+    const Scherm scherm = root_.scherm;
+    const bool zijwaarts =
+        code == shell::code(shell::Houding::links) || code == shell::code(shell::Houding::rechts);
+    const bool lijst = scherm == Scherm::voorpagina || (scherm == Scherm::categorie && root_.sp == "nee");
+    const bool artikel = scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie;
     if (lijst && !root_.menuNeer && !root_.berichtbezig && !root_.ladernu) {
         if (zijwaarts) gsliderF(code);
     } else if (artikel && root_.artikel().berichtpic && !root_.menuNeer && !root_.berichtbezig) {
         if (zijwaarts) wswF(code);
-    } else if (scherm == kGrootBeeld) {
+    } else if (scherm == Scherm::grootBeeld) {
         wsklaar();
-    } else if (scherm == kGrootSlider) {
+    } else if (scherm == Scherm::grootSlider) {
         wsBklaar();
     }
 }
@@ -61,7 +61,7 @@ void Gallery::onOrientationChanging(int code) {
 void Gallery::wswF(int code) {
     root_.artikel().verbergberichtF();
     staat_.WSWvorigscherm = root_.scherm;
-    root_.scherm = kGrootBeeld;
+    root_.scherm = Scherm::grootBeeld;
     grootpic_ = root_.library().make("grootpic");
     root_.root().addChild(grootpic_);
     const double breed = root_.schermhoog;
@@ -76,24 +76,25 @@ void Gallery::wswF(int code) {
 
 void Gallery::haalVoorVergroting() {
     const auto view = grootpic_;
-    picRequest_ = root_.device().http().get(root_.artikel().laatste_pic, [this, view](const platform::HttpResponse& r) {
-        picRequest_.reset();
-        if (view != grootpic_) return;
-        root_.stoplader();
-        const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
-        if (!image) {
-            // Without a picture the view says so instead of staying black.
-            if (auto m = view->child("melding")) m->setVisible(true);
-            return;
-        }
-        auto holder = view->child("pic_mc");
-        auto pic = stage::Picture::make(*image, "foto");
-        pic->setSmoothing(true);
-        holder->addChild(pic);
-        holder->setAlpha(0);
-        coverFit(*holder, *image, root_.schermhoog);
-        root_.stage().tweens().to(holder, stage::Prop::Alpha, 1, kFade);
-    });
+    picRequest_ =
+        root_.device().http().get(root_.artikel().laatste_pic, [this, view](const platform::HttpResponse& r) {
+            picRequest_.reset();
+            if (view != grootpic_) return;
+            root_.stoplader();
+            const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+            if (!image) {
+                // Without a picture the view says so instead of staying black.
+                if (auto m = view->child("melding")) m->setVisible(true);
+                return;
+            }
+            auto holder = view->child("pic_mc");
+            auto pic = stage::Picture::make(*image, "foto");
+            pic->setSmoothing(true);
+            holder->addChild(pic);
+            holder->setAlpha(0);
+            coverFit(*holder, *image, root_.schermhoog);
+            root_.stage().tweens().to(holder, stage::Prop::Alpha, 1, kFade);
+        });
 }
 
 void Gallery::wsklaar() {
@@ -114,11 +115,11 @@ void Gallery::wsklaar() {
 // ---- the big slider ----
 
 void Gallery::gsliderF(int code) {
-    const bool voorpagina = root_.scherm == kVoorpagina;
+    const bool voorpagina = root_.scherm == Scherm::voorpagina;
     staat_.GEBsliderpics = voorpagina ? root_.GVsliderpics : root_.Gsliderpics;
     staat_.GEBslidertitels = voorpagina ? root_.GVslidertitels : root_.Gslidertitels;
     staat_.WSWBvorigscherm = root_.scherm;
-    root_.scherm = kGrootSlider;
+    root_.scherm = Scherm::grootSlider;
     staat_.GSsluit = false;
     root_.lijst().disarm();
 
@@ -133,7 +134,7 @@ void Gallery::gsliderF(int code) {
     staat_.laderbezig.clear();
     wswB_ = std::make_unique<grootslider>(
         root_.stage(), view, root_.schermhoog, staat_.binnen, [this] { perpic(); },
-        [this](int i) { staat_.WSWBvorigscherm == kCategorie ? SuitCATF(i) : SuitVPF(i); });
+        [this](int i) { staat_.WSWBvorigscherm == Scherm::categorie ? SuitCATF(i) : SuitVPF(i); });
     perpic();
 }
 
@@ -282,7 +283,7 @@ void Gallery::suit(int i, bool vanCategorie) {
                 if (wswB_ && wswB_->node() == node) sliderWeg();
             });
         }
-        root_.toonArtikel(vanCategorie ? kArtikelCategorie : kArtikelVoorpagina);
+        root_.toonArtikel(vanCategorie ? Scherm::artikelCategorie : Scherm::artikelVoorpagina);
     });
     root_.openArtikel(vanCategorie ? kCategoryList : kSliderList, i);
 }

@@ -8,6 +8,7 @@
 #include "news/big_slider.h"
 #include "platform/device.h"
 #include "shell/orientation.h"
+#include "shell/screen.h"
 #include "stage/node.h"
 #include "stage/signal.h"
 
@@ -27,8 +28,8 @@ struct GalerijStaat {
     std::vector<Binnenpic> binnen;
     std::vector<int> laderbezig;  // 1 while picture i is being fetched
     bool GSsluit = false;         // closing or handed to an article: nothing more is fetched
-    int WSWBvorigscherm = 0;      // the screen under the big slider
-    int WSWvorigscherm = 0;       // the screen under the enlarged picture
+    shell::Scherm WSWBvorigscherm = shell::Scherm::voorpagina;  // the screen under the big slider
+    shell::Scherm WSWvorigscherm = shell::Scherm::voorpagina;   // the screen under the enlarged picture
 };
 
 // Turning the phone: the big slider of a list's large pictures on the front page or a category

@@ -8,6 +8,7 @@
 #include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
+#include "news/gallery.h"
 #include "news/scroll_list.h"
 #include "news/slider.h"
 #include "shell/dates.h"
@@ -42,8 +43,10 @@ void appbasis::start() {
     canvas_ = {};
     opgeslagen_ = {};
     tijden_ = {};
-    assignEditionSettings();                   // 1
-    scaleCanvas();                             // 2
+    assignEditionSettings();                            // 1
+    scaleCanvas();                                      // 2
+    galerij_ = std::make_unique<news::Gallery>(*this);  // 3
+    galerij_->luister();
     readDeviceValues();                        // 4, 5
     startSplash();                             // 7
     templader_ = {library_.make("laadding")};  // 8
@@ -78,6 +81,7 @@ void appbasis::tearDown() {
     for (auto& m : modules_) m.reset();
     artikel_.reset();
     categorie_.reset();
+    galerij_.reset();
     balk_.reset();
     topbarKnoppen_.clear();
     lijst_.reset();

@@ -54,9 +54,12 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
         case Scherm::aanbieding:
             aanbieding_->BAgterugF();
             break;
+        case Scherm::grootBeeld:
+        case Scherm::grootSlider:
+            // The landscape views close when the phone is turned upright, not by the back key.
+            break;
         default:
-            // The landscape views close when the phone is turned upright; a module's screens are
-            // the module's.
+            // A module's screens are the module's.
             break;
     }
     return true;

@@ -57,7 +57,7 @@ TEST(Orientation, OnlyAChangeIsReportedAndAReadingInBetweenKeepsTheState) {
         {flat, std::nullopt, Houding::portret},
         {left, Houding::links, Houding::links},
         {left, std::nullopt, Houding::links},
-        {flat, std::nullopt, Houding::links},  // laid down on the table while turned: still turned
+        {flat, std::nullopt, Houding::links},       // laid down on the table while turned: still turned
         {right, Houding::rechts, Houding::rechts},  // straight from one side to the other
         {upright, Houding::portret, Houding::portret},
     };

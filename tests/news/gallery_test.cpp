@@ -1,0 +1,604 @@
+#include <gtest/gtest.h>
+
+#include "news/article_view.h"
+#include "news/category_window.h"
+#include "news/front_page.h"
+#include "news/gallery.h"
+#include "news/scroll_list.h"
+#include "stage/picture.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+using shell::Houding;
+using shell::Scherm;
+
+const platform::Acceleration kLinks{0.98, 0.05, 0.17};
+const platform::Acceleration kRechts{-0.98, 0.05, 0.17};
+const platform::Acceleration kRechtop{0.02, 0.97, 0.24};
+const platform::Acceleration kPlat{0.0, 0.02, 1.0};
+
+std::string grootUrl(std::size_t i) {
+    return std::string(kBase) + "img/groot" + std::to_string(i) + ".jpg";
+}
+
+// A list whose items have a large picture where `withPicture` says so, titled "<prefix> 1"...
+std::string feedWith(const std::vector<bool>& withPicture, const std::string& prefix) {
+    auto items = rssItems(static_cast<int>(withPicture.size()), prefix);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (withPicture[i]) items[i].largePic = grootUrl(i);
+    }
+    return rssXml(items);
+}
+
+struct GalleryRig {
+    explicit GalleryRig(const std::vector<bool>& sliderPics = std::vector<bool>(10, true),
+                        sim::SimOptions o = {}, sim::Reply picture = sim::Reply::ok(pictureBytes(640, 360)))
+        : rig(o) {
+        EditionFixture ed;
+        routeEdition(rig, ed);
+        rig.device->net().route(std::string(kFeeds) + "?tem=ZDV_RSS_APP_ALL",
+                                sim::Reply::ok(feedWith(sliderPics, "Slide")));
+        rig.device->net().route(std::string(kBase) + "img/groot*", std::move(picture));
+        rig.start();
+        rig.device->advance(4000);
+    }
+    shell::appbasis& app() { return *rig.app; }
+    news::Gallery& gal() { return app().galerij(); }
+    sim::SimDevice& dev() { return *rig.device; }
+    void turn(const platform::Acceleration& a, double settle = 1000) {
+        dev().sensor().feed(a);
+        dev().advance(settle);
+    }
+    // A category list: the choice, then its first category.
+    void openCategory() {
+        app().naarCat();
+        dev().advance(500);
+        tapCentre(dev(), *app().categorie().keuzeRijen()[0].node);
+        dev().advance(1500);
+    }
+    void openFrontArticle(std::size_t row = 0) {
+        tapCentre(dev(), *app().voorpagina().rows()[row].node);
+        dev().advance(1500);
+    }
+    // A finger on the big slider's strip, moving dx of the view's own units in `ms`.
+    void drag(double dx, double ms) {
+        const auto& view = *gal().wswB()->node();
+        const double y = 150;
+        const double x = app().schermhoog / 2;
+        auto at = [&](double ux) { return view.localToGlobal({ux, y}); };
+        dev().press(at(x).x, at(x).y);
+        const int steps = 5;
+        for (int i = 1; i <= steps; ++i) {
+            dev().advance(ms / steps);
+            const auto p = at(x + dx * i / steps);
+            dev().move(p.x, p.y);
+        }
+        dev().advance(20);
+        const auto end = at(x + dx);
+        dev().release(end.x, end.y);
+    }
+    std::size_t requestsSince(std::size_t from, const std::string& prefix) {
+        std::size_t n = 0;
+        const auto& log = dev().net().requests();
+        for (std::size_t i = from; i < log.size(); ++i) n += log[i].url.starts_with(prefix) ? 1 : 0;
+        return n;
+    }
+    AppRig rig;
+};
+
+// Where a landscape view's corners land on the portrait canvas.
+void expectTurned(shell::appbasis& app, const stage::Node& view, Houding side) {
+    const double h = app.schermhoog;
+    auto onCanvas = [&](stage::Point p) { return app.root().globalToLocal(view.localToGlobal(p)); };
+    const auto topLeft = onCanvas({0, 0});
+    const auto bottomRight = onCanvas({h, 320});
+    const stage::Point wantTopLeft = side == Houding::links ? stage::Point{320, 0} : stage::Point{0, h};
+    const stage::Point wantBottomRight = side == Houding::links ? stage::Point{0, h} : stage::Point{320, 0};
+    EXPECT_NEAR(topLeft.x, wantTopLeft.x, 1e-6);
+    EXPECT_NEAR(topLeft.y, wantTopLeft.y, 1e-6);
+    EXPECT_NEAR(bottomRight.x, wantBottomRight.x, 1e-6);
+    EXPECT_NEAR(bottomRight.y, wantBottomRight.y, 1e-6);
+}
+
+enum class Start { FrontPage, CategoryList, FrontArticle, CategoryArticle };
+
+struct OpenCase {
+    const char* name;
+    Start start;
+    Scherm under;
+    Scherm view;
+};
+
+class Opening : public ::testing::TestWithParam<std::tuple<OpenCase, bool>> {};
+
+// Each allowed screen, turned either way: the view opens turned onto the screen, back does nothing,
+// and turning upright returns to the screen under it as it was.
+TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
+    const auto& [c, left] = GetParam();
+    GalleryRig g;
+    auto& app = g.app();
+    switch (c.start) {
+        case Start::FrontPage:
+            break;
+        case Start::CategoryList:
+            g.openCategory();
+            break;
+        case Start::FrontArticle:
+            g.openFrontArticle();
+            break;
+        case Start::CategoryArticle:
+            g.openCategory();
+            tapCentre(g.dev(), *app.categorie().rijen()[2].node);
+            g.dev().advance(1500);
+            break;
+    }
+    ASSERT_EQ(app.scherm, c.under);
+    const bool article = c.view == Scherm::grootBeeld;
+    const double listY = app.scrolllijst()->y();
+    const std::string page = static_cast<sim::SimWebView&>(app.articleView()).html();
+    if (article) {
+        ASSERT_TRUE(app.articleView().attached());
+    }
+
+    g.turn(left ? kLinks : kRechts);
+    EXPECT_EQ(app.scherm, c.view);
+    const stage::Node::Ptr view = article ? g.gal().grootpic() : g.gal().wswB()->node();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->parent(), &app.root());
+    EXPECT_EQ(app.root().children().back(), view) << "on top of everything";
+    expectTurned(app, *view, left ? Houding::links : Houding::rechts);
+    EXPECT_FALSE(app.articleView().attached()) << "nothing draws above the landscape view";
+    EXPECT_TRUE(g.dev().key(platform::SystemKey::Back));
+    EXPECT_EQ(app.scherm, c.view) << "back does nothing while a landscape view is shown";
+
+    g.turn(kRechtop);
+    EXPECT_EQ(app.scherm, c.under);
+    EXPECT_EQ(view->parent(), nullptr);
+    EXPECT_FALSE(g.gal().wswB());
+    EXPECT_FALSE(g.gal().grootpic());
+    EXPECT_DOUBLE_EQ(app.scrolllijst()->y(), listY);
+    EXPECT_FALSE(app.ladernu);
+    if (article) {
+        EXPECT_TRUE(app.articleView().attached());
+        EXPECT_EQ(static_cast<sim::SimWebView&>(app.articleView()).html(), page);
+    } else {
+        EXPECT_TRUE(app.lijst().armed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gallery, Opening,
+    ::testing::Combine(::testing::Values(OpenCase{"FrontPage", Start::FrontPage, Scherm::voorpagina,
+                                                  Scherm::grootSlider},
+                                         OpenCase{"CategoryList", Start::CategoryList, Scherm::categorie,
+                                                  Scherm::grootSlider},
+                                         OpenCase{"FrontArticle", Start::FrontArticle,
+                                                  Scherm::artikelVoorpagina, Scherm::grootBeeld},
+                                         OpenCase{"CategoryArticle", Start::CategoryArticle,
+                                                  Scherm::artikelCategorie, Scherm::grootBeeld}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Left" : "Right");
+    });
+
+struct RefuseCase {
+    const char* name;
+    std::function<void(GalleryRig&)> setup;
+};
+
+class Refusal : public ::testing::TestWithParam<RefuseCase> {};
+
+TEST_P(Refusal, TurningChangesNothing) {
+    GalleryRig g;
+    GetParam().setup(g);
+    auto& app = g.app();
+    const Scherm before = app.scherm;
+    const std::size_t children = app.root().numChildren();
+    g.turn(kLinks, 0);
+    EXPECT_EQ(app.scherm, before);
+    EXPECT_EQ(app.root().numChildren(), children);
+    EXPECT_FALSE(g.gal().wswB());
+    EXPECT_FALSE(g.gal().grootpic());
+    // The turn was still taken: upright again is a change, the same side again is not.
+    EXPECT_EQ(g.gal().houding().vorigpos, Houding::links);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gallery, Refusal,
+    ::testing::Values(
+        RefuseCase{"OffersList", [](GalleryRig& g) { g.app().naarAddF(), g.dev().advance(1500); }},
+        RefuseCase{"MenuOpen", [](GalleryRig& g) { g.app().naarMenu(), g.dev().advance(1000); }},
+        RefuseCase{"CategoryChoice", [](GalleryRig& g) { g.app().naarCat(), g.dev().advance(500); }},
+        RefuseCase{"LoadingIndicatorShown", [](GalleryRig& g) { g.app().startlader(); }},
+        RefuseCase{"ArticleBeingOpened",
+                   [](GalleryRig& g) {
+                       tapCentre(g.dev(), *g.app().voorpagina().rows()[0].node);
+                       g.dev().advance(300);
+                   }},
+        RefuseCase{"ArticleWithoutPicture",
+                   [](GalleryRig& g) {
+                       // The first block's feed without pictures, then the reload that shows it.
+                       g.dev().net().route(feedUrl("Algemeen"),
+                                           sim::Reply::ok(rssXml(rssItems(5, "Algemeen"))));
+                       g.app().verversnu();
+                       g.dev().advance(3000);
+                       g.openFrontArticle();
+                       ASSERT_FALSE(g.app().artikel().berichtpic);
+                   }},
+        RefuseCase{"ArticleWithTheMenuDown",
+                   [](GalleryRig& g) {
+                       g.openFrontArticle();
+                       g.app().naarMenu();
+                       g.dev().advance(1000);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Gallery, ListeningStartsAtStartUpAndALyingPhoneKeepsTheView) {
+    GalleryRig g;
+    auto& app = g.app();
+    EXPECT_EQ(g.gal().houding().huidigpos, Houding::portret);
+    g.turn(kLinks);
+    ASSERT_EQ(app.scherm, Scherm::grootSlider);
+    g.turn(kPlat);  // laid flat on the table: no decision, the view stays
+    EXPECT_EQ(app.scherm, Scherm::grootSlider);
+    g.turn(kRechtop);
+    EXPECT_EQ(app.scherm, Scherm::voorpagina);
+}
+
+TEST(Gallery, FromOneSideStraightToTheOtherClosesAndTheNextTurnOpensAgain) {
+    GalleryRig g;
+    auto& app = g.app();
+    g.turn(kLinks);
+    ASSERT_EQ(app.scherm, Scherm::grootSlider);
+    g.turn(kRechts);
+    EXPECT_EQ(app.scherm, Scherm::voorpagina);
+    EXPECT_FALSE(g.gal().wswB());
+    g.turn(kLinks);
+    ASSERT_EQ(app.scherm, Scherm::grootSlider);
+    expectTurned(app, *g.gal().wswB()->node(), Houding::links);
+
+    g.openFrontArticle();  // not reached under the slider: the list is disarmed
+    EXPECT_EQ(app.scherm, Scherm::grootSlider);
+}
+
+// ---- the big slider's pictures ----
+
+TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
+    std::vector<bool> pics(10, false);
+    pics[0] = pics[2] = pics[3] = true;
+    GalleryRig g(pics);
+    auto& app = g.app();
+    g.turn(kLinks);
+    auto* s = g.gal().wswB();
+    ASSERT_TRUE(s);
+    const auto& st = g.gal().staat();
+    ASSERT_EQ(st.binnen.size(), 3U);
+    EXPECT_EQ(s->qpics, 3);
+    EXPECT_EQ(st.binnen[1].binnentitel, "Slide 3");
+    EXPECT_EQ(st.binnen[1].binnenteller, 2);
+    // Placed side by side, one screen length apart, with no hole where item 1 has none.
+    EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), app.schermhoog);
+    EXPECT_DOUBLE_EQ(st.binnen[2].frame->x(), 2 * app.schermhoog);
+    auto title = s->titel().childAs<stage::TextField>("titel_txt");
+    EXPECT_EQ(title->text(), "Slide 1");
+    EXPECT_DOUBLE_EQ(s->titel().y(), 260);
+    EXPECT_FALSE(s->titel().find("balk.klik")->visible());
+
+    g.drag(-30, 100);
+    g.dev().advance(800);
+    EXPECT_EQ(s->picteller, 2);
+    EXPECT_DOUBLE_EQ(s->strip().x(), -app.schermhoog);
+    EXPECT_EQ(title->text(), "Slide 3");
+
+    // The press highlight shows while the finger is on the title.
+    const auto& bar = s->titel();
+    const auto b = bar.localBounds();
+    const auto p = bar.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+    g.dev().press(p.x, p.y);
+    EXPECT_TRUE(bar.find("balk.klik")->visible());
+    g.dev().release(p.x, p.y);
+    EXPECT_FALSE(bar.find("balk.klik")->visible());
+    EXPECT_TRUE(app.Alklik);
+    g.dev().advance(1500);
+    EXPECT_EQ(app.scherm, Scherm::artikelVoorpagina);
+    EXPECT_EQ(app.artikel().lijstnummer(), news::kSliderList);
+    EXPECT_EQ(app.artikel().index(), 2);
+    EXPECT_EQ(app.artikel().laatste_titel, "Slide 3");
+    EXPECT_FALSE(g.gal().wswB());
+    EXPECT_TRUE(app.articleView().attached());
+    EXPECT_FALSE(app.Alklik);
+
+    g.turn(kRechtop);  // upright afterwards leaves the article in place
+    EXPECT_EQ(app.scherm, Scherm::artikelVoorpagina);
+    EXPECT_TRUE(app.articleView().attached());
+}
+
+TEST(BigSlider, ATitleOnACategoryListOpensItsArticleOverTheList) {
+    GalleryRig g;
+    auto& app = g.app();
+    g.openCategory();
+    g.turn(kRechts);
+    auto* s = g.gal().wswB();
+    ASSERT_TRUE(s);
+    // The category's own large pictures, not the slider's.
+    EXPECT_EQ(g.gal().staat().GEBsliderpics, app.Gsliderpics);
+    EXPECT_EQ(s->titel().childAs<stage::TextField>("titel_txt")->text(),
+              app.lijsten[news::kCategoryList][0].titel);
+    tapCentre(g.dev(), s->titel());
+    g.dev().advance(1500);
+    EXPECT_EQ(app.scherm, Scherm::artikelCategorie);
+    EXPECT_EQ(app.artikel().lijstnummer(), news::kCategoryList);
+    EXPECT_EQ(app.artikel().index(), 0);
+    // Back closes the article towards the category list.
+    g.dev().key(platform::SystemKey::Back);
+    g.dev().advance(1000);
+    EXPECT_EQ(app.scherm, Scherm::categorie);
+}
+
+TEST(BigSlider, FetchesOneAtATimeTwoAheadAndKeepsAtMostFiveFrames) {
+    GalleryRig g(std::vector<bool>(12, true), {}, sim::Reply::ok(pictureBytes(640, 360), 50));
+    auto& app = g.app();
+    const std::size_t from = g.dev().net().requests().size();
+    g.dev().sensor().feed(kLinks);
+    const std::string prefix = std::string(kBase) + "img/groot";
+    // One request in flight at a time: the next starts when the previous has arrived.
+    for (std::size_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(g.requestsSince(from, prefix), n);
+        EXPECT_EQ(g.dev().net().pendingCount(), 1U);
+        g.dev().advance(50);
+    }
+    g.dev().advance(1000);
+    EXPECT_EQ(g.requestsSince(from, prefix), 3U) << "the one in view and two ahead";
+    auto* s = g.gal().wswB();
+    for (int k = 2; k <= 6; ++k) {
+        g.drag(-30, 100);
+        g.dev().advance(1000);
+        ASSERT_EQ(s->picteller, k);
+        EXPECT_EQ(g.requestsSince(from, prefix), static_cast<std::size_t>(k + 2));
+        EXPECT_LE(s->strip().numChildren(), 5U);
+    }
+    // Picture 6 in view: 5 to 9 fetched-and-near are in, 1 to 4 were taken out.
+    const auto& st = g.gal().staat();
+    for (std::size_t i = 0; i < st.binnen.size(); ++i) {
+        const bool near = i + 1 >= 5 && i + 1 <= 9;
+        EXPECT_EQ(st.binnen[i].binneng, near) << "picture " << i + 1;
+        EXPECT_EQ(st.binnen[i].frame && st.binnen[i].frame->parent() == &s->strip(), near);
+        if (near) {
+            EXPECT_TRUE(st.binnen[i].frame->cacheAsBitmap());
+        }
+    }
+    // Back to picture 3: its frame is made again from the stored image, nothing is fetched.
+    const std::size_t fetched = g.requestsSince(from, prefix);
+    for (int k = 5; k >= 3; --k) {
+        g.drag(30, 100);
+        g.dev().advance(1000);
+    }
+    ASSERT_EQ(s->picteller, 3);
+    EXPECT_EQ(g.requestsSince(from, prefix), fetched);
+    EXPECT_TRUE(st.binnen[1].binneng);
+    EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), app.schermhoog);
+    EXPECT_TRUE(st.binnen[1].frame->find("pic_mc.foto"));
+}
+
+TEST(BigSlider, AFailingPictureIsSkippedAndAListWithoutPicturesShowsTheHint) {
+    {
+        GalleryRig g({true, true, true});
+        g.dev().net().route(grootUrl(1), sim::Reply::status(404));
+        g.turn(kLinks);
+        const auto& st = g.gal().staat();
+        ASSERT_EQ(st.binnen.size(), 2U);
+        EXPECT_EQ(st.binnen[1].binnenteller, 2);
+        EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), g.app().schermhoog);
+    }
+    {
+        GalleryRig g(std::vector<bool>(25, false));
+        const std::size_t from = g.dev().net().requests().size();
+        g.turn(kLinks);
+        auto* s = g.gal().wswB();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(g.requestsSince(from, std::string(kBase) + "img/"), 0U);
+        EXPECT_EQ(g.gal().staat().telleri, news::Gallery::kZoekGrens);
+        EXPECT_EQ(s->strip().numChildren(), 0U);
+        EXPECT_TRUE(s->node()->child("tekstje")->visible());
+        EXPECT_DOUBLE_EQ(s->titel().y(), 320) << "no title without a picture";
+        g.drag(-200, 400);  // the strip is not armed without pictures
+        EXPECT_DOUBLE_EQ(s->strip().x(), 0);
+        g.turn(kRechtop);
+        EXPECT_EQ(g.app().scherm, Scherm::voorpagina);
+    }
+}
+
+TEST(BigSlider, TurningBackWhileAPictureLoadsFetchesNothingMore) {
+    GalleryRig g(std::vector<bool>(10, true), {}, sim::Reply::ok(pictureBytes(640, 360), 400));
+    const std::size_t from = g.dev().net().requests().size();
+    g.turn(kLinks, 100);
+    g.turn(kRechtop, 3000);
+    EXPECT_EQ(g.app().scherm, Scherm::voorpagina);
+    EXPECT_EQ(g.requestsSince(from, std::string(kBase) + "img/groot"), 1U);
+    EXPECT_TRUE(g.gal().staat().GSsluit);
+    EXPECT_EQ(g.app().root().children().back()->name() == "grootslider", false);
+}
+
+struct SwipeCase {
+    const char* name;
+    int startAt;  // picture in view before the move
+    double dx;    // the finger's move, in the view's units (negative: to the left)
+    double ms;
+    int endAt;
+};
+
+class Swiping : public ::testing::TestWithParam<SwipeCase> {};
+
+TEST_P(Swiping, SettlesOnThePictureTheMoveAsksFor) {
+    const auto& c = GetParam();
+    GalleryRig g(std::vector<bool>(4, true));  // four pictures: the last is number 4
+    g.turn(kLinks);
+    auto* s = g.gal().wswB();
+    const double w = g.app().schermhoog;
+    for (int k = 1; k < c.startAt; ++k) {
+        g.drag(-30, 100);
+        g.dev().advance(1000);
+    }
+    ASSERT_EQ(s->picteller, c.startAt);
+    g.drag(c.dx, c.ms);
+    g.dev().advance(1500);
+    EXPECT_EQ(s->picteller, c.endAt);
+    EXPECT_DOUBLE_EQ(s->strip().x(), -(c.endAt - 1) * w);
+    EXPECT_DOUBLE_EQ(s->bpunt, -(c.endAt - 1) * w);
+    EXPECT_DOUBLE_EQ(s->titel().y(), 260);
+}
+
+INSTANTIATE_TEST_SUITE_P(BigSlider, Swiping,
+                         ::testing::Values(SwipeCase{"QuickThirtyLeftMovesOn", 1, -30, 200, 2},
+                                           SwipeCase{"QuickFifteenLeftSpringsBack", 1, -15, 200, 1},
+                                           SwipeCase{"SlowThirtyLeftSpringsBack", 1, -30, 500, 1},
+                                           SwipeCase{"SlowPastHalfMovesOn", 2, -300, 800, 3},
+                                           SwipeCase{"SlowPastHalfToTheRightGoesBack", 3, 300, 800, 2},
+                                           SwipeCase{"QuickThirtyRightGoesBack", 2, 30, 200, 1},
+                                           SwipeCase{"QuickRightOnTheFirstStays", 1, 30, 200, 1},
+                                           SwipeCase{"QuickLeftOnTheLastStays", 4, -30, 200, 4},
+                                           SwipeCase{"FarLeftOnTheLastSpringsBack", 4, -400, 800, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BigSlider, PastTheLastTheStripFollowsAFifthAndATapHidesTheTitle) {
+    GalleryRig g(std::vector<bool>(2, true));
+    g.turn(kLinks);
+    auto* s = g.gal().wswB();
+    const double w = g.app().schermhoog;
+    g.drag(-30, 100);
+    g.dev().advance(1000);
+    ASSERT_EQ(s->picteller, 2);
+    // Finger down and moved 100 to the left on the last picture: the strip goes 20.
+    const auto& view = *s->node();
+    auto at = [&](double ux) { return view.localToGlobal({ux, 150}); };
+    g.dev().press(at(300).x, at(300).y);
+    g.dev().move(at(200).x, at(200).y);
+    g.dev().advance(50);
+    EXPECT_NEAR(s->strip().x(), -w - 20, 1e-6);
+    g.dev().move(at(350).x, at(350).y);  // and back within the pictures it follows fully
+    g.dev().advance(50);
+    EXPECT_NEAR(s->strip().x(), -w + 50, 1e-6);
+    g.dev().advance(400);  // slow: not a flick
+    g.dev().release(at(350).x, at(350).y);
+    g.dev().advance(1000);
+    EXPECT_DOUBLE_EQ(s->strip().x(), -w);
+
+    // A tap without moving: the title goes down and stays down.
+    g.dev().press(at(300).x, at(300).y);
+    g.dev().release(at(300).x, at(300).y);
+    g.dev().advance(1500);
+    EXPECT_DOUBLE_EQ(s->titel().y(), 320);
+    EXPECT_EQ(s->picteller, 2);
+    g.drag(30, 100);
+    g.dev().advance(1500);
+    EXPECT_DOUBLE_EQ(s->titel().y(), 260);
+    EXPECT_EQ(s->titel().childAs<stage::TextField>("titel_txt")->text(), "Slide 1");
+}
+
+// ---- cover fit ----
+
+struct FitCase {
+    int screenW, screenH;
+    int picW, picH;
+};
+
+class CoverFit : public ::testing::TestWithParam<FitCase> {};
+
+// The picture covers the whole landscape area from its top left and is cut at the view's edges,
+// in the big slider and in the enlarged picture alike.
+TEST_P(CoverFit, FillsTheViewFromItsTopLeftCorner) {
+    const auto& c = GetParam();
+    GalleryRig g(std::vector<bool>(3, true), {c.screenW, c.screenH},
+                 sim::Reply::ok(pictureBytes(c.picW, c.picH)));
+    auto& app = g.app();
+    const double h = app.schermhoog;
+    const double want =
+        static_cast<double>(c.picW) / h < static_cast<double>(c.picH) / 320 ? h / c.picW : 320.0 / c.picH;
+    auto check = [&](const stage::Node& area, const stage::Node& holder, const char* what) {
+        const auto pic = holder.find("foto");
+        ASSERT_TRUE(pic) << what;
+        EXPECT_TRUE(std::static_pointer_cast<stage::Picture>(pic)->smoothing()) << what;
+        EXPECT_NEAR(holder.scaleX(), want, 1e-9) << what;
+        EXPECT_NEAR(holder.scaleY(), want, 1e-9) << what;
+        EXPECT_NEAR(holder.x(), 0, 1e-9) << what;
+        EXPECT_NEAR(holder.y(), 0, 1e-9) << what;
+        EXPECT_GE(c.picW * want, h - 1e-6) << what;
+        EXPECT_GE(c.picH * want, 320 - 1e-6) << what;
+        EXPECT_TRUE(std::abs(c.picW * want - h) < 1e-6 || std::abs(c.picH * want - 320) < 1e-6) << what;
+        ASSERT_TRUE(area.clip()) << what;
+        EXPECT_NEAR(area.clip()->width, h, 1e-9) << what;
+        EXPECT_NEAR(area.clip()->height, 320, 1e-9) << what;
+    };
+    g.turn(kLinks);
+    const auto& frame = *g.gal().staat().binnen.at(0).frame;
+    check(frame, *frame.child("pic_mc"), "big slider");
+    EXPECT_NEAR(frame.child("masker")->width(), h, 1e-9);
+    g.turn(kRechtop);
+
+    g.dev().net().route(std::string(kBase) + "img/*", sim::Reply::ok(pictureBytes(c.picW, c.picH)));
+    g.openFrontArticle();
+    ASSERT_TRUE(app.artikel().berichtpic);
+    g.turn(kRechts);
+    ASSERT_EQ(app.scherm, Scherm::grootBeeld);
+    const auto view = g.gal().grootpic();
+    check(*view, *view->child("pic_mc"), "enlarged picture");
+    EXPECT_NEAR(view->child("achter")->width(), h, 1e-9);
+    EXPECT_DOUBLE_EQ(view->child("pic_mc")->alpha(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, CoverFit,
+                         ::testing::Values(FitCase{480, 800, 640, 360}, FitCase{480, 800, 300, 600},
+                                           FitCase{320, 480, 640, 360}, FitCase{320, 480, 480, 320},
+                                           FitCase{320, 480, 200, 100}));
+
+// ---- the enlarged picture ----
+
+TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTheViewCloses) {
+    struct Case {
+        const char* name;
+        sim::Reply reply;
+        bool closeEarly;
+        bool shown;
+        bool message;
+    };
+    const std::vector<Case> cases = {
+        {"arrives", sim::Reply::ok(pictureBytes(640, 360), 300), false, true, false},
+        {"fails", sim::Reply::status(404, 300), false, false, true},
+        {"never comes", sim::Reply::never(), false, false, false},
+        {"closed while loading", sim::Reply::ok(pictureBytes(640, 360), 300), true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GalleryRig g;
+        auto& app = g.app();
+        g.openFrontArticle();
+        const std::string pic = app.artikel().laatste_pic;
+        ASSERT_FALSE(pic.empty());
+        g.dev().net().route(pic, c.reply);
+        g.turn(kLinks, 100);
+        ASSERT_EQ(app.scherm, Scherm::grootBeeld);
+        EXPECT_TRUE(app.ladernu);
+        EXPECT_NEAR(app.laadding()->y(), app.schermhoog - 15, 1e-9) << "at the bottom";
+        if (c.closeEarly) {
+            g.turn(kRechtop, 1000);
+            EXPECT_FALSE(app.ladernu);
+            EXPECT_EQ(app.scherm, Scherm::artikelVoorpagina);
+            continue;
+        }
+        g.dev().advance(1000);
+        const auto view = g.gal().grootpic();
+        EXPECT_EQ(app.ladernu, !c.shown && !c.message);
+        EXPECT_EQ(static_cast<bool>(view->find("pic_mc.foto")), c.shown);
+        EXPECT_EQ(view->child("melding")->visible(), c.message);
+        g.turn(kRechtop);
+        EXPECT_FALSE(app.ladernu);
+        EXPECT_EQ(app.scherm, Scherm::artikelVoorpagina);
+        EXPECT_TRUE(app.articleView().attached());
+    }
+}
+
+}  // namespace
