@@ -12,6 +12,7 @@ constexpr double kSlideSeconds = 0.5;
 constexpr StripRule kRule{350, 20};
 constexpr double kBeyondEnds = 0.2;
 constexpr double kTitleMargin = 16;
+constexpr double kTitleBar = 60;
 constexpr double kTitleArrow = 36;  // room at the right for the arrow that says the title opens
 }  // namespace
 
@@ -60,8 +61,11 @@ void grootslider::init() {
 
 void grootslider::starttitel() {
     const auto n = static_cast<std::size_t>(picteller - 1);
-    if (auto t = titel_->childAs<stage::TextField>("titel_txt"); t && n < binnen_.size())
+    if (auto t = titel_->childAs<stage::TextField>("titel_txt"); t && n < binnen_.size()) {
         t->setText(binnen_[n].binnentitel);
+        // One line or two, the title sits in the middle of the bar.
+        t->setY((kTitleBar - t->textSize().height) / 2 - stage::TextField::kGutter);
+    }
     stage_.tweens().to(titel_, stage::Prop::Y, kTitleShown, kSlideSeconds, stage::Ease::StrongOut);
 }
 

@@ -40,14 +40,16 @@ void Gallery::onAccUpdate(const platform::Acceleration& a) {
 }
 
 void Gallery::onOrientationChanging(int code) {
-    const Scherm scherm = root_.scherm;
+    const auto& nav = root_.nav();
+    const Scherm scherm = nav.scherm;
     const bool zijwaarts =
         code == shell::code(shell::Houding::links) || code == shell::code(shell::Houding::rechts);
-    const bool lijst = scherm == Scherm::voorpagina || (scherm == Scherm::categorie && root_.sp == "nee");
+    const bool lijst =
+        scherm == Scherm::voorpagina || (scherm == Scherm::categorie && nav.sp == shell::CatModus::nee);
     const bool artikel = scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie;
-    if (lijst && !root_.menuNeer && !root_.berichtbezig && !root_.ladernu) {
+    if (lijst && !nav.menuNeer && !nav.berichtbezig && !root_.ladernu) {
         if (zijwaarts) gsliderF(code);
-    } else if (artikel && root_.artikel().berichtpic && !root_.menuNeer && !root_.berichtbezig) {
+    } else if (artikel && root_.artikel().berichtpic && !nav.menuNeer && !nav.berichtbezig) {
         if (zijwaarts) wswF(code);
     } else if (scherm == Scherm::grootBeeld) {
         wsklaar();
@@ -60,8 +62,8 @@ void Gallery::onOrientationChanging(int code) {
 
 void Gallery::wswF(int code) {
     root_.artikel().verbergberichtF();
-    staat_.WSWvorigscherm = root_.scherm;
-    root_.scherm = Scherm::grootBeeld;
+    staat_.WSWvorigscherm = root_.nav().scherm;
+    root_.setScherm(Scherm::grootBeeld);
     grootpic_ = root_.library().make("grootpic");
     root_.root().addChild(grootpic_);
     const double breed = root_.schermhoog;
@@ -108,18 +110,18 @@ void Gallery::wsklaar() {
         grootpic_->removeFromParent();
     }
     grootpic_.reset();
-    root_.scherm = staat_.WSWvorigscherm;
+    root_.setScherm(staat_.WSWvorigscherm);
     root_.artikel().berichtTerug2F();
 }
 
 // ---- the big slider ----
 
 void Gallery::gsliderF(int code) {
-    const bool voorpagina = root_.scherm == Scherm::voorpagina;
+    const bool voorpagina = root_.nav().scherm == Scherm::voorpagina;
     staat_.GEBsliderpics = voorpagina ? root_.GVsliderpics : root_.Gsliderpics;
     staat_.GEBslidertitels = voorpagina ? root_.GVslidertitels : root_.Gslidertitels;
-    staat_.WSWBvorigscherm = root_.scherm;
-    root_.scherm = Scherm::grootSlider;
+    staat_.WSWBvorigscherm = root_.nav().scherm;
+    root_.setScherm(Scherm::grootSlider);
     staat_.GSsluit = false;
     root_.lijst().disarm();
 
@@ -154,7 +156,7 @@ void Gallery::sliderWeg() {
 void Gallery::wsBklaar() {
     staat_.GSsluit = true;
     sliderWeg();
-    root_.scherm = staat_.WSWBvorigscherm;
+    root_.setScherm(staat_.WSWBvorigscherm);
     root_.lijst().arm();
 }
 
@@ -265,8 +267,7 @@ void Gallery::SuitVPF(int i) {
 }
 
 void Gallery::suit(int i, bool vanCategorie) {
-    if (root_.Alklik) return;
-    root_.Alklik = true;
+    if (!root_.beginTap()) return;
     staat_.GSsluit = true;
     if (request_) root_.device().http().cancel(*request_);
     request_.reset();

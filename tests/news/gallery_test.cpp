@@ -136,7 +136,7 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
             g.dev().advance(1500);
             break;
     }
-    ASSERT_EQ(app.scherm, c.under);
+    ASSERT_EQ(app.nav().scherm, c.under);
     const bool article = c.view == Scherm::grootBeeld;
     const double listY = app.scrolllijst()->y();
     const std::string page = static_cast<sim::SimWebView&>(app.articleView()).html();
@@ -145,7 +145,7 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
     }
 
     g.turn(left ? kLinks : kRechts);
-    EXPECT_EQ(app.scherm, c.view);
+    EXPECT_EQ(app.nav().scherm, c.view);
     const stage::Node::Ptr view = article ? g.gal().grootpic() : g.gal().wswB()->node();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->parent(), &app.root());
@@ -153,10 +153,10 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
     expectTurned(app, *view, left ? Houding::links : Houding::rechts);
     EXPECT_FALSE(app.articleView().attached()) << "nothing draws above the landscape view";
     EXPECT_TRUE(g.dev().key(platform::SystemKey::Back));
-    EXPECT_EQ(app.scherm, c.view) << "back does nothing while a landscape view is shown";
+    EXPECT_EQ(app.nav().scherm, c.view) << "back does nothing while a landscape view is shown";
 
     g.turn(kRechtop);
-    EXPECT_EQ(app.scherm, c.under);
+    EXPECT_EQ(app.nav().scherm, c.under);
     EXPECT_EQ(view->parent(), nullptr);
     EXPECT_FALSE(g.gal().wswB());
     EXPECT_FALSE(g.gal().grootpic());
@@ -196,10 +196,10 @@ TEST_P(Refusal, TurningChangesNothing) {
     GalleryRig g;
     GetParam().setup(g);
     auto& app = g.app();
-    const Scherm before = app.scherm;
+    const Scherm before = app.nav().scherm;
     const std::size_t children = app.root().numChildren();
     g.turn(kLinks, 0);
-    EXPECT_EQ(app.scherm, before);
+    EXPECT_EQ(app.nav().scherm, before);
     EXPECT_EQ(app.root().numChildren(), children);
     EXPECT_FALSE(g.gal().wswB());
     EXPECT_FALSE(g.gal().grootpic());
@@ -242,27 +242,27 @@ TEST(Gallery, ListeningStartsAtStartUpAndALyingPhoneKeepsTheView) {
     auto& app = g.app();
     EXPECT_EQ(g.gal().houding().huidigpos, Houding::portret);
     g.turn(kLinks);
-    ASSERT_EQ(app.scherm, Scherm::grootSlider);
+    ASSERT_EQ(app.nav().scherm, Scherm::grootSlider);
     g.turn(kPlat);  // laid flat on the table: no decision, the view stays
-    EXPECT_EQ(app.scherm, Scherm::grootSlider);
+    EXPECT_EQ(app.nav().scherm, Scherm::grootSlider);
     g.turn(kRechtop);
-    EXPECT_EQ(app.scherm, Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, Scherm::voorpagina);
 }
 
 TEST(Gallery, FromOneSideStraightToTheOtherClosesAndTheNextTurnOpensAgain) {
     GalleryRig g;
     auto& app = g.app();
     g.turn(kLinks);
-    ASSERT_EQ(app.scherm, Scherm::grootSlider);
+    ASSERT_EQ(app.nav().scherm, Scherm::grootSlider);
     g.turn(kRechts);
-    EXPECT_EQ(app.scherm, Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, Scherm::voorpagina);
     EXPECT_FALSE(g.gal().wswB());
     g.turn(kLinks);
-    ASSERT_EQ(app.scherm, Scherm::grootSlider);
+    ASSERT_EQ(app.nav().scherm, Scherm::grootSlider);
     expectTurned(app, *g.gal().wswB()->node(), Houding::links);
 
     g.openFrontArticle();  // not reached under the slider: the list is disarmed
-    EXPECT_EQ(app.scherm, Scherm::grootSlider);
+    EXPECT_EQ(app.nav().scherm, Scherm::grootSlider);
 }
 
 // ---- the big slider's pictures ----
@@ -302,18 +302,18 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
     EXPECT_TRUE(bar.find("balk.klik")->visible());
     g.dev().release(p.x, p.y);
     EXPECT_FALSE(bar.find("balk.klik")->visible());
-    EXPECT_TRUE(app.Alklik);
+    EXPECT_TRUE(app.nav().Alklik);
     g.dev().advance(1500);
-    EXPECT_EQ(app.scherm, Scherm::artikelVoorpagina);
+    EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
     EXPECT_EQ(app.artikel().lijstnummer(), news::kSliderList);
     EXPECT_EQ(app.artikel().index(), 2);
     EXPECT_EQ(app.artikel().laatste_titel, "Slide 3");
     EXPECT_FALSE(g.gal().wswB());
     EXPECT_TRUE(app.articleView().attached());
-    EXPECT_FALSE(app.Alklik);
+    EXPECT_FALSE(app.nav().Alklik);
 
     g.turn(kRechtop);  // upright afterwards leaves the article in place
-    EXPECT_EQ(app.scherm, Scherm::artikelVoorpagina);
+    EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
     EXPECT_TRUE(app.articleView().attached());
 }
 
@@ -330,13 +330,13 @@ TEST(BigSlider, ATitleOnACategoryListOpensItsArticleOverTheList) {
               app.lijsten[news::kCategoryList][0].titel);
     tapCentre(g.dev(), s->titel());
     g.dev().advance(1500);
-    EXPECT_EQ(app.scherm, Scherm::artikelCategorie);
+    EXPECT_EQ(app.nav().scherm, Scherm::artikelCategorie);
     EXPECT_EQ(app.artikel().lijstnummer(), news::kCategoryList);
     EXPECT_EQ(app.artikel().index(), 0);
     // Back closes the article towards the category list.
     g.dev().key(platform::SystemKey::Back);
     g.dev().advance(1000);
-    EXPECT_EQ(app.scherm, Scherm::categorie);
+    EXPECT_EQ(app.nav().scherm, Scherm::categorie);
 }
 
 TEST(BigSlider, FetchesOneAtATimeTwoAheadAndKeepsAtMostFiveFrames) {
@@ -408,7 +408,7 @@ TEST(BigSlider, AFailingPictureIsSkippedAndAListWithoutPicturesShowsTheHint) {
         g.drag(-200, 400);  // the strip is not armed without pictures
         EXPECT_DOUBLE_EQ(s->strip().x(), 0);
         g.turn(kRechtop);
-        EXPECT_EQ(g.app().scherm, Scherm::voorpagina);
+        EXPECT_EQ(g.app().nav().scherm, Scherm::voorpagina);
     }
 }
 
@@ -417,7 +417,7 @@ TEST(BigSlider, TurningBackWhileAPictureLoadsFetchesNothingMore) {
     const std::size_t from = g.dev().net().requests().size();
     g.turn(kLinks, 100);
     g.turn(kRechtop, 3000);
-    EXPECT_EQ(g.app().scherm, Scherm::voorpagina);
+    EXPECT_EQ(g.app().nav().scherm, Scherm::voorpagina);
     EXPECT_EQ(g.requestsSince(from, std::string(kBase) + "img/groot"), 1U);
     EXPECT_TRUE(g.gal().staat().GSsluit);
     EXPECT_EQ(g.app().root().children().back()->name() == "grootslider", false);
@@ -543,7 +543,7 @@ TEST_P(CoverFit, FillsTheViewFromItsTopLeftCorner) {
     g.openFrontArticle();
     ASSERT_TRUE(app.artikel().berichtpic);
     g.turn(kRechts);
-    ASSERT_EQ(app.scherm, Scherm::grootBeeld);
+    ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
     const auto view = g.gal().grootpic();
     check(*view, *view->child("pic_mc"), "enlarged picture");
     EXPECT_NEAR(view->child("achter")->width(), h, 1e-9);
@@ -580,13 +580,13 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         ASSERT_FALSE(pic.empty());
         g.dev().net().route(pic, c.reply);
         g.turn(kLinks, 100);
-        ASSERT_EQ(app.scherm, Scherm::grootBeeld);
+        ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
         EXPECT_TRUE(app.ladernu);
         EXPECT_NEAR(app.laadding()->y(), app.schermhoog - 15, 1e-9) << "at the bottom";
         if (c.closeEarly) {
             g.turn(kRechtop, 1000);
             EXPECT_FALSE(app.ladernu);
-            EXPECT_EQ(app.scherm, Scherm::artikelVoorpagina);
+            EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
             continue;
         }
         g.dev().advance(1000);
@@ -596,7 +596,7 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         EXPECT_EQ(view->child("melding")->visible(), c.message);
         g.turn(kRechtop);
         EXPECT_FALSE(app.ladernu);
-        EXPECT_EQ(app.scherm, Scherm::artikelVoorpagina);
+        EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
         EXPECT_TRUE(app.articleView().attached());
     }
 }

@@ -378,6 +378,30 @@ TEST(App, SendsATipWithAPhotoToTheDemoServer) {
     EXPECT_TRUE(page.contains("<b>Boom over het fietspad</b>")) << page.toStdString();
     EXPECT_TRUE(page.contains("cnt/ill/img_" + illu + "k_.jpg")) << page.toStdString();
 }
+
+// Turning the phone in a script feeds the accelerometer: the big slider over the front page, the
+// front page again upright, and the enlarged picture in an article that has one.
+TEST(App, TurningOpensAndClosesTheLandscapeViews) {
+    QTemporaryDir dir;
+    DemoServer server(dir.filePath("server"));
+    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
+    const QString slider = dir.filePath("slider.txt"), upright = dir.filePath("upright.txt"),
+                  picture = dir.filePath("picture.txt");
+    const auto run =
+        runApp(dir.path(),
+               "wait 10000\nturn left\nwait 1500\ntree " + slider + "\nturn upright\nwait 800\ntree " +
+                   upright + "\ntap 200 300\nwait 2500\nturn left\nwait 1500\ntree " + picture + "\nquit\n",
+               {}, server.base());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString s = readText(slider), u = readText(upright), p = readText(picture);
+    EXPECT_TRUE(s.startsWith("scherm 150\n")) << s.toStdString();
+    EXPECT_TRUE(s.contains("grootslider 320,0 rot 90")) << s.toStdString();
+    EXPECT_TRUE(s.contains("titel_txt text")) << "the first picture's title is shown";
+    EXPECT_TRUE(u.startsWith("scherm 0\n")) << u.toStdString();
+    EXPECT_FALSE(u.contains("grootslider")) << u.toStdString();
+    EXPECT_TRUE(p.startsWith("scherm 100\n")) << p.toStdString();
+    EXPECT_TRUE(p.contains("grootpic 320,0 rot 90")) << p.toStdString();
+}
 #endif
 
 }  // namespace
