@@ -66,7 +66,7 @@ void Gallery::wswF(int code) {
     root_.setScherm(Scherm::grootBeeld);
     grootpic_ = root_.library().make("grootpic");
     root_.root().addChild(grootpic_);
-    const double breed = root_.schermhoog;
+    const double breed = root_.canvas().schermhoog;
     if (auto a = grootpic_->child("achter")) a->setWidth(breed);
     if (auto m = grootpic_->child("melding")) centreOver(*m, breed);
     grootpic_->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
@@ -94,7 +94,7 @@ void Gallery::haalVoorVergroting() {
             pic->setSmoothing(true);
             holder->addChild(pic);
             holder->setAlpha(0);
-            coverFit(*holder, *image, root_.schermhoog);
+            coverFit(*holder, *image, root_.canvas().schermhoog);
             root_.stage().tweens().to(holder, stage::Prop::Alpha, 1, kFade);
         });
 }
@@ -128,14 +128,14 @@ void Gallery::gsliderF(int code) {
     if (wswB_) sliderWeg();
     auto view = root_.library().make("grootslider");
     root_.root().addChild(view);
-    draaiNaar(*view, static_cast<shell::Houding>(code), root_.schermhoog);
+    draaiNaar(*view, static_cast<shell::Houding>(code), root_.canvas().schermhoog);
     staat_.telleri = 0;
     staat_.tellerpic = 0;
     staat_.picx = 0;
     staat_.binnen.clear();
     staat_.laderbezig.clear();
     wswB_ = std::make_unique<grootslider>(
-        root_.stage(), view, root_.schermhoog, staat_.binnen, [this] { perpic(); },
+        root_.stage(), view, root_.canvas().schermhoog, staat_.binnen, [this] { perpic(); },
         [this](int i) { staat_.WSWBvorigscherm == Scherm::categorie ? SuitCATF(i) : SuitVPF(i); });
     perpic();
 }
@@ -162,7 +162,7 @@ void Gallery::wsBklaar() {
 
 stage::Node::Ptr Gallery::maakFrame(const Binnenpic& pic) const {
     auto frame = root_.library().make("binnenpic");
-    const double breed = root_.schermhoog;
+    const double breed = root_.canvas().schermhoog;
     if (auto m = frame->child("masker")) m->setWidth(breed);
     frame->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
     auto holder = frame->child("pic_mc");
@@ -252,7 +252,7 @@ void Gallery::plaatjeBinnen(int telleri, int tellerpic, const stage::Image& imag
     }
     ++staat_.telleri;
     ++staat_.tellerpic;
-    staat_.picx += root_.schermhoog;
+    staat_.picx += root_.canvas().schermhoog;
     perpic();
 }
 

@@ -68,7 +68,7 @@ struct GalleryRig {
     void drag(double dx, double ms) {
         const auto& view = *gal().wswB()->node();
         const double y = 150;
-        const double x = app().schermhoog / 2;
+        const double x = app().canvas().schermhoog / 2;
         auto at = [&](double ux) { return view.localToGlobal({ux, y}); };
         dev().press(at(x).x, at(x).y);
         const int steps = 5;
@@ -92,7 +92,7 @@ struct GalleryRig {
 
 // Where a landscape view's corners land on the portrait canvas.
 void expectTurned(shell::appbasis& app, const stage::Node& view, Houding side) {
-    const double h = app.schermhoog;
+    const double h = app.canvas().schermhoog;
     auto onCanvas = [&](stage::Point p) { return app.root().globalToLocal(view.localToGlobal(p)); };
     const auto topLeft = onCanvas({0, 0});
     const auto bottomRight = onCanvas({h, 320});
@@ -281,8 +281,8 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
     EXPECT_EQ(st.binnen[1].binnentitel, "Slide 3");
     EXPECT_EQ(st.binnen[1].binnenteller, 2);
     // Placed side by side, one screen length apart, with no hole where item 1 has none.
-    EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), app.schermhoog);
-    EXPECT_DOUBLE_EQ(st.binnen[2].frame->x(), 2 * app.schermhoog);
+    EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), app.canvas().schermhoog);
+    EXPECT_DOUBLE_EQ(st.binnen[2].frame->x(), 2 * app.canvas().schermhoog);
     auto title = s->titel().childAs<stage::TextField>("titel_txt");
     EXPECT_EQ(title->text(), "Slide 1");
     EXPECT_DOUBLE_EQ(s->titel().y(), 260);
@@ -291,7 +291,7 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
     g.drag(-30, 100);
     g.dev().advance(800);
     EXPECT_EQ(s->picteller, 2);
-    EXPECT_DOUBLE_EQ(s->strip().x(), -app.schermhoog);
+    EXPECT_DOUBLE_EQ(s->strip().x(), -app.canvas().schermhoog);
     EXPECT_EQ(title->text(), "Slide 3");
 
     // The press highlight shows while the finger is on the title.
@@ -380,7 +380,7 @@ TEST(BigSlider, FetchesOneAtATimeTwoAheadAndKeepsAtMostFiveFrames) {
     ASSERT_EQ(s->picteller, 3);
     EXPECT_EQ(g.requestsSince(from, prefix), fetched);
     EXPECT_TRUE(st.binnen[1].binneng);
-    EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), app.schermhoog);
+    EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), app.canvas().schermhoog);
     EXPECT_TRUE(st.binnen[1].frame->find("pic_mc.foto"));
 }
 
@@ -392,7 +392,7 @@ TEST(BigSlider, AFailingPictureIsSkippedAndAListWithoutPicturesShowsTheHint) {
         const auto& st = g.gal().staat();
         ASSERT_EQ(st.binnen.size(), 2U);
         EXPECT_EQ(st.binnen[1].binnenteller, 2);
-        EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), g.app().schermhoog);
+        EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), g.app().canvas().schermhoog);
     }
     {
         GalleryRig g(std::vector<bool>(25, false));
@@ -438,7 +438,7 @@ TEST_P(Swiping, SettlesOnThePictureTheMoveAsksFor) {
     GalleryRig g(std::vector<bool>(4, true));  // four pictures: the last is number 4
     g.turn(kLinks);
     auto* s = g.gal().wswB();
-    const double w = g.app().schermhoog;
+    const double w = g.app().canvas().schermhoog;
     for (int k = 1; k < c.startAt; ++k) {
         g.drag(-30, 100);
         g.dev().advance(1000);
@@ -468,7 +468,7 @@ TEST(BigSlider, PastTheLastTheStripFollowsAFifthAndATapHidesTheTitle) {
     GalleryRig g(std::vector<bool>(2, true));
     g.turn(kLinks);
     auto* s = g.gal().wswB();
-    const double w = g.app().schermhoog;
+    const double w = g.app().canvas().schermhoog;
     g.drag(-30, 100);
     g.dev().advance(1000);
     ASSERT_EQ(s->picteller, 2);
@@ -515,7 +515,7 @@ TEST_P(CoverFit, FillsTheViewFromItsTopLeftCorner) {
     GalleryRig g(std::vector<bool>(3, true), {c.screenW, c.screenH},
                  sim::Reply::ok(pictureBytes(c.picW, c.picH)));
     auto& app = g.app();
-    const double h = app.schermhoog;
+    const double h = app.canvas().schermhoog;
     const double want =
         static_cast<double>(c.picW) / h < static_cast<double>(c.picH) / 320 ? h / c.picW : 320.0 / c.picH;
     auto check = [&](const stage::Node& area, const stage::Node& holder, const char* what) {
@@ -582,7 +582,7 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         g.turn(kLinks, 100);
         ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
         EXPECT_TRUE(app.ladernu);
-        EXPECT_NEAR(app.laadding()->y(), app.schermhoog - 15, 1e-9) << "at the bottom";
+        EXPECT_NEAR(app.laadding()->y(), app.canvas().schermhoog - 15, 1e-9) << "at the bottom";
         if (c.closeEarly) {
             g.turn(kRechtop, 1000);
             EXPECT_FALSE(app.ladernu);
