@@ -47,7 +47,7 @@ void Gallery::onOrientationChanging(int code) {
     const bool lijst =
         scherm == Scherm::voorpagina || (scherm == Scherm::categorie && nav.sp == shell::CatModus::nee);
     const bool artikel = scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie;
-    if (lijst && !nav.menuNeer && !nav.berichtbezig && !root_.ladernu) {
+    if (lijst && !nav.menuNeer && !nav.berichtbezig && !root_.lader().ladernu) {
         if (zijwaarts) gsliderF(code);
     } else if (artikel && root_.artikel().berichtpic && !nav.menuNeer && !nav.berichtbezig) {
         if (zijwaarts) wswF(code);
@@ -71,7 +71,7 @@ void Gallery::wswF(int code) {
     if (auto m = grootpic_->child("melding")) centreOver(*m, breed);
     grootpic_->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
     draaiNaar(*grootpic_, static_cast<shell::Houding>(code), breed);
-    root_.laderboven = false;
+    root_.plaatsLader(false);
     root_.startlader();
     haalVoorVergroting();
 }
@@ -118,8 +118,8 @@ void Gallery::wsklaar() {
 
 void Gallery::gsliderF(int code) {
     const bool voorpagina = root_.nav().scherm == Scherm::voorpagina;
-    staat_.GEBsliderpics = voorpagina ? root_.GVsliderpics : root_.Gsliderpics;
-    staat_.GEBslidertitels = voorpagina ? root_.GVslidertitels : root_.Gslidertitels;
+    staat_.GEBsliderpics = voorpagina ? root_.galerij().GVsliderpics : root_.galerij().Gsliderpics;
+    staat_.GEBslidertitels = voorpagina ? root_.galerij().GVslidertitels : root_.galerij().Gslidertitels;
     staat_.WSWBvorigscherm = root_.nav().scherm;
     root_.setScherm(Scherm::grootSlider);
     staat_.GSsluit = false;

@@ -45,8 +45,8 @@ void appbasis::start() {
     tijden_ = {};
     assignEditionSettings();                            // 1
     scaleCanvas();                                      // 2
-    galerij_ = std::make_unique<news::Gallery>(*this);  // 3
-    galerij_->luister();
+    gallery_ = std::make_unique<news::Gallery>(*this);  // 3
+    gallery_->luister();
     readDeviceValues();                        // 4, 5
     startSplash();                             // 7
     templader_ = {library_.make("laadding")};  // 8
@@ -81,7 +81,7 @@ void appbasis::tearDown() {
     for (auto& m : modules_) m.reset();
     artikel_.reset();
     categorie_.reset();
-    galerij_.reset();
+    gallery_.reset();
     balk_.reset();
     topbarKnoppen_.clear();
     lijst_.reset();

@@ -233,7 +233,7 @@ class appbasis {
     [[nodiscard]] news::ArticleView& artikel() { return *artikel_; }
     [[nodiscard]] news::CategoryWindow& categorie() { return *categorie_; }
     // Turning the phone: the landscape views over the lists and articles.
-    [[nodiscard]] news::Gallery& galerij() { return *galerij_; }
+    [[nodiscard]] news::Gallery& gallery() { return *gallery_; }
     [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
     [[nodiscard]] stage::Node::Ptr scrolllijst() const { return scrolllijst_; }
     [[nodiscard]] stage::Node::Ptr bovenbalk() const { return bovenbalk_; }
@@ -280,7 +280,7 @@ class appbasis {
     std::unique_ptr<news::ScrollList> lijst_;
     std::unique_ptr<news::ArticleView> artikel_;
     std::unique_ptr<news::CategoryWindow> categorie_;
-    std::unique_ptr<news::Gallery> galerij_;
+    std::unique_ptr<news::Gallery> gallery_;
     stage::Node::Ptr itemnav_;
     stage::Node::Ptr berichtvlak_;
     MenuFactory makeMenu_;

@@ -47,7 +47,7 @@ struct GalleryRig {
         rig.device->advance(4000);
     }
     shell::appbasis& app() { return *rig.app; }
-    news::Gallery& gal() { return app().galerij(); }
+    news::Gallery& gal() { return app().gallery(); }
     sim::SimDevice& dev() { return *rig.device; }
     void turn(const platform::Acceleration& a, double settle = 1000) {
         dev().sensor().feed(a);
@@ -161,7 +161,7 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
     EXPECT_FALSE(g.gal().wswB());
     EXPECT_FALSE(g.gal().grootpic());
     EXPECT_DOUBLE_EQ(app.scrolllijst()->y(), listY);
-    EXPECT_FALSE(app.ladernu);
+    EXPECT_FALSE(app.lader().ladernu);
     if (article) {
         EXPECT_TRUE(app.articleView().attached());
         EXPECT_EQ(static_cast<sim::SimWebView&>(app.articleView()).html(), page);
@@ -325,9 +325,9 @@ TEST(BigSlider, ATitleOnACategoryListOpensItsArticleOverTheList) {
     auto* s = g.gal().wswB();
     ASSERT_TRUE(s);
     // The category's own large pictures, not the slider's.
-    EXPECT_EQ(g.gal().staat().GEBsliderpics, app.Gsliderpics);
+    EXPECT_EQ(g.gal().staat().GEBsliderpics, app.galerij().Gsliderpics);
     EXPECT_EQ(s->titel().childAs<stage::TextField>("titel_txt")->text(),
-              app.lijsten[news::kCategoryList][0].titel);
+              app.lijsten()[news::kCategoryList][0].titel);
     tapCentre(g.dev(), s->titel());
     g.dev().advance(1500);
     EXPECT_EQ(app.nav().scherm, Scherm::artikelCategorie);
@@ -581,21 +581,21 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         g.dev().net().route(pic, c.reply);
         g.turn(kLinks, 100);
         ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
-        EXPECT_TRUE(app.ladernu);
+        EXPECT_TRUE(app.lader().ladernu);
         EXPECT_NEAR(app.laadding()->y(), app.canvas().schermhoog - 15, 1e-9) << "at the bottom";
         if (c.closeEarly) {
             g.turn(kRechtop, 1000);
-            EXPECT_FALSE(app.ladernu);
+            EXPECT_FALSE(app.lader().ladernu);
             EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
             continue;
         }
         g.dev().advance(1000);
         const auto view = g.gal().grootpic();
-        EXPECT_EQ(app.ladernu, !c.shown && !c.message);
+        EXPECT_EQ(app.lader().ladernu, !c.shown && !c.message);
         EXPECT_EQ(static_cast<bool>(view->find("pic_mc.foto")), c.shown);
         EXPECT_EQ(view->child("melding")->visible(), c.message);
         g.turn(kRechtop);
-        EXPECT_FALSE(app.ladernu);
+        EXPECT_FALSE(app.lader().ladernu);
         EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
         EXPECT_TRUE(app.articleView().attached());
     }
