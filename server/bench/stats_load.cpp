@@ -6,6 +6,9 @@
 //   zandvoeter-server-bench [THREADS] [REPORTS_PER_THREAD] [--kill-after-ms N] [--server BINARY]
 //
 // The last line reads "reports/s N p99_ms N lost N".
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -43,12 +46,34 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// The median time of one 4 KB write made durable with fdatasync in folder: the disk's share of
+// every commit, measured beside the load so that the figures can be read against it.
+double syncMilliseconds(const std::filesystem::path& folder) {
+    const auto file = folder / "sync-probe";
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0) return 0.0;
+    const std::string page(4096, 'x');
+    std::vector<double> times;
+    for (int i = 0; i < 100; ++i) {
+        const auto before = std::chrono::steady_clock::now();
+        if (pwrite(fd, page.data(), page.size(), 0) < 0 || fdatasync(fd) != 0) break;
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    }
+    close(fd);
+    std::filesystem::remove(file);
+    if (times.empty()) return 0.0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace std::chrono;
     const Options o = parse(argc, argv);
     zdv::server::testing::TempDir dir;
+    const double syncMs = syncMilliseconds(dir.path());
     zdv::server::testing::ServerProcess server(dir.path(), {}, o.binary);
 
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(o.threads));
@@ -105,6 +130,11 @@ int main(int argc, char** argv) {
                 acknowledged.load(), busy.load(), failed.load(),
                 o.killAfterMs > 0 ? " (server killed during the load)" : "");
     std::printf("in the database: %lld\n", stored);
+    if (syncMs > 0)
+        std::printf(
+            "disk: a 4 KB fdatasync takes %.2f ms (median) here, so %d connections that each wait for "
+            "one sync get at most %.0f reports/s\n",
+            syncMs, o.threads, o.threads / syncMs * 1000.0);
     std::printf("reports/s %.0f p99_ms %.2f lost %lld\n", acknowledged.load() / seconds, p99, lost);
     const bool clean = o.killAfterMs > 0 ? true : failed == 0;
     return lost == 0 && clean ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "checkpointer.h"
 #include "quiet_threads.h"
 #include "statements.h"
 
@@ -35,7 +36,7 @@ CREATE TABLE IF NOT EXISTS tweets (
 )sql";
 
 // The longest a batch is held back for writers that are expected to come.
-constexpr std::chrono::microseconds maxGather{2000};
+constexpr std::chrono::microseconds maxGather{5000};
 
 }  // namespace
 
@@ -48,13 +49,22 @@ std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& err
          {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", "PRAGMA foreign_keys=ON;", schema}) {
         if (!writer->run(sql, &error)) return nullptr;
     }
+    writer->countLogInsteadOfCheckpointing();
     auto reader = Connection::open(file.string(), error);
     if (!reader || !reader->run("PRAGMA query_only=ON;", &error)) return nullptr;
-    return std::unique_ptr<Db>(new Db(std::move(writer), std::move(reader), queueLimit));
+    auto checkpoints = Connection::open(file.string(), error);
+    if (!checkpoints || !checkpoints->run("PRAGMA synchronous=FULL;", &error)) return nullptr;
+    return std::unique_ptr<Db>(new Db(std::move(writer), std::move(reader),
+                                      std::make_unique<Checkpointer>(std::move(checkpoints)), queueLimit));
 }
 
-Db::Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader, std::size_t queueLimit)
-    : writer_(std::move(writer)), reader_(std::move(reader)), queueLimit_(queueLimit), thread_([this] {
+Db::Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader,
+       std::unique_ptr<Checkpointer> checkpointer, std::size_t queueLimit)
+    : writer_(std::move(writer)),
+      reader_(std::move(reader)),
+      checkpointer_(std::move(checkpointer)),
+      queueLimit_(queueLimit),
+      thread_([this] {
           const SignalsBlocked quiet;
           return std::thread([this] { writeLoop(); });
       }()) {}
@@ -98,7 +108,7 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
 void Db::writeLoop() {
     std::vector<Pending> batch;
     // Those answered by the last commit, and those that came during it, are likely to write
-    // again at once: waiting a little for them (at most half a commit) fills the next
+    // again at once: waiting a little for them (no longer than the last commit took) fills the next
     // transaction instead of splitting the writers into groups that each pay for a sync.
     std::size_t expected = 1;
     std::chrono::microseconds gather{0};
@@ -114,7 +124,7 @@ void Db::writeLoop() {
         const auto took = std::chrono::steady_clock::now() - start;
         lock.lock();
         expected = std::min(batch.size() + queue_.size(), queueLimit_);
-        gather = std::min(std::chrono::duration_cast<std::chrono::microseconds>(took / 2), maxGather);
+        gather = std::min(std::chrono::duration_cast<std::chrono::microseconds>(took), maxGather);
         batch.clear();
     }
 }
@@ -130,6 +140,7 @@ void Db::writeBatch(std::vector<Pending>& batch) {
             committed = false;
     }
     if (committed) committed = writer_->step("COMMIT", {});
+    if (committed) checkpointer_->logGrew(writer_->logPages());
     if (!committed && writer_->inTransaction()) writer_->step("ROLLBACK", {});
     for (std::size_t i = 0; i < batch.size(); ++i)
         batch[i].done(committed ? results[i] : DbWrite{DbWrite::Outcome::failed, 0});

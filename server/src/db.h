@@ -14,6 +14,7 @@
 
 namespace zdv::server {
 
+class Checkpointer;
 class Connection;
 
 // What became of a write: on disk, failed, or refused at once because the queue was full.
@@ -51,13 +52,15 @@ class Db {
         std::vector<DbValue> params;
         std::function<void(DbWrite)> done;
     };
-    Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader, std::size_t queueLimit);
+    Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader,
+       std::unique_ptr<Checkpointer> checkpointer, std::size_t queueLimit);
     void writeLoop();
     void writeBatch(std::vector<Pending>& batch);
 
     std::unique_ptr<Connection> writer_;  // used by the writer thread only
     std::unique_ptr<Connection> reader_;
     std::mutex readMutex_;
+    std::unique_ptr<Checkpointer> checkpointer_;
     const std::size_t queueLimit_;
     std::mutex queueMutex_;
     std::condition_variable queued_;

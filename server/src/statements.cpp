@@ -116,6 +116,16 @@ std::int64_t Connection::lastRowId() const {
     return sqlite3_last_insert_rowid(handle_);
 }
 
+int Connection::logHook(void* self, sqlite3*, const char*, int pages) {
+    static_cast<Connection*>(self)->logPages_ = pages;
+    return SQLITE_OK;
+}
+
+void Connection::countLogInsteadOfCheckpointing() {
+    // A hook of our own replaces SQLite's checkpoint on commit.
+    sqlite3_wal_hook(handle_, &Connection::logHook, this);
+}
+
 bool Connection::inTransaction() const {
     return sqlite3_get_autocommit(handle_) == 0;
 }

@@ -28,6 +28,10 @@ class Connection {
     std::int64_t lastRowId() const;
     // False when a failed statement ended the open transaction.
     bool inTransaction() const;
+    // From now on the write-ahead log is not copied back on commit (see Checkpointer); the
+    // pages in it after the last commit are counted instead.
+    void countLogInsteadOfCheckpointing();
+    int logPages() const { return logPages_; }
 
   private:
     explicit Connection(sqlite3* handle) : handle_(handle) {}
@@ -36,7 +40,10 @@ class Connection {
     struct StatementCloser {
         void operator()(sqlite3_stmt* s) const;
     };
+    static int logHook(void* self, sqlite3*, const char*, int pages);
+
     sqlite3* handle_;
+    int logPages_ = 0;
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StatementCloser>> statements_;
 };
 
