@@ -50,7 +50,11 @@ int App::bind() {
 }
 
 bool App::run() {
-    return server_.run();
+    const bool served = server_.run();
+    // Replies to writes still queued go to the connections of the server: they are told before
+    // the server goes.
+    db_->waitUntilWritten();
+    return served;
 }
 
 void App::stop() {

@@ -98,6 +98,11 @@ void Db::submit(const std::string& sql, std::vector<DbValue> params, std::functi
     queued_.notify_one();
 }
 
+void Db::waitUntilWritten() {
+    std::unique_lock lock(queueMutex_);
+    written_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
 std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>& params) {
     std::lock_guard lock(readMutex_);
     std::vector<DbRow> rows;
@@ -118,14 +123,18 @@ void Db::writeLoop() {
         if (queue_.empty()) return;
         queued_.wait_for(lock, gather, [&] { return stopping_ || queue_.size() >= expected; });
         batch.swap(queue_);
+        writing_ = true;
         lock.unlock();
         const auto start = std::chrono::steady_clock::now();
         writeBatch(batch);
         const auto took = std::chrono::steady_clock::now() - start;
-        lock.lock();
-        expected = std::min(batch.size() + queue_.size(), queueLimit_);
-        gather = std::min(std::chrono::duration_cast<std::chrono::microseconds>(took), maxGather);
+        const std::size_t answered = batch.size();
         batch.clear();
+        lock.lock();
+        writing_ = false;
+        written_.notify_all();
+        expected = std::min(answered + queue_.size(), queueLimit_);
+        gather = std::min(std::chrono::duration_cast<std::chrono::microseconds>(took), maxGather);
     }
 }
 

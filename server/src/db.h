@@ -45,6 +45,8 @@ class Db {
     // committed or has failed (at once, on the caller's, when the queue is full). It must not block.
     void submit(const std::string& sql, std::vector<DbValue> params, std::function<void(DbWrite)> done);
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
+    // Returns once every write queued so far is done and its caller told.
+    void waitUntilWritten();
 
   private:
     struct Pending {
@@ -65,6 +67,8 @@ class Db {
     std::mutex queueMutex_;
     std::condition_variable queued_;
     std::vector<Pending> queue_;
+    bool writing_ = false;
+    std::condition_variable written_;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once everything above exists
 };
