@@ -1,7 +1,9 @@
 // What the app sends: accepted and kept across a restart, or refused without a trace.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "server_process.h"
 
@@ -85,6 +87,63 @@ TEST(Reports, AcceptedReportsAreKeptAcrossARestart) {
                         "kind = 'categorie' AND categorie = 7 AND app_guid = '" + std::string(guid) + "'"),
               1);
     EXPECT_EQ(countRows(dir.path(), "tips", "tipemail = 'jan@vevuzu.nl'"), 1);
+}
+
+// Clients that post reports as fast as they are answered; counts what each answer was.
+struct Flood {
+    std::atomic<int> acknowledged{0}, busy{0}, other{0};
+
+    void run(const ServerProcess& server, int clients, int each) {
+        std::vector<std::jthread> threads;
+        for (int c = 0; c < clients; ++c) {
+            threads.emplace_back([&] {
+                auto cli = server.client(5);
+                for (int i = 0; i < each; ++i) {
+                    const auto res = cli.Post("/app_bi.php", "sendRequest=sluiten&tijd=4&" + common,
+                                              "application/x-www-form-urlencoded");
+                    if (res && res->status == 200 && res->body == "status=ok")
+                        ++acknowledged;
+                    else if (res && res->status == 503)
+                        ++busy;
+                    else
+                        ++other;
+                    if (!res) return;  // the server is gone
+                }
+            });
+        }
+    }
+};
+
+TEST(Reports, AFullWriteQueueIsAnswered503AndOnlyAcknowledgedReportsAreStored) {
+    TempDir dir;
+    const auto settings = dir.path() / "server.ini";
+    std::ofstream(settings) << "write_queue=1\n";
+    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    Flood flood;
+    flood.run(server, 24, 40);
+    EXPECT_GT(flood.acknowledged, 0);
+    EXPECT_GT(flood.busy, 0);
+    EXPECT_EQ(flood.other, 0);
+    server.stop();
+    EXPECT_EQ(countRows(dir.path() / "data", "stats"), flood.acknowledged);
+}
+
+TEST(Reports, EveryAcknowledgedReportSurvivesAKillDuringTheLoad) {
+    TempDir dir;
+    Flood flood;
+    {
+        ServerProcess server(dir.path());
+        std::jthread load([&] { flood.run(server, 16, 100000); });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (flood.acknowledged < 500 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        server.kill();
+    }
+    ServerProcess again(dir.path());
+    again.stop();
+    // Reports committed but not yet answered may be there too; none answered may be missing.
+    EXPECT_GE(countRows(dir.path(), "stats"), flood.acknowledged);
+    EXPECT_GE(flood.acknowledged, 500);
 }
 
 TEST(Reports, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
