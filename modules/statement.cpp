@@ -66,8 +66,6 @@ SVDD::SVDD(shell::appbasis& root)
 
 SVDD::~SVDD() {
     for (auto id : requests_) root_.device().http().cancel(id);
-    root_.stage().tweens().stopAll(*node_);
-    if (auto box = node_->child("tweetbox")) root_.stage().tweens().stopAll(*box);
 }
 
 bool SVDD::owns(shell::Scherm s) const {
@@ -176,13 +174,14 @@ void SVDD::tweetF() {
     auto box = node_->child("tweetbox");
     box->setVisible(true);
     twitterUrl = intent() + "/intent/tweet?hashtags=" + hashtag;
-    root_.stage().tweens().tween(box, stage::Prop::X, stage::Ease::StrongOut, -320, 0, kBoxSlide, [this] {
-        sluitLader();
-        root_.plaatsLader(true);
-        root_.startlader();
-        webView_->attach();
-        webView_->loadUrl(twitterUrl);
-    });
+    root_.stage().tweens().tween(box, stage::Prop::X, stage::Ease::StrongOut, -320, 0, kBoxSlide,
+                                 leven_.guard([this] {
+                                     sluitLader();
+                                     root_.plaatsLader(true);
+                                     root_.startlader();
+                                     webView_->attach();
+                                     webView_->loadUrl(twitterUrl);
+                                 }));
 }
 
 void SVDD::getUpdate(const std::string& location) {
@@ -241,7 +240,7 @@ void SVDD::hoeF() {
     if (box->x() != -320) {
         SWVactief = 0;
         root_.stage().tweens().to(box, stage::Prop::X, -320, kBoxSlide, stage::Ease::StrongOut,
-                                  [this] { hoeverder(); });
+                                  leven_.guard([this] { hoeverder(); }));
         return;
     }
     hoeverder();

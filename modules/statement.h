@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "platform/web_view.h"
 #include "shell/appbasis.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/signal.h"
@@ -66,6 +67,8 @@ class SVDD : public shell::Module {
     std::vector<platform::RequestId> requests_;
     std::vector<stage::ScopedConnection> knoppen_;
     stage::ScopedConnection terug_;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
+    stage::Lifetime leven_;
 };
 
 }  // namespace modules

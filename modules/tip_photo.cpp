@@ -47,14 +47,14 @@ void tipwidget::CameraRollTest() {
         return;
     }
     kiezen_ = true;
-    picker.pick([this, life = std::weak_ptr<int>(life_)](std::optional<std::string> bytes) {
-        if (life.expired()) return;
+    // The picker may answer after the wizard is gone: the answer then goes nowhere.
+    picker.pick(leven().guard([this](std::optional<std::string> bytes) {
         kiezen_ = false;
         if (bytes)
             imageSelected(*bytes);
         else
             browseCanceled();
-    });
+    }));
 }
 
 void tipwidget::browseCanceled() {

@@ -133,8 +133,6 @@ class tipwidget : public shell::Module {
     };
     std::vector<Lopend> lopend_;
     int uploadsOpen_ = 0;
-    // The picker may answer after the wizard is gone: its answer then finds this expired.
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace modules

@@ -37,8 +37,6 @@ shell::MenuFactory bovenbalk::factory() {
 
 bovenbalk::~bovenbalk() {
     if (request_) root_.device().http().cancel(*request_);
-    if (wall_) root_.stage().tweens().stopAll(*wall_);
-    if (auto p = bar_->child("wlijst2")) root_.stage().tweens().stopAll(*p);
 }
 
 double bovenbalk::menuHoogte() const {
@@ -84,15 +82,15 @@ void bovenbalk::voorbeeldF() {
     if (!page) return;
     if (auto l = page->child("lijnen")) l->setVisible(true);
     root_.stage().tweens().to(page, stage::Prop::RotationY, 60 - graden, kHintTurn, stage::Ease::StrongOut,
-                              [this, page] {
+                              leven_.guard([this, page] {
                                   root_.stage().tweens().to(page, stage::Prop::RotationY, 0, kHintTurn,
-                                                            stage::Ease::StrongIn, [this, page] {
+                                                            stage::Ease::StrongIn, leven_.guard([this, page] {
                                                                 arm();
                                                                 if (auto l = page->child("lijnen"))
                                                                     l->setVisible(false);
                                                                 restPose();
-                                                            });
-                              });
+                                                            }));
+                              }));
 }
 
 void bovenbalk::stopFlip() {
@@ -143,17 +141,18 @@ void bovenbalk::schuifNu(const std::string& kind) {
     if (auto b = wall_->find("widgetbalk.terug_btn")) {
         wallBack_ = b->released().connect([this](const stage::TouchEvent&) { moveBack(); });
     }
-    root_.stage().tweens().to(wall_, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, [this] {
-        webView_ = root_.device().createWebView();
-        webView_->setLoadComplete([this] { root_.stoplader(); });
-        root_.plaatsLader(true);
-        root_.startlader();
-        if (widget != "social" || widgetonderbroken) return;
-        const double v = root_.canvas().verhouding;
-        webView_->setRect({0, kWallBar * v, 320 * v, (root_.canvas().schermhoog - kWallBar) * v});
-        widgetactief = true;
-        loadXmlFeedTWI();
-    });
+    root_.stage().tweens().to(
+        wall_, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, leven_.guard([this] {
+            webView_ = root_.device().createWebView();
+            webView_->setLoadComplete([this] { root_.stoplader(); });
+            root_.plaatsLader(true);
+            root_.startlader();
+            if (widget != "social" || widgetonderbroken) return;
+            const double v = root_.canvas().verhouding;
+            webView_->setRect({0, kWallBar * v, 320 * v, (root_.canvas().schermhoog - kWallBar) * v});
+            widgetactief = true;
+            loadXmlFeedTWI();
+        }));
 }
 
 void bovenbalk::loadXmlFeedTWI() {
@@ -212,10 +211,11 @@ void bovenbalk::SchuifWeg() {
     wallBack_.disconnect();
     if (!wall_) return;
     auto wall = wall_;
-    root_.stage().tweens().to(wall, stage::Prop::X, 320, kWallSlide, stage::Ease::StrongOut, [this, wall] {
-        wall->removeFromParent();
-        if (wall_ == wall) wall_.reset();
-    });
+    root_.stage().tweens().to(wall, stage::Prop::X, 320, kWallSlide, stage::Ease::StrongOut,
+                              leven_.guard([this, wall] {
+                                  wall->removeFromParent();
+                                  if (wall_ == wall) wall_.reset();
+                              }));
 }
 
 }  // namespace modules

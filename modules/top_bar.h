@@ -9,6 +9,7 @@
 #include "platform/web_view.h"
 #include "shell/menu.h"
 #include "shell/screen.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/signal.h"
 
@@ -78,6 +79,8 @@ class bovenbalk : public shell::Menu {
     std::optional<platform::RequestId> request_;
     std::vector<stage::ScopedConnection> entries_;
     stage::ScopedConnection wallBack_;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
+    stage::Lifetime leven_;
 };
 
 }  // namespace modules

@@ -25,7 +25,6 @@ weerwidget::weerwidget(shell::appbasis& root, stage::Node::Ptr node)
 
 weerwidget::~weerwidget() {
     if (request_) root_.device().http().cancel(*request_);
-    for (const auto& b : balken_) root_.stage().tweens().stopAll(*b);
 }
 
 void weerwidget::startwidget(double doelbreed, double doelhoog, const std::string& plaats,
@@ -107,9 +106,9 @@ void weerwidget::aniTimerF() {
     auto bar = balken_[bteller_];
     auto& tweens = root_.stage().tweens();
     tweens.to(bar, stage::Prop::Alpha, 1, kReveal);
-    tweens.to(bar, stage::Prop::RotationY, 0, kReveal, stage::Ease::QuadOut, [this] {
+    tweens.to(bar, stage::Prop::RotationY, 0, kReveal, stage::Ease::QuadOut, leven_.guard([this] {
         if (bvorig_ < balken_.size()) balken_[bvorig_++]->setRotationY(0);
-    });
+    }));
     if (auto pijl = bar->find("windvaan.pijl"))
         tweens.to(pijl, stage::Prop::Rotation, richting_[bteller_], kArrow);
     if (++bteller_ >= balken_.size()) aniTimer_.stop();

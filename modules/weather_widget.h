@@ -6,6 +6,7 @@
 
 #include "modules/weather_reply.h"
 #include "platform/http.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 
@@ -44,6 +45,8 @@ class weerwidget {
     std::size_t bteller_ = 0, bvorig_ = 0;
     stage::Timer aniTimer_;
     std::optional<platform::RequestId> request_;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
+    stage::Lifetime leven_;
 };
 
 }  // namespace modules

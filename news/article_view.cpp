@@ -27,8 +27,6 @@ ArticleView::ArticleView(shell::appbasis& root, stage::Node::Ptr bericht, stage:
 
 ArticleView::~ArticleView() {
     root_.articleView().setLocationChanged({});
-    root_.stage().tweens().stopAll(*bericht_);
-    root_.stage().tweens().stopAll(*itemnav_);
 }
 
 void ArticleView::setHerkomst(int lijst, int index) {
@@ -83,11 +81,12 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
             root_.articleView().detach();
             setRect(false);
             const double to = sliderichting == "rechts" ? -320 : 320;
-            root_.stage().tweens().to(bericht_, stage::Prop::X, to, kSlide, stage::Ease::QuadOut, [this] {
-                root_.articleView().attach();
-                bericht_->setX(0);
-                berichtKlaar();
-            });
+            root_.stage().tweens().to(bericht_, stage::Prop::X, to, kSlide, stage::Ease::QuadOut,
+                                      leven_.guard([this] {
+                                          root_.articleView().attach();
+                                          bericht_->setX(0);
+                                          berichtKlaar();
+                                      }));
         });
     }
     view.setLocationChanged([this](const std::string& loc) { getUpdate(loc); });
@@ -95,10 +94,10 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
 
 void ArticleView::schuifIn() {
     bericht_->setCacheAsBitmap(true);
-    root_.stage().tweens().to(bericht_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, [this] {
+    root_.stage().tweens().to(bericht_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, leven_.guard([this] {
         root_.articleView().attach();
         berichtKlaar();
-    });
+    }));
 }
 
 void ArticleView::berichtKlaar() {

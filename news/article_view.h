@@ -3,6 +3,7 @@
 #include <string>
 
 #include "news/article_page.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/signal.h"
@@ -64,6 +65,8 @@ class ArticleView {
     stage::Node::Ptr itemnav_;
     stage::Delay render_;
     std::vector<stage::ScopedConnection> buttons_;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
+    stage::Lifetime leven_;
 };
 
 }  // namespace news

@@ -29,10 +29,8 @@ ScrollList::ScrollList(shell::appbasis& root, stage::Node::Ptr list, stage::Node
     keusTick_ = keuscheck_.ticked().connect([this] { interkiesF(); });
 }
 
-// Motions still running would call back into a list that is gone.
 ScrollList::~ScrollList() {
     lift_.disconnect();
-    root_.stage().tweens().stopAll(*list_);
 }
 
 double ScrollList::now() const {
@@ -266,14 +264,14 @@ void ScrollList::doeding() {
     showTexts(false, false);
     root_.setGebaar(shell::Gebaar::los);
     root_.stage().tweens().to(list_, stage::Prop::Y, kRest, 0.5, stage::Ease::StrongInOut,
-                              [this] { Tcompleet(); });
+                              leven_.guard([this] { Tcompleet(); }));
 }
 
 void ScrollList::doeding2() {
     showTexts(false, false);
     root_.setGebaar(shell::Gebaar::los);
     root_.stage().tweens().to(list_, stage::Prop::Y, bottomBound(), 0.5, stage::Ease::StrongInOut,
-                              [this] { Tcompleet(); });
+                              leven_.guard([this] { Tcompleet(); }));
 }
 
 void ScrollList::Tcompleet() {

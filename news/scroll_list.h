@@ -4,6 +4,7 @@
 #include <string>
 
 #include "news/tap_check.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/signal.h"
@@ -123,6 +124,8 @@ class ScrollList {
     stage::Connection lift_;  // release anywhere, while a finger is down
     stage::ScopedConnection stilTick_;
     stage::ScopedConnection keusTick_;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
+    stage::Lifetime leven_;
 };
 
 }  // namespace news

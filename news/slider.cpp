@@ -34,7 +34,7 @@ Slider::Slider(shell::appbasis& root, stage::Node::Ptr slider)
     staaf_->setHeight(0);
     if (auto play = slider_->find("pauze.play_mc")) play->setVisible(false);
     timing_ = root_.stage().tweens().tween(staaf_, stage::Prop::Height, stage::Ease::QuadOut, 0, kBarFull,
-                                           kBarSeconds, [this] { staafcompleet(); });
+                                           kBarSeconds, leven_.guard([this] { staafcompleet(); }));
     timing_->pause();
     for (int s = 1; s <= kSlides; ++s) {
         if (auto t = slide(s)->find("titelbalk")) t->setVisible(false);
@@ -44,8 +44,6 @@ Slider::Slider(shell::appbasis& root, stage::Node::Ptr slider)
 
 Slider::~Slider() {
     if (request_) root_.device().http().cancel(*request_);
-    if (timing_) timing_->stop();
-    root_.stage().tweens().stopAll(*pics_);
 }
 
 stage::Node::Ptr Slider::slide(int n) const {

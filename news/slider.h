@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/http.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/signal.h"
 #include "stage/tween.h"
@@ -83,6 +84,8 @@ class Slider {
     bool listening_ = false;
     SliderStand pauzeStatus_ = SliderStand::pauze;
     bool picsleep_ = false;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
+    stage::Lifetime leven_;
 };
 
 }  // namespace news

@@ -36,6 +36,7 @@ appbasis::~appbasis() {
 }
 
 void appbasis::start() {
+    run_ = std::make_unique<stage::Lifetime>();
     // Everything but what survives a restart starts from nothing.
     nav_ = {};
     inst_ = {};
@@ -94,16 +95,7 @@ void appbasis::tearDown() {
     sluiten_.reset();
     eindS_.reset();
     stoplader();
-    for (const auto& c : root_->children()) stage().tweens().stopAll(*c);
-    if (startlogo_) {
-        stage().tweens().stopAll(*startlogo_);
-        for (const auto& n : {startlogo_->find("lader.balk"), startlogo_->find("lader.lijn")}) {
-            if (n) stage().tweens().stopAll(*n);
-        }
-    }
-    for (const auto& n : {scrolllijst_, bovenbalk_, indi_}) {
-        if (n) stage().tweens().stopAll(*n);
-    }
+    run_.reset();
     root_->removeAllChildren();
     scrolllijst_.reset();
     berichtvlak_.reset();

@@ -299,6 +299,8 @@ class appbasis {
     [[nodiscard]] stage::Node* vlak(const char* name) const;
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
     Navigatie nav_;
+    // Lives from a start to its tear-down: the root's own tween completions of one run.
+    std::unique_ptr<stage::Lifetime> run_;
     std::array<std::unique_ptr<Module>, 5> modules_;
     Scherm sluitenvorig_ = Scherm::voorpagina;
     Scherm delenvorigscherm_ = Scherm::voorpagina;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/screen.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 
 namespace shell {
@@ -28,6 +29,11 @@ class Module {
     [[nodiscard]] virtual bool overMenu() const { return true; }
     // It has slid in.
     virtual void geopend() {}
+    // Callbacks that must not outlive the module (its opening's completion, for one).
+    [[nodiscard]] const stage::Lifetime& leven() const { return leven_; }
+
+  private:
+    stage::Lifetime leven_;
 };
 
 }  // namespace shell

@@ -9,10 +9,9 @@ Module& appbasis::openModule(std::size_t slot, std::unique_ptr<Module> module, S
     node->setX(320);
     root_->addChild(node);
     nav_.scherm = screen;
-    stage().tweens().to(node, stage::Prop::X, 0, slide.seconds, slide.ease, [this, slot, opened] {
-        // A module replaced while it slid in never starts.
-        if (modules_[slot].get() == opened) opened->geopend();
-    });
+    // A module replaced (and so destroyed) while it slid in never starts.
+    stage().tweens().to(node, stage::Prop::X, 0, slide.seconds, slide.ease,
+                        opened->leven().guard([opened] { opened->geopend(); }));
     return *opened;
 }
 
@@ -20,10 +19,10 @@ void appbasis::closeModule(std::size_t slot, Slide slide, std::function<void()> 
     if (!modules_[slot]) return;
     auto node = modules_[slot]->node();
     stage().tweens().to(node, stage::Prop::X, 320, slide.seconds, slide.ease,
-                        [node, daarna = std::move(daarna)] {
+                        run_->guard([node, daarna = std::move(daarna)] {
                             node->removeFromParent();
                             if (daarna) daarna();
-                        });
+                        }));
 }
 
 }  // namespace shell

@@ -91,7 +91,7 @@ void appbasis::naarVPv() {
             // The front page shows from its top: the remembered position is the category list's.
             nav_.vorigSchermY.reset();
             stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
-                                [this] { tekstweg(); });
+                                run_->guard([this] { tekstweg(); }));
             toonVlak(vlak("voorpagina_mc"), true);
             vlak("voorpagina_mc")->setY(0);
             toonVlak(vlak("categorie_mc"), false);
@@ -194,27 +194,27 @@ void appbasis::menuSchuif(bool menuja) {
         artikel_->verbergberichtF();
         nav_.menuNeer = true;
         stage().tweens().to(bovenbalk_, stage::Prop::Y, canvas_.schermhoog - kTopBarHeight, kMenuSlide,
-                            stage::Ease::StrongOut, [this, pijl, stopCaching] {
+                            stage::Ease::StrongOut, run_->guard([this, pijl, stopCaching] {
                                 stopCaching();
                                 if (pijl) stage().tweens().to(pijl, stage::Prop::Rotation, 180, 0.5);
                                 nav_.interkeus = Gebaar::lijst;
                                 balk_->startFlip(nav_.menueerst);
                                 nav_.menueerst = true;
                                 lijst_->disarm();
-                            });
+                            }));
         return;
     }
     const bool overArticle =
         (nav_.scherm == Scherm::artikelVoorpagina || nav_.scherm == Scherm::artikelCategorie) && menuja;
     stage().tweens().to(bovenbalk_, stage::Prop::Y, 0, kMenuSlide, stage::Ease::StrongOut,
-                        [this, pijl, overArticle, stopCaching] {
+                        run_->guard([this, pijl, overArticle, stopCaching] {
                             stopCaching();
                             if (overArticle) {
                                 artikel_->berichtTerug2F();
                             } else if (pijl) {
                                 stage().tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
                             }
-                        });
+                        }));
     balk_->stopFlip();
     nav_.menuNeer = false;
     nav_.interkeus = Gebaar::los;
@@ -265,7 +265,7 @@ void appbasis::sluitArtikel(void (appbasis::*daarna)()) {
     lijst_->disarm();
     scrolllijst_->setY(nav_.vorigSchermY.value_or(kRest));
     stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
-                        [this, daarna] { (this->*daarna)(); });
+                        run_->guard([this, daarna] { (this->*daarna)(); }));
 }
 
 void appbasis::sluitNaarVoorpagina() {
@@ -335,13 +335,14 @@ void appbasis::vanuitSlider(int n) {
 void appbasis::toonArtikel(Scherm nieuwScherm) {
     nav_.vorigSchermY = scrolllijst_->y();
     indi_->setAlpha(0);
-    stage().tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, [this, nieuwScherm] {
-        if (nieuwScherm == Scherm::artikelCategorie) {
-            categorieweg();
-        } else {
-            voorpaginaweg();
-        }
-    });
+    stage().tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut,
+                        run_->guard([this, nieuwScherm] {
+                            if (nieuwScherm == Scherm::artikelCategorie) {
+                                categorieweg();
+                            } else {
+                                voorpaginaweg();
+                            }
+                        }));
     artikel_->schuifIn();
     nav_.scherm = nieuwScherm;
 }

@@ -61,14 +61,15 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
     delenvorigscherm_ = nav_.scherm;
     nav_.scherm = nieuwScherm;
     modules_[0] = std::move(panel);
-    stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut, [this, url, tapLockOff] {
-        if (tapLockOff) nav_.Alklik = false;
-        lader_.laderboven = true;
-        startlader();
-        panelView_->attach();
-        panelView_->setLoadComplete([this] { stoplader(); });
-        panelView_->loadUrl(url);
-    });
+    stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut,
+                        run_->guard([this, url, tapLockOff] {
+                            if (tapLockOff) nav_.Alklik = false;
+                            lader_.laderboven = true;
+                            startlader();
+                            panelView_->attach();
+                            panelView_->setLoadComplete([this] { stoplader(); });
+                            panelView_->loadUrl(url);
+                        }));
 }
 
 void appbasis::closePanel(std::function<void()> daarna) {
@@ -83,10 +84,10 @@ void appbasis::closePanel(std::function<void()> daarna) {
     static_cast<WebPanel&>(*modules_[0]).back.disconnect();
     auto node = modules_[0]->node();
     stage().tweens().to(node, stage::Prop::Y, canvas_.schermhoog, kSlide, stage::Ease::QuadOut,
-                        [node, daarna] {
+                        run_->guard([node, daarna] {
                             node->removeFromParent();
                             if (daarna) daarna();
-                        });
+                        }));
 }
 
 void appbasis::adSMF(const std::string& url, int nr) {

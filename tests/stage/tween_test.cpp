@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/lifetime.h"
 #include "stage/shape.h"
 #include "stage/stage.h"
 
@@ -144,6 +145,24 @@ TEST_F(TweenRig, TweenOfADroppedNodeEndsQuietly) {
     advance(1000);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(stage.tweens().active(), 0U);
+}
+
+// A completion tied to an owner's Lifetime runs while the owner lives and never after it is gone;
+// the tween itself runs on to its end either way.
+TEST_F(TweenRig, ACompletionTiedToAGoneOwnerDoesNotRun) {
+    for (const bool ownerGoes : {false, true}) {
+        SCOPED_TRACE(ownerGoes);
+        node->setX(0);
+        int done = 0;
+        auto owner = std::make_unique<stage::Lifetime>();
+        stage.tweens().to(node, stage::Prop::X, 100, 0.5, stage::Ease::QuadOut,
+                          owner->guard([&done] { ++done; }));
+        advance(200);
+        if (ownerGoes) owner.reset();
+        advance(400);
+        EXPECT_EQ(node->x(), 100);
+        EXPECT_EQ(done, ownerGoes ? 0 : 1);
+    }
 }
 
 }  // namespace
