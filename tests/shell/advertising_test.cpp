@@ -73,11 +73,14 @@ TEST_P(FormCheck, ShowsTheFirstProblemWithItsMarker) {
     EXPECT_TRUE(f.form().node()->child(GetParam().marker)->visible());
     EXPECT_TRUE(f.rig.device->net().requestsTo(std::string(kBase) + "hier_adverteren.php").empty());
 }
-INSTANTIATE_TEST_SUITE_P(Cases, FormCheck,
-                         ::testing::Values(CheckCase{"", "", "Vul een contactpersoon in.", "rood1"},
-                                           CheckCase{"Jan", "", "Vul uw e-mail adres in.", "rood2"},
-                                           CheckCase{"Jan", "jan@vevuzu",
-                                                     "Het e-mail adres lijkt niet correct.", "rood2"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormCheck,
+    ::testing::Values(CheckCase{"", "", "Vul een contactpersoon in.", "rood1"},
+                      CheckCase{"Jan", "", "Vul uw e-mail adres in.", "rood2"},
+                      CheckCase{"Jan", "jan@vevuzu", "Het e-mail adres lijkt niet correct.", "rood2"},
+                      // Once slow to reject: many short labels, wrong at the end.
+                      CheckCase{"Jan", "a@a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.!",
+                                "Het e-mail adres lijkt niet correct.", "rood2"}));
 
 TEST(AdvertisingForm, SendsTheFiveVariablesAndThanksAtOnce) {
     FormRig f;
