@@ -5,6 +5,7 @@
 #include "news/front_page.h"
 #include "news/gallery.h"
 #include "news/scroll_list.h"
+#include "ports/common/renderer.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
@@ -298,8 +299,20 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
     const auto& bar = s->titel();
     const auto b = bar.localBounds();
     const auto p = bar.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+    // At the bar's left margin, on the screen as drawn: dark over the picture, paper blue when pressed.
+    const auto margin = s->node()->localToGlobal({8, 290});
+    auto pixel = [&] {
+        ports::Renderer r;
+        const QImage shot =
+            r.render(g.dev().stage().top(), g.dev().stage().widthPx(), g.dev().stage().heightPx());
+        return shot.pixelColor(static_cast<int>(margin.x), static_cast<int>(margin.y));
+    };
+    const QColor idle = pixel();
+    EXPECT_LT(std::max({idle.red(), idle.green(), idle.blue()}), 70) << idle.name().toStdString();
     g.dev().press(p.x, p.y);
     EXPECT_TRUE(bar.find("balk.klik")->visible());
+    const QColor pressed = pixel();
+    EXPECT_GT(pressed.blue(), pressed.red() + 60) << pressed.name().toStdString();
     g.dev().release(p.x, p.y);
     EXPECT_FALSE(bar.find("balk.klik")->visible());
     EXPECT_TRUE(app.nav().Alklik);
