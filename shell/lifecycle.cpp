@@ -30,8 +30,12 @@ bool appbasis::checkververs(bool voorpaginaOok) {
 void appbasis::activateListener() {
     tijden_.appOpen = stage().now();
     if (checkververs(true)) return;
-    if (!nav_.menuNeer && nav_.scherm != Scherm::artikelVoorpagina && nav_.scherm != Scherm::artikelCategorie)
-        lijst_->arm();
+    // Only where a list is in front: not under an article, nor under a landscape view (the big
+    // slider arms the list when it closes; the enlarged picture lies over an article).
+    const auto s = nav_.scherm;
+    const bool lijstVoor = s != Scherm::artikelVoorpagina && s != Scherm::artikelCategorie &&
+                           s != Scherm::grootBeeld && s != Scherm::grootSlider;
+    if (!nav_.menuNeer && lijstVoor) lijst_->arm();
 }
 
 void appbasis::deactivateListener() {

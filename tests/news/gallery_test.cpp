@@ -266,6 +266,22 @@ TEST(Gallery, FromOneSideStraightToTheOtherClosesAndTheNextTurnOpensAgain) {
     EXPECT_EQ(app.nav().scherm, Scherm::grootSlider);
 }
 
+// Back from the background the list under the big slider stays still; it moves again when the
+// slider closes.
+TEST(Gallery, BackInTheForegroundTheListStaysDisarmedUnderTheBigSlider) {
+    GalleryRig g;
+    auto& app = g.app();
+    g.turn(kLinks);
+    ASSERT_EQ(app.nav().scherm, Scherm::grootSlider);
+    g.dev().setActive(false);
+    g.dev().advance(100);
+    g.dev().setActive(true);
+    g.dev().advance(100);
+    EXPECT_FALSE(app.lijst().armed());
+    g.turn(kRechtop);
+    EXPECT_TRUE(app.lijst().armed());
+}
+
 // ---- the big slider's pictures ----
 
 TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {

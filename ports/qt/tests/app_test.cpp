@@ -56,6 +56,14 @@ Run runApp(const QString& dataDir, const QString& script, const QStringList& ext
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", display == Display::xvfb ? "xcb" : "offscreen");
     env.insert("ZDV_DATA_DIR", dataDir);
+    // Under the sanitizers the app gets this test binary's allowances: Qt WebEngine frees one of
+    // its objects with a mismatched size and leaks at exit, neither in our code.
+    QFile allowances(dataDir + "/lsan.supp");
+    if (!allowances.open(QIODevice::WriteOnly)) return {};
+    allowances.write("leak:libQt6WebEngineCore.so\nleak:libQt6WebEngineWidgets.so\nleak:libfontconfig.so\n");
+    allowances.close();
+    env.insert("ASAN_OPTIONS", "new_delete_type_mismatch=0");
+    env.insert("LSAN_OPTIONS", "suppressions=" + allowances.fileName());
     p.setProcessEnvironment(env);
     QFile f(dataDir + "/script.txt");
     if (!f.open(QIODevice::WriteOnly)) return {};
