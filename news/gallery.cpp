@@ -58,6 +58,12 @@ void Gallery::onOrientationChanging(int code) {
     }
 }
 
+void Gallery::bovenaan() {
+    for (const auto& view : {grootpic_, wswB_ ? wswB_->node() : nullptr}) {
+        if (view && view->parent()) view->parent()->bringToFront(*view);
+    }
+}
+
 // ---- the enlarged picture ----
 
 void Gallery::wswF(int code) {

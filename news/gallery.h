@@ -53,6 +53,8 @@ class Gallery {
     void gsliderF(int code);
     void wsBklaar();
     void perpic();
+    // Puts an open landscape view back on top of everything.
+    void bovenaan();
     // Opens source item i in the article view, from the category list or the slider's list.
     void SuitCATF(int i);
     void SuitVPF(int i);

@@ -3,6 +3,7 @@
 #include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
+#include "news/gallery.h"
 #include "news/scroll_list.h"
 #include "news/slider.h"
 #include "news/tap_check.h"
@@ -86,6 +87,7 @@ void appbasis::vschermF() {
     root_->addChildAt(vvscherm_,
                       static_cast<std::size_t>(std::max(0, static_cast<int>(root_->numChildren()) - 1)));
     if (bovenbalk_) root_->bringToFront(*bovenbalk_);
+    gallery_->bovenaan();  // a landscape view stays over the rebuilt page
     if (auto l = laadding(); l && lader_.ladernu) root_->bringToFront(*l);
 }
 

@@ -282,6 +282,27 @@ TEST(Gallery, BackInTheForegroundTheListStaysDisarmedUnderTheBigSlider) {
     EXPECT_TRUE(app.lijst().armed());
 }
 
+// A front page gone stale while the app was away is rebuilt behind a cover; the big slider stays on
+// top of it and of the top bar.
+TEST(Gallery, TheBigSliderStaysOnTopOfAStaleFrontPageBeingRebuilt) {
+    GalleryRig g;
+    auto& app = g.app();
+    g.turn(kLinks);
+    const auto view = g.gal().wswB()->node();
+    g.dev().setActive(false);
+    g.dev().advance(70 * 60 * 1000);
+    g.dev().setActive(true);
+    ASSERT_TRUE(app.vsb()) << "the rebuild cover is up";
+    const auto& top = app.root().children();
+    const auto at = [&](const stage::Node::Ptr& n) {
+        return std::find(top.begin(), top.end(), n) - top.begin();
+    };
+    EXPECT_GT(at(view), at(app.bovenbalk()));
+    for (std::size_t i = static_cast<std::size_t>(at(view)) + 1; i < top.size(); ++i)
+        EXPECT_EQ(top[i], app.laadding()) << "only the loading indicator may be above it";
+    EXPECT_EQ(app.nav().scherm, Scherm::grootSlider);
+}
+
 // ---- the big slider's pictures ----
 
 TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
