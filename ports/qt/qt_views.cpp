@@ -40,9 +40,15 @@ class FocusWatch final : public QObject {
     std::function<void()> lost_;
 };
 
-// Reads the page's own viewport element, as a phone's browser does.
-constexpr auto kViewportScript =
-    "(function(){var m=document.querySelector('meta[name=viewport]');return m?m.content:'';})()";
+// The content of an HTML page's viewport element, looked for in its head only.
+QString viewportContent(const QString& html) {
+    static const QRegularExpression meta(
+        R"(<meta\s[^>]{0,200}name\s*=\s*["']viewport["'][^>]{0,200}content\s*=\s*["']([^"']{0,200})["'])",
+        QRegularExpression::CaseInsensitiveOption);
+    const auto headEnd = html.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
+    const auto match = meta.match(QStringView(html).left(headEnd < 0 ? 4096 : headEnd));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 std::size_t countChars(const QString& s) {
     return static_cast<std::size_t>(s.toUcs4().size());
@@ -56,12 +62,14 @@ QtWebView::QtWebView(QWidget& window, EventGate gate, std::function<void(QtWebVi
     : view_(new QWebEngineView(&window)), gate_(std::move(gate)), gone_(std::move(gone)) {
     view_->hide();
     QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl& url) {
+        pageScale_ = locationOf(url) == kHtmlLocation ? htmlScale_ : 1.0;
         gate_([&] {
             if (onLocation_) onLocation_(locationOf(url));
         });
     });
     QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool) {
-        applyViewportScale();
+        // A load may reset the zoom; the page shown keeps its own.
+        if (view_ && view_->zoomFactor() != pageScale_) view_->setZoomFactor(pageScale_);
         gate_([&] {
             if (onComplete_) onComplete_();
         });
@@ -78,16 +86,6 @@ double viewportInitialScale(const QString& content) {
         if (ok && scale >= 0.25 && scale <= 5) return scale;
     }
     return 1;
-}
-
-// A desktop web view ignores the viewport's initial scale; the pages are made for it, so it
-// becomes the view's zoom.
-void QtWebView::applyViewportScale() {
-    if (!view_) return;
-    QPointer<QWebEngineView> view = view_;
-    view_->page()->runJavaScript(QString::fromLatin1(kViewportScript), [view](const QVariant& content) {
-        if (view) view->setZoomFactor(viewportInitialScale(content.toString()));
-    });
 }
 
 QtWebView::~QtWebView() {
@@ -123,7 +121,13 @@ void QtWebView::loadUrl(const std::string& url) {
 
 void QtWebView::loadHtml(const std::string& html) {
     // The page's base is kHtmlLocation, so the app recognises its own page by its location.
-    if (view_) view_->setHtml(QString::fromStdString(html), QUrl(QString::fromLatin1(kHtmlLocation)));
+    if (!view_) return;
+    // A desktop web view ignores the viewport's initial scale, which the app's pages are made
+    // for; it becomes the view's zoom, as on a phone.
+    const QString page = QString::fromStdString(html);
+    htmlScale_ = pageScale_ = viewportInitialScale(viewportContent(page));
+    view_->setZoomFactor(pageScale_);
+    view_->setHtml(page, QUrl(QString::fromLatin1(kHtmlLocation)));
 }
 
 std::string QtWebView::locationOf(const QUrl& url) {

@@ -52,12 +52,13 @@ class QtWebView final : public platform::WebView, public NativeView {
 
   private:
     [[nodiscard]] static std::string locationOf(const QUrl& url);
-    void applyViewportScale();
     QPointer<QWebEngineView> view_;  // owned by the window (Qt parent)
     EventGate gate_;
     std::function<void(QtWebView*)> gone_;
     platform::PixelRect rect_;
     bool attached_ = false;
+    double htmlScale_ = 1;  // the zoom of the last HTML page given
+    double pageScale_ = 1;  // the zoom of the page shown
     std::function<void(const std::string&)> onLocation_;
     std::function<void()> onComplete_;
 };
