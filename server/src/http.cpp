@@ -6,6 +6,26 @@
 #include <cctype>
 
 namespace zdv::server {
+namespace {
+
+// Most addresses are plain paths: compared as text, they cost no pattern match per request. A
+// dot in them is meant as a dot.
+std::string literalPath(const std::string& pattern) {
+    std::string path;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size() && pattern[i + 1] == '.') {
+            path += pattern[++i];
+        } else if (std::string_view("()[]{}*+?|^$\\").find(c) != std::string_view::npos) {
+            return {};
+        } else {
+            path += c;
+        }
+    }
+    return path;
+}
+
+}  // namespace
 
 bool HeaderNameLess::operator()(const std::string& a, const std::string& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -40,15 +60,17 @@ void Response::set_content(std::string content, std::string_view type) {
 }
 
 void Router::Get(const std::string& pattern, Handler handler, Pace pace) {
-    routes_.push_back({"GET", std::regex(pattern), std::move(handler), {}, pace});
+    routes_.push_back({"GET", literalPath(pattern), std::regex(pattern), std::move(handler), {}, pace});
 }
 
 void Router::Post(const std::string& pattern, Handler handler) {
-    routes_.push_back({"POST", std::regex(pattern), std::move(handler), {}, Pace::mayWait});
+    routes_.push_back(
+        {"POST", literalPath(pattern), std::regex(pattern), std::move(handler), {}, Pace::mayWait});
 }
 
 void Router::PostDeferred(const std::string& pattern, DeferredHandler handler) {
-    routes_.push_back({"POST", std::regex(pattern), {}, std::move(handler), Pace::mayWait});
+    routes_.push_back(
+        {"POST", literalPath(pattern), std::regex(pattern), {}, std::move(handler), Pace::mayWait});
 }
 
 void Router::alwaysHeader(std::string name, std::string value) {
@@ -59,7 +81,10 @@ const Router::Route* Router::find(Request& req) const {
     // HEAD is answered as GET; the server leaves the body out.
     const std::string method = req.method == "HEAD" ? std::string("GET") : req.method;
     for (const auto& route : routes_) {
-        if (route.method == method && std::regex_match(req.path, req.matches, route.pattern)) return &route;
+        if (route.method != method) continue;
+        if (!route.literal.empty() ? req.path == route.literal
+                                   : std::regex_match(req.path, req.matches, route.pattern))
+            return &route;
     }
     return nullptr;
 }

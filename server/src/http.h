@@ -56,6 +56,7 @@ class Router {
   public:
     struct Route {
         std::string method;
+        std::string literal;  // the whole path, when the pattern has no groups or repetition
         std::regex pattern;
         Handler handler;           // or
         DeferredHandler deferred;  // runs where the request was read
