@@ -60,7 +60,7 @@ std::vector<std::string> rootState(const shell::appbasis& app) {
 }
 
 // The edition's HTTP timeout in seconds, 20 unless the settings say otherwise.
-int httpTimeoutMs(const shell::SettingsFile& s) {
+int httpTimeoutMs(const platform::SettingsFile& s) {
     try {
         const double seconds = std::stod(s.get("httptimeout", "20"));
         if (seconds > 0 && seconds <= 600) return static_cast<int>(seconds * 1000);

@@ -17,7 +17,7 @@
 
 namespace shell {
 
-appbasis::appbasis(platform::Device& device, stage::Library& library, SettingsFile settings,
+appbasis::appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
                    MenuFactory makeMenu)
     : device_(device),
       library_(library),

@@ -11,12 +11,12 @@
 #include "edition/edition_file.h"
 #include "news/news_item.h"
 #include "platform/device.h"
+#include "platform/settings_file.h"
 #include "shell/menu.h"
 #include "shell/module.h"
 #include "shell/navigation_state.h"
 #include "shell/root_state.h"
 #include "shell/screen.h"
-#include "shell/settings_file.h"
 #include "stage/easing.h"
 #include "stage/library.h"
 #include "stage/text_field.h"
@@ -48,7 +48,8 @@ struct Slide {
 // sequence and the helpers that all areas use.
 class appbasis {
   public:
-    appbasis(platform::Device& device, stage::Library& library, SettingsFile settings, MenuFactory makeMenu);
+    appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
+             MenuFactory makeMenu);
     ~appbasis();
     appbasis(const appbasis&) = delete;
     appbasis& operator=(const appbasis&) = delete;
@@ -146,7 +147,7 @@ class appbasis {
     [[nodiscard]] platform::Device& device() { return device_; }
     [[nodiscard]] stage::Stage& stage() { return device_.stage(); }
     [[nodiscard]] stage::Library& library() { return library_; }
-    [[nodiscard]] const SettingsFile& settings() const { return settings_; }
+    [[nodiscard]] const platform::SettingsFile& settings() const { return settings_; }
 
     // The edition file of this start.
     void loadXmlFeedAD();
@@ -255,7 +256,7 @@ class appbasis {
 
     platform::Device& device_;
     stage::Library& library_;
-    SettingsFile settings_;
+    platform::SettingsFile settings_;
     stage::Node::Ptr root_;
     stage::Node::Ptr startlogo_;
     std::vector<stage::Node::Ptr> templader_;

@@ -22,13 +22,13 @@ stage::Library::ImageLoader assetImages(const platform::ImageCodec& codec) {
     };
 }
 
-std::optional<shell::SettingsFile> editionSettings(const std::string& path) {
+std::optional<platform::SettingsFile> editionSettings(const std::string& path) {
     std::string file = path;
     if (file.empty()) {
         if (const char* env = std::getenv("ZDV_SETTINGS"); env && *env) file = env;
     }
     if (file.empty()) file = assetDir() + "/zandvoeter.ini";
-    return shell::SettingsFile::load(file);
+    return platform::SettingsFile::load(file);
 }
 
 }  // namespace ports

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/image_codec.h"
-#include "shell/settings_file.h"
+#include "platform/settings_file.h"
 #include "stage/library.h"
 
 namespace ports {
@@ -14,6 +14,6 @@ namespace ports {
 // A loader for pictures named by the artwork, relative to the asset folder.
 [[nodiscard]] stage::Library::ImageLoader assetImages(const platform::ImageCodec& codec);
 // The edition settings: the given file, else $ZDV_SETTINGS, else the build's own file.
-[[nodiscard]] std::optional<shell::SettingsFile> editionSettings(const std::string& path);
+[[nodiscard]] std::optional<platform::SettingsFile> editionSettings(const std::string& path);
 
 }  // namespace ports

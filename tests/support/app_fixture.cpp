@@ -10,8 +10,8 @@
 
 namespace testing_support {
 
-shell::SettingsFile demoSettings() {
-    auto s = shell::SettingsFile::load(std::string(ZDV_ASSET_DIR) + "/zandvoeter.ini");
+platform::SettingsFile demoSettings() {
+    auto s = platform::SettingsFile::load(std::string(ZDV_ASSET_DIR) + "/zandvoeter.ini");
     if (!s) throw std::runtime_error("demo settings missing");
     return *s;
 }

@@ -30,7 +30,7 @@ void routeEdition(AppRig& rig, const EditionFixture& ed, int perFeed = 5);
 // A tap (press and release) on the centre of a node.
 void tapCentre(sim::SimDevice& device, const stage::Node& node);
 
-[[nodiscard]] shell::SettingsFile demoSettings();
+[[nodiscard]] platform::SettingsFile demoSettings();
 [[nodiscard]] std::string readFile(const std::string& path);
 
 }  // namespace testing_support

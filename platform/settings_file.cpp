@@ -1,9 +1,9 @@
-#include "shell/settings_file.h"
+#include "platform/settings_file.h"
 
 #include <fstream>
 #include <sstream>
 
-namespace shell {
+namespace platform {
 
 namespace {
 std::string trim(const std::string& s) {
@@ -41,4 +41,4 @@ std::string SettingsFile::get(const std::string& key, const std::string& fallbac
     return it == values_.end() ? fallback : it->second;
 }
 
-}  // namespace shell
+}  // namespace platform

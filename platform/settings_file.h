@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace shell {
+namespace platform {
 
 // An edition build's settings: "key = value" lines, '#' or ';' starts a comment line.
 class SettingsFile {
@@ -20,4 +20,4 @@ class SettingsFile {
     std::map<std::string, std::string> values_;
 };
 
-}  // namespace shell
+}  // namespace platform
