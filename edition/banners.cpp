@@ -41,11 +41,11 @@ void Banners::luister(const stage::Node::Ptr& row) {
     row->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto r = weak.lock();
         if (!r || root_.nav().Alklik) return;
-        root_.lijst().rijcheck().start(nullptr, r, news::fingerOnCanvas(root_).y);
+        root_.scrollList().rijcheck().start(nullptr, r, news::fingerOnCanvas(root_).y);
     });
     row->released().connect([this, weak](const stage::TouchEvent& e) {
         auto r = weak.lock();
-        auto& check = root_.lijst().rijcheck();
+        auto& check = root_.scrollList().rijcheck();
         if (!r || !check.isTap(*r) || !root_.beginTap()) return;
         check.stop();
         auto text = [&r](const char* name) {

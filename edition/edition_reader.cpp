@@ -168,7 +168,7 @@ void EditionReader::applyStatements(const EditionFile& f) {
     if (editie_.stellingperiode == "week") {
         if (f.stellingen[0]) chosen = f.stellingen[0]->stelling;
         editie_.stellingTitel = "Stelling van de week";
-        if (auto bar = root_.bovenbalk()) {
+        if (auto bar = root_.bovenbalkNode()) {
             if (auto t = bar->childAs<stage::TextField>("wlijst1.stelling.titel"))
                 t->setText(editie_.stellingTitel);
         }

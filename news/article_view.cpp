@@ -26,7 +26,7 @@ ArticleView::ArticleView(shell::appbasis& root, stage::Node::Ptr bericht, stage:
 }
 
 ArticleView::~ArticleView() {
-    root_.articleView().setLocationChanged({});
+    root_.artikelWebView().setLocationChanged({});
 }
 
 void ArticleView::setHerkomst(int lijst, int index) {
@@ -46,7 +46,7 @@ int ArticleView::index() const {
 
 void ArticleView::setRect(bool offscreen) {
     const double v = root_.canvas().verhouding;
-    root_.articleView().setRect(
+    root_.artikelWebView().setRect(
         {offscreen ? kOffscreenX : 0, 66.65 * v, 320 * v, (root_.canvas().schermhoog - 106.65) * v});
 }
 
@@ -66,24 +66,24 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
     const std::string page = buildArticlePage({titel, datum, pic, body}, root_.inst().platformBI == "ios");
     berichtpic = !pic.empty();
 
-    auto& view = root_.articleView();
+    auto& view = root_.artikelWebView();
     // The page renders unseen first; it is shown when the panel has slid into place.
     setRect(true);
     view.attach();
     view.loadHtml(page);
     if (mode == kFirst) {
         render_ = stage::Delay(root_.stage().scheduler(), 500, [this] {
-            root_.articleView().detach();
+            root_.artikelWebView().detach();
             setRect(false);
         });
     } else {
         render_ = stage::Delay(root_.stage().scheduler(), 700, [this] {
-            root_.articleView().detach();
+            root_.artikelWebView().detach();
             setRect(false);
             const double to = sliderichting == "rechts" ? -320 : 320;
             root_.stage().tweens().to(bericht_, stage::Prop::X, to, kSlide, stage::Ease::QuadOut,
                                       leven_.guard([this] {
-                                          root_.articleView().attach();
+                                          root_.artikelWebView().attach();
                                           bericht_->setX(0);
                                           berichtKlaar();
                                       }));
@@ -95,7 +95,7 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
 void ArticleView::schuifIn() {
     bericht_->setCacheAsBitmap(true);
     root_.stage().tweens().to(bericht_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, leven_.guard([this] {
-        root_.articleView().attach();
+        root_.artikelWebView().attach();
         berichtKlaar();
     }));
 }
@@ -105,7 +105,7 @@ void ArticleView::berichtKlaar() {
 }
 
 void ArticleView::emptyView() {
-    auto& view = root_.articleView();
+    auto& view = root_.artikelWebView();
     view.setLocationChanged({});
     view.loadHtml("");
     view.detach();
@@ -124,16 +124,16 @@ void ArticleView::leegberichtDF() {
 }
 
 void ArticleView::verbergberichtF() {
-    root_.articleView().detach();
+    root_.artikelWebView().detach();
 }
 
 void ArticleView::berichtTerugF() {
-    root_.articleView().attach();
+    root_.artikelWebView().attach();
 }
 
 void ArticleView::berichtTerug2F() {
-    root_.articleView().attach();
-    if (auto bar = root_.bovenbalk()) {
+    root_.artikelWebView().attach();
+    if (auto bar = root_.bovenbalkNode()) {
         if (auto pijl = bar->child("pijl_mc")) root_.stage().tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
     }
 }
@@ -148,7 +148,7 @@ void ArticleView::getUpdate(const std::string& location) {
         rebuildRemembered();
         return;
     }
-    auto& view = root_.articleView();
+    auto& view = root_.artikelWebView();
     if (view.canGoBack() && location != "about:blank" && location.find("text/html") == std::string::npos &&
         location.find("<head>") == std::string::npos) {
         root_.setBerichtniveau(1);

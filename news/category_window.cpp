@@ -40,7 +40,7 @@ CategoryWindow::CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, st
     keuzeTaps_.onShown = [this](const Row&) {
         root_.endTap();
         shell::appbasis::toonVlak(keuze_.get(), false);
-        if (auto list = root_.scrolllijst()) list->setY(kRest);
+        if (auto list = root_.scrolllijstNode()) list->setY(kRest);
         shell::appbasis::toonVlak(venster_.get(), true);
     };
     rijTaps_.onTap = [this](const Row& r) { root_.openArtikel(kCategoryList, r.klik); };
@@ -124,7 +124,7 @@ void CategoryWindow::vulCategorie(int index) {
             const auto& list = root_.lijsten()[kCategoryList];
             if (root_.nav().onderbroken) {
                 endFill();
-                root_.lijst().arm();
+                root_.scrollList().arm();
                 return;
             }
             bouw(list, w, order);
@@ -181,7 +181,7 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
         if (kop_) venster_->bringToFront(*kop_);
     });
     endFill();
-    root_.lijst().arm();
+    root_.scrollList().arm();
 }
 
 void CategoryWindow::vulAanbiedingen() {

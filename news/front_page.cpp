@@ -149,13 +149,13 @@ void voorpaginavlak::fillDone() {
     root_.vschermWeg();
     ladenklaar = true;
     root_.setGebaar(shell::Gebaar::los);
-    if (auto list = root_.scrolllijst()) {
+    if (auto list = root_.scrolllijstNode()) {
         list->setMouseEnabled(true);
         list->setMouseChildren(true);
         list->setX(0);
     }
-    if (auto bar = root_.bovenbalk()) bar->setX(0);
-    root_.lijst().arm();
+    if (auto bar = root_.bovenbalkNode()) bar->setX(0);
+    root_.scrollList().arm();
     if (auto logo = root_.startlogo()) {
         root_.stage().tweens().to(logo, stage::Prop::Alpha, 0, 0.5, stage::Ease::QuadOut,
                                   [this] { root_.logoUit(); });

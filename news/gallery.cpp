@@ -129,7 +129,7 @@ void Gallery::gsliderF(int code) {
     staat_.WSWBvorigscherm = root_.nav().scherm;
     root_.setScherm(Scherm::grootSlider);
     staat_.GSsluit = false;
-    root_.lijst().disarm();
+    root_.scrollList().disarm();
 
     if (wswB_) sliderWeg();
     auto view = root_.library().make("grootslider");
@@ -163,7 +163,7 @@ void Gallery::wsBklaar() {
     staat_.GSsluit = true;
     sliderWeg();
     root_.setScherm(staat_.WSWBvorigscherm);
-    root_.lijst().arm();
+    root_.scrollList().arm();
 }
 
 stage::Node::Ptr Gallery::maakFrame(const Binnenpic& pic) const {
@@ -277,12 +277,12 @@ void Gallery::suit(int i, bool vanCategorie) {
     staat_.GSsluit = true;
     if (request_) root_.device().http().cancel(*request_);
     request_.reset();
-    root_.lijst().disarm();
-    auto& delay = root_.lijst().eenklik();
+    root_.scrollList().disarm();
+    auto& delay = root_.scrollList().eenklik();
     delay.reset();
     delay.start();
     artikelTick_ = delay.ticked().connect([this, vanCategorie] {
-        root_.lijst().eenklik().stop();
+        root_.scrollList().eenklik().stop();
         artikelTick_.disconnect();
         if (wswB_) {
             const auto node = wswB_->node();

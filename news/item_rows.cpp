@@ -38,21 +38,21 @@ void RowTaps::listen(const Row& row) {
     row.node->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto node = weak.lock();
         if (!node || root_.nav().Alklik) return;
-        root_.lijst().rijcheck().start(node->child("flits"), node, fingerOnCanvas(root_).y);
+        root_.scrollList().rijcheck().start(node->child("flits"), node, fingerOnCanvas(root_).y);
     });
     const int cat = row.cat, klik = row.klik;
     row.node->released().connect([this, weak, cat, klik](const stage::TouchEvent&) {
         auto node = weak.lock();
         if (!node) return;
         node->setCacheAsBitmap(true);
-        auto& list = root_.lijst();
+        auto& list = root_.scrollList();
         if (!list.rijcheck().isTap(*node) || !root_.beginTap()) return;
         list.rijcheck().stop();
         if (disarmList_) list.disarm();
         list.eenklik().reset();
         list.eenklik().start();
         openTick_ = list.eenklik().ticked().connect([this, weak, cat, klik] {
-            root_.lijst().eenklik().stop();
+            root_.scrollList().eenklik().stop();
             openTick_.disconnect();
             auto n = weak.lock();
             if (n) {

@@ -60,7 +60,7 @@ void appbasis::start() {
     // 14
     device_.setKeyHandler([this](platform::SystemKey k) { return handleKeyDown(k); });
     device_.setActivation([this](bool active) { active ? activateListener() : deactivateListener(); });
-    lijst_->toonBijgewerkt(getTime());
+    scrollList_->toonBijgewerkt(getTime());
     if (auto t = scrolllijst_->childAs<stage::TextField>("ververs_txt"))
         t->setText("Trek omlaag om te verversen...");
     tijden_.appOpen = stage().now();
@@ -83,9 +83,9 @@ void appbasis::tearDown() {
     artikel_.reset();
     categorie_.reset();
     gallery_.reset();
-    balk_.reset();
+    menu_.reset();
     topbarKnoppen_.clear();
-    lijst_.reset();
+    scrollList_.reset();
     errorTap_.disconnect();
     errorbericht_.reset();
     versieKnoppen_.clear();
@@ -104,8 +104,8 @@ void appbasis::tearDown() {
     indi_.reset();
     startlogo_.reset();
     templader_.clear();
-    articleView_.reset();
-    panelView_.reset();
+    artikelWebView_.reset();
+    panelWebView_.reset();
     lader_.gestart = false;
 }
 
@@ -192,17 +192,17 @@ void appbasis::placeDisplay() {
         root_->addChildAt(n, root_->numChildren() - 2);
     }
     connectTopBar();
-    balk_ = makeMenu_(*this, bovenbalk_);
+    menu_ = makeMenu_(*this, bovenbalk_);
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
     statistieken_ = std::make_unique<edition::Statistics>(*this);
-    lijst_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
+    scrollList_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     voorpagina_->onOpen = [this](int cat, int klik) { openArtikel(cat, klik); };
-    lijst_->sliderPressed = [this] { return voorpagina_->slider().picsleep(); };
-    lijst_->onRefresh = [this] { verversnu(); };
-    lijst_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
-    lijst_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };
+    scrollList_->sliderPressed = [this] { return voorpagina_->slider().picsleep(); };
+    scrollList_->onRefresh = [this] { verversnu(); };
+    scrollList_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
+    scrollList_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };
     voorpagina_->onShown = [this] { toonArtikel(Scherm::artikelVoorpagina); };
     categorie_ = std::make_unique<news::CategoryWindow>(*this, scrolllijst_->child("catkeus_mc"),
                                                         scrolllijst_->child("categorie_mc"));
@@ -237,7 +237,7 @@ void appbasis::logoUit() {
     lader_.gestart = true;
     voorpagina_->slider().startsliderF();
     if (startlogo_) startlogo_->removeFromParent();
-    lijst_->arm();
+    scrollList_->arm();
 }
 
 platform::PixelRect appbasis::toPixels(double x, double y, double w, double h) const {
@@ -245,10 +245,10 @@ platform::PixelRect appbasis::toPixels(double x, double y, double w, double h) c
 }
 
 void appbasis::createWebViews() {
-    articleView_ = device_.createWebView();
-    articleView_->setRect(toPixels(0, 66.65, 320, canvas_.schermhoog - 106.65));
-    panelView_ = device_.createWebView();
-    panelView_->setRect(toPixels(0, 40, 320, canvas_.schermhoog - 40));
+    artikelWebView_ = device_.createWebView();
+    artikelWebView_->setRect(toPixels(0, 66.65, 320, canvas_.schermhoog - 106.65));
+    panelWebView_ = device_.createWebView();
+    panelWebView_->setRect(toPixels(0, 40, 320, canvas_.schermhoog - 40));
     artikel_ = std::make_unique<news::ArticleView>(*this, berichtvlak_, itemnav_);
 }
 

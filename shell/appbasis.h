@@ -141,8 +141,8 @@ class appbasis {
     [[nodiscard]] stage::Node& root() { return *root_; }
     [[nodiscard]] stage::Node::Ptr startlogo() const { return startlogo_; }
     [[nodiscard]] stage::Node::Ptr laadding() const { return templader_.empty() ? nullptr : templader_[0]; }
-    [[nodiscard]] platform::WebView& articleView() { return *articleView_; }
-    [[nodiscard]] platform::WebView& panelView() { return *panelView_; }
+    [[nodiscard]] platform::WebView& artikelWebView() { return *artikelWebView_; }
+    [[nodiscard]] platform::WebView& panelWebView() { return *panelWebView_; }
 
     [[nodiscard]] platform::Device& device() { return device_; }
     [[nodiscard]] stage::Stage& stage() { return device_.stage(); }
@@ -230,15 +230,15 @@ class appbasis {
     [[nodiscard]] edition::FullScreenOffer& aanbieding() { return *aanbieding_; }
     [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
-    [[nodiscard]] news::ScrollList& lijst() { return *lijst_; }
+    [[nodiscard]] news::ScrollList& scrollList() { return *scrollList_; }
     [[nodiscard]] news::ArticleView& artikel() { return *artikel_; }
     [[nodiscard]] news::CategoryWindow& categorie() { return *categorie_; }
     // Turning the phone: the landscape views over the lists and articles.
     [[nodiscard]] news::Gallery& gallery() { return *gallery_; }
     [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
-    [[nodiscard]] stage::Node::Ptr scrolllijst() const { return scrolllijst_; }
-    [[nodiscard]] stage::Node::Ptr bovenbalk() const { return bovenbalk_; }
-    [[nodiscard]] Menu& balk() { return *balk_; }
+    [[nodiscard]] stage::Node::Ptr scrolllijstNode() const { return scrolllijst_; }
+    [[nodiscard]] stage::Node::Ptr bovenbalkNode() const { return bovenbalk_; }
+    [[nodiscard]] Menu& menu() { return *menu_; }
     [[nodiscard]] stage::Node::Ptr indi() const { return indi_; }
 
   private:
@@ -260,8 +260,8 @@ class appbasis {
     stage::Node::Ptr root_;
     stage::Node::Ptr startlogo_;
     std::vector<stage::Node::Ptr> templader_;
-    std::unique_ptr<platform::WebView> articleView_;
-    std::unique_ptr<platform::WebView> panelView_;
+    std::unique_ptr<platform::WebView> artikelWebView_;
+    std::unique_ptr<platform::WebView> panelWebView_;
     stage::Node::Ptr scrolllijst_;
     stage::Node::Ptr bovenbalk_;
     stage::Node::Ptr indi_;
@@ -278,14 +278,14 @@ class appbasis {
     std::unique_ptr<edition::Banners> banners_;
     std::unique_ptr<edition::FullScreenOffer> aanbieding_;
     std::unique_ptr<news::FeedLoader> feeds_;
-    std::unique_ptr<news::ScrollList> lijst_;
+    std::unique_ptr<news::ScrollList> scrollList_;
     std::unique_ptr<news::ArticleView> artikel_;
     std::unique_ptr<news::CategoryWindow> categorie_;
     std::unique_ptr<news::Gallery> gallery_;
     stage::Node::Ptr itemnav_;
     stage::Node::Ptr berichtvlak_;
     MenuFactory makeMenu_;
-    std::unique_ptr<Menu> balk_;
+    std::unique_ptr<Menu> menu_;
     std::vector<stage::ScopedConnection> topbarKnoppen_;
     stage::ScopedConnection sliderTick_;
     void connectTopBar();

@@ -36,12 +36,12 @@ void appbasis::activateListener() {
     const auto s = nav_.scherm;
     const bool lijstVoor = s != Scherm::artikelVoorpagina && s != Scherm::artikelCategorie &&
                            s != Scherm::grootBeeld && s != Scherm::grootSlider;
-    if (!nav_.menuNeer && lijstVoor) lijst_->arm();
+    if (!nav_.menuNeer && lijstVoor) scrollList_->arm();
 }
 
 void appbasis::deactivateListener() {
-    lijst_->rijcheck().stop();
-    lijst_->disarm();
+    scrollList_->rijcheck().stop();
+    scrollList_->disarm();
     tijden_.appSluit = stage().now();
     statistieken_->send("sluiten",
                         {{"tijd", std::to_string(edition::wholeSeconds(tijden_.appOpen, tijden_.appSluit))}});
@@ -75,7 +75,7 @@ void appbasis::terugvanstellingF() {
 }
 
 void appbasis::terugvanweerF() {
-    lijst_->arm();
+    scrollList_->arm();
     moduleWeg(1);
 }
 

@@ -87,7 +87,7 @@ void appbasis::naarVPv() {
             nav_.voorpaginaKnop = false;
             artikel_->leegberichtF();
             stage().tweens().stopAll(*list);
-            lijst_->disarm();
+            scrollList_->disarm();
             // The front page shows from its top: the remembered position is the category list's.
             nav_.vorigSchermY.reset();
             stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
@@ -137,7 +137,7 @@ void appbasis::naarAddF() {
 // front page hidden and any article emptied at once.
 void appbasis::toonCategorieScherm(Scherm nieuwScherm, CatModus modus) {
     if (nav_.menuNeer) menuSchuif(false);
-    lijst_->arm();
+    scrollList_->arm();
     nav_.sp = modus;
     stage().tweens().stopAll(*scrolllijst_);
     nav_.scherm = nieuwScherm;
@@ -198,9 +198,9 @@ void appbasis::menuSchuif(bool menuja) {
                                 stopCaching();
                                 if (pijl) stage().tweens().to(pijl, stage::Prop::Rotation, 180, 0.5);
                                 nav_.interkeus = Gebaar::lijst;
-                                balk_->startFlip(nav_.menueerst);
+                                menu_->startFlip(nav_.menueerst);
                                 nav_.menueerst = true;
-                                lijst_->disarm();
+                                scrollList_->disarm();
                             }));
         return;
     }
@@ -215,22 +215,22 @@ void appbasis::menuSchuif(bool menuja) {
                                 stage().tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
                             }
                         }));
-    balk_->stopFlip();
+    menu_->stopFlip();
     nav_.menuNeer = false;
     nav_.interkeus = Gebaar::los;
-    lijst_->arm();
+    scrollList_->arm();
 }
 
 // After an article has slid out: the list back where it was over the given pane, working again.
 void appbasis::naArtikel(const char* pane) {
     if (auto p = vlak(pane)) p->setY(0);
     scrolllijst_->setY(nav_.vorigSchermY.value_or(kRest));
-    lijst_->indicatorHeight();
+    scrollList_->indicatorHeight();
     indi_->setAlpha(0);
     berichtvlak_->setCacheAsBitmap(false);
-    lijst_->arm();
+    scrollList_->arm();
     nav_.voorpaginaKnop = true;
-    lijst_->beweegt = false;
+    scrollList_->beweegt = false;
 }
 
 void appbasis::tekstweg() {
@@ -251,10 +251,10 @@ void appbasis::voorpaginaweg() {
 void appbasis::categorieweg() {
     if (scrolllijst_->y() > kRest) scrolllijst_->setY(kRest);
     toonVlak(vlak("categorie_mc"), false);
-    lijst_->indicatorHeight();
+    scrollList_->indicatorHeight();
     indi_->setAlpha(0);
-    lijst_->arm();
-    lijst_->beweegt = false;
+    scrollList_->arm();
+    scrollList_->beweegt = false;
     nav_.Alklik = false;
 }
 
@@ -262,7 +262,7 @@ void appbasis::categorieweg() {
 void appbasis::sluitArtikel(void (appbasis::*daarna)()) {
     artikel_->leegberichtF();
     stage().tweens().stopAll(*scrolllijst_);
-    lijst_->disarm();
+    scrollList_->disarm();
     scrolllijst_->setY(nav_.vorigSchermY.value_or(kRest));
     stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
                         run_->guard([this, daarna] { (this->*daarna)(); }));
@@ -319,13 +319,13 @@ void appbasis::openArtikel(int cat, int klik) {
 void appbasis::vanuitSlider(int n) {
     if (nav_.Alklik) return;
     nav_.Alklik = true;
-    lijst_->rijcheck().stop();
-    lijst_->disarm();
-    auto& delay = lijst_->eenklik();
+    scrollList_->rijcheck().stop();
+    scrollList_->disarm();
+    auto& delay = scrollList_->eenklik();
     delay.reset();
     delay.start();
     sliderTick_ = delay.ticked().connect([this] {
-        lijst_->eenklik().stop();
+        scrollList_->eenklik().stop();
         sliderTick_.disconnect();
         toonArtikel(Scherm::artikelVoorpagina);
     });

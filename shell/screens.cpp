@@ -19,8 +19,8 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
     Module* module = moduleInFront();
     // The menu stays open under a module opened from it; otherwise back closes the menu first.
     if (nav_.menuNeer && !(module && module->overMenu())) {
-        if (balk_->wallOpen()) {
-            balk_->SchuifWeg();
+        if (menu_->wallOpen()) {
+            menu_->SchuifWeg();
         } else {
             menuSchuif(true);
         }

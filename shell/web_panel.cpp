@@ -66,16 +66,16 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
                             if (tapLockOff) nav_.Alklik = false;
                             lader_.laderboven = true;
                             startlader();
-                            panelView_->attach();
-                            panelView_->setLoadComplete([this] { stoplader(); });
-                            panelView_->loadUrl(url);
+                            panelWebView_->attach();
+                            panelWebView_->setLoadComplete([this] { stoplader(); });
+                            panelWebView_->loadUrl(url);
                         }));
 }
 
 void appbasis::closePanel(std::function<void()> daarna) {
     nav_.scherm = delenvorigscherm_;
-    panelView_->loadHtml("");
-    panelView_->detach();
+    panelWebView_->loadHtml("");
+    panelWebView_->detach();
     if (!modules_[0]) {
         if (daarna) daarna();
         return;

@@ -22,7 +22,7 @@ struct ArticleRig {
     void press(stage::Node& n) { tapCentre(*rig.device, n); }
     void tapRow(std::size_t i) { press(*app().voorpagina().rows()[i].node); }
     void button(const char* name) { press(*app().itemnav()->child(name)); }
-    void topButton(const char* name) { press(*app().bovenbalk()->child(name)); }
+    void topButton(const char* name) { press(*app().bovenbalkNode()->child(name)); }
     // Opens row i and waits until the article is in place.
     void open(std::size_t i) {
         tapRow(i);
@@ -48,7 +48,7 @@ TEST(Article, TapSlidesTheArticleInAndShowsItsPage) {
     EXPECT_NEAR(a.view().rect().y, 99.975, 1e-9);
     EXPECT_EQ(app.itemnav()->x(), 0);
     EXPECT_EQ(app.artikel().bericht().x(), 0);
-    EXPECT_FALSE(app.scrolllijst()->child("voorpagina_mc")->visible());
+    EXPECT_FALSE(app.scrolllijstNode()->child("voorpagina_mc")->visible());
     EXPECT_EQ(app.artikel().lijstnummer(), 1);
     EXPECT_EQ(app.artikel().index(), 1);
 }
@@ -100,7 +100,7 @@ TEST(Article, PreviousAndNextPageThroughTheWholeBlockList) {
 TEST(Article, BackAfterFollowingALinkReloadsTheArticleASecondBackClosesIt) {
     ArticleRig a;
     auto& app = a.app();
-    const double listY = app.scrolllijst()->y();
+    const double listY = app.scrolllijstNode()->y();
     a.open(2);
     a.view().navigate("http://127.0.0.1:8470/artikel.php?id=9");
     EXPECT_EQ(app.nav().berichtniveau, 1);
@@ -116,19 +116,19 @@ TEST(Article, BackAfterFollowingALinkReloadsTheArticleASecondBackClosesIt) {
     EXPECT_EQ(a.view().html(), "");
     EXPECT_EQ(app.itemnav()->x(), 320);
     EXPECT_EQ(app.artikel().bericht().x(), 320);
-    EXPECT_TRUE(app.scrolllijst()->child("voorpagina_mc")->visible());
-    EXPECT_DOUBLE_EQ(app.scrolllijst()->y(), listY);
+    EXPECT_TRUE(app.scrolllijstNode()->child("voorpagina_mc")->visible());
+    EXPECT_DOUBLE_EQ(app.scrolllijstNode()->y(), listY);
 }
 
 TEST(Article, TheArticleBackButtonClosesItToWhereTheListWas) {
     ArticleRig a;
     auto& app = a.app();
-    app.scrolllijst()->setY(-150);
+    app.scrolllijstNode()->setY(-150);
     a.open(0);
     a.button("terug_btn");
     a.rig.device->advance(500);
     EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
-    EXPECT_DOUBLE_EQ(app.scrolllijst()->y(), -150);
+    EXPECT_DOUBLE_EQ(app.scrolllijstNode()->y(), -150);
     EXPECT_FALSE(app.nav().Alklik);
     a.tapRow(1);  // taps are taken again
     EXPECT_TRUE(app.nav().Alklik);

@@ -63,10 +63,10 @@ TEST(CategoryWindow, ChoosingShowsTheCategoryAfterSevenHundredMilliseconds) {
     EXPECT_EQ(c.app().nav().scherm, shell::Scherm::categorie);
     EXPECT_EQ(c.app().nav().huidigCat, 1);
     c.rig.device->advance(699);
-    EXPECT_TRUE(c.app().scrolllijst()->child("catkeus_mc")->visible());
+    EXPECT_TRUE(c.app().scrolllijstNode()->child("catkeus_mc")->visible());
     c.rig.device->advance(400);
-    EXPECT_FALSE(c.app().scrolllijst()->child("catkeus_mc")->visible());
-    EXPECT_TRUE(c.app().scrolllijst()->child("categorie_mc")->visible());
+    EXPECT_FALSE(c.app().scrolllijstNode()->child("catkeus_mc")->visible());
+    EXPECT_TRUE(c.app().scrolllijstNode()->child("categorie_mc")->visible());
     EXPECT_FALSE(c.app().nav().Alklik);
     EXPECT_EQ(c.win().rijen().size(), 20U);  // a feed of 25 converts to 20
     EXPECT_EQ(c.app().lijsten()[0].size(), 20U);
@@ -127,11 +127,11 @@ TEST(CategoryWindow, ARowOpensItsArticleAndBackReturnsToTheList) {
     EXPECT_EQ(c.app().nav().scherm, shell::Scherm::artikelCategorie);
     EXPECT_EQ(c.app().artikel().lijstnummer(), 0);
     EXPECT_EQ(c.app().artikel().index(), 3);
-    EXPECT_FALSE(c.app().scrolllijst()->child("categorie_mc")->visible());
+    EXPECT_FALSE(c.app().scrolllijstNode()->child("categorie_mc")->visible());
     c.rig.device->key(platform::SystemKey::Back);
     c.rig.device->advance(500);
     EXPECT_EQ(c.app().nav().scherm, shell::Scherm::categorie);
-    EXPECT_TRUE(c.app().scrolllijst()->child("categorie_mc")->visible());
+    EXPECT_TRUE(c.app().scrolllijstNode()->child("categorie_mc")->visible());
     c.rig.device->key(platform::SystemKey::Back);
     EXPECT_EQ(c.app().nav().scherm, shell::Scherm::catKeus);
     c.rig.device->key(platform::SystemKey::Back);

@@ -70,8 +70,8 @@ TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
     EXPECT_TRUE(app.lader().gestart);
     EXPECT_EQ(app.startlogo()->parent(), nullptr);
     EXPECT_FALSE(app.lader().ladernu);
-    EXPECT_EQ(app.scrolllijst()->x(), 0);
-    EXPECT_EQ(app.bovenbalk()->x(), 0);
+    EXPECT_EQ(app.scrolllijstNode()->x(), 0);
+    EXPECT_EQ(app.bovenbalkNode()->x(), 0);
     EXPECT_EQ(app.nav().interkeus, shell::Gebaar::los);
     EXPECT_DOUBLE_EQ(app.startlogo()->find("lader.balk")->width(), 300);
     EXPECT_EQ(app.lijsten()[5].size(), 10U);  // the slider list filled alongside
@@ -237,7 +237,7 @@ TEST(FrontPageTap, AFingerThatMovesTenUnitsIsADragNotATap) {
 
 TEST(FrontPageTap, TheListScrollsUnderTheFinger) {
     TapRig t;
-    auto list = t.rig.app->scrolllijst();
+    auto list = t.rig.app->scrolllijstNode();
     const double v = t.rig.app->canvas().verhouding;
     t.rig.device->press(160 * v, 400 * v);
     for (int i = 1; i <= 10; ++i) {

@@ -139,10 +139,10 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
     }
     ASSERT_EQ(app.nav().scherm, c.under);
     const bool article = c.view == Scherm::grootBeeld;
-    const double listY = app.scrolllijst()->y();
-    const std::string page = static_cast<sim::SimWebView&>(app.articleView()).html();
+    const double listY = app.scrolllijstNode()->y();
+    const std::string page = static_cast<sim::SimWebView&>(app.artikelWebView()).html();
     if (article) {
-        ASSERT_TRUE(app.articleView().attached());
+        ASSERT_TRUE(app.artikelWebView().attached());
     }
 
     g.turn(left ? kLinks : kRechts);
@@ -152,7 +152,7 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
     EXPECT_EQ(view->parent(), &app.root());
     EXPECT_EQ(app.root().children().back(), view) << "on top of everything";
     expectTurned(app, *view, left ? Houding::links : Houding::rechts);
-    EXPECT_FALSE(app.articleView().attached()) << "nothing draws above the landscape view";
+    EXPECT_FALSE(app.artikelWebView().attached()) << "nothing draws above the landscape view";
     EXPECT_TRUE(g.dev().key(platform::SystemKey::Back));
     EXPECT_EQ(app.nav().scherm, c.view) << "back does nothing while a landscape view is shown";
 
@@ -161,13 +161,13 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
     EXPECT_EQ(view->parent(), nullptr);
     EXPECT_FALSE(g.gal().wswB());
     EXPECT_FALSE(g.gal().grootpic());
-    EXPECT_DOUBLE_EQ(app.scrolllijst()->y(), listY);
+    EXPECT_DOUBLE_EQ(app.scrolllijstNode()->y(), listY);
     EXPECT_FALSE(app.lader().ladernu);
     if (article) {
-        EXPECT_TRUE(app.articleView().attached());
-        EXPECT_EQ(static_cast<sim::SimWebView&>(app.articleView()).html(), page);
+        EXPECT_TRUE(app.artikelWebView().attached());
+        EXPECT_EQ(static_cast<sim::SimWebView&>(app.artikelWebView()).html(), page);
     } else {
-        EXPECT_TRUE(app.lijst().armed());
+        EXPECT_TRUE(app.scrollList().armed());
     }
 }
 
@@ -277,9 +277,9 @@ TEST(Gallery, BackInTheForegroundTheListStaysDisarmedUnderTheBigSlider) {
     g.dev().advance(100);
     g.dev().setActive(true);
     g.dev().advance(100);
-    EXPECT_FALSE(app.lijst().armed());
+    EXPECT_FALSE(app.scrollList().armed());
     g.turn(kRechtop);
-    EXPECT_TRUE(app.lijst().armed());
+    EXPECT_TRUE(app.scrollList().armed());
 }
 
 // A front page gone stale while the app was away is rebuilt behind a cover; the big slider stays on
@@ -297,7 +297,7 @@ TEST(Gallery, TheBigSliderStaysOnTopOfAStaleFrontPageBeingRebuilt) {
     const auto at = [&](const stage::Node::Ptr& n) {
         return std::find(top.begin(), top.end(), n) - top.begin();
     };
-    EXPECT_GT(at(view), at(app.bovenbalk()));
+    EXPECT_GT(at(view), at(app.bovenbalkNode()));
     for (std::size_t i = static_cast<std::size_t>(at(view)) + 1; i < top.size(); ++i)
         EXPECT_EQ(top[i], app.laadding()) << "only the loading indicator may be above it";
     EXPECT_EQ(app.nav().scherm, Scherm::grootSlider);
@@ -359,12 +359,12 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
     EXPECT_EQ(app.artikel().index(), 2);
     EXPECT_EQ(app.artikel().laatste_titel, "Slide 3");
     EXPECT_FALSE(g.gal().wswB());
-    EXPECT_TRUE(app.articleView().attached());
+    EXPECT_TRUE(app.artikelWebView().attached());
     EXPECT_FALSE(app.nav().Alklik);
 
     g.turn(kRechtop);  // upright afterwards leaves the article in place
     EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
-    EXPECT_TRUE(app.articleView().attached());
+    EXPECT_TRUE(app.artikelWebView().attached());
 }
 
 TEST(BigSlider, ATitleOnACategoryListOpensItsArticleOverTheList) {
@@ -647,7 +647,7 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         g.turn(kRechtop);
         EXPECT_FALSE(app.lader().ladernu);
         EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
-        EXPECT_TRUE(app.articleView().attached());
+        EXPECT_TRUE(app.artikelWebView().attached());
     }
 }
 

@@ -33,9 +33,9 @@ struct FormRig {
         routeEdition(rig, EditionFixture{});
         rig.start();
         rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->bovenbalk()->child("menu_btn"));
+        tapCentre(*rig.device, *rig.app->bovenbalkNode()->child("menu_btn"));
         rig.device->advance(2500);
-        tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst2.adverteren"));
+        tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst2.adverteren"));
         rig.device->advance(600);
     }
     modules::adverterenWidget& form() {

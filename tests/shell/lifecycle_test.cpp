@@ -101,20 +101,20 @@ TEST(Lifecycle, LeavingTheForegroundReportsTheTimeAndDisarmsTheList) {
     EXPECT_EQ(fields.front().second, "sluiten");
     EXPECT_EQ(fields.back(), (std::pair<std::string, std::string>{"tijd", "11"}));  // 10.5 s rounds up
     // With the list disarmed a drag moves nothing.
-    const double y = l.rig.app->scrolllijst()->y();
+    const double y = l.rig.app->scrolllijstNode()->y();
     const double v = l.rig.app->canvas().verhouding;
     l.rig.device->press(160 * v, 400 * v);
     l.rig.device->advance(20);
     l.rig.device->move(160 * v, 300 * v);
     l.rig.device->advance(40);
     l.rig.device->release(160 * v, 300 * v);
-    EXPECT_EQ(l.rig.app->scrolllijst()->y(), y);
+    EXPECT_EQ(l.rig.app->scrolllijstNode()->y(), y);
     l.rig.device->setActive(true);
     l.rig.device->press(160 * v, 400 * v);
     l.rig.device->advance(20);
     l.rig.device->move(160 * v, 300 * v);
     l.rig.device->advance(40);
-    EXPECT_NE(l.rig.app->scrolllijst()->y(), y);
+    EXPECT_NE(l.rig.app->scrolllijstNode()->y(), y);
 }
 
 TEST(Lifecycle, APullReloadsTheFrontPageUnlessSomethingIsLoading) {

@@ -50,9 +50,9 @@ struct MenuRig {
         rig.device->advance(4000);
     }
     shell::appbasis& app() { return *rig.app; }
-    modules::bovenbalk& balk() { return dynamic_cast<modules::bovenbalk&>(app().balk()); }
+    modules::bovenbalk& topBar() { return dynamic_cast<modules::bovenbalk&>(app().menu()); }
     void menu() {
-        tapCentre(*rig.device, *app().bovenbalk()->child("menu_btn"));
+        tapCentre(*rig.device, *app().bovenbalkNode()->child("menu_btn"));
         rig.device->advance(1500);
     }
     AppRig rig;
@@ -60,21 +60,21 @@ struct MenuRig {
 
 TEST(Menu, TheFirstOpeningInARunTurnsTheLowerPageAsAHint) {
     MenuRig m;
-    auto page = m.app().bovenbalk()->child("wlijst2");
-    tapCentre(*m.rig.device, *m.app().bovenbalk()->child("menu_btn"));
+    auto page = m.app().bovenbalkNode()->child("wlijst2");
+    tapCentre(*m.rig.device, *m.app().bovenbalkNode()->child("menu_btn"));
     m.rig.device->advance(800);  // the bar is down, the hint turns
     EXPECT_GT(std::abs(page->rotationY()), 10);
     m.rig.device->advance(1000);
     EXPECT_EQ(page->rotationY(), 0);
     m.menu();  // close
     m.rig.device->advance(100);
-    tapCentre(*m.rig.device, *m.app().bovenbalk()->child("menu_btn"));
+    tapCentre(*m.rig.device, *m.app().bovenbalkNode()->child("menu_btn"));
     m.rig.device->advance(800);
     EXPECT_EQ(page->rotationY(), 0);  // not again in this run
     m.app().TotaalVervers();
     m.rig.device->advance(4000);
-    auto fresh = m.app().bovenbalk()->child("wlijst2");
-    tapCentre(*m.rig.device, *m.app().bovenbalk()->child("menu_btn"));
+    auto fresh = m.app().bovenbalkNode()->child("wlijst2");
+    tapCentre(*m.rig.device, *m.app().bovenbalkNode()->child("menu_btn"));
     m.rig.device->advance(800);
     EXPECT_GT(std::abs(fresh->rotationY()), 10);
 }
@@ -84,10 +84,10 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
     auto& app = m.app();
     m.menu();
     m.rig.device->advance(1200);
-    tapCentre(*m.rig.device, *app.bovenbalk()->find("wlijst2.social"));
-    EXPECT_TRUE(m.balk().widgetnu);
+    tapCentre(*m.rig.device, *app.bovenbalkNode()->find("wlijst2.social"));
+    EXPECT_TRUE(m.topBar().widgetnu);
     m.rig.device->advance(800);
-    auto* view = m.balk().wallView();
+    auto* view = m.topBar().wallView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->attached());
     const std::string page = static_cast<sim::SimWebView*>(view)->html();
@@ -98,10 +98,10 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
               std::string::npos);  // the name is plain text
     EXPECT_FALSE(app.lader().ladernu);
     m.rig.device->key(platform::SystemKey::Back);
-    EXPECT_FALSE(m.balk().widgetnu);
+    EXPECT_FALSE(m.topBar().widgetnu);
     EXPECT_TRUE(app.nav().menuNeer);
     m.rig.device->advance(800);
-    EXPECT_EQ(m.balk().wall(), nullptr);
+    EXPECT_EQ(m.topBar().wall(), nullptr);
     m.rig.device->key(platform::SystemKey::Back);
     EXPECT_FALSE(app.nav().menuNeer);
 }
@@ -110,7 +110,7 @@ TEST(Menu, FeedbackEntryOpensTheMailAndTheScreenStays) {
     MenuRig m;
     m.menu();
     m.rig.device->advance(1200);
-    tapCentre(*m.rig.device, *m.app().bovenbalk()->find("wlijst1.meningmail"));
+    tapCentre(*m.rig.device, *m.app().bovenbalkNode()->find("wlijst1.meningmail"));
     ASSERT_FALSE(m.rig.device->openedUrls().empty());
     EXPECT_EQ(m.rig.device->openedUrls().back(),
               "mailto:redactie@example.org?subject=Mening appDe Zandvoeter(and)");

@@ -32,15 +32,15 @@ TEST(Startup, ScreenMetricsAndWebViewRectangles) {
     EXPECT_DOUBLE_EQ(app.canvas().verhouding, 1.5);
     EXPECT_NEAR(app.canvas().schermhoog, 533.33, 0.01);
     EXPECT_DOUBLE_EQ(app.root().scaleX(), 1.5);
-    const auto article = app.articleView().rect();
+    const auto article = app.artikelWebView().rect();
     EXPECT_NEAR(article.y, 99.975, 1e-9);
     EXPECT_NEAR(article.y + article.height, 740, 1e-9);
     EXPECT_NEAR(article.width, 480, 1e-9);
-    EXPECT_FALSE(app.articleView().attached());
-    const auto panel = app.panelView().rect();
+    EXPECT_FALSE(app.artikelWebView().attached());
+    const auto panel = app.panelWebView().rect();
     EXPECT_NEAR(panel.y, 60, 1e-9);
     EXPECT_NEAR(panel.y + panel.height, 800, 1e-9);
-    EXPECT_FALSE(app.panelView().attached());
+    EXPECT_FALSE(app.panelWebView().attached());
 }
 
 TEST(Startup, CanvasHeightFollowsTheAspectRatio) {
@@ -133,7 +133,7 @@ TEST(Startup, DateValuesOfTheStart) {
     EXPECT_EQ(rig.app->editie().SVDDvandaag, "2013-2-7");
     EXPECT_EQ(rig.app->dezeStart().dagnummer, 4);
     EXPECT_EQ(rig.app->dezeStart().huidigweek, 6);
-    EXPECT_EQ(rig.app->lijst().HPbijgewerkt(), "9:05:07");
+    EXPECT_EQ(rig.app->scrollList().HPbijgewerkt(), "9:05:07");
     EXPECT_EQ(rig.app->dezeStart().proxyurl, rig.app->inst().serverurl1 + "xml_proxy.php?url=");
     EXPECT_EQ(
         rig.app->editie().categorieUrlArray[3].substr(rig.app->editie().categorieUrlArray[3].size() - 23),

@@ -30,9 +30,9 @@ struct StatementRig {
         rig.device->net().route(std::string(kBase) + "twitterC2.php*", sim::Reply::ok(tweets(count)));
         rig.start();
         rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->bovenbalk()->child("menu_btn"));
+        tapCentre(*rig.device, *rig.app->bovenbalkNode()->child("menu_btn"));
         rig.device->advance(2500);
-        tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst1.stelling"));
+        tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst1.stelling"));
         rig.device->advance(400);
     }
     static sim::SimOptions opts() {

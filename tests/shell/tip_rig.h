@@ -54,12 +54,12 @@ struct TipRig {
         routeServer(rig.device->net());
         rig.start();
         rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->bovenbalk()->child("menu_btn"));
+        tapCentre(*rig.device, *rig.app->bovenbalkNode()->child("menu_btn"));
         rig.device->advance(2500);
         open();
     }
     void open() {
-        tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst1.tip"));
+        tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst1.tip"));
         rig.device->advance(600);
     }
     tipwidget& wizard() { return *dynamic_cast<tipwidget*>(rig.app->module(3)); }

@@ -239,7 +239,7 @@ TEST(TipWizard, OpenedOverACategoryListItGivesThatScreenBack) {
     t.tap("widgetbalk.terug_btn");
     t.rig.device->advance(600);
     t.rig.app->setScherm(Scherm::categorie);  // the menu was opened over a category list
-    t.rig.app->balk().startFlip(true);
+    t.rig.app->menu().startFlip(true);
     t.open();
     EXPECT_EQ(t.scherm(), Scherm::tipArtikel);
     t.tap("widgetbalk.terug_btn");
@@ -257,7 +257,7 @@ TEST(TipWizard, ClosingTheKeyboardClearsTheFocus) {
 
     t.tap("widgetbalk.terug_btn");
     t.rig.device->advance(600);
-    tapCentre(*t.rig.device, *t.rig.app->bovenbalk()->find("wlijst2.adverteren"));
+    tapCentre(*t.rig.device, *t.rig.app->bovenbalkNode()->find("wlijst2.adverteren"));
     t.rig.device->advance(600);
     auto* form = dynamic_cast<modules::adverterenWidget*>(t.rig.app->module(4));
     ASSERT_NE(form, nullptr);

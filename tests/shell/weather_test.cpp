@@ -79,9 +79,9 @@ struct WeatherRig {
         rig.device->net().route("http://127.0.0.1:8470/buienradar/", std::move(feed));
         rig.start();
         rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->bovenbalk()->child("menu_btn"));
+        tapCentre(*rig.device, *rig.app->bovenbalkNode()->child("menu_btn"));
         rig.device->advance(2500);
-        tapCentre(*rig.device, *rig.app->bovenbalk()->find("wlijst2.weer"));
+        tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst2.weer"));
         rig.device->advance(350);
     }
     modules::hetweer& weer() { return *dynamic_cast<modules::hetweer*>(rig.app->module(1)); }
@@ -132,7 +132,7 @@ TEST(WeatherScreen, ClosingBeforeTheFeedAnswersLeavesNothingBehind) {
     EXPECT_FALSE(w.rig.app->lader().ladernu);
     w.rig.device->advance(400);
     EXPECT_EQ(w.weer().node()->parent(), nullptr);
-    tapCentre(*w.rig.device, *w.rig.app->bovenbalk()->find("wlijst2.weer"));
+    tapCentre(*w.rig.device, *w.rig.app->bovenbalkNode()->find("wlijst2.weer"));
     w.rig.device->advance(350);
     tapCentre(*w.rig.device, *w.weer().node()->find("widgetbalk.terug_btn"));
     EXPECT_EQ(w.rig.app->nav().scherm, shell::Scherm::voorpagina);
