@@ -55,18 +55,11 @@ Run runApp(const QString& dataDir, const QString& script, const QStringList& ext
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", display == Display::xvfb ? "xcb" : "offscreen");
-    // Under the sanitizers: the X display's GL driver is unloaded at exit with blocks of its own
+    // The sanitized app carries the web engine's allowances itself (ports/qt/sanitizer_allowances.cpp).
+    // In a real X display, the GL driver is unloaded at exit with blocks of its own
     // still held, which no stack can name; the offscreen runs keep the leak check on our code.
     if (display == Display::xvfb) env.insert("ASAN_OPTIONS", "new_delete_type_mismatch=0:detect_leaks=0");
     env.insert("ZDV_DATA_DIR", dataDir);
-    // Under the sanitizers the app gets this test binary's allowances: Qt WebEngine frees one of
-    // its objects with a mismatched size and leaks at exit, neither in our code.
-    QFile allowances(dataDir + "/lsan.supp");
-    if (!allowances.open(QIODevice::WriteOnly)) return {};
-    allowances.write("leak:libQt6WebEngineCore.so\nleak:libQt6WebEngineWidgets.so\nleak:libfontconfig.so\n");
-    allowances.close();
-    env.insert("ASAN_OPTIONS", "new_delete_type_mismatch=0");
-    env.insert("LSAN_OPTIONS", "suppressions=" + allowances.fileName());
     p.setProcessEnvironment(env);
     QFile f(dataDir + "/script.txt");
     if (!f.open(QIODevice::WriteOnly)) return {};
