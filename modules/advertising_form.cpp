@@ -1,22 +1,17 @@
 #include "modules/advertising_form.h"
 
 #include "modules/e_mail.h"
+#include "modules/form_field.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
 
 namespace modules {
 
 namespace {
-struct FieldSpec {
-    double y;
-    platform::Capitalise capitalise;
-    platform::Keyboard keyboard;
-};
-constexpr FieldSpec kFields[] = {{125, platform::Capitalise::Sentences, platform::Keyboard::Text},
-                                 {176, platform::Capitalise::Words, platform::Keyboard::Text},
-                                 {227, platform::Capitalise::None, platform::Keyboard::Number},
-                                 {278, platform::Capitalise::None, platform::Keyboard::Email}};
-constexpr int kMaxChars = 50;
+constexpr FormField kFields[] = {{125, 30, 50, platform::Capitalise::Sentences, platform::Keyboard::Text},
+                                 {176, 30, 50, platform::Capitalise::Words, platform::Keyboard::Text},
+                                 {227, 30, 50, platform::Capitalise::None, platform::Keyboard::Number},
+                                 {278, 30, 50, platform::Capitalise::None, platform::Keyboard::Email}};
 }  // namespace
 
 adverterenWidget::adverterenWidget(shell::appbasis& root, std::function<void()> sluit)
@@ -24,17 +19,8 @@ adverterenWidget::adverterenWidget(shell::appbasis& root, std::function<void()> 
       sluit_(std::move(sluit)),
       testenurl(root.inst().serverurl1),
       node_(root.library().make("adverterenWidget")) {
-    const double v = root_.canvas().verhouding;
-    for (std::size_t i = 0; i < velden_.size(); ++i) {
-        auto field = root_.device().createTextInput(false);
-        field->setRect({10 * v, kFields[i].y * v, 300 * v, 30 * v});
-        field->setFontSize(17 * v);
-        field->setMaxChars(kMaxChars);
-        field->setCapitalise(kFields[i].capitalise);
-        field->setKeyboard(kFields[i].keyboard);
-        field->setKeyboardClosed([this] { root_.device().clearFocus(); });
-        velden_[i] = std::move(field);
-    }
+    for (std::size_t i = 0; i < velden_.size(); ++i)
+        velden_[i] = makeFormField(root_.device(), root_.canvas().verhouding, kFields[i]);
     show("rood1", false);
     show("rood2", false);
     show("opsturen", false);

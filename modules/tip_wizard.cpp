@@ -1,5 +1,6 @@
 #include "modules/tip_wizard.h"
 
+#include "modules/form_field.h"
 #include "modules/tip_checks.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
@@ -8,18 +9,12 @@ namespace modules {
 
 namespace {
 
-struct FieldSpec {
-    bool multiline;
-    int maxChars;  // 0: no limit
-    platform::Capitalise capitalise;
-    platform::Keyboard keyboard;
-    double y, height;
-};
-constexpr FieldSpec kFields[] = {
-    {false, 50, platform::Capitalise::Sentences, platform::Keyboard::Text, 65, 30},
-    {true, 0, platform::Capitalise::Sentences, platform::Keyboard::Text, 120, 140},
-    {false, 50, platform::Capitalise::Words, platform::Keyboard::Text, 105, 30},
-    {false, 50, platform::Capitalise::None, platform::Keyboard::Email, 202, 30},
+// Title, text, name and e-mail address.
+constexpr FormField kFields[] = {
+    {65, 30, 50, platform::Capitalise::Sentences, platform::Keyboard::Text},
+    {120, 140, 0, platform::Capitalise::Sentences, platform::Keyboard::Text, true},
+    {105, 30, 50, platform::Capitalise::Words, platform::Keyboard::Text},
+    {202, 30, 50, platform::Capitalise::None, platform::Keyboard::Email},
 };
 
 constexpr const char* kKlaar =
@@ -47,18 +42,8 @@ tipwidget::tipwidget(shell::appbasis& root, std::function<void()> sluit)
     on("illu.draai_btn", [this] { fotodraaiF(); });
     on("widgetbalk.terug_btn", [this] { terug(root_.nav().scherm); });
     on("volgende_btn", [this] { volgende(); });
-    const double v = root_.canvas().verhouding;
-    for (std::size_t i = 0; i < velden_.size(); ++i) {
-        const auto& spec = kFields[i];
-        auto field = root_.device().createTextInput(spec.multiline);
-        field->setRect({10 * v, spec.y * v, 300 * v, spec.height * v});
-        field->setFontSize(17 * v);
-        field->setMaxChars(spec.maxChars);
-        field->setCapitalise(spec.capitalise);
-        field->setKeyboard(spec.keyboard);
-        field->setKeyboardClosed([this] { root_.device().clearFocus(); });
-        velden_[i] = std::move(field);
-    }
+    for (std::size_t i = 0; i < velden_.size(); ++i)
+        velden_[i] = makeFormField(root_.device(), root_.canvas().verhouding, kFields[i]);
     einde2F();
     on("opsturen.ok_btn", [this] { einde1F(); });
     on("opsturen.opsturen_btn", [this] { opsturenF(); });

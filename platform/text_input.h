@@ -20,6 +20,9 @@ class TextInput {
     virtual void setMaxChars(int n) = 0;
     virtual void setCapitalise(Capitalise c) = 0;
     virtual void setKeyboard(Keyboard k) = 0;
+    virtual void setAutoCorrect(bool on) = 0;
+    // The language of the keyboard's suggestions, e.g. "nl_NL".
+    virtual void setLocale(const std::string& locale) = 0;
     [[nodiscard]] virtual std::string text() const = 0;
     virtual void setText(const std::string& t) = 0;
     virtual void focus() = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -224,11 +225,21 @@ void QtTextInput::setKeyboard(platform::Keyboard k) {
     applyHints();
 }
 
+void QtTextInput::setAutoCorrect(bool on) {
+    autoCorrect_ = on;
+    applyHints();
+}
+
+void QtTextInput::setLocale(const std::string& locale) {
+    if (edit_) edit_->setLocale(QLocale(QString::fromStdString(locale)));
+}
+
 // Only hints for an input method: a desktop keyboard types what it types.
 void QtTextInput::applyHints() {
     if (!edit_) return;
     Qt::InputMethodHints h = Qt::ImhNone;
     if (capitalise_ == platform::Capitalise::None) h |= Qt::ImhNoAutoUppercase;
+    if (!autoCorrect_) h |= Qt::ImhNoPredictiveText;
     switch (keyboard_) {
         case platform::Keyboard::Email:
             h |= Qt::ImhEmailCharactersOnly;

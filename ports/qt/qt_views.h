@@ -76,6 +76,8 @@ class QtTextInput final : public platform::TextInput, public NativeView {
     void setMaxChars(int n) override;
     void setCapitalise(platform::Capitalise c) override;
     void setKeyboard(platform::Keyboard k) override;
+    void setAutoCorrect(bool on) override;
+    void setLocale(const std::string& locale) override;
     [[nodiscard]] std::string text() const override;
     void setText(const std::string& t) override;
     void focus() override;
@@ -100,6 +102,7 @@ class QtTextInput final : public platform::TextInput, public NativeView {
     int maxChars_ = 0;
     platform::Capitalise capitalise_ = platform::Capitalise::None;
     platform::Keyboard keyboard_ = platform::Keyboard::Text;
+    bool autoCorrect_ = false;
     bool attached_ = false;
     std::function<void()> onClosed_;
 };

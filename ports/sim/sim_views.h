@@ -77,6 +77,8 @@ class SimTextInput final : public platform::TextInput {
     void setMaxChars(int n) override { maxChars_ = n; }
     void setCapitalise(platform::Capitalise c) override { capitalise_ = c; }
     void setKeyboard(platform::Keyboard k) override { keyboard_ = k; }
+    void setAutoCorrect(bool on) override { autoCorrect_ = on; }
+    void setLocale(const std::string& locale) override { locale_ = locale; }
     [[nodiscard]] std::string text() const override { return text_; }
     void setText(const std::string& t) override { text_ = t; }
     // Only an attached field can take the focus, as on a phone.
@@ -104,6 +106,8 @@ class SimTextInput final : public platform::TextInput {
     [[nodiscard]] int maxChars() const { return maxChars_; }
     [[nodiscard]] platform::Capitalise capitalise() const { return capitalise_; }
     [[nodiscard]] platform::Keyboard keyboard() const { return keyboard_; }
+    [[nodiscard]] bool autoCorrect() const { return autoCorrect_; }
+    [[nodiscard]] const std::string& locale() const { return locale_; }
 
   private:
     bool multiline_;
@@ -114,6 +118,8 @@ class SimTextInput final : public platform::TextInput {
     int maxChars_ = 0;
     platform::Capitalise capitalise_ = platform::Capitalise::None;
     platform::Keyboard keyboard_ = platform::Keyboard::Text;
+    bool autoCorrect_ = false;
+    std::string locale_;
     std::string text_;
     bool focused_ = false;
     bool attached_ = false;

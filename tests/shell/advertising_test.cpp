@@ -55,6 +55,8 @@ TEST(AdvertisingForm, OpensWithItsFieldsAndTheFocusInTheFirst) {
     EXPECT_EQ(f.field(0).maxChars(), 50);
     EXPECT_NEAR(f.field(3).rect().y, 278 * f.rig.app->canvas().verhouding, 1e-9);
     EXPECT_NEAR(f.field(0).fontSize(), 17 * f.rig.app->canvas().verhouding, 1e-9);
+    EXPECT_TRUE(f.field(3).autoCorrect());
+    EXPECT_EQ(f.field(3).locale(), "nl_NL");
 }
 
 struct CheckCase {

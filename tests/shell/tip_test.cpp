@@ -44,6 +44,8 @@ TEST(TipWizard, TheMenuTileOpensItOnItsFirstStepWithTheFourFieldsAsSpecified) {
         EXPECT_NEAR(f.rect().width, 300 * v, 1e-9);
         EXPECT_NEAR(f.rect().height, s.height * v, 1e-9);
         EXPECT_NEAR(f.fontSize(), 17 * v, 1e-9);
+        EXPECT_TRUE(f.autoCorrect());
+        EXPECT_EQ(f.locale(), "nl_NL");
         EXPECT_EQ(f.attached(), s.attached);
     }
     EXPECT_TRUE(t.field(tipwidget::titelTXT).focused());

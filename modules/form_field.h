@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/device.h"
+#include "platform/text_input.h"
+
+namespace modules {
+
+// One native text field of the app's forms, in canvas units.
+struct FormField {
+    double y;
+    double height = 30;
+    int maxChars = 50;  // 0: no limit
+    platform::Capitalise capitalise = platform::Capitalise::Sentences;
+    platform::Keyboard keyboard = platform::Keyboard::Text;
+    bool multiline = false;
+};
+
+// The field 10 units from the left and 300 wide, in 17-unit type, Dutch auto-correction on; when
+// its keyboard closes the canvas takes the focus back, so that no field keeps it.
+[[nodiscard]] std::unique_ptr<platform::TextInput> makeFormField(platform::Device& device, double verhouding,
+                                                                 const FormField& spec);
+
+}  // namespace modules
