@@ -13,8 +13,7 @@ using namespace testing_support;
 struct LifeRig {
     LifeRig() : rig(opts()) {
         routeEdition(rig, EditionFixture{});
-        rig.start();
-        rig.device->advance(4000);
+        rig.startOnFrontPage();
     }
     static sim::SimOptions opts() {
         sim::SimOptions o;

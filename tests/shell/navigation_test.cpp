@@ -13,8 +13,7 @@ using namespace testing_support;
 struct NavRig {
     NavRig() {
         routeEdition(rig, EditionFixture{});
-        rig.start();
-        rig.device->advance(4000);
+        rig.startOnFrontPage();
     }
     shell::appbasis& app() { return *rig.app; }
     sim::SimWebView& view() { return *rig.device->webViews()[0]; }

@@ -12,8 +12,7 @@ using namespace testing_support;
 struct FrontRig {
     FrontRig() {
         routeEdition(rig, EditionFixture{});
-        rig.start();
-        rig.device->advance(3000);
+        rig.startOnFrontPage(3000);
     }
     void tapUnits(double x, double y) {
         const double v = rig.app->canvas().verhouding;

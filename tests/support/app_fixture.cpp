@@ -59,4 +59,11 @@ void AppRig::restartProcess() {
     app = std::make_unique<shell::appbasis>(*device, *library, demoSettings(), modules::bovenbalk::factory());
 }
 
+void AppRig::openFromMenu(const char* path, double ms) {
+    tapCentre(*device, *app->bovenbalkNode()->child("menu_btn"));
+    device->advance(2500);
+    tapCentre(*device, *app->bovenbalkNode()->find(path));
+    device->advance(ms);
+}
+
 }  // namespace testing_support

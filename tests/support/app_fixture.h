@@ -15,6 +15,18 @@ struct AppRig {
     // A second app on the same device state (a later start on the same phone).
     void restartProcess();
     void start() { app->start(); }
+    // Starts and lets the front page build (its edition routed beforehand).
+    void startOnFrontPage(double ms = 4000) {
+        start();
+        device->advance(ms);
+    }
+    // Opens the menu and taps its entry at `path` (as "wlijst2.weer"), then lets `ms` pass.
+    void openFromMenu(const char* path, double ms);
+    // The module of `slot` as the class a test knows it by.
+    template <typename T>
+    [[nodiscard]] T& module(std::size_t slot) {
+        return dynamic_cast<T&>(*app->module(slot));
+    }
 
     sim::SimOptions options;
     std::unique_ptr<sim::SimDevice> device;

@@ -46,8 +46,7 @@ struct MenuRig {
         routeEdition(rig, EditionFixture{});
         rig.device->net().route(std::string(kBase) + "tweets/wall.php?q=x&rpp=50",
                                 sim::Reply::ok(tweetsXml(80)));
-        rig.start();
-        rig.device->advance(4000);
+        rig.startOnFrontPage();
     }
     shell::appbasis& app() { return *rig.app; }
     modules::bovenbalk& topBar() { return dynamic_cast<modules::bovenbalk&>(app().menu()); }

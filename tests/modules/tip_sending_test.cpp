@@ -1,7 +1,7 @@
 // Sending a tip: the photo's upload chain in order, the tip itself, and every failing step.
 #include <gtest/gtest.h>
 
-#include "tests/shell/tip_rig.h"
+#include "tests/modules/tip_rig.h"
 
 namespace {
 

@@ -77,14 +77,10 @@ struct WeatherRig {
         routeEdition(rig, EditionFixture{});
         rig.device->net().route("http://127.0.0.1:8470/free/v1/weather.ashx*", sim::Reply::ok(forecast()));
         rig.device->net().route("http://127.0.0.1:8470/buienradar/", std::move(feed));
-        rig.start();
-        rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->bovenbalkNode()->child("menu_btn"));
-        rig.device->advance(2500);
-        tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst2.weer"));
-        rig.device->advance(350);
+        rig.startOnFrontPage();
+        rig.openFromMenu("wlijst2.weer", 350);
     }
-    modules::hetweer& weer() { return *dynamic_cast<modules::hetweer*>(rig.app->module(1)); }
+    modules::hetweer& weer() { return rig.module<modules::hetweer>(1); }
     sim::SimWebView& view() { return static_cast<sim::SimWebView&>(weer().view()); }
     AppRig rig;
 };

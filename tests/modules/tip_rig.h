@@ -52,17 +52,14 @@ struct TipRig {
     TipRig() {
         routeEdition(rig, EditionFixture{});
         routeServer(rig.device->net());
-        rig.start();
-        rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->bovenbalkNode()->child("menu_btn"));
-        rig.device->advance(2500);
-        open();
+        rig.startOnFrontPage();
+        rig.openFromMenu("wlijst1.tip", 600);
     }
     void open() {
         tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst1.tip"));
         rig.device->advance(600);
     }
-    tipwidget& wizard() { return *dynamic_cast<tipwidget*>(rig.app->module(3)); }
+    tipwidget& wizard() { return rig.module<tipwidget>(3); }
     sim::SimTextInput& field(tipwidget::Veld v) { return static_cast<sim::SimTextInput&>(wizard().veld(v)); }
     stage::Node::Ptr node(const char* path) { return wizard().node()->find(path); }
     bool shown(const char* path) {

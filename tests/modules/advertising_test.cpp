@@ -31,16 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct FormRig {
     FormRig() {
         routeEdition(rig, EditionFixture{});
-        rig.start();
-        rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->bovenbalkNode()->child("menu_btn"));
-        rig.device->advance(2500);
-        tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst2.adverteren"));
-        rig.device->advance(600);
+        rig.startOnFrontPage();
+        rig.openFromMenu("wlijst2.adverteren", 600);
     }
-    modules::adverterenWidget& form() {
-        return *dynamic_cast<modules::adverterenWidget*>(rig.app->module(4));
-    }
+    modules::adverterenWidget& form() { return rig.module<modules::adverterenWidget>(4); }
     sim::SimTextInput& field(std::size_t i) { return static_cast<sim::SimTextInput&>(form().veld(i)); }
     void send() { tapCentre(*rig.device, *form().node()->child("opsturen_btn")); }
     AppRig rig;

@@ -28,19 +28,15 @@ struct StatementRig {
         ed.statements = {{"4", "De boulevard moet autovrij."}};
         routeEdition(rig, ed);
         rig.device->net().route(std::string(kBase) + "twitterC2.php*", sim::Reply::ok(tweets(count)));
-        rig.start();
-        rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->bovenbalkNode()->child("menu_btn"));
-        rig.device->advance(2500);
-        tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst1.stelling"));
-        rig.device->advance(400);
+        rig.startOnFrontPage();
+        rig.openFromMenu("wlijst1.stelling", 400);
     }
     static sim::SimOptions opts() {
         sim::SimOptions o;
         o.start = {2014, 6, 12, 10, 0, 0, 0};
         return o;
     }
-    modules::SVDD& svdd() { return *dynamic_cast<modules::SVDD*>(rig.app->module(2)); }
+    modules::SVDD& svdd() { return rig.module<modules::SVDD>(2); }
     sim::SimWebView& wall() { return static_cast<sim::SimWebView&>(svdd().wallView()); }
     sim::SimWebView& tweet() { return static_cast<sim::SimWebView&>(svdd().tweetView()); }
     std::size_t feedRequests() {

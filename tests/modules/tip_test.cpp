@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/advertising_form.h"
-#include "tests/shell/tip_rig.h"
+#include "tests/modules/tip_rig.h"
 
 namespace {
 

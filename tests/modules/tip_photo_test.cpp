@@ -4,7 +4,7 @@
 #include "modules/photo_framing.h"
 #include "ports/common/qt_codec.h"
 #include "stage/picture.h"
-#include "tests/shell/tip_rig.h"
+#include "tests/modules/tip_rig.h"
 
 namespace {
 
