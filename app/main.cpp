@@ -137,6 +137,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     shell::appbasis app(device, library, *settings, modules::bovenbalk::factory());
+    // The screen number and the menu tell a reader's focus when to move on to a new screen.
+    device.accessibility().setScreenKey([&app] {
+        return std::to_string(shell::nummer(app.nav().scherm)) + (app.nav().menuNeer ? " menu" : "");
+    });
     device.show();
     app.start();
 

@@ -32,9 +32,12 @@ std::string articleBody(std::string_view body, bool ios) {
 std::string buildArticlePage(const ArticleFields& fields, bool ios) {
     std::string page;
     page.reserve(fields.bericht.size() + fields.titel.size() + fields.pic.size() + 640);
-    page += R"(<head><meta name="viewport" content="width=device-width, initial-scale=)";
+    // A language, a title and the picture's text, so that a screen reader reads the page as Dutch.
+    page += R"(<html lang="nl"><head><meta name="viewport" content="width=device-width, initial-scale=)";
     page += ios ? "0.8" : "1.0";
-    page += "\"/><style type=\"text/css\">\tbody {\tmargin: 10;\t}\t</style></head><body>";
+    page += "\"/><title>";
+    page += text::escapeHtml(fields.titel);
+    page += "</title><style type=\"text/css\">\tbody {\tmargin: 10;\t}\t</style></head><body>";
     if (ios) page += ' ';
 
     page += ios ? kTitleIos : kTitleAnd;
@@ -44,6 +47,8 @@ std::string buildArticlePage(const ArticleFields& fields, bool ios) {
     if (!fields.pic.empty()) {
         page += R"(<center><img src=")";
         page += text::escapeHtml(fields.pic);
+        page += R"(" alt="Foto: )";
+        page += text::escapeHtml(fields.titel);
         page += R"(" width="97%" style="margin:0; padding:0; margin-bottom:-3px;"border="none" /></center>)";
         page += "<br>";
     }
@@ -60,7 +65,7 @@ std::string buildArticlePage(const ArticleFields& fields, bool ios) {
 
     page += articleBody(fields.bericht, ios);
     page += "</P><br>";
-    page += "<br><br><br></body>";
+    page += "<br><br><br></body></html>";
     return page;
 }
 

@@ -27,9 +27,15 @@ ScrollList::ScrollList(shell::appbasis& root, stage::Node::Ptr list, stage::Node
       rijcheck_(root, [this] { return beweegt; }) {
     stilTick_ = stilcheck_.ticked().connect([this] { checkenF(); });
     keusTick_ = keuscheck_.ticked().connect([this] { interkiesF(); });
+    stage::Access access = list_->access();
+    access.scrollIntoView = [this](const stage::Rect& r) { showRange(r); };
+    list_->setAccess(std::move(access));
 }
 
 ScrollList::~ScrollList() {
+    stage::Access access = list_->access();
+    access.scrollIntoView = nullptr;
+    list_->setAccess(std::move(access));
     lift_.disconnect();
 }
 
@@ -69,6 +75,21 @@ double ScrollList::extent() const {
 // A list shorter than the area below the top bar rests at the top, not lower.
 double ScrollList::bottomBound() const {
     return std::min(root_.canvas().schermhoog - extent(), kRest);
+}
+
+void ScrollList::showRange(const stage::Rect& r) {
+    if (houvast) return;  // a finger holds the list
+    const double y = list_->y();
+    double target = y;
+    if (y + r.bottom() > root_.schermhoog) target = root_.schermhoog - r.bottom();
+    if (target + r.y < kRest) target = kRest - r.y;
+    target = std::clamp(target, std::min(bottomBound(), kRest), kRest);
+    if (target == y) return;
+    const bool gliding = beweegt;
+    root_.stage().tweens().stopAll(*list_);
+    list_->setY(target);
+    placeIndicator();
+    if (gliding) indiUit();  // the glide's own end will not come
 }
 
 void ScrollList::indicatorHeight() {

@@ -60,6 +60,9 @@ class ScrollList {
     [[nodiscard]] double extent() const;
     // The lowest resting y, never below the rest at the top.
     [[nodiscard]] double bottomBound() const;
+    // Moves the list, within its bounds, so that a rectangle of its own coordinates is on the
+    // screen below the top bar (a keyboard or screen reader reached a row out of sight).
+    void showRange(const stage::Rect& r);
 
     // The one-shot 700 ms open delay of taps (stop it at its first tick).
     [[nodiscard]] stage::Timer& eenklik() { return eenklik_; }

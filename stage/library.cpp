@@ -56,6 +56,16 @@ Rect parseRect(const pugi::xml_node& e) {
             e.attribute("h").as_double()};
 }
 
+// role="button" label="Menu": what the node is to a screen reader; a symbol's own apply to every instance.
+void applyAccess(Node& n, const pugi::xml_node& e) {
+    if (auto r = e.attribute("role")) {
+        Access a = n.access();
+        a.role = roleNamed(r.as_string());
+        n.setAccess(std::move(a));
+    }
+    if (auto l = e.attribute("label")) n.setAccessLabel(l.as_string());
+}
+
 void applyCommon(Node& n, const pugi::xml_node& e) {
     n.setName(e.attribute("name").as_string());
     n.setPos(e.attribute("x").as_double(), e.attribute("y").as_double());
@@ -68,6 +78,7 @@ void applyCommon(Node& n, const pugi::xml_node& e) {
     n.setMouseEnabled(e.attribute("mouseEnabled").as_bool(true));
     n.setMouseChildren(e.attribute("mouseChildren").as_bool(true));
     n.setCacheAsBitmap(e.attribute("cache").as_bool(false));
+    applyAccess(n, e);
     if (auto c = e.attribute("clip")) {
         double v[4] = {0, 0, 0, 0};
         std::sscanf(c.as_string(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
@@ -188,6 +199,7 @@ Node::Ptr Library::make(const std::string& symbol) const {
     auto it = symbols_.find(symbol);
     auto n = Node::make(symbol);
     if (it == symbols_.end()) return n;
+    applyAccess(*n, it->second);
     fillChildren(*n, it->second, 0);
     return n;
 }
@@ -217,6 +229,7 @@ Node::Ptr Library::build(const pugi::xml_node& e, int depth) const {
     } else if (tag == "use") {
         auto it = symbols_.find(e.attribute("symbol").as_string());
         n = Node::make();
+        if (it != symbols_.end()) applyAccess(*n, it->second);
         applyCommon(*n, e);
         if (it != symbols_.end()) fillChildren(*n, it->second, depth);
     } else if (tag == "shape") {

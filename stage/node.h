@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/access.h"
 #include "stage/geometry.h"
 #include "stage/signal.h"
 
@@ -117,6 +118,11 @@ class Node : public std::enable_shared_from_this<Node> {
     [[nodiscard]] Rect boundsInParent() const;
     [[nodiscard]] Node* root();
 
+    // What the node is to assistive technology: role, name, and scrolling for containers that scroll.
+    [[nodiscard]] const Access& access() const { return access_; }
+    void setAccess(Access a) { access_ = std::move(a); }
+    void setAccessLabel(std::string label) { access_.label = std::move(label); }
+
     // Change tracking for redraw and bitmap caches: bumped on any change in the subtree.
     [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
@@ -139,6 +145,7 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* parent_ = nullptr;  // non-owning: the parent owns this node
     std::vector<Ptr> children_;
     std::uint64_t revision_ = 0;
+    Access access_;
     Signal<const TouchEvent&> pressed_;
     Signal<const TouchEvent&> released_;
 };

@@ -185,9 +185,11 @@ QtDevice::QtDevice(QtOptions o)
     // field inside its window takes the focus.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window_.get(),
                      [this](Qt::ApplicationState state) { applicationState(state); });
+    access_ = std::make_unique<Accessibility>(*this);
 }
 
 QtDevice::~QtDevice() {
+    access_.reset();
     ticker_.stop();
     qApp->removeEventFilter(window_.get());
 }
@@ -223,6 +225,7 @@ void QtDevice::tick() {
 
 // Redraws when something changed and sleeps until the next timer or frame is due.
 void QtDevice::afterEvent() {
+    access_->afterEvent();
     if (stage_.takeChanged()) window_->update();
     const double wait = stage_.scheduler().nextDue() - elapsedMs();
     ticker_.start(static_cast<int>(std::clamp(std::ceil(wait), 0.0, 1000.0)));
@@ -233,6 +236,7 @@ void QtDevice::paint(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     renderer_.draw(p, stage_.top());
+    access_->drawFocus(p);
 }
 
 void QtDevice::press(QPointF px) {

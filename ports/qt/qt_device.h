@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "ports/common/qt_codec.h"
 #include "ports/common/renderer.h"
+#include "ports/qt/accessibility.h"
 #include "ports/qt/qt_http.h"
 #include "ports/qt/qt_views.h"
 #include "ports/qt/secret_store.h"
@@ -110,6 +111,7 @@ class QtDevice final : public platform::Device {
     void runEvent(const std::function<void()>& fn);
     [[nodiscard]] QtHttp& qtHttp() { return http_; }
     [[nodiscard]] QtPicker& photoPicker() { return picker_; }
+    [[nodiscard]] Accessibility& accessibility() { return *access_; }
     [[nodiscard]] SecretStore& secretStore() { return store_; }
 
     // platform::Device
@@ -161,6 +163,7 @@ class QtDevice final : public platform::Device {
     bool active_ = true;
     bool pickerOpen_ = false;
     bool exitRequested_ = false;
+    std::unique_ptr<Accessibility> access_;  // last: it goes first, while the window still stands
 };
 
 }  // namespace qtport

@@ -149,7 +149,11 @@ void QtWebView::goBack() {
 }
 
 std::string QtWebView::describe() const {
-    return "webview " + rectText(rect_) + (attached_ ? " attached " : " detached ") + location();
+    std::string out = "webview " + rectText(rect_) + (attached_ ? " attached " : " detached ") + location();
+    // The page's own title, as a screen reader announces it.
+    const QString title = view_ ? view_->title() : QString();
+    if (!title.isEmpty() && QUrl(title) != view_->url()) out += " \"" + title.toStdString() + "\"";
+    return out;
 }
 
 // ---- text input ----

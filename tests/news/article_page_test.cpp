@@ -10,14 +10,17 @@ using news::ArticleFields;
 
 // The pieces written out as the web view must receive them.
 constexpr const char* kHeadAnd =
-    "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>"
-    "<style type=\"text/css\">\tbody {\tmargin: 10;\t}\t</style></head><body>";
+    "<html lang=\"nl\"><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>"
+    "<title>Kermis op de boulevard</title><style type=\"text/css\">\tbody {\tmargin: "
+    "10;\t}\t</style></head><body>";
 constexpr const char* kHeadIos =
-    "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
-    "<style type=\"text/css\">\tbody {\tmargin: 10;\t}\t</style></head><body> ";
+    "<html lang=\"nl\"><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
+    "<title>Kermis op de boulevard</title><style type=\"text/css\">\tbody {\tmargin: "
+    "10;\t}\t</style></head><body> ";
 constexpr const char* kTitleAnd = "<B><P STYLE=\"font-family:arial;font-size: 18pt;\">";
 constexpr const char* kTitleIos = "<B><P STYLE=\"font-family:arial;font-size: 24pt;\">";
 constexpr const char* kPicOpen = "<center><img src=\"";
+constexpr const char* kAlt = "\" alt=\"Foto: Kermis op de boulevard";
 constexpr const char* kPicClose =
     "\" width=\"97%\" style=\"margin:0; padding:0; margin-bottom:-3px;\"border=\"none\" /></center><br>";
 constexpr const char* kDateAnd = "<P STYLE=\"font-family:arial;\"><i><FONT COLOR=\"999999\">";
@@ -26,7 +29,7 @@ constexpr const char* kDateEndAnd = "</FONT></i><br>";
 constexpr const char* kDateEndIos = "</FONT></i></P><P STYLE=\"font-family:arial;font-size: 14pt;\">";
 constexpr const char* kParaAnd = "<P STYLE=\"font-family:arial;\">";
 constexpr const char* kParaIos = "<P STYLE=\"font-family:arial;font-size: 14pt;\">";
-constexpr const char* kEnd = "</P><br><br><br><br></body>";
+constexpr const char* kEnd = "</P><br><br><br><br></body></html>";
 
 struct PageCase {
     const char* name;
@@ -49,15 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
     Platforms, ArticlePage,
     testing::Values(PageCase{"AndroidWithPicture", false, kPic,
                              std::string(kHeadAnd) + kTitleAnd + "Kermis op de boulevard</P></B>" + kPicOpen +
-                                 kPic + kPicClose + kDateAnd + "04-06-2014 09:05" + kDateEndAnd + kParaAnd +
-                                 "Een draaimolen.</p>" + kEnd},
+                                 kPic + kAlt + kPicClose + kDateAnd + "04-06-2014 09:05" + kDateEndAnd +
+                                 kParaAnd + "Een draaimolen.</p>" + kEnd},
                     PageCase{"AndroidWithoutPicture", false, "",
                              std::string(kHeadAnd) + kTitleAnd + "Kermis op de boulevard</P></B>" + kDateAnd +
                                  "04-06-2014 09:05" + kDateEndAnd + kParaAnd + "Een draaimolen.</p>" + kEnd},
                     PageCase{"IosWithPicture", true, kPic,
                              std::string(kHeadIos) + kTitleIos + "Kermis op de boulevard</P></B>" + kPicOpen +
-                                 kPic + kPicClose + kDateIos + "04-06-2014 09:05" + kDateEndIos + kParaIos +
-                                 "Een draaimolen.</p>" + kEnd},
+                                 kPic + kAlt + kPicClose + kDateIos + "04-06-2014 09:05" + kDateEndIos +
+                                 kParaIos + "Een draaimolen.</p>" + kEnd},
                     PageCase{"IosWithoutPicture", true, "",
                              std::string(kHeadIos) + kTitleIos + "Kermis op de boulevard</P></B>" + kDateIos +
                                  "04-06-2014 09:05" + kDateEndIos + kParaIos + "Een draaimolen.</p>" + kEnd}),
@@ -102,7 +105,9 @@ TEST(ArticlePageEscaping, TitleDateAndPictureAddressAreText) {
     EXPECT_NE(page.find(std::string(kDateAnd) + "&lt;i&gt;&#39;morgen&#39;&lt;/i&gt;" + kDateEndAnd),
               std::string::npos);
     EXPECT_NE(page.find(std::string(kPicOpen) + "http://x/a.jpg?a=1&amp;b=&quot;2&quot; onerror=&#39;x&#39;" +
-                        kPicClose),
+                        "\" alt=\"Foto: Tom &amp; Jerry &lt;b&gt;&quot;live&quot;&lt;/b&gt;" + kPicClose),
+              std::string::npos);
+    EXPECT_NE(page.find("<title>Tom &amp; Jerry &lt;b&gt;&quot;live&quot;&lt;/b&gt;</title>"),
               std::string::npos);
     // The body is the feed's HTML and is not escaped.
     EXPECT_NE(page.find(std::string(kParaAnd) + "<b>vet</b></p>" + kEnd), std::string::npos);

@@ -1,0 +1,300 @@
+#include "ports/qt/accessibility.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "ports/qt/accessible_node.h"
+#include "ports/qt/qt_device.h"
+
+namespace qtport {
+
+namespace {
+
+constexpr const char* kOwnerProperty = "zdvAccessibility";
+constexpr int kTapMs = 60;      // between the press and the release of a tap made for a reader
+constexpr int kSettleMs = 650;  // a new screen has slid in by then
+constexpr double kRingWidth = 3;
+
+QAccessibleInterface* windowFactory(const QString&, QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return nullptr;
+    const QVariant owner = w->property(kOwnerProperty);
+    if (!owner.isValid()) return nullptr;
+    return new AccessibleWindow(w, *reinterpret_cast<Accessibility*>(owner.value<quintptr>()));
+}
+
+// The reading-order band of a native view's centre, as the tree orders the top level.
+double band(double centreY) {
+    return std::floor(centreY / 8);
+}
+
+}  // namespace
+
+Accessibility::Accessibility(QtDevice& device) : device_(device) {
+    window().setProperty(kOwnerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    QAccessible::installFactory(windowFactory);
+    qApp->installEventFilter(this);
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, [this] { settle(); });
+    release_.setSingleShot(true);
+    connect(&release_, &QTimer::timeout, this, [this] { device_.release(releaseAt_); });
+}
+
+Accessibility::~Accessibility() {
+    qApp->removeEventFilter(this);
+    for (const auto& [node, e] : interfaces_) QAccessible::deleteAccessibleInterface(e.id);
+    window().setProperty(kOwnerProperty, QVariant());
+    QAccessible::removeFactory(windowFactory);
+}
+
+QWidget& Accessibility::window() const {
+    return device_.window();
+}
+
+AccessTree Accessibility::tree() const {
+    QWidget* w = &device_.window();
+    return AccessTree(device_.stage().top(), w->width(), w->height(), [w](stage::Point p) {
+        return w->childAt(QPoint(static_cast<int>(p.x), static_cast<int>(p.y))) != nullptr;
+    });
+}
+
+QAccessibleInterface* Accessibility::interfaceFor(stage::Node* n) {
+    if (!n) return nullptr;
+    auto it = interfaces_.find(n);
+    if (it != interfaces_.end()) {
+        if (it->second.node.lock().get() == n) return QAccessible::accessibleInterface(it->second.id);
+        QAccessible::deleteAccessibleInterface(it->second.id);  // a new node where a gone one was
+        interfaces_.erase(it);
+    }
+    auto* iface = new AccessibleNode(*this, n->weak_from_this());
+    const auto id = QAccessible::registerAccessibleInterface(iface);
+    interfaces_[n] = {n->weak_from_this(), id};
+    return iface;
+}
+
+void Accessibility::purge() {
+    for (auto it = interfaces_.begin(); it != interfaces_.end();) {
+        if (it->second.node.expired()) {
+            QAccessible::deleteAccessibleInterface(it->second.id);
+            it = interfaces_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+stage::Node* Accessibility::focusedNode() const {
+    return focus_.lock().get();
+}
+
+bool Accessibility::activate(stage::Node& n) {
+    bringIntoView(n);
+    const auto at = tree().tapPoint(n);
+    if (!at) return false;
+    if (release_.isActive()) {  // the tap before this one ends first
+        release_.stop();
+        device_.release(releaseAt_);
+    }
+    releaseAt_ = QPointF(at->x, at->y);
+    device_.press(releaseAt_);
+    release_.start(kTapMs);
+    return true;
+}
+
+void Accessibility::bringIntoView(stage::Node& n) {
+    const AccessTree t = tree();
+    if (t.showing(n)) return;
+    stage::Node* list = t.scroller(n);
+    if (!list) return;
+    const auto toList = list->matrixToRoot().inverted();
+    if (!toList) return;
+    const stage::Rect r = toList->mapBounds(t.bounds(n));
+    device_.runEvent([&] { list->access().scrollIntoView(r); });
+}
+
+bool Accessibility::focus(stage::Node& n) {
+    const auto order = tree().focusOrder();
+    if (std::find(order.begin(), order.end(), &n) == order.end()) return false;
+    focusStop({&n, nullptr});
+    return true;
+}
+
+std::vector<Accessibility::Stop> Accessibility::stops() const {
+    std::vector<Stop> out;
+    const AccessTree t = tree();
+    std::vector<QWidget*> views;
+    for (QObject* o : window().children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w->isVisible() && !w->isWindow()) views.push_back(w);
+    }
+    std::sort(views.begin(), views.end(),
+              [](QWidget* a, QWidget* b) { return a->geometry().center().y() < b->geometry().center().y(); });
+    auto view = views.begin();
+    for (stage::Node* n : t.focusOrder()) {
+        stage::Rect r = t.visibleRect(*n);
+        if (r.empty()) r = t.bounds(*n);
+        // A native view comes before the first node of a later band; a node out of sight in a list
+        // keeps the place of the list.
+        const double nodeBand = t.showing(*n) ? band(r.y + r.height / 2) : -1;
+        while (view != views.end() && nodeBand >= 0 && band((*view)->geometry().center().y()) < nodeBand) {
+            out.push_back({nullptr, *view++});
+        }
+        out.push_back({n, nullptr});
+    }
+    for (; view != views.end(); ++view) out.push_back({nullptr, *view});
+    return out;
+}
+
+int Accessibility::currentStop(const std::vector<Stop>& s) const {
+    QWidget* has = QApplication::focusWidget();
+    const stage::Node* node = focusedNode();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i].node && s[i].node == node && has == &window()) return static_cast<int>(i);
+        if (s[i].view && has && (has == s[i].view || s[i].view->isAncestorOf(has)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Accessibility::moveFocus(bool forward) {
+    keyboardUsed_ = true;
+    const auto s = stops();
+    remember(s);
+    if (s.empty()) return;
+    const int n = static_cast<int>(s.size());
+    const int at = currentStop(s);
+    const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    focusStop(s[static_cast<std::size_t>(next)]);
+}
+
+void Accessibility::focusStop(const Stop& s) {
+    if (s.view) {
+        focus_.reset();
+        s.view->setFocus(Qt::TabFocusReason);
+        window().update();
+        return;
+    }
+    bringIntoView(*s.node);
+    focus_ = s.node->weak_from_this();
+    window().setFocus(Qt::TabFocusReason);
+    window().update();
+    notifyFocus();
+}
+
+void Accessibility::notifyFocus() {
+    stage::Node* n = focusedNode();
+    if (!n || !QAccessible::isActive()) return;
+    QAccessibleEvent e(interfaceFor(n), QAccessible::Focus);
+    QAccessible::updateAccessibility(&e);
+}
+
+void Accessibility::remember(const std::vector<Stop>& s) {
+    knownNodes_.clear();
+    knownViews_.clear();
+    for (const auto& stop : s) {
+        if (stop.node) knownNodes_.push_back(stop.node->weak_from_this());
+        if (stop.view) knownViews_.emplace_back(stop.view);
+    }
+}
+
+// The screen changed a moment ago: the focus goes to the first stop that is new on it, a dialog's
+// first button before all else.
+void Accessibility::settle() {
+    const auto s = stops();
+    const Stop* target = nullptr;
+    const AccessTree t = tree();
+    for (const auto& stop : s) {
+        if (stop.node && t.parentOf(*stop.node) &&
+            t.parentOf(*stop.node)->access().role == stage::Role::Dialog) {
+            target = &stop;
+            break;
+        }
+    }
+    for (const auto& stop : s) {
+        if (target) break;
+        const bool known = stop.node ? std::any_of(knownNodes_.begin(), knownNodes_.end(),
+                                                   [&](const auto& k) { return k.lock().get() == stop.node; })
+                                     : std::any_of(knownViews_.begin(), knownViews_.end(),
+                                                   [&](const auto& k) { return k.data() == stop.view; });
+        if (!known) target = &stop;
+    }
+    remember(s);
+    if (target) focusStop(*target);
+}
+
+std::string Accessibility::screenNow() const {
+    std::string key = screenKey_ ? screenKey_() : std::string();
+    // A dialog that shows is a screen of its own.
+    std::vector<const stage::Node*> todo{&device_.stage().top()};
+    while (!todo.empty()) {
+        const stage::Node* n = todo.back();
+        todo.pop_back();
+        if (!n->visible()) continue;
+        if (n->access().role == stage::Role::Dialog) {
+            key += "|" + std::to_string(reinterpret_cast<std::uintptr_t>(n));
+            continue;
+        }
+        for (const auto& c : n->children()) todo.push_back(c.get());
+    }
+    return key;
+}
+
+void Accessibility::afterEvent() {
+    purge();
+    if (auto n = focus_.lock(); n && !tree().exposed(*n)) {
+        focus_.reset();
+        window().update();
+    }
+    if (!keyboardUsed_ && !QAccessible::isActive()) return;
+    const std::string now = screenNow();
+    if (now == screen_) return;
+    screen_ = now;
+    settle_.start(kSettleMs);
+}
+
+void Accessibility::drawFocus(QPainter& p) const {
+    stage::Node* n = focusedNode();
+    if (!n || !window().hasFocus()) return;
+    const stage::Rect r = tree().visibleRect(*n);
+    if (r.empty()) return;
+    const double inset = kRingWidth / 2 + 1;
+    const QRectF ring(r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    // Sand on the paper-blue bars, deep blue inside it for the white rows.
+    p.setPen(QPen(QColor(0xE9, 0xC4, 0x6A), kRingWidth));
+    p.drawRoundedRect(ring, 6, 6);
+    p.setPen(QPen(QColor(0x0A, 0x36, 0x56), 1.5));
+    p.drawRoundedRect(ring.adjusted(kRingWidth, kRingWidth, -kRingWidth, -kRingWidth), 4, 4);
+    p.restore();
+}
+
+bool Accessibility::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != &window()) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    switch (k->key()) {
+        case Qt::Key_Tab:
+            moveFocus(!(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        case Qt::Key_Backtab:
+            moveFocus(false);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (w != &window()) return false;  // a web view or text field has the key
+            if (auto n = focus_.lock()) activate(*n);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace qtport
