@@ -81,9 +81,11 @@ void ScrollList::showRange(const stage::Rect& r) {
     if (houvast) return;  // a finger holds the list
     const double y = list_->y();
     double target = y;
-    if (y + r.bottom() > root_.schermhoog) target = root_.schermhoog - r.bottom();
+    if (y + r.bottom() > root_.canvas().schermhoog) target = root_.canvas().schermhoog - r.bottom();
     if (target + r.y < kRest) target = kRest - r.y;
-    target = std::clamp(target, std::min(bottomBound(), kRest), kRest);
+    // The bottom bound leaves the last rows below the screen; a reader must reach them too.
+    const double lowest = std::min(bottomBound(), root_.canvas().schermhoog - r.bottom());
+    target = std::clamp(target, std::min(lowest, kRest), kRest);
     if (target == y) return;
     const bool gliding = beweegt;
     root_.stage().tweens().stopAll(*list_);

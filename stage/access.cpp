@@ -35,6 +35,21 @@ void collect(const Node& n, std::string& out) {
     }
 }
 
+// The names of the nearest nodes with a role of their own inside n.
+void nestedNames(const Node& n, std::string& out) {
+    for (const auto& c : n.children()) {
+        if (!c->visible()) continue;
+        if (c->access().role == Role::None) {
+            nestedNames(*c, out);
+            continue;
+        }
+        const std::string inner = accessibleName(*c);
+        if (inner.empty()) continue;
+        if (!out.empty()) out += ", ";
+        out += inner;
+    }
+}
+
 }  // namespace
 
 Role roleNamed(std::string_view name) {
@@ -55,6 +70,8 @@ std::string accessibleName(const Node& n) {
     for (const auto& c : n.children()) {
         if (c->access().role == Role::None) collect(*c, out);
     }
+    // Nothing of its own to read (a slide that shows an advertisement): what it holds names it.
+    if (out.empty()) nestedNames(n, out);
     return out;
 }
 

@@ -138,8 +138,12 @@ bool AccessTree::reachable(const stage::Node& n) const {
 
 void AccessTree::focusables(const stage::Node& n, std::vector<stage::Node*>& out) const {
     for (stage::Node* c : children(n)) {
-        if (stage::actionable(c->access().role) && reachable(*c)) out.push_back(c);
-        focusables(*c, out);
+        // What can be tapped inside something that can be tapped is the same stop.
+        if (stage::actionable(c->access().role)) {
+            if (reachable(*c)) out.push_back(c);
+        } else {
+            focusables(*c, out);
+        }
     }
 }
 

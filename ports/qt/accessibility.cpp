@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kOwnerProperty = "zdvAccessibility";
 constexpr int kTapMs = 60;      // between the press and the release of a tap made for a reader
-constexpr int kSettleMs = 650;  // a new screen has slid in by then
+constexpr int kSettleMs = 450;  // a new screen has mostly slid in by then
+constexpr int kSettleAgainMs = 150;
+constexpr int kSettleTries = 12;
 constexpr double kRingWidth = 3;
 
 QAccessibleInterface* windowFactory(const QString&, QObject* o) {
@@ -38,7 +40,8 @@ Accessibility::Accessibility(QtDevice& device) : device_(device) {
     QAccessible::installFactory(windowFactory);
     qApp->installEventFilter(this);
     settle_.setSingleShot(true);
-    connect(&settle_, &QTimer::timeout, this, [this] { settle(); });
+    // As an event of the app: the clock first brought up to date, so what slides has arrived.
+    connect(&settle_, &QTimer::timeout, this, [this] { device_.runEvent([this] { settle(); }); });
     release_.setSingleShot(true);
     connect(&release_, &QTimer::timeout, this, [this] { device_.release(releaseAt_); });
 }
@@ -128,7 +131,10 @@ std::vector<Accessibility::Stop> Accessibility::stops() const {
     std::vector<QWidget*> views;
     for (QObject* o : window().children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && w->isVisible() && !w->isWindow()) views.push_back(w);
+        // A page rendered unseen beside the screen is not a stop.
+        if (w && w->isVisible() && !w->isWindow() && w->geometry().intersects(window().rect())) {
+            views.push_back(w);
+        }
     }
     std::sort(views.begin(), views.end(),
               [](QWidget* a, QWidget* b) { return a->geometry().center().y() < b->geometry().center().y(); });
@@ -204,6 +210,21 @@ void Accessibility::remember(const std::vector<Stop>& s) {
 // first button before all else.
 void Accessibility::settle() {
     const auto s = stops();
+    // Still sliding in (or a view still to come): look again a little later, for two seconds at most.
+    std::vector<const void*> shape;
+    const AccessTree now = tree();
+    for (const auto& stop : s) {
+        shape.push_back(stop.node ? static_cast<const void*>(stop.node) : stop.view);
+        shape.push_back(stop.node && now.showing(*stop.node) ? stop.node : nullptr);
+    }
+    if (shape != settling_ && settleTries_ < kSettleTries) {
+        settling_ = std::move(shape);
+        ++settleTries_;
+        settle_.start(kSettleAgainMs);
+        return;
+    }
+    settling_.clear();
+    settleTries_ = 0;
     const Stop* target = nullptr;
     const AccessTree t = tree();
     for (const auto& stop : s) {
@@ -252,6 +273,8 @@ void Accessibility::afterEvent() {
     const std::string now = screenNow();
     if (now == screen_) return;
     screen_ = now;
+    settling_.clear();
+    settleTries_ = 0;
     settle_.start(kSettleMs);
 }
 

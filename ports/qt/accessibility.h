@@ -82,6 +82,8 @@ class Accessibility final : public QObject {
     std::string screen_;
     bool keyboardUsed_ = false;
     QTimer settle_;
+    std::vector<const void*> settling_;  // the stops at the last look, while the screen settles
+    int settleTries_ = 0;
     QTimer release_;
     QPointF releaseAt_;
 };

@@ -163,6 +163,16 @@ QStringList AccessibleNode::keyBindingsForAction(const QString& action) const {
 AccessibleWindow::AccessibleWindow(QWidget* w, Accessibility& owner)
     : QAccessibleWidget(w, QAccessible::Window), owner_(owner) {}
 
+// Native views that are not shown (a web view detached for now) are not part of the screen.
+std::vector<QAccessibleInterface*> AccessibleWindow::views() const {
+    std::vector<QAccessibleInterface*> out;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+        QAccessibleInterface* c = QAccessibleWidget::child(i);
+        if (c && !c->state().invisible) out.push_back(c);
+    }
+    return out;
+}
+
 std::vector<stage::Node*> AccessibleWindow::nodes() const {
     const AccessTree tree = owner_.tree();
     return tree.children(*tree.top());
@@ -172,11 +182,13 @@ QAccessibleInterface* AccessibleWindow::child(int index) const {
     const auto n = nodes();
     if (index < 0) return nullptr;
     if (index < static_cast<int>(n.size())) return owner_.interfaceFor(n[static_cast<std::size_t>(index)]);
-    return QAccessibleWidget::child(index - static_cast<int>(n.size()));
+    const auto v = views();
+    const auto i = static_cast<std::size_t>(index) - n.size();
+    return i < v.size() ? v[i] : nullptr;
 }
 
 int AccessibleWindow::childCount() const {
-    return static_cast<int>(nodes().size()) + QAccessibleWidget::childCount();
+    return static_cast<int>(nodes().size() + views().size());
 }
 
 int AccessibleWindow::indexOfChild(const QAccessibleInterface* child) const {
@@ -185,8 +197,9 @@ int AccessibleWindow::indexOfChild(const QAccessibleInterface* child) const {
         const auto it = std::find(n.begin(), n.end(), c->node());
         return it == n.end() ? -1 : static_cast<int>(it - n.begin());
     }
-    const int i = QAccessibleWidget::indexOfChild(child);
-    return i < 0 ? -1 : i + static_cast<int>(n.size());
+    const auto v = views();
+    const auto it = std::find(v.begin(), v.end(), child);
+    return it == v.end() ? -1 : static_cast<int>(n.size() + static_cast<std::size_t>(it - v.begin()));
 }
 
 QAccessibleInterface* AccessibleWindow::childAt(int x, int y) const {

@@ -54,6 +54,7 @@ class AccessibleWindow final : public QAccessibleWidget {
 
   private:
     [[nodiscard]] std::vector<stage::Node*> nodes() const;
+    [[nodiscard]] std::vector<QAccessibleInterface*> views() const;
     Accessibility& owner_;
 };
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "ports/qt/secret_store.h"
+#include "ports/qt/tests/support.h"
 
 namespace {
 
@@ -173,29 +174,10 @@ TEST(App, RefusesBadScriptsAndOptions) {
 
 #ifdef ZDV_SERVER_BIN
 // The demo server on a free loopback port, stopped when the test ends.
-class DemoServer {
+class DemoServer : public qttest::DemoServer {
   public:
-    explicit DemoServer(const QString& dataDir, const QStringList& extra = {}) {
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(ZDV_SERVER_BIN, QStringList{"--port", "0", "--data", dataDir} + extra);
-        for (int i = 0; i < 100 && base_.isEmpty(); ++i) {
-            process_.waitForReadyRead(100);
-            output_ += QString::fromUtf8(process_.readAll());
-            const auto at = output_.indexOf("listening on ");
-            if (at >= 0 && output_.indexOf('\n', at) > at)
-                base_ = output_.mid(at + 13).section('\n', 0, 0).trimmed();
-        }
-    }
-    ~DemoServer() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-    }
-    [[nodiscard]] const QString& base() const { return base_; }
-
-  private:
-    QProcess process_;
-    QString output_;
-    QString base_;
+    explicit DemoServer(const QString& dataDir, const QStringList& extra = {})
+        : qttest::DemoServer(ZDV_SERVER_BIN, dataDir, extra) {}
 };
 
 TEST(App, BuildsTheFrontPageFromTheDemoServer) {

@@ -67,4 +67,21 @@ void LoopbackServer::readFrom(QTcpSocket* s) {
     s->disconnectFromHost();
 }
 
+DemoServer::DemoServer(const QString& program, const QString& dataDir, const QStringList& extra) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(program, QStringList{"--port", "0", "--data", dataDir} + extra);
+    for (int i = 0; i < 100 && base_.isEmpty(); ++i) {
+        process_.waitForReadyRead(100);
+        output_ += QString::fromUtf8(process_.readAll());
+        const auto at = output_.indexOf("listening on ");
+        if (at >= 0 && output_.indexOf('\n', at) > at)
+            base_ = output_.mid(at + 13).section('\n', 0, 0).trimmed();
+    }
+}
+
+DemoServer::~DemoServer() {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) process_.kill();
+}
+
 }  // namespace qttest

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
+#include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -41,6 +43,22 @@ class LoopbackServer {
     QTcpServer server_;
     std::map<QTcpSocket*, QByteArray> buffers_;
     std::vector<SeenRequest> seen_;
+};
+
+// The demo server (the executable at `program`) on a free loopback port, stopped when it goes.
+class DemoServer {
+  public:
+    DemoServer(const QString& program, const QString& dataDir, const QStringList& extra = {});
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+    // The server's base address ending in '/', empty when it did not start.
+    [[nodiscard]] const QString& base() const { return base_; }
+
+  private:
+    QProcess process_;
+    QString output_;
+    QString base_;
 };
 
 }  // namespace qttest
