@@ -104,7 +104,7 @@ class QtDevice final : public platform::Device {
     void turn(Turn t);
     void setActive(bool active);
     [[nodiscard]] bool exitRequested() const { return exitRequested_; }
-    // The native views shown now, one line each.
+    // The native views shown now, one line each (a web view's page title on a line under it).
     [[nodiscard]] std::vector<std::string> nativeViews() const;
     // Runs work as one event of the app: the clock is brought up to date first, the screen redrawn
     // after. Nested calls run the work directly.

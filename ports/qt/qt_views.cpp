@@ -150,9 +150,9 @@ void QtWebView::goBack() {
 
 std::string QtWebView::describe() const {
     std::string out = "webview " + rectText(rect_) + (attached_ ? " attached " : " detached ") + location();
-    // The page's own title, as a screen reader announces it.
+    // The page's own title, as a screen reader announces it, on a line of its own.
     const QString title = view_ ? view_->title() : QString();
-    if (!title.isEmpty() && QUrl(title) != view_->url()) out += " \"" + title.toStdString() + "\"";
+    if (!title.isEmpty() && QUrl(title) != view_->url()) out += "\n    title \"" + title.toStdString() + "\"";
     return out;
 }
 

@@ -127,7 +127,7 @@ class LiveApp : public ::testing::Test {
         if (shell::nummer(app_->nav().scherm) != 1) return false;
         for (const auto& v : device_->nativeViews()) {
             if (v.starts_with("webview") && v.find(" attached ") != std::string::npos &&
-                v.ends_with("\"" + title + "\"")) {
+                v.ends_with("\n    title \"" + title + "\"")) {
                 return true;
             }
         }

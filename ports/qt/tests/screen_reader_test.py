@@ -130,7 +130,7 @@ def main():
         def article():
             text = read_tree(tree)
             views = text.split("\nviews\n", 1)[-1]
-            return "scherm 1\n" in text and re.search(r'webview .* attached .*"' + re.escape(title) + '"', views)
+            return "scherm 1\n" in text and re.search(r'webview .* attached .*\n +title "' + re.escape(title) + '"', views)
 
         wait_for("the article of the pressed row", article, 20)
         print(f"pressed {title!r} through AT-SPI; the article shows")
