@@ -61,7 +61,7 @@ class LiveApp : public ::testing::Test {
         });
         device_->show();
         app_->start();
-        ASSERT_TRUE(qttest::waitFor([this] { return app_->gestart && rows().size() >= 12; }, 30000))
+        ASSERT_TRUE(qttest::waitFor([this] { return app_->lader().gestart && rows().size() >= 12; }, 30000))
             << "the front page was not built";
     }
     void TearDown() override {
@@ -134,7 +134,7 @@ class LiveApp : public ::testing::Test {
         return false;
     }
     std::string rowName(int block, int index) {
-        const auto& it = app_->lijsten[static_cast<std::size_t>(block)][static_cast<std::size_t>(index)];
+        const auto& it = app_->lijsten()[static_cast<std::size_t>(block)][static_cast<std::size_t>(index)];
         return it.titel + ", " + it.pubdt + (it.isTip() ? ", tip" : "");
     }
 
