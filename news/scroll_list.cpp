@@ -68,8 +68,11 @@ void ScrollList::disarm() {
     if (stilcheck_.running() || keuscheck_.running() || houvast) endPress();
 }
 
+// Measured from the list's own top, where the first row lies: the pull-to-refresh texts above it
+// are no part of what scrolls into view.
 double ScrollList::extent() const {
-    return list_->height() - kExtentMargin;
+    const stage::Rect b = list_->localBounds();
+    return b.empty() ? 0 : b.bottom();
 }
 
 // A list shorter than the area below the top bar rests at the top, not lower.

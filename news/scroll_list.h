@@ -36,7 +36,6 @@ class ScrollList {
     static constexpr double kStill = 2;                 // finger move per 40 ms that counts as still
     static constexpr double kOvershootTop = 100;
     static constexpr double kOvershootBottom = 33.33333;  // past the bottom bound
-    static constexpr double kExtentMargin = 200;
 
     // Attach and detach the per-frame update and the press handler. Idempotent. Detaching during a
     // press ends it where the list is.
@@ -56,7 +55,8 @@ class ScrollList {
 
     // The indicator's height for the list's current extent.
     void indicatorHeight();
-    // H: the list's scrollable height.
+    // H: the list's scrollable height, from its top to the bottom of its last row or banner; at the
+    // bottom bound that bottom meets the bottom of the screen.
     [[nodiscard]] double extent() const;
     // The lowest resting y, never below the rest at the top.
     [[nodiscard]] double bottomBound() const;

@@ -177,11 +177,18 @@ TEST(ScrollList, BeyondEitherEndTheListMovesAtThreeTenthsAndSettlesBack) {
     }
 }
 
-TEST(ScrollList, ExtentAndBottomBoundFollowTheListHeight) {
+TEST(ScrollList, PushedPastItsEndTheContentSettlesWithItsBottomOnTheScreensBottom) {
     ListRig r(2000);
-    // Height from the refresh text at -52 to the content's end.
-    EXPECT_NEAR(r.scroll->extent(), 2052 - 200, 1e-9);
-    EXPECT_NEAR(r.scroll->bottomBound(), r.app.canvas().schermhoog - 1852, 1e-9);
+    r.list->setY(-1400);
+    r.press(160, 400);
+    r.frame();
+    r.drag(-300, 20);
+    r.wait(100);
+    r.release();
+    r.wait(kSettle);
+    // In pixels: the refresh texts above the content take no part in how far it scrolls.
+    const auto content = r.list->child("inhoud");
+    EXPECT_NEAR(r.list->localToGlobal({0, content->boundsInParent().bottom()}).y, 800, 1e-6);
 }
 
 TEST(ScrollList, IndicatorFadesInFollowsTheListAndFadesOut) {
