@@ -105,7 +105,7 @@ void weerwidget::aniTimerF() {
     }
     auto bar = balken_[bteller_];
     auto& tweens = root_.stage().tweens();
-    tweens.to(bar, stage::Prop::Alpha, 1, kReveal);
+    tweens.to(bar, stage::Prop::Alpha, 1, kReveal, stage::Ease::QuadOut);
     tweens.to(bar, stage::Prop::RotationY, 0, kReveal, stage::Ease::QuadOut, leven_.guard([this] {
         if (bvorig_ < balken_.size()) balken_[bvorig_++]->setRotationY(0);
     }));

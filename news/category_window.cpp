@@ -105,10 +105,11 @@ void CategoryWindow::vulCategorie(int index) {
     const std::string naam = root_.editie().categorieNaamArray[i];
     beginFill(naam);
     const int w = findInArray(root_.editie().apcatnamen, naam);
-    const std::string nummer = w >= 0 && static_cast<std::size_t>(w) < root_.editie().apcatnummers.size()
-                                   ? root_.editie().apcatnummers[static_cast<std::size_t>(w)]
-                                   : "";
-    root_.statistieken().send("categorie", {{"categorie", nummer.empty() ? "0" : nummer}});
+    const auto nummer = w >= 0 && static_cast<std::size_t>(w) < root_.editie().apcatnummers.size()
+                            ? shell::readNumber(root_.editie().apcatnummers[static_cast<std::size_t>(w)])
+                            : std::nullopt;
+    // The edition writes the number as text ("07"); the report carries it as a number.
+    root_.statistieken().send("categorie", {{"categorie", shell::plainDecimal(nummer.value_or(0))}});
     std::vector<int> order;
     if (w >= 0) {
         std::vector<int> slots(root_.editie().BCad[static_cast<std::size_t>(w)].size());

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace shell {
 
@@ -45,6 +46,22 @@ void autoSizeTF(stage::TextField& field) {
     field.setHeight(h + 2);
 }
 
+std::optional<double> readNumber(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string s(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string plainDecimal(double v) {
+    std::array<char, 400> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
+    return ec == std::errc{} ? std::string(buf.data(), end) : std::string("0");
+}
+
 namespace {
 std::string decimal(double v) {
     std::array<char, 64> buf{};
@@ -55,7 +72,7 @@ std::string decimal(double v) {
 
 std::string makeGuid(double epochMs, const std::string& deviceDescription, double random,
                      const std::function<std::string(const std::string&)>& sha1Hex) {
-    std::string seed = decimal(std::floor(epochMs)) + deviceDescription +
+    std::string seed = plainDecimal(std::floor(epochMs)) + deviceDescription +
                        decimal(random * std::numeric_limits<double>::max()) + "0";
     // The seed is plain ASCII, so hashing its bytes hashes one byte per character.
     std::string hex = sha1Hex(seed).substr(0, 32);

@@ -35,6 +35,12 @@ std::vector<T> randomizeArray(std::vector<T>& list, const std::function<double()
 // Fits the field's height to its text (plus 2 units), keeping its width.
 void autoSizeTF(stage::TextField& field);
 
+// A text read as a number: blanks around it allowed ("07" and " 7 " are 7); nullopt for anything
+// that is not a finite number.
+[[nodiscard]] std::optional<double> readNumber(std::string_view text);
+// A number in plain decimal digits, never in exponent form: whole numbers without a fraction.
+[[nodiscard]] std::string plainDecimal(double v);
+
 // A new device identifier: 32 upper-case hex digits of a SHA-1 in groups 8-4-4-4-12.
 [[nodiscard]] std::string makeGuid(double epochMs, const std::string& deviceDescription, double random,
                                    const std::function<std::string(const std::string&)>& sha1Hex);

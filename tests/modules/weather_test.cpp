@@ -105,6 +105,8 @@ TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
     EXPECT_FALSE(bars[3]->find("pic_mc.beeld"));  // code 999 has none
     w.rig.device->advance(220);
     EXPECT_GT(bars[0]->alpha(), 0);
+    // The fade and the turn share the quadratic ease-out.
+    EXPECT_NEAR(bars[0]->alpha(), 1 - bars[0]->rotationY() / 40, 1e-9);
     EXPECT_EQ(bars[1]->alpha(), 0);
     w.rig.device->advance(3000);
     for (const auto& b : bars) {

@@ -107,6 +107,27 @@ TEST(CategoryWindow, ReportsTheViewWithTheBannerCategoryNumberOrZero) {
     EXPECT_TRUE(c.win().bannerRijen().empty());
 }
 
+TEST(CategoryWindow, ReportsTheBannerCategoryNumberReadAsANumber) {
+    struct Case {
+        const char* nummer;
+        const char* reported;
+    };
+    for (const Case k : {Case{"07", "7"}, Case{" 12 ", "12"}, Case{"7.0", "7"}, Case{"2.5", "2.5"},
+                         Case{"zeven", "0"}, Case{"", "0"}}) {
+        SCOPED_TRACE(k.nummer);
+        EditionFixture ed;
+        ed.bannerCatNumbers = {k.nummer};
+        CatRig c(ed);
+        c.choose(1);  // Sport
+        std::vector<std::string> numbers;
+        for (const auto& r : c.rig.device->net().requestsTo(std::string(kBase) + "app_bi.php")) {
+            const auto f = platform::decodeForm(r.body);
+            if (f[0].second == "categorie") numbers.push_back(f.back().second);
+        }
+        EXPECT_EQ(numbers, (std::vector<std::string>{k.reported}));
+    }
+}
+
 TEST(CategoryWindow, BannerPicturesAreLoadedOncePerRun) {
     CatRig c;
     c.choose(1);

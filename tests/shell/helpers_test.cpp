@@ -36,18 +36,26 @@ TEST(RandomizeArray, GivesEveryElementOnceAndConsumesTheList) {
 }
 
 TEST(Guid, ThirtyTwoUpperHexDigitsInUuidGroupsFromTheDigest) {
-    const std::string g = shell::makeGuid(1356998400000, "A=t&V=AND%2011", 0.25, ports::sha1Hex);
-    EXPECT_EQ(g.size(), 36U);
-    EXPECT_TRUE(
-        std::regex_match(g, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")))
-        << g;
-    std::string digits = g;
-    std::erase(digits, '-');
-    std::string hex =
-        ports::sha1Hex("1356998400000A=t&V=AND%2011" + std::string("4.4942328371557893e+307") + "0");
-    std::transform(hex.begin(), hex.end(), hex.begin(), ::toupper);
-    EXPECT_EQ(digits, hex.substr(0, 32));
-    EXPECT_NE(g, shell::makeGuid(1356998400001, "A=t&V=AND%2011", 0.25, ports::sha1Hex));
+    struct Case {
+        double epochMs;
+        const char* timeText;  // always plain digits, also where a shorter exponent form exists
+    };
+    for (const Case c : {Case{1356998400000, "1356998400000"}, Case{1700000000000, "1700000000000"},
+                         Case{1800000000000.75, "1800000000000"}}) {
+        SCOPED_TRACE(c.timeText);
+        const std::string g = shell::makeGuid(c.epochMs, "A=t&V=AND%2011", 0.25, ports::sha1Hex);
+        EXPECT_EQ(g.size(), 36U);
+        EXPECT_TRUE(
+            std::regex_match(g, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")))
+            << g;
+        std::string digits = g;
+        std::erase(digits, '-');
+        std::string hex = ports::sha1Hex(c.timeText + std::string("A=t&V=AND%2011") +
+                                         std::string("4.4942328371557893e+307") + "0");
+        std::transform(hex.begin(), hex.end(), hex.begin(), ::toupper);
+        EXPECT_EQ(digits, hex.substr(0, 32));
+        EXPECT_NE(g, shell::makeGuid(c.epochMs + 1, "A=t&V=AND%2011", 0.25, ports::sha1Hex));
+    }
 }
 
 TEST(AutoSize, HeightFitsTheTextPlusTwoAndWidthStays) {

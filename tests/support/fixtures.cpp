@@ -70,9 +70,11 @@ std::string editionXml(const EditionFixture& s) {
     x += "</stellingen><GHB>" + adSlots(0, 1, 100) + "</GHB><BH>" + adSlots(s.banners, 4, 200) + "</BH>";
     x += "<BCcat>";
     int nummer = 7;
-    for (const auto& [naam, count] : s.bannerCats) {
-        x += "<cats>" + el("naam", naam) + el("nummer", std::to_string(nummer)) +
-             adSlots(count, 4, 100 * nummer) + "</cats>";
+    for (std::size_t i = 0; i < s.bannerCats.size(); ++i) {
+        const auto& [naam, count] = s.bannerCats[i];
+        const std::string text =
+            i < s.bannerCatNumbers.size() ? s.bannerCatNumbers[i] : std::to_string(nummer);
+        x += "<cats>" + el("naam", naam) + el("nummer", text) + adSlots(count, 4, 100 * nummer) + "</cats>";
         ++nummer;
     }
     x += "</BCcat><BA>" + adSlots(s.offers, 8, 400) + "</BA></uitgave>";

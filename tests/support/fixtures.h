@@ -25,6 +25,8 @@ struct EditionFixture {
     int banners = 0;
     // Banner categories: name and how many of its four banner slots are filled.
     std::vector<std::pair<std::string, int>> bannerCats = {{"Sport", 2}};
+    // The text of each banner category's `nummer`; past its end they count on from 7.
+    std::vector<std::string> bannerCatNumbers;
     int offers = 3;
     std::string andVersion = "V1.4";
     std::string andUrl = "http://127.0.0.1:8470/store/android";
