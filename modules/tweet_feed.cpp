@@ -7,15 +7,41 @@
 
 namespace modules {
 
-namespace {}  // namespace
+namespace {
+
+struct Append : pugi::xml_writer {
+    std::string& out;
+    explicit Append(std::string& o) : out(o) {}
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+// The element's content as the HTML fragment it is. Sent as text (escaped or in CDATA), the text is
+// the fragment; sent as real child elements, the content is written out again as markup, its text
+// escaped as it was in the feed. Both forms of one tweet give the same fragment.
+std::string innerMarkup(const pugi::xml_node& n) {
+    const bool markup = static_cast<bool>(
+        n.find_child([](const pugi::xml_node& c) { return c.type() == pugi::node_element; }));
+    std::string out;
+    Append sink(out);
+    for (const auto& c : n.children()) {
+        if (c.type() == pugi::node_cdata || (c.type() == pugi::node_pcdata && !markup)) {
+            out += c.value();
+        } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_element) {
+            c.print(sink, "", pugi::format_raw | pugi::format_no_empty_element_tags);
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit) {
     std::vector<Tweet> out;
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size())) return out;
+    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata)) return out;
     for (const auto& item : doc.document_element().child("statuses").children("item")) {
         if (out.size() == limit) break;
-        out.push_back({item.child("id").text().as_string(), item.child("text").text().as_string(),
+        out.push_back({item.child("id").text().as_string(), innerMarkup(item.child("text")),
                        item.child("created_at").text().as_string(),
                        item.child("user").child("name").text().as_string(),
                        item.child("user").child("profile_image_url").text().as_string()});

@@ -41,6 +41,31 @@ TEST(TweetFeed, ReadsUpToTheLimitAndBuildsTheWallPage) {
     EXPECT_EQ(empty.find("<img"), std::string::npos);
 }
 
+TEST(TweetFeed, TheTextIsTheWholeFragmentWhateverFormItCameIn) {
+    const std::string fragment =
+        "Zon op het strand #<em>vevuzu</em> met @<a class=\"tweet-url\" "
+        "href=\"http://x/u?a=1&amp;b=2\">buur</a> "
+        "<em>mooi</em> <em>weer</em> &amp; meer";
+    struct Case {
+        const char* form;
+        std::string text;  // the content of `text` as the feed sends it
+    };
+    for (const Case& c : {
+             Case{"real elements", fragment},
+             Case{"escaped markup",
+                  "Zon op het strand #&lt;em&gt;vevuzu&lt;/em&gt; met @&lt;a class=\"tweet-url\" "
+                  "href=\"http://x/u?a=1&amp;amp;b=2\"&gt;buur&lt;/a&gt; &lt;em&gt;mooi&lt;/em&gt; "
+                  "&lt;em&gt;weer&lt;/em&gt; &amp;amp; meer"},
+             Case{"CDATA", "<![CDATA[" + fragment + "]]>"},
+         }) {
+        SCOPED_TRACE(c.form);
+        const auto tweets = modules::readTweets(
+            "<r><statuses><item><id>1</id><text>" + c.text + "</text></item></statuses></r>", 50);
+        ASSERT_EQ(tweets.size(), 1U);
+        EXPECT_EQ(tweets[0].text, fragment);
+    }
+}
+
 struct MenuRig {
     MenuRig() {
         routeEdition(rig, EditionFixture{});

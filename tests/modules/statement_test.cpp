@@ -9,12 +9,14 @@ namespace {
 
 using namespace testing_support;
 
-std::string tweets(int n) {
+// The tweet's text in CDATA, or with its elements as real child elements as the services send it.
+std::string tweets(int n, bool elements = false) {
+    const std::string text = "Eens! #<em>ZDVtest</em> en #<em>zdvtest</em> @<a class=\"u\">buur</a>";
     std::string x = "<?xml version=\"1.0\"?><reply><statuses>";
     for (int i = 0; i < n; ++i) {
-        x += "<item><id>" + std::to_string(500 + i) +
-             "</id><text><![CDATA[Eens! #<em>ZDVtest</em> en #<em>zdvtest</em> @<a "
-             "class=\"u\">buur</a>]]></text>"
+        x += "<item><id>" + std::to_string(500 + i) + "</id><text>" +
+             (elements ? text : "<![CDATA[" + text + "]]>") +
+             "</text>"
              "<created_at>Wed Aug 27 13:08:45 +0000 2008</created_at><user><name>Lezer " +
              std::to_string(i) + "</name><profile_image_url>http://x/a.png</profile_image_url></user></item>";
     }
@@ -23,11 +25,12 @@ std::string tweets(int n) {
 
 // The statement opened from the menu on Thursday 12 June 2014.
 struct StatementRig {
-    explicit StatementRig(int count = 25) : rig(opts()) {
+    explicit StatementRig(int count = 25, bool elements = false) : rig(opts()) {
         EditionFixture ed;
         ed.statements = {{"4", "De boulevard moet autovrij."}};
         routeEdition(rig, ed);
-        rig.device->net().route(std::string(kBase) + "twitterC2.php*", sim::Reply::ok(tweets(count)));
+        rig.device->net().route(std::string(kBase) + "twitterC2.php*",
+                                sim::Reply::ok(tweets(count, elements)));
         rig.startOnFrontPage();
         rig.openFromMenu("wlijst1.stelling", 400);
     }
@@ -46,23 +49,29 @@ struct StatementRig {
 };
 
 TEST(Statement, ShowsTheStatementAndAWallOfTwentyTweetsWithoutItsOwnHashtag) {
-    StatementRig s;
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stelling);
-    EXPECT_EQ(s.svdd().node()->childAs<stage::TextField>("kop.stelling_txt")->text(),
-              "De boulevard moet autovrij.");
-    const auto reqs = s.rig.device->net().requestsTo(std::string(kBase) + "twitterC2.php");
-    ASSERT_EQ(reqs.size(), 1U);
-    EXPECT_EQ(reqs[0].url, std::string(kBase) + "twitterC2.php?url=ZDVtest%20since%3A2014-6-12");
-    ASSERT_TRUE(s.wall().attached());
-    const std::string page = s.wall().html();
-    std::size_t rows = 0;
-    for (auto at = page.find("Reageer</a>"); at != std::string::npos; at = page.find("Reageer</a>", at + 1))
-        ++rows;
-    EXPECT_EQ(rows, 20U);
-    EXPECT_EQ(page.find("#<font color='#0000FF'>ZDVtest"), std::string::npos);  // its own hashtag is removed
-    EXPECT_NE(page.find("#<font color='#0000FF'>zdvtest</font>"), std::string::npos);
-    EXPECT_NE(page.find("@<font color='#0000FF'><a class"), std::string::npos);
-    EXPECT_NE(page.find("intent/tweet?in_reply_to=500&amp;hashtags=ZDVtest"), std::string::npos);
+    for (const bool elements : {false, true}) {
+        SCOPED_TRACE(elements ? "real elements" : "CDATA");
+        StatementRig s(25, elements);
+        EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stelling);
+        EXPECT_EQ(s.svdd().node()->childAs<stage::TextField>("kop.stelling_txt")->text(),
+                  "De boulevard moet autovrij.");
+        const auto reqs = s.rig.device->net().requestsTo(std::string(kBase) + "twitterC2.php");
+        ASSERT_EQ(reqs.size(), 1U);
+        EXPECT_EQ(reqs[0].url, std::string(kBase) + "twitterC2.php?url=ZDVtest%20since%3A2014-6-12");
+        ASSERT_TRUE(s.wall().attached());
+        const std::string page = s.wall().html();
+        std::size_t rows = 0;
+        for (auto at = page.find("Reageer</a>"); at != std::string::npos;
+             at = page.find("Reageer</a>", at + 1))
+            ++rows;
+        EXPECT_EQ(rows, 20U);
+        // Its own hashtag goes, with its "#"; the rest of the text stays whole.
+        EXPECT_NE(page.find(">Eens!  en #<font color='#0000FF'>zdvtest</font> @<font color='#0000FF'><a "
+                            "class=\"u\">buur</a></font></P>"),
+                  std::string::npos);
+        EXPECT_EQ(page.find("ZDVtest</font>"), std::string::npos);
+        EXPECT_NE(page.find("intent/tweet?in_reply_to=500&amp;hashtags=ZDVtest"), std::string::npos);
+    }
 }
 
 TEST(Statement, TheWallIsRefreshedEveryMinute) {
