@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "platform/xml_reader.h"
+
 namespace edition {
 
 namespace {
@@ -30,10 +32,9 @@ AdvertList readAdverts(const pugi::xml_node& section, std::size_t slots) {
 
 }  // namespace
 
-std::optional<EditionFile> readEditionFile(std::string_view xml) {
+std::optional<EditionFile> readEditionFile(std::string_view xml, std::string_view contentType) {
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto))
-        return std::nullopt;
+    if (!platform::readXml(doc, xml, contentType)) return std::nullopt;
     const pugi::xml_node root = doc.document_element();
     const pugi::xml_node general = root.child("algemeen").child("item");
     if (!general) return std::nullopt;

@@ -64,6 +64,7 @@ struct EditionFile {
 };
 
 // nullopt when the text is not well-formed XML or has no first `algemeen` item.
-[[nodiscard]] std::optional<EditionFile> readEditionFile(std::string_view xml);
+[[nodiscard]] std::optional<EditionFile> readEditionFile(std::string_view xml,
+                                                         std::string_view contentType = {});
 
 }  // namespace edition

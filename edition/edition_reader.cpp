@@ -68,8 +68,8 @@ void EditionReader::loadXmlFeedAD() {
                                          [this, onFallback](const platform::HttpResponse& r) {
                                              request_.reset();
                                              // A file that cannot be read is as good as no file.
-                                             if (r.ok && readEditionFile(r.body)) {
-                                                 processXMLAD(r.body);
+                                             if (r.ok && readEditionFile(r.body, r.contentType)) {
+                                                 processXMLAD(r.body, r.contentType);
                                              } else if (onFallback) {
                                                  errorFBACKUP();
                                              } else {
@@ -78,8 +78,8 @@ void EditionReader::loadXmlFeedAD() {
                                          });
 }
 
-void EditionReader::processXMLAD(const std::string& text) {
-    const auto file = readEditionFile(text);
+void EditionReader::processXMLAD(const std::string& text, const std::string& contentType) {
+    const auto file = readEditionFile(text, contentType);
     if (!file) return;
     applyGeneral(file->algemeen);
     applyCategories(*file);

@@ -28,7 +28,7 @@ class EditionReader {
     EditionReader& operator=(const EditionReader&) = delete;
 
     void loadXmlFeedAD();
-    void processXMLAD(const std::string& text);
+    void processXMLAD(const std::string& text, const std::string& contentType = {});
     void errorF();        // first failure: to the fallback server and restart
     void errorFBACKUP();  // second failure: go on without the file
 

@@ -130,14 +130,14 @@ void SVDD::loadXmlFeedTWI() {
     const auto id = std::make_shared<platform::RequestId>();
     *id = root_.device().http().get(feedUrl(), [this, id](const platform::HttpResponse& r) {
         std::erase(requests_, *id);
-        if (r.ok) processXMLTWI(r.body);
+        if (r.ok) processXMLTWI(r.body, r.contentType);
     });
     requests_.push_back(*id);
 }
 
-void SVDD::processXMLTWI(const std::string& body) {
+void SVDD::processXMLTWI(const std::string& body, const std::string& contentType) {
     nuladen = false;
-    auto tweets = readTweets(body, AantalTweets);
+    auto tweets = readTweets(body, AantalTweets, contentType);
     const std::string own = "#<em>" + hashtag + "</em>";
     for (auto& t : tweets) t.text = shell::replaceAll(t.text, own, "");
     const bool ios = root_.inst().platformBI == "ios";

@@ -25,7 +25,7 @@ class SVDD : public shell::Module {
     void startStelling();
     void stopStelling();
     void loadXmlFeedTWI();
-    void processXMLTWI(const std::string& body);
+    void processXMLTWI(const std::string& body, const std::string& contentType = {});
     void tweetF();
     void moveBack();
     void sluitSWFbox();

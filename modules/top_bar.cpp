@@ -163,14 +163,14 @@ void bovenbalk::loadXmlFeedTWI() {
     // A list that cannot be loaded leaves the wall empty with the indicator on until it closes.
     request_ = root_.device().http().get(root_.editie().TWIURL, [this](const platform::HttpResponse& r) {
         request_.reset();
-        if (r.ok) processXMLTWI(r.body);
+        if (r.ok) processXMLTWI(r.body, r.contentType);
     });
 }
 
-void bovenbalk::processXMLTWI(const std::string& body) {
+void bovenbalk::processXMLTWI(const std::string& body, const std::string& contentType) {
     nuladen = false;
     const bool ios = root_.inst().platformBI == "ios";
-    webviewBURL = buildWallPage(readTweets(body, AantalTweets), ios, [ios](const Tweet& t) {
+    webviewBURL = buildWallPage(readTweets(body, AantalTweets, contentType), ios, [ios](const Tweet& t) {
         const std::string line = "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
         if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
         return "<P STYLE=\"float:left; font-family:arial;\">" + line +

@@ -47,7 +47,7 @@ class bovenbalk : public shell::Menu {
     // The tweet wall.
     void schuifNu(const std::string& kind);
     void loadXmlFeedTWI();
-    void processXMLTWI(const std::string& body);
+    void processXMLTWI(const std::string& body, const std::string& contentType = {});
     void moveBack();
     void SchuifWeg() override;
     [[nodiscard]] bool wallOpen() const override { return widgetnu; }

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "platform/xml_reader.h"
+
 #include "shell/helpers.h"
 #include "text/html_escape.h"
 
@@ -35,10 +37,10 @@ std::string innerMarkup(const pugi::xml_node& n) {
 
 }  // namespace
 
-std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit) {
+std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit, std::string_view contentType) {
     std::vector<Tweet> out;
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata)) return out;
+    if (!platform::readXml(doc, xml, contentType, pugi::parse_default | pugi::parse_ws_pcdata)) return out;
     for (const auto& item : doc.document_element().child("statuses").children("item")) {
         if (out.size() == limit) break;
         out.push_back({item.child("id").text().as_string(), innerMarkup(item.child("text")),

@@ -16,7 +16,8 @@ struct Tweet {
 };
 
 // The tweets under `statuses`, in document order, at most `limit`; none when the text is not XML.
-[[nodiscard]] std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit);
+[[nodiscard]] std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit,
+                                            std::string_view contentType = {});
 // Highlighted words and mentions in blue.
 [[nodiscard]] std::string recolour(std::string text);
 // "Wed Aug 27 13:08:45 +0000 2008" -> "27-08-2008 13:08:45", the time as written.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <pugixml.hpp>
 
+#include "platform/xml_reader.h"
+
 namespace modules {
 
 namespace {
@@ -35,10 +37,10 @@ int berwk(double v) {
     return v <= 117 ? 11 : 12;
 }
 
-WeatherReply readWeather(std::string_view xml, int dagen, int dagvanweek) {
+WeatherReply readWeather(std::string_view xml, int dagen, int dagvanweek, std::string_view contentType) {
     WeatherReply out;
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size())) return out;
+    if (!platform::readXml(doc, xml, contentType)) return out;
     const auto top = doc.document_element();
     out.error = top.child("error").child("msg").text().as_string();
     if (!out.error.empty()) return out;

@@ -26,6 +26,7 @@ struct WeatherReply {
     std::string error;
     std::vector<WeatherDay> days;
 };
-[[nodiscard]] WeatherReply readWeather(std::string_view xml, int dagen, int dagvanweek);
+[[nodiscard]] WeatherReply readWeather(std::string_view xml, int dagen, int dagvanweek,
+                                       std::string_view contentType = {});
 
 }  // namespace modules

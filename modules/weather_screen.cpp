@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "platform/xml_reader.h"
+
 #include "text/html_escape.h"
 
 namespace modules {
@@ -64,14 +66,14 @@ void hetweer::loadXmlFeedWEER() {
     // A feed that cannot be loaded leaves the view empty with the indicator on until the screen closes.
     request_ = root_.device().http().get(weerURL, [this](const platform::HttpResponse& r) {
         request_.reset();
-        if (r.ok) processXMLWEER(r.body);
+        if (r.ok) processXMLWEER(r.body, r.contentType);
     });
 }
 
-void hetweer::processXMLWEER(const std::string& body) {
+void hetweer::processXMLWEER(const std::string& body, const std::string& contentType) {
     nuladen = false;
     pugi::xml_document doc;
-    doc.load_buffer(body.data(), body.size());
+    platform::readXml(doc, body, contentType);
     const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");
     // The feed's texts are plain text: escaped so that nothing in them becomes markup.
     const std::string tijd = text::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());

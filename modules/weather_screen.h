@@ -22,7 +22,7 @@ class hetweer : public shell::Module {
     void StopWeer();
     void terugnaar();
     void loadXmlFeedWEER();
-    void processXMLWEER(const std::string& body);
+    void processXMLWEER(const std::string& body, const std::string& contentType = {});
 
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
     [[nodiscard]] bool owns(shell::Scherm s) const override { return s == shell::Scherm::weer; }

@@ -42,12 +42,12 @@ void weerwidget::startwidget(double doelbreed, double doelhoog, const std::strin
     // A request that fails leaves the bare background.
     request_ = root_.device().http().get(weerURL, [this](const platform::HttpResponse& r) {
         request_.reset();
-        if (r.ok) processXML(r.body);
+        if (r.ok) processXML(r.body, r.contentType);
     });
 }
 
-void weerwidget::processXML(const std::string& body) {
-    const WeatherReply reply = readWeather(body, dagen, dagvanweek_);
+void weerwidget::processXML(const std::string& body, const std::string& contentType) {
+    const WeatherReply reply = readWeather(body, dagen, dagvanweek_, contentType);
     if (!reply.error.empty()) {
         auto msg = root_.library().make("errorbericht");
         msg->setPos(10, 10);

@@ -25,7 +25,7 @@ class weerwidget {
     weerwidget& operator=(const weerwidget&) = delete;
 
     void startwidget(double doelbreed, double doelhoog, const std::string& plaats, int dagen);
-    void processXML(const std::string& body);
+    void processXML(const std::string& body, const std::string& contentType = {});
 
     [[nodiscard]] const std::vector<stage::Node::Ptr>& balken() const { return balken_; }
     [[nodiscard]] stage::Node& node() { return *node_; }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "platform/xml_reader.h"
+
 namespace news {
 
 namespace {
@@ -107,9 +109,9 @@ bool nieuwsitem::isTip() const {
     }
 }
 
-ItemDocument parseXml(std::string_view text) {
+ItemDocument parseXml(std::string_view bytes, std::string_view contentType) {
     auto doc = std::make_unique<pugi::xml_document>();
-    if (!doc->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto)) return nullptr;
+    if (!platform::readXml(*doc, bytes, contentType)) return nullptr;
     return doc;
 }
 

@@ -15,8 +15,9 @@ namespace news {
 // <XML><item><titel/><pubdt/><linkurl/><artikel/><smallpic/><largepic/><tip/></item>...</XML>
 using ItemDocument = std::unique_ptr<pugi::xml_document>;
 
-// nullopt-like: an empty pointer when the text is not well-formed XML.
-[[nodiscard]] ItemDocument parseXml(std::string_view text);
+// nullopt-like: an empty pointer when the bytes are not well-formed XML. The Content-Type of the
+// reply counts for the encoding when the document declares none.
+[[nodiscard]] ItemDocument parseXml(std::string_view bytes, std::string_view contentType = {});
 // RSS 2.0 to items: the first 20, dates as DD-MM-YYYY HH:MM, pictures cleaned.
 [[nodiscard]] itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenbasis);
 // The `limit` newest of both lists' items, newest first.

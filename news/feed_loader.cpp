@@ -41,7 +41,7 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
                        std::function<void()> failed) {
     fetch(source.url, [this, source, done = std::move(done),
                        failed = std::move(failed)](const platform::HttpResponse& r) {
-        ItemDocument doc = r.ok ? parseXml(r.body) : nullptr;
+        ItemDocument doc = r.ok ? parseXml(r.body, r.contentType) : nullptr;
         if (!doc) {
             if (failed) failed();
             return;
@@ -57,7 +57,7 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
         }
         auto feed = std::make_shared<itemlijst>(std::move(converted));
         fetch(source.extraUrl, [feed, limit = source.limit, done](const platform::HttpResponse& extra) {
-            ItemDocument more = extra.ok ? parseXml(extra.body) : nullptr;
+            ItemDocument more = extra.ok ? parseXml(extra.body, extra.contentType) : nullptr;
             done(more ? mergeItems(std::move(*feed), readItems(*more), limit) : std::move(*feed));
         });
     });

@@ -15,7 +15,8 @@ struct HttpResponse {
     bool ok = false;  // false: an I/O error (no connection, status 400 or above, timed out)
     int status = 0;   // 0 when there was no reply at all
     Bytes body;
-    std::string error;  // a short description when not ok, for diagnostics only
+    std::string error;        // a short description when not ok, for diagnostics only
+    std::string contentType;  // the reply's Content-Type header as sent, "" when it had none
 };
 
 using RequestId = std::uint64_t;

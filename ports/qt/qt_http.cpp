@@ -79,6 +79,7 @@ void QtHttp::finished(platform::RequestId id) {
     r.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply.readAll();
     r.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
+    r.contentType = reply.rawHeader("Content-Type").toStdString();
     if (reply.error() == QNetworkReply::OperationCanceledError) {
         r.error = "timed out";
     } else if (reply.error() != QNetworkReply::NoError) {

@@ -13,6 +13,12 @@ Reply Reply::ok(std::string body, double delayMs) {
     return r;
 }
 
+Reply Reply::okTyped(std::string body, std::string contentType, double delayMs) {
+    Reply r = ok(std::move(body), delayMs);
+    r.response.contentType = std::move(contentType);
+    return r;
+}
+
 Reply Reply::status(int code, double delayMs) {
     Reply r;
     r.response = {code < 400, code, {}, code < 400 ? "" : "HTTP " + std::to_string(code)};

@@ -27,6 +27,8 @@ struct Reply {
     bool hang = false;
 
     static Reply ok(std::string body, double delayMs = 10);
+    // A reply with its Content-Type header.
+    static Reply okTyped(std::string body, std::string contentType, double delayMs = 10);
     static Reply status(int code, double delayMs = 10);
     static Reply ioError(double delayMs = 10);
     static Reply never();

@@ -147,3 +147,19 @@ TEST(WeatherScreen, TheServicesErrorIsShownInsteadOfBars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WeatherScreen, AForecastTextInWindows1252ReadsRight) {
+    // "Koud: -2 °C, “glad”" in windows-1252, the charset given only by the HTTP header.
+    WeatherRig w(
+        sim::Reply::okTyped("<buienradarnl><weergegevens><verwachting_vandaag><titel>Koud: -2 \xB0"
+                            "C, \x93glad\x94</titel></verwachting_vandaag></weergegevens></buienradarnl>",
+                            "text/xml; charset=ISO-8859-1"));
+    EXPECT_NE(w.view().html().find("<B>Koud: -2 \xC2\xB0"
+                                   "C, \xE2\x80\x9Cglad\xE2\x80\x9D</B>"),
+              std::string::npos)
+        << w.view().html();
+}
+
+}  // namespace
