@@ -173,6 +173,8 @@ void SVDD::tweetF() {
     SWVactief = 1;
     auto box = node_->child("tweetbox");
     box->setVisible(true);
+    // Its own bar with its arrow lies over the statement's while it is open.
+    node_->bringToFront(*box);
     twitterUrl = intent() + "/intent/tweet?hashtags=" + hashtag;
     root_.stage().tweens().tween(box, stage::Prop::X, stage::Ease::StrongOut, -320, 0, kBoxSlide,
                                  leven_.guard([this] {

@@ -2,6 +2,7 @@
 
 #include "modules/statement.h"
 #include "stage/text_field.h"
+#include "stage/touch.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -116,6 +117,34 @@ TEST(Statement, BackGoesThroughTwittersPagesThenClosesTheBoxThenLeaves) {
     EXPECT_FALSE(s.wall().attached());
     s.rig.device->advance(400);
     EXPECT_EQ(s.svdd().node()->parent(), nullptr);
+}
+
+TEST(Statement, TheTweetBoxsOwnBarIsOnTopAndItsArrowStepsBackThenClosesTheBox) {
+    StatementRig s;
+    tapCentre(*s.rig.device, *s.svdd().node()->find("onderbalk.tweet_btn"));
+    s.rig.device->advance(1100);
+    s.tweet().navigate("http://127.0.0.1:8470/intent/login");
+    const auto arrow = s.svdd().node()->find("tweetbox.widgetbalk.terug_btn");
+    ASSERT_TRUE(arrow);
+    // What a finger on the bar touches is the box's own bar, not the statement's under it.
+    const auto b = arrow->localBounds();
+    const auto at = arrow->localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+    const stage::Node* hit = stage::hitTest(s.rig.app->stage().top(), at);
+    ASSERT_TRUE(hit);
+    while (hit && hit != arrow.get()) hit = hit->parent();
+    EXPECT_EQ(hit, arrow.get());
+
+    tapCentre(*s.rig.device, *arrow);
+    EXPECT_EQ(s.tweet().location(), "http://127.0.0.1:8470/intent/tweet?hashtags=ZDVtest");
+    EXPECT_EQ(s.svdd().SWVactief, 1);
+    EXPECT_TRUE(s.tweet().attached());
+    tapCentre(*s.rig.device, *arrow);
+    EXPECT_EQ(s.svdd().SWVactief, 0);
+    s.rig.device->advance(1100);
+    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stelling);
+    EXPECT_FALSE(s.svdd().node()->child("tweetbox")->visible());
+    EXPECT_FALSE(s.tweet().attached());
+    EXPECT_TRUE(s.wall().attached());
 }
 
 TEST(Statement, TheHowToPageAndBackToTheWall) {
