@@ -35,7 +35,7 @@ Extent lowestChild(const stage::Node& pane) {
 // Flicks upwards as a reader would until the list no longer moves.
 void scrollToEnd(AppRig& rig) {
     auto& d = *rig.device;
-    const double v = rig.app->verhouding;
+    const double v = rig.app->canvas().verhouding;
     double before = std::numeric_limits<double>::quiet_NaN();
     for (int flick = 0; flick < 40 && rig.app->scrolllijst()->y() != before; ++flick) {
         before = rig.app->scrolllijst()->y();
@@ -97,7 +97,7 @@ TEST(ListEnd, AtTheLowestRestTheLastRowOrBannerMeetsTheBottomOfTheScreen) {
         const Extent last = lowestChild(*app.scrolllijst()->child(pane));
         EXPECT_NEAR(last.bottom, c.heightPx, 0.5);
         // Fully on screen: below the top bar.
-        EXPECT_GE(last.top, app.kTopBarHeight * app.verhouding - 0.5);
+        EXPECT_GE(last.top, app.kTopBarHeight * app.canvas().verhouding - 0.5);
     }
 }
 
