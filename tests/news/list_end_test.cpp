@@ -37,8 +37,8 @@ void scrollToEnd(AppRig& rig) {
     auto& d = *rig.device;
     const double v = rig.app->canvas().verhouding;
     double before = std::numeric_limits<double>::quiet_NaN();
-    for (int flick = 0; flick < 40 && rig.app->scrolllijst()->y() != before; ++flick) {
-        before = rig.app->scrolllijst()->y();
+    for (int flick = 0; flick < 40 && rig.app->scrolllijstNode()->y() != before; ++flick) {
+        before = rig.app->scrolllijstNode()->y();
         d.press(160 * v, 400 * v);
         for (int step = 1; step <= 10; ++step) {
             d.advance(16);
@@ -94,7 +94,7 @@ TEST(ListEnd, AtTheLowestRestTheLastRowOrBannerMeetsTheBottomOfTheScreen) {
             ASSERT_EQ(app.categorie().aanbiedingen().size(), 8U);
         }
         scrollToEnd(rig);
-        const Extent last = lowestChild(*app.scrolllijst()->child(pane));
+        const Extent last = lowestChild(*app.scrolllijstNode()->child(pane));
         EXPECT_NEAR(last.bottom, c.heightPx, 0.5);
         // Fully on screen: below the top bar.
         EXPECT_GE(last.top, app.kTopBarHeight * app.canvas().verhouding - 0.5);
