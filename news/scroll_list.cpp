@@ -55,7 +55,8 @@ void ScrollList::toonBijgewerkt(std::string tijd) {
 void ScrollList::arm() {
     if (armed_) return;
     armed_ = true;
-    frame_ = root_.stage().scheduler().onFrame([this] { verversFrame(); });
+    lastFrame_.reset();
+    frame_ = root_.stage().scheduler().onFrame([this] { verversFrame(); }, [this] { return wantsFrame(); });
     press_ = list_->pressed().connect([this](const auto&) { vastF(); });
 }
 
@@ -149,7 +150,17 @@ void ScrollList::vastF() {
     if (onMotionStart) onMotionStart();
 }
 
+ScrollList::FrameInputs ScrollList::frameInputs() const {
+    return {list_->revision(),         list_->y(), list_->scaleX(), list_->scaleY(), list_->rotation(),
+            root_.canvas().schermhoog, ververswens};
+}
+
+bool ScrollList::wantsFrame() const {
+    return houvast || !lastFrame_ || *lastFrame_ != frameInputs();
+}
+
 void ScrollList::verversFrame() {
+    lastFrame_ = frameInputs();
     if (houvast) {
         if (!lift_.connected()) {
             lift_ = root_.stage().touch().releasedAnywhere().connect([this](const auto&) { fingerUp(); });

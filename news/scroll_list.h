@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "news/tap_check.h"
@@ -100,6 +102,16 @@ class ScrollList {
     [[nodiscard]] const std::string& HPbijgewerkt() const { return HPbijgewerkt_; }
 
   private:
+    // What verversFrame reads when no finger holds the list: a frame on the same inputs as the
+    // last one changes nothing, so the list asks for frames only while they differ.
+    struct FrameInputs {
+        std::uint64_t listRevision = 0;
+        double y = 0, scaleX = 0, scaleY = 0, rotation = 0, schermhoog = 0;
+        std::string ververswens;
+        bool operator==(const FrameInputs&) const = default;
+    };
+    [[nodiscard]] FrameInputs frameInputs() const;
+    [[nodiscard]] bool wantsFrame() const;
     void fingerUp();
     void endPress();
     void glide(double g);
@@ -122,6 +134,7 @@ class ScrollList {
     stage::Timer eenklik_;
     TapCheck rijcheck_;
     bool armed_ = false;
+    std::optional<FrameInputs> lastFrame_;
     stage::ScopedConnection frame_;
     stage::ScopedConnection press_;
     stage::Connection lift_;  // release anywhere, while a finger is down

@@ -130,12 +130,17 @@ class Spinner : public Node {
         : stage_(stage), steps_(std::max(1, steps)), period_(periodMs) {}
     void startTurning() {
         std::weak_ptr<Node> self = shared_from_this();
-        frame_ = stage_.scheduler().onFrame([self, this] {
-            auto me = self.lock();
-            if (!me || me->root() != &stage_.top()) return;
-            const double step = std::floor(std::fmod(stage_.now(), period_) / period_ * steps_);
-            setRotation(step * 360.0 / steps_);
-        });
+        frame_ = stage_.scheduler().onFrame(
+            [self, this] {
+                auto me = self.lock();
+                if (!me || me->root() != &stage_.top()) return;
+                const double step = std::floor(std::fmod(stage_.now(), period_) / period_ * steps_);
+                setRotation(step * 360.0 / steps_);
+            },
+            [self, this] {
+                auto me = self.lock();
+                return me && me->root() == &stage_.top();
+            });
     }
 
   private:

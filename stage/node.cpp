@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "stage/damage.h"
+
 namespace stage {
 
 Node::Ptr Node::make(std::string name) {
@@ -19,6 +21,7 @@ Node::~Node() {
 #define ZDV_SETTER(fn, field)   \
     void Node::fn(double v) {   \
         if (field == v) return; \
+        aboutToChange();        \
         field = v;              \
         placementChanged();     \
     }
@@ -43,21 +46,25 @@ void Node::setScale(double v) {
 
 void Node::setVisible(bool v) {
     if (visible_ == v) return;
+    aboutToChange(false);
     visible_ = v;
     placementChanged();
 }
 
 void Node::setCacheAsBitmap(bool v) {
+    aboutToChange();
     cacheAsBitmap_ = v;
     contentChanged();
 }
 
 void Node::setClip(std::optional<Rect> r) {
+    aboutToChange();
     clip_ = r;
     contentChanged();
 }
 
 void Node::setPerspective(Perspective p) {
+    aboutToChange();
     perspective_ = p;
     contentChanged();
 }
@@ -89,6 +96,7 @@ Node& Node::addChildAt(Ptr child, std::size_t index) {
     child->parent_ = this;
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    ref.aboutToChange();  // where it shows from now on
     contentChanged();
     return ref;
 }
@@ -98,6 +106,7 @@ void Node::removeChild(const Node& child) {
         std::find_if(children_.begin(), children_.end(), [&](const Ptr& c) { return c.get() == &child; });
     if (it == children_.end()) return;
     Ptr keep = *it;  // the caller may hold the only other reference
+    keep->aboutToChange();
     keep->parent_ = nullptr;
     children_.erase(it);
     contentChanged();
@@ -108,7 +117,10 @@ void Node::removeFromParent() {
 }
 
 void Node::removeAllChildren() {
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_) {
+        c->aboutToChange();
+        c->parent_ = nullptr;
+    }
     children_.clear();
     contentChanged();
 }
@@ -118,6 +130,7 @@ void Node::bringToFront(const Node& child) {
         std::find_if(children_.begin(), children_.end(), [&](const Ptr& c) { return c.get() == &child; });
     if (it == children_.end() || it + 1 == children_.end()) return;
     Ptr keep = *it;
+    keep->aboutToChange();
     children_.erase(it);
     children_.push_back(std::move(keep));
     contentChanged();
@@ -219,6 +232,19 @@ Node* Node::root() {
 
 void Node::bumpAncestors() {
     for (Node* n = this; n; n = n->parent_) ++n->revision_;
+}
+
+DamageLog* Node::damageLog(bool ownVisibility) const {
+    if (ownVisibility && !visible_) return nullptr;
+    const Node* n = this;
+    for (; n->parent_; n = n->parent_) {
+        if (!n->parent_->visible_) return nullptr;
+    }
+    return n->damageLog_;
+}
+
+void Node::aboutToChange(bool ownVisibility) const {
+    if (DamageLog* log = damageLog(ownVisibility)) log->note(*this);
 }
 
 void Node::contentChanged() {

@@ -12,6 +12,7 @@
 namespace stage {
 
 class Node;
+class DamageLog;
 
 struct TouchEvent {
     Node* target = nullptr;         // deepest node that takes touches under the finger
@@ -126,7 +127,15 @@ class Node : public std::enable_shared_from_this<Node> {
     // Change tracking for redraw and bitmap caches: bumped on any change in the subtree.
     [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
+    // The log of the stage this node is shown on, or null when it is not on one or a hidden
+    // ancestor (or, with ownVisibility, itself) keeps it from being drawn.
+    [[nodiscard]] DamageLog* damageLog(bool ownVisibility) const;
+    // Makes this node the top of a tree whose changes go into `log` (null: none).
+    void setDamageLog(DamageLog* log) { damageLog_ = log; }
+
   protected:
+    // Before any change that alters what is drawn: the area drawn now must be drawn again.
+    void aboutToChange(bool ownVisibility = true) const;
     void contentChanged();    // own drawing changed
     void placementChanged();  // own transform or visibility changed
 
@@ -146,6 +155,9 @@ class Node : public std::enable_shared_from_this<Node> {
     std::vector<Ptr> children_;
     std::uint64_t revision_ = 0;
     Access access_;
+    DamageLog* damageLog_ = nullptr;  // non-owning, on the top of a stage's tree only
+    friend class DamageLog;
+    mutable std::uint64_t notedIn_ = 0;  // the damage round in which this node was last noted
     Signal<const TouchEvent&> pressed_;
     Signal<const TouchEvent&> released_;
 };

@@ -9,11 +9,13 @@ Picture::Ptr Picture::make(Image image, std::string name) {
 Picture::Picture(Image image, std::string name) : Node(std::move(name)), image_(std::move(image)) {}
 
 void Picture::setImage(Image image) {
+    aboutToChange();
     image_ = std::move(image);
     contentChanged();
 }
 
 void Picture::setSmoothing(bool s) {
+    aboutToChange();
     smoothing_ = s;
     contentChanged();
 }

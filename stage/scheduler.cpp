@@ -1,5 +1,6 @@
 #include "stage/scheduler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,11 +29,54 @@ double Scheduler::nextDue() const {
     return t ? std::min(frame, std::max(t->due, now_)) : frame;
 }
 
+double Scheduler::nextWake() const {
+    const auto t = nextTimer();
+    const double timer = t ? std::max(t->due, now_) : std::numeric_limits<double>::infinity();
+    return framesWanted() ? std::min(timer, frameAt(frames_ + 1)) : timer;
+}
+
+Connection Scheduler::onFrame(std::function<void()> fn, std::function<bool()> live) {
+    auto slot =
+        std::make_shared<FrameSlot>(FrameSlot{std::make_shared<bool>(true), std::move(fn), std::move(live)});
+    frameSlots_.push_back(slot);
+    return Connection(slot->alive);
+}
+
+bool Scheduler::framesWanted() const {
+    return std::any_of(frameSlots_.begin(), frameSlots_.end(),
+                       [](const auto& s) { return *s->alive && (!s->live || s->live()); });
+}
+
+std::uint64_t Scheduler::lastFrameBefore(double t, bool inclusive) {
+    if (t <= 0) return 0;
+    auto before = [&](std::uint64_t n) { return inclusive ? frameAt(n) <= t : frameAt(n) < t; };
+    auto n = static_cast<std::uint64_t>(t * 60.0 / 1000.0);
+    while (before(n + 1)) ++n;
+    while (n > 0 && !before(n)) --n;
+    return n;
+}
+
+// Every connected listener runs, the idle ones too: a frame runs as it always did, or not at all.
+void Scheduler::runFrame() {
+    std::erase_if(frameSlots_, [](const auto& s) { return !*s->alive; });
+    const auto snapshot = frameSlots_;
+    for (const auto& s : snapshot) {
+        if (*s->alive) s->fn();
+    }
+}
+
 void Scheduler::advanceTo(double target) {
     for (;;) {
-        const double frameDue = frameAt(frames_ + 1);
         auto t = nextTimer();
         const double timerAt = t ? std::max(t->due, now_) : std::numeric_limits<double>::infinity();
+        // Frames nobody wants are passed over up to the next timer (which goes before a frame at
+        // its own time) or the target; only a timer or a frame can make a listener live again.
+        if (!framesWanted()) {
+            const auto skipTo =
+                timerAt <= target ? lastFrameBefore(timerAt, false) : lastFrameBefore(target, true);
+            frames_ = std::max(frames_, skipTo);
+        }
+        const double frameDue = frameAt(frames_ + 1);
         if (std::min(frameDue, timerAt) > target) break;
         if (timerAt <= frameDue) {
             now_ = timerAt;
@@ -42,7 +86,7 @@ void Scheduler::advanceTo(double target) {
         } else {
             now_ = frameDue;
             ++frames_;
-            frame_.notify();
+            runFrame();
         }
         std::erase_if(timers_, [](const auto& w) {
             auto s = w.lock();

@@ -18,10 +18,17 @@ class Scheduler {
     void advanceTo(double t);
     // When the next timer or frame is due.
     [[nodiscard]] double nextDue() const;
+    // When anything has work to do: the next timer, or the next frame while a frame listener is
+    // live; infinity when nothing is pending.
+    [[nodiscard]] double nextWake() const;
+    // Frames that have fallen since the start, run or skipped.
     [[nodiscard]] std::uint64_t frameCount() const { return frames_; }
 
-    // Per-frame callbacks, at 60 Hz.
-    Connection onFrame(std::function<void()> fn) { return frame_.connect(std::move(fn)); }
+    // Per-frame callbacks, at 60 Hz. A listener with `live` asks for frames only while it returns
+    // true; it must return false only when its next frame would change nothing. When no listener
+    // is live the frames are skipped (and counted), so that a port can sleep until the next timer.
+    Connection onFrame(std::function<void()> fn, std::function<bool()> live = {});
+    [[nodiscard]] bool framesWanted() const;
 
     struct TimerState {
         double due = 0;
@@ -32,14 +39,22 @@ class Scheduler {
     void arm(const std::shared_ptr<TimerState>& t, double due);
 
   private:
+    struct FrameSlot {
+        std::shared_ptr<bool> alive;
+        std::function<void()> fn;
+        std::function<bool()> live;
+    };
     [[nodiscard]] std::shared_ptr<TimerState> nextTimer() const;
     // When frame n falls: n * 1000 / 60 exactly, so that frame 60 is at 1000 ms, not just after it.
     [[nodiscard]] static double frameAt(std::uint64_t n) { return static_cast<double>(n) * 1000.0 / 60.0; }
+    // The last frame before t (or at t too, when inclusive).
+    [[nodiscard]] static std::uint64_t lastFrameBefore(double t, bool inclusive);
+    void runFrame();
     double now_ = 0;
     std::uint64_t frames_ = 0;
     std::uint64_t order_ = 0;
     std::vector<std::weak_ptr<TimerState>> timers_;
-    Signal<> frame_;
+    std::vector<std::shared_ptr<FrameSlot>> frameSlots_;
 };
 
 // A timer that ticks every delay ms after start(), repeatCount times (0 = until stopped).

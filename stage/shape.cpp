@@ -37,12 +37,14 @@ Rect geometryBounds(const DrawCmd& c) {
 }  // namespace
 
 void Shape::add(DrawCmd cmd) {
+    aboutToChange();
     bounds_ = bounds_.united(geometryBounds(cmd));
     commands_.push_back(std::move(cmd));
     contentChanged();
 }
 
 void Shape::clear() {
+    aboutToChange();
     commands_.clear();
     bounds_ = {};
     contentChanged();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "stage/damage.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/text_metrics.h"
@@ -15,6 +17,7 @@ namespace stage {
 class Stage {
   public:
     Stage(int widthPx, int heightPx, std::shared_ptr<const TextMetrics> metrics);
+    ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
@@ -28,18 +31,18 @@ class Stage {
     [[nodiscard]] const std::shared_ptr<const TextMetrics>& metrics() const { return metrics_; }
     [[nodiscard]] double now() const { return sched_.now(); }
 
-    // Whether anything visible changed since the last call.
-    [[nodiscard]] bool takeChanged();
+    // The areas, in stage pixels, where anything drawn changed since the last call.
+    [[nodiscard]] std::vector<Rect> takeDamage() { return damage_.take(); }
 
   private:
     int width_;
     int height_;
     std::shared_ptr<const TextMetrics> metrics_;
+    DamageLog damage_;  // before the tree, which reports into it until it is gone
     Node::Ptr top_;
     Scheduler sched_;
     TweenEngine tweens_;
     TouchRouter touch_;
-    std::uint64_t drawnRevision_ = ~0ULL;
 };
 
 }  // namespace stage

@@ -40,12 +40,14 @@ TextField::TextField(std::string name, std::shared_ptr<const TextMetrics> metric
 
 void TextField::setText(std::string t) {
     if (t == text_) return;
+    aboutToChange();
     text_ = std::move(t);
     fit();
     contentChanged();
 }
 
 void TextField::setStyle(TextStyle s) {
+    aboutToChange();
     style_ = std::move(s);
     fit();
     contentChanged();
@@ -64,39 +66,46 @@ void TextField::setBold(bool bold) {
 }
 
 void TextField::setColor(Color c) {
+    aboutToChange();
     color_ = c;
     contentChanged();
 }
 
 void TextField::setAlign(TextAlign a) {
+    aboutToChange();
     align_ = a;
     contentChanged();
 }
 
 void TextField::setAutoSize(AutoSize a) {
+    aboutToChange();
     autoSize_ = a;
     fit();
     contentChanged();
 }
 
 void TextField::setWordWrap(bool w) {
+    aboutToChange();
     wordWrap_ = w;
     fit();
     contentChanged();
 }
 
 void TextField::setMaxLines(int n) {
+    aboutToChange();
     maxLines_ = std::max(0, n);
     contentChanged();
 }
 
 void TextField::setWidth(double w) {
+    aboutToChange();
     width_ = std::max(0.0, w);
     fit();
     contentChanged();
 }
 
 void TextField::setHeight(double h) {
+    aboutToChange();
     height_ = std::max(0.0, h);
     contentChanged();
 }

@@ -87,7 +87,13 @@ void Tween::stop() {
     state_ = State::Done;
 }
 
-TweenEngine::TweenEngine(Scheduler& s) : sched_(s), frame_(s.onFrame([this] { step(); })) {}
+TweenEngine::TweenEngine(Scheduler& s)
+    : sched_(s), frame_(s.onFrame([this] { step(); }, [this] { return moving(); })) {}
+
+bool TweenEngine::moving() const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [](const auto& t) { return t->state_ == Tween::State::Running; });
+}
 
 std::shared_ptr<Tween> TweenEngine::tween(const Node::Ptr& node, Prop prop, Ease ease, double begin,
                                           double finish, double seconds, std::function<void()> onDone) {

@@ -56,6 +56,8 @@ class TweenEngine {
                               Ease ease = Ease::QuadOut, std::function<void()> onDone = {});
     void stopAll(const Node& node);
     [[nodiscard]] std::size_t active() const { return tweens_.size(); }
+    // Whether a tween runs (a paused one needs no frames).
+    [[nodiscard]] bool moving() const;
     void step();  // one frame
 
   private:

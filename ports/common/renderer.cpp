@@ -59,24 +59,8 @@ void drawShape(QPainter& p, const stage::Shape& s) {
     }
 }
 
-void drawText(QPainter& p, const stage::TextField& t) {
-    if (t.text().empty()) return;
-    const double g = stage::TextField::kGutter;
-    const double inner = t.fieldWidth() - 2 * g;
-    const TextLines lines = layoutText(t.text(), t.style(), t.wordWrap() ? inner : 0, t.maxLines());
-    p.save();
-    p.setClipRect(QRectF(0, 0, t.fieldWidth(), t.fieldHeight()));
-    p.setFont(fontFor(t.style()));
-    p.setPen(qcolor(t.color()));
-    double y = g + lines.ascent;
-    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
-        double x = g;
-        if (t.align() == stage::TextAlign::Center) x = (t.fieldWidth() - lines.widths[i]) / 2;
-        if (t.align() == stage::TextAlign::Right) x = t.fieldWidth() - g - lines.widths[i];
-        p.drawText(QPointF(x, y), lines.lines[i]);
-        y += lines.lineHeight;
-    }
-    p.restore();
+bool sameStyle(const stage::TextStyle& a, const stage::TextStyle& b) {
+    return a.font == b.font && a.size == b.size && a.bold == b.bold;
 }
 
 }  // namespace
@@ -92,6 +76,50 @@ const QImage& Renderer::pictureImage(const stage::Node& n) {
         it = pictures_.insert_or_assign(key, std::make_pair(std::weak_ptr<const void>(img.pixels), q)).first;
     }
     return it->second.second;
+}
+
+const Renderer::Laid& Renderer::laidOut(const stage::TextField& t) {
+    const double wrap = t.wordWrap() ? t.fieldWidth() - 2 * stage::TextField::kGutter : 0;
+    Laid& l = texts_[&t];
+    if (l.node.expired() || l.node.lock().get() != &t || l.text != t.text() ||
+        !sameStyle(l.style, t.style()) || l.wrap != wrap || l.maxLines != t.maxLines()) {
+        l.node = t.weak_from_this();
+        l.text = t.text();
+        l.style = t.style();
+        l.wrap = wrap;
+        l.maxLines = t.maxLines();
+        l.lines = layoutText(l.text, l.style, wrap, l.maxLines);
+        l.font = fontFor(l.style);
+    }
+    return l;
+}
+
+void Renderer::drawText(QPainter& p, const stage::TextField& t) {
+    if (t.text().empty()) return;
+    const double g = stage::TextField::kGutter;
+    const Laid& laid = laidOut(t);
+    const TextLines& lines = laid.lines;
+    p.save();
+    p.setClipRect(QRectF(0, 0, t.fieldWidth(), t.fieldHeight()));
+    p.setFont(laid.font);
+    p.setPen(qcolor(t.color()));
+    double y = g + lines.ascent;
+    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+        double x = g;
+        if (t.align() == stage::TextAlign::Center) x = (t.fieldWidth() - lines.widths[i]) / 2;
+        if (t.align() == stage::TextAlign::Right) x = t.fieldWidth() - g - lines.widths[i];
+        p.drawText(QPointF(x, y), lines.lines[i]);
+        y += lines.lineHeight;
+    }
+    p.restore();
+}
+
+// Whether local content under m lies wholly outside the area being drawn (a margin covers
+// antialiased edges).
+bool Renderer::outside(const QTransform& m, const stage::Rect& local) const {
+    if (!area_ || intoCache_ > 0 || !m.isAffine()) return false;
+    const QRectF r = m.mapRect(qrect(local)).adjusted(-2, -2, 2, 2);
+    return !r.intersects(QRectF(*area_));
 }
 
 void Renderer::drawContent(QPainter& p, const stage::Node& n) {
@@ -128,7 +156,7 @@ void Renderer::drawNode(QPainter& p, const stage::Node& n, const QTransform& par
         p.save();
         p.setClipRect(qrect(*n.clip()), Qt::IntersectClip);
     }
-    drawContent(p, n);
+    if (!outside(m, n.contentBounds())) drawContent(p, n);
     for (const auto& c : n.children()) drawNode(p, *c, m, alpha, false);
     if (clipped) p.restore();
 }
@@ -137,8 +165,13 @@ void Renderer::drawNode(QPainter& p, const stage::Node& n, const QTransform& par
 void Renderer::drawCached(QPainter& p, const stage::Node& n, const QTransform& m, double alpha) {
     const double scale = std::sqrt(std::abs(m.determinant()));
     auto& c = caches_[&n];
-    const stage::Rect b = n.localBounds();
-    if (c.node.expired() || c.revision != n.revision() || std::abs(c.scale - scale) > 1e-6) {
+    const bool stale = c.node.expired() || c.revision != n.revision() || std::abs(c.scale - scale) > 1e-6;
+    const stage::Rect b = stale
+                              ? n.localBounds()
+                              : stage::Rect{c.bounds.x(), c.bounds.y(), c.bounds.width(), c.bounds.height()};
+    // Out of the area it is neither drawn nor brought up to date.
+    if (outside(m, b)) return;
+    if (stale) {
         c.node = n.shared_from_this();
         c.revision = n.revision();
         c.scale = scale;
@@ -148,11 +181,13 @@ void Renderer::drawCached(QPainter& p, const stage::Node& n, const QTransform& m
         c.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
         c.image.fill(Qt::transparent);
         QPainter cp(&c.image);
+        ++intoCache_;
         cp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         const QTransform base = QTransform::fromTranslate(-b.x, -b.y) * QTransform::fromScale(scale, scale);
         cp.setTransform(base);
         drawContent(cp, n);
         for (const auto& child : n.children()) drawNode(cp, *child, base, 1.0, true);
+        --intoCache_;
     }
     p.setTransform(QTransform::fromScale(1 / scale, 1 / scale) *
                    QTransform::fromTranslate(c.bounds.x(), c.bounds.y()) * m);
@@ -164,9 +199,11 @@ void Renderer::drawCached(QPainter& p, const stage::Node& n, const QTransform& m
 void Renderer::prune() {
     std::erase_if(caches_, [](const auto& kv) { return kv.second.node.expired(); });
     std::erase_if(pictures_, [](const auto& kv) { return kv.second.first.expired(); });
+    std::erase_if(texts_, [](const auto& kv) { return kv.second.node.expired(); });
 }
 
-void Renderer::draw(QPainter& p, const stage::Node& top) {
+void Renderer::draw(QPainter& p, const stage::Node& top, std::optional<QRect> area) {
+    area_ = area;
     if (++framesSincePrune_ > 120) {
         framesSincePrune_ = 0;
         prune();
@@ -177,6 +214,7 @@ void Renderer::draw(QPainter& p, const stage::Node& top) {
         drawNode(p, *c, toQTransform(top.localMatrix()) * base, top.alpha(), false);
     p.setTransform(base);
     p.setOpacity(1);
+    area_.reset();
 }
 
 void Renderer::drawOwnSpace(QPainter& p, const stage::Node& n, double sx, double sy) {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -59,9 +60,9 @@ PhoneWindow::PhoneWindow(QtDevice& device) : device_(device) {
     qApp->installEventFilter(this);
 }
 
-void PhoneWindow::paintEvent(QPaintEvent*) {
+void PhoneWindow::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    device_.paint(p);
+    device_.paint(p, e->rect());
 }
 
 void PhoneWindow::mousePressEvent(QMouseEvent* e) {
@@ -223,19 +224,30 @@ void QtDevice::tick() {
     runEvent([] {});
 }
 
-// Redraws when something changed and sleeps until the next timer or frame is due.
+// Redraws where something changed and sleeps until a timer is due, or the next frame while
+// something moves.
 void QtDevice::afterEvent() {
     access_->afterEvent();
-    if (stage_.takeChanged()) window_->update();
-    const double wait = stage_.scheduler().nextDue() - elapsedMs();
-    ticker_.start(static_cast<int>(std::clamp(std::ceil(wait), 0.0, 1000.0)));
+    for (const auto& r : stage_.takeDamage()) {
+        window_->update(QRect(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                              static_cast<int>(r.height)));
+    }
+    const double wake = stage_.scheduler().nextWake();
+    if (!std::isfinite(wake)) {
+        ticker_.stop();
+        return;
+    }
+    constexpr double kLongestSleepMs = 24.0 * 3600 * 1000;
+    ticker_.start(static_cast<int>(std::clamp(std::ceil(wake - elapsedMs()), 0.0, kLongestSleepMs)));
 }
 
-void QtDevice::paint(QPainter& p) {
-    p.fillRect(QRect(0, 0, opts_.widthPx, opts_.heightPx), Qt::white);
+void QtDevice::paint(QPainter& p, const QRect& area) {
+    ++framesDrawn_;
+    p.fillRect(area, Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer_.draw(p, stage_.top());
+    const bool whole = area.contains(QRect(0, 0, opts_.widthPx, opts_.heightPx));
+    renderer_.draw(p, stage_.top(), whole ? std::nullopt : std::optional<QRect>(area));
     access_->drawFocus(p);
 }
 

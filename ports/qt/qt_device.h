@@ -110,6 +110,8 @@ class QtDevice final : public platform::Device {
     // after. Nested calls run the work directly.
     void runEvent(const std::function<void()>& fn);
     [[nodiscard]] QtHttp& qtHttp() { return http_; }
+    // Frames drawn since the start (each paint of the window, whole or in part).
+    [[nodiscard]] std::uint64_t framesDrawn() const { return framesDrawn_; }
     [[nodiscard]] QtPicker& photoPicker() { return picker_; }
     [[nodiscard]] Accessibility& accessibility() { return *access_; }
     [[nodiscard]] SecretStore& secretStore() { return store_; }
@@ -136,7 +138,7 @@ class QtDevice final : public platform::Device {
 
   private:
     friend class PhoneWindow;
-    void paint(QPainter& p);
+    void paint(QPainter& p, const QRect& area);
     void tick();
     void afterEvent();
     [[nodiscard]] EventGate gate();
@@ -160,6 +162,7 @@ class QtDevice final : public platform::Device {
     std::function<bool(platform::SystemKey)> keys_;
     std::function<void(bool)> activation_;
     int eventDepth_ = 0;
+    std::uint64_t framesDrawn_ = 0;
     bool active_ = true;
     bool pickerOpen_ = false;
     bool exitRequested_ = false;

@@ -32,6 +32,8 @@ class QtHttp final : public platform::Http {
     void cancel(platform::RequestId id) override;
 
     [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+    // Requests sent since the start.
+    [[nodiscard]] std::uint64_t sentCount() const { return nextId_ - 1; }
 
   private:
     QNetworkRequest request(const std::string& url) const;
