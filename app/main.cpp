@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "modules/top_bar.h"
+#include "news/front_page.h"
 #include "ports/common/app_assets.h"
 #include "ports/qt/qt_device.h"
 #include "ports/qt/script.h"
@@ -72,6 +75,7 @@ int httpTimeoutMs(const platform::SettingsFile& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -141,6 +145,14 @@ int main(int argc, char** argv) {
     device.accessibility().setScreenKey([&app] {
         return std::to_string(shell::nummer(app.nav().scherm)) + (app.nav().menuNeer ? " menu" : "");
     });
+    // When the reader first had the whole front page: blocks built, splash gone, thumbnails in.
+    std::optional<double> frontPageMs;
+    device.setAfterEvent([&] {
+        if (!frontPageMs && app.gestart && app.voorpagina().compleet()) {
+            frontPageMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        }
+    });
     device.show();
     app.start();
 
@@ -148,7 +160,8 @@ int main(int argc, char** argv) {
     std::optional<qtport::ScriptRunner> runner;
     if (script) {
         qtport::ScriptHooks hooks{[&app] { return rootState(app); },
-                                  [&app] { return app.canvas().verhouding; }};
+                                  [&app] { return app.canvas().verhouding; },
+                                  [&frontPageMs] { return frontPageMs; }};
         runner.emplace(device, std::move(*script), std::move(hooks), [&status](int s) {
             status = s;
             QCoreApplication::quit();

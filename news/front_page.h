@@ -43,6 +43,8 @@ class voorpaginavlak {
     [[nodiscard]] Slider& slider() { return *slider_; }
     [[nodiscard]] stage::Node::Ptr kop(int k) const;
     [[nodiscard]] const std::vector<Row>& rows() const { return vpi_; }
+    // The fill is complete: every block built and every row's thumbnail in.
+    [[nodiscard]] bool compleet() const { return ladenklaar && plaatjes_.done(); }
 
     int catteller = 1;
     bool laadfase1 = false;

@@ -73,12 +73,14 @@ void Thumbnails::clear() {
     request_.reset();
     queue_.clear();
     next_ = 0;
+    started_ = false;
     ++generation_;
 }
 
 void Thumbnails::start(std::function<void()> afterEach) {
     afterEach_ = std::move(afterEach);
     next_ = 0;
+    started_ = true;
     next();
 }
 

@@ -63,6 +63,8 @@ class Thumbnails {
     void clear();
     // Works through the queue; afterEach runs after every picture shown.
     void start(std::function<void()> afterEach);
+    // Whether every row of the queue has its picture or its no-picture mark.
+    [[nodiscard]] bool done() const { return started_ && next_ >= queue_.size() && !request_; }
 
   private:
     struct Entry {
@@ -77,6 +79,7 @@ class Thumbnails {
     bool undefinedIsNone_;
     std::vector<Entry> queue_;
     std::size_t next_ = 0;
+    bool started_ = false;
     std::uint64_t generation_ = 0;
     std::optional<platform::RequestId> request_;
     std::function<void()> afterEach_;

@@ -158,6 +158,14 @@ Node::Ptr Node::find(std::string_view path) const {
 }
 
 Matrix3 Node::localMatrix() const {
+    if (rotation_ == 0) {  // most nodes: no need for sines and products
+        Matrix3 m;
+        m.m11 = scaleX_;
+        m.m22 = scaleY_;
+        m.m31 = x_;
+        m.m32 = y_;
+        return m;
+    }
     return Matrix3::scale(scaleX_, scaleY_).then(Matrix3::rotate(rotation_)).then(Matrix3::translate(x_, y_));
 }
 
@@ -211,10 +219,14 @@ Point Node::globalToLocal(Point p) const {
     return inv ? inv->map(p) : Point{};
 }
 
+// Every change below a node bumps its revision, so its bounds hold until the revision moves.
 Rect Node::localBounds() const {
     if (clip_) return *clip_;
+    if (boundsRevision_ == revision_) return bounds_;
     Rect r = contentBounds();
     for (const auto& c : children_) r = r.united(c->boundsInParent());
+    bounds_ = r;
+    boundsRevision_ = revision_;
     return r;
 }
 

@@ -149,14 +149,19 @@ void Renderer::drawNode(QPainter& p, const stage::Node& n, const QTransform& par
         drawCached(p, n, m, alpha);
         return;
     }
-    p.setTransform(m);
-    p.setOpacity(alpha);
+    // The painter's state is set only for what is drawn here: most nodes of a partial redraw are not.
     const bool clipped = n.clip().has_value();
     if (clipped) {
         p.save();
+        p.setTransform(m);
         p.setClipRect(qrect(*n.clip()), Qt::IntersectClip);
     }
-    if (!outside(m, n.contentBounds())) drawContent(p, n);
+    // A node without content of its own (a container) draws nothing itself.
+    if (const stage::Rect own = n.contentBounds(); !own.empty() && !outside(m, own)) {
+        p.setTransform(m);
+        p.setOpacity(alpha);
+        drawContent(p, n);
+    }
     for (const auto& c : n.children()) drawNode(p, *c, m, alpha, false);
     if (clipped) p.restore();
 }

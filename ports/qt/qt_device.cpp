@@ -228,6 +228,7 @@ void QtDevice::tick() {
 // something moves.
 void QtDevice::afterEvent() {
     access_->afterEvent();
+    if (afterEventHook_) afterEventHook_();
     for (const auto& r : stage_.takeDamage()) {
         window_->update(QRect(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
                               static_cast<int>(r.height)));

@@ -110,6 +110,8 @@ class QtDevice final : public platform::Device {
     // after. Nested calls run the work directly.
     void runEvent(const std::function<void()>& fn);
     [[nodiscard]] QtHttp& qtHttp() { return http_; }
+    // Called after every event of the app, once the clock and the screen are up to date.
+    void setAfterEvent(std::function<void()> fn) { afterEventHook_ = std::move(fn); }
     // Frames drawn since the start (each paint of the window, whole or in part).
     [[nodiscard]] std::uint64_t framesDrawn() const { return framesDrawn_; }
     [[nodiscard]] QtPicker& photoPicker() { return picker_; }
@@ -161,6 +163,7 @@ class QtDevice final : public platform::Device {
     std::vector<QtTextInput*> inputs_;
     std::function<bool(platform::SystemKey)> keys_;
     std::function<void(bool)> activation_;
+    std::function<void()> afterEventHook_;
     int eventDepth_ = 0;
     std::uint64_t framesDrawn_ = 0;
     bool active_ = true;

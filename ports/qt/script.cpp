@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -20,7 +22,7 @@ const std::map<std::string, int>& arity() {
     static const std::map<std::string, int> kSteps{
         {"wait", 1},   {"tap", 2},   {"drag", 5},  {"back", 0},     {"menu", 0},
         {"search", 0}, {"turn", -1}, {"type", -1}, {"activate", 0}, {"deactivate", 0},
-        {"shot", -1},  {"tree", -1}, {"pick", -1}, {"quit", 0}};
+        {"shot", -1},  {"tree", -1}, {"pick", -1}, {"stats", -1},   {"quit", 0}};
     return kSteps;
 }
 
@@ -171,6 +173,10 @@ bool ScriptRunner::run(const ScriptStep& s) {
         fail(s, "cannot write " + s.text);
         ok = false;
     }
+    if (s.op == "stats" && !writeStats(s.text)) {
+        fail(s, "cannot write " + s.text);
+        ok = false;
+    }
     after(0);
     return ok;
 }
@@ -254,6 +260,23 @@ bool ScriptRunner::pick(const std::string& what) {
     bytes << in.rdbuf();
     device_.photoPicker().answer(bytes.str());
     return true;
+}
+
+// Frames drawn and CPU time since the previous stats step (or the start), when the front page was
+// complete (-1: not yet) and the requests sent so far.
+bool ScriptRunner::writeStats(const std::string& path) {
+    std::ofstream out(path);
+    if (!out) return false;
+    const std::uint64_t frames = device_.framesDrawn();
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    const auto frontPage = hooks_.frontPageMs ? hooks_.frontPageMs() : std::nullopt;
+    out << "frames " << frames - statsFrames_ << '\n'
+        << "cpu_ms " << std::llround(cpuMs - statsCpuMs_) << '\n'
+        << "front_page_ms " << (frontPage ? std::llround(*frontPage) : -1) << '\n'
+        << "requests " << device_.qtHttp().sentCount() << '\n';
+    statsFrames_ = frames;
+    statsCpuMs_ = cpuMs;
+    return static_cast<bool>(out.flush());
 }
 
 bool ScriptRunner::writeTree(const std::string& path) {

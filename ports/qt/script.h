@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,11 +26,13 @@ struct Script {
 [[nodiscard]] Script parseScript(const std::string& source);
 [[nodiscard]] std::optional<Script> loadScript(const std::string& path, std::string& error);
 
-// What the runner needs of the app: its own state lines for the tree file, and the scale from
-// canvas units to pixels.
+// What the runner needs of the app: its own state lines for the tree file, the scale from
+// canvas units to pixels, and for the stats file the milliseconds from the program's start until
+// the front page was complete (nullopt while it is not).
 struct ScriptHooks {
     std::function<std::vector<std::string>()> state;
     std::function<double()> unitsToPixels;
+    std::function<std::optional<double>()> frontPageMs;
 };
 
 // Plays a script on the window, one step after another on the event loop; ends the app after the
@@ -44,6 +47,7 @@ class ScriptRunner {
     void after(double ms);
     bool run(const ScriptStep& s);
     bool writeTree(const std::string& path);
+    bool writeStats(const std::string& path);
     bool pick(const std::string& what);
     void tap(QPointF px);
     void drag(QPointF from, QPointF to, double ms);
@@ -60,6 +64,8 @@ class ScriptRunner {
     int status_ = 0;
     QTimer timer_;
     std::function<void()> onTimer_;
+    std::uint64_t statsFrames_ = 0;  // at the previous stats step
+    double statsCpuMs_ = 0;
     struct Drag {
         QPointF from, to;
         int steps = 1;

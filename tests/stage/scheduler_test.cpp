@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,45 @@ TEST(Scheduler, TimerStartedInsideATickRunsLater) {
     a.start();
     s.advanceTo(50);
     EXPECT_EQ(bAt, (std::vector<double>{11, 12, 13}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Scheduler, FramesNobodyWantsAreSkippedAndTheBeatIsKept) {
+    stage::Scheduler s;
+    bool live = false;
+    std::vector<double> at;
+    auto c = s.onFrame([&] { at.push_back(s.now()); }, [&] { return live; });
+    EXPECT_FALSE(s.framesWanted());
+    EXPECT_TRUE(std::isinf(s.nextWake()));
+    s.advanceTo(1005);
+    EXPECT_TRUE(at.empty());
+    EXPECT_EQ(s.frameCount(), 60U);  // passed over, still counted
+    stage::Delay d(s, 495, [] {});
+    EXPECT_EQ(s.nextWake(), 1500);
+    live = true;
+    EXPECT_NEAR(s.nextWake(), 1000.0 * 61 / 60, 1e-9);
+    s.advanceTo(1040);
+    ASSERT_EQ(at.size(), 2U);
+    EXPECT_NEAR(at[0], 1000.0 * 61 / 60, 1e-9);
+    EXPECT_NEAR(at[1], 1000.0 * 62 / 60, 1e-9);
+}
+
+TEST(Scheduler, AFrameOnATimersTimeComesAfterItAlsoAfterIdling) {
+    stage::Scheduler s;
+    bool live = false;
+    std::vector<std::string> events;
+    auto c = s.onFrame([&] { events.push_back("frame " + std::to_string(s.now())); }, [&] { return live; });
+    auto idle = s.onFrame([&] { events.push_back("idle"); }, [] { return false; });
+    stage::Delay d(s, 1000, [&] {
+        events.push_back("timer");
+        live = true;
+    });
+    s.advanceTo(1010);
+    // Frame 60 falls at 1000 too: it runs after the timer, and the idle listener runs with it.
+    EXPECT_EQ(events, (std::vector<std::string>{"timer", "frame " + std::to_string(1000.0), "idle"}));
 }
 
 }  // namespace

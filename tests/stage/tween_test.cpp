@@ -166,3 +166,25 @@ TEST_F(TweenRig, ACompletionTiedToAGoneOwnerDoesNotRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TweenRig, FramesAreWantedOnlyWhileATweenRuns) {
+    auto& s = stage.scheduler();
+    EXPECT_FALSE(s.framesWanted());
+    auto t = stage.tweens().to(node, stage::Prop::X, 100, 0.5);
+    EXPECT_TRUE(s.framesWanted());
+    advance(100);
+    t->pause();
+    EXPECT_FALSE(s.framesWanted());
+    const double x = node->x();
+    advance(1000);
+    EXPECT_EQ(node->x(), x);
+    t->resume();
+    EXPECT_TRUE(s.framesWanted());
+    advance(500);
+    EXPECT_EQ(node->x(), 100);
+    EXPECT_FALSE(s.framesWanted());
+}
+
+}  // namespace
