@@ -39,10 +39,26 @@ FeedSource FeedLoader::categorySource(const std::string& url, std::size_t limit)
 
 void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> done,
                        std::function<void()> failed) {
-    fetch(source.url, [this, source, done = std::move(done),
+    // The extra list of a converted feed is asked for together with the feed and merged in once
+    // both are in; a feed that fails makes the extra list's reply of no use.
+    struct Join {
+        std::optional<itemlijst> feed;
+        std::optional<ItemDocument> extra;  // in; null when it could not be read
+        bool over = false;
+    };
+    const bool withExtra = source.bron == 0 && !source.extraUrl.empty();
+    auto join = std::make_shared<Join>();
+    auto finish = [join, limit = source.limit, done] {
+        if (join->over || !join->feed || !join->extra) return;
+        join->over = true;
+        ItemDocument& more = *join->extra;
+        done(more ? mergeItems(std::move(*join->feed), readItems(*more), limit) : std::move(*join->feed));
+    };
+    fetch(source.url, [this, source, withExtra, join, finish, done,
                        failed = std::move(failed)](const platform::HttpResponse& r) {
         ItemDocument doc = r.ok ? parseXml(r.body, r.contentType) : nullptr;
         if (!doc) {
+            join->over = true;
             if (failed) failed();
             return;
         }
@@ -51,15 +67,17 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
             return;
         }
         itemlijst converted = convertItems(*doc, root_.inst().delenbasis);
-        if (source.extraUrl.empty()) {
+        if (!withExtra) {
             done(std::move(converted));
             return;
         }
-        auto feed = std::make_shared<itemlijst>(std::move(converted));
-        fetch(source.extraUrl, [feed, limit = source.limit, done](const platform::HttpResponse& extra) {
-            ItemDocument more = extra.ok ? parseXml(extra.body, extra.contentType) : nullptr;
-            done(more ? mergeItems(std::move(*feed), readItems(*more), limit) : std::move(*feed));
-        });
+        join->feed = std::move(converted);
+        finish();
+    });
+    if (!withExtra) return;
+    fetch(source.extraUrl, [join, finish](const platform::HttpResponse& extra) {
+        join->extra = extra.ok ? parseXml(extra.body, extra.contentType) : nullptr;
+        finish();
     });
 }
 

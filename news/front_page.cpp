@@ -70,7 +70,47 @@ void voorpaginavlak::start() {
     plaatjes_.clear();
     ++fill_;
     catteller = 1;
+    // Every block's list is asked for at once; each is still built in its turn.
+    for (int n = 1; n <= kBlocks; ++n) prefetch(n, root_.herstart().catURL[static_cast<std::size_t>(n - 1)]);
     voorpagina(root_.herstart().catURL[0], root_.indeling().catby[0]);
+}
+
+void voorpaginavlak::prefetch(int n, const std::string& url) {
+    auto& early = early_[static_cast<std::size_t>(n - 1)];
+    early = Early{url};
+    const auto fill = fill_;
+    auto arrived = [this, n, fill](std::optional<itemlijst> items) {
+        if (fill != fill_) return;
+        auto& e = early_[static_cast<std::size_t>(n - 1)];
+        e.in = true;
+        e.items = std::move(items);
+        e.atMs = root_.stage().now();
+        if (e.awaited) useEarly(n);
+    };
+    root_.feeds().laden(
+        root_.feeds().categorySource(url, 20), [arrived](itemlijst items) { arrived(std::move(items)); },
+        [arrived] { arrived(std::nullopt); });
+}
+
+// The block's turn has come and its early reply is in: it is used as a reply of its own.
+void voorpaginavlak::useEarly(int n) {
+    auto& e = early_[static_cast<std::size_t>(n - 1)];
+    e.awaited = false;
+    const auto fill = fill_;
+    const double y = e.y;
+    handOver_ = stage::Delay(root_.stage().scheduler(), 0, [this, n, y, fill] {
+        if (fill != fill_) return;
+        auto& early = early_[static_cast<std::size_t>(n - 1)];
+        auto items = std::move(early.items);
+        const std::string url = early.url;
+        const double failedAt = early.atMs;
+        early = Early{};
+        if (items) {
+            blockLoaded(n, y, std::move(*items));
+        } else {
+            blockFailed(n, url, y, failedAt);
+        }
+    });
 }
 
 void voorpaginavlak::voorpagina(const std::string& url, double y) {
@@ -82,6 +122,13 @@ void voorpaginavlak::voorpagina(const std::string& url, double y) {
 }
 
 void voorpaginavlak::requestBlock(int n, const std::string& url, double y) {
+    // The first ask of a block takes the list asked for when the fill began.
+    if (auto& e = early_[static_cast<std::size_t>(n - 1)]; attempts_ == 0 && !e.url.empty() && e.url == url) {
+        e.y = y;
+        e.awaited = true;
+        if (e.in) useEarly(n);
+        return;
+    }
     const auto fill = fill_;
     root_.feeds().laden(
         root_.feeds().categorySource(url, 20),
@@ -93,7 +140,7 @@ void voorpaginavlak::requestBlock(int n, const std::string& url, double y) {
         });
 }
 
-void voorpaginavlak::blockFailed(int n, const std::string& url, double y) {
+void voorpaginavlak::blockFailed(int n, const std::string& url, double y, std::optional<double> failedAt) {
     if (n == 1) {
         root_.stoplader();
         root_.errorBericht(1);
@@ -104,7 +151,9 @@ void voorpaginavlak::blockFailed(int n, const std::string& url, double y) {
         blockLoaded(n, y, root_.lijsten()[static_cast<std::size_t>(n)]);
         return;
     }
-    const double wait = 1000.0 * (1 << attempts_);
+    // Counted from the failing reply, which may have come before the block's turn.
+    const double now = root_.stage().now();
+    const double wait = std::max(0.0, failedAt.value_or(now) + 1000.0 * (1 << attempts_) - now);
     ++attempts_;
     const auto fill = fill_;
     retry_ = stage::Delay(root_.stage().scheduler(), wait, [this, n, url, y, fill] {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,10 @@ class voorpaginavlak {
 
   private:
     void requestBlock(int n, const std::string& url, double y);
+    void prefetch(int n, const std::string& url);
+    void useEarly(int n);
     void blockLoaded(int n, double y, itemlijst items);
-    void blockFailed(int n, const std::string& url, double y);
+    void blockFailed(int n, const std::string& url, double y, std::optional<double> failedAt = std::nullopt);
     void buildRows(int n, double y);
     void fillDone();
 
@@ -73,6 +77,17 @@ class voorpaginavlak {
     Thumbnails plaatjes_;
     int attempts_ = 0;
     stage::Delay retry_;
+    // A block's list asked for when the fill began, kept until the block's turn.
+    struct Early {
+        std::string url;
+        bool in = false;                 // the reply came
+        std::optional<itemlijst> items;  // its items; none when it failed
+        bool awaited = false;            // the block's turn came first
+        double y = 0;
+        double atMs = 0;  // when the reply came
+    };
+    std::array<Early, 4> early_;
+    stage::Delay handOver_;
     std::uint64_t fill_ = 0;  // replies of an older fill are ignored
 };
 

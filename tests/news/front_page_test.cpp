@@ -130,7 +130,10 @@ TEST(FrontPage, FailingFirstBlockKeepsTheSplashAndShowsTheConnectionMessage) {
     rig.start();
     rig.device->advance(5000);
     auto& app = *rig.app;
-    EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Sport")).size(), 0U);
+    // Block 2's list was asked for with block 1's, but nothing of it is built.
+    EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Sport")).size(), 1U);
+    EXPECT_TRUE(app.voorpagina().rows().empty());
+    EXPECT_FALSE(app.voorpagina().kop(2)->visible());
     EXPECT_FALSE(app.lader().gestart);
     EXPECT_EQ(app.startlogo()->parent(), &app.root());
     auto msg = app.errorbericht();

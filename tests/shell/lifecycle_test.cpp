@@ -118,10 +118,11 @@ TEST(Lifecycle, LeavingTheForegroundReportsTheTimeAndDisarmsTheList) {
 
 TEST(Lifecycle, APullReloadsTheFrontPageUnlessSomethingIsLoading) {
     LifeRig l;
+    // Block 2 hangs; all four lists are asked for as the reload begins.
+    l.rig.device->net().route(feedUrl("Sport"), sim::Reply::never());
     l.rig.app->verversnu();
     EXPECT_TRUE(l.rig.app->vsb());
     EXPECT_EQ(l.feedRequests(), 2U);
-    l.rig.device->net().route(feedUrl("Sport"), sim::Reply::never());
     l.rig.device->advance(100);
     ASSERT_TRUE(l.rig.app->lader().ladernu);
     l.rig.app->verversnu();
