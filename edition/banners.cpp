@@ -1,5 +1,7 @@
 #include "edition/banners.h"
 
+#include "news/picture_cache.h"
+
 #include <memory>
 
 #include "news/finger.h"
@@ -12,7 +14,7 @@
 namespace edition {
 
 Banners::~Banners() {
-    for (auto id : inFlight_) root_.device().http().cancel(id);
+    for (auto id : inFlight_) root_.pictures().cancel(id);
 }
 
 void Banners::perBH(std::size_t slot) {
@@ -73,7 +75,7 @@ void Banners::toon(std::size_t slot) {
 
 void Banners::fetch(const std::string& url, std::function<void(std::optional<stage::Image>)> done) {
     const auto id = std::make_shared<platform::RequestId>();
-    *id = root_.device().http().get(url, [this, id, done = std::move(done)](const platform::HttpResponse& r) {
+    *id = root_.pictures().get(url, [this, id, done = std::move(done)](const platform::HttpResponse& r) {
         std::erase(inFlight_, *id);
         done(r.ok ? root_.device().codec().decode(r.body) : std::nullopt);
     });

@@ -2,6 +2,7 @@
 
 #include "news/feed_convert.h"
 #include "news/finger.h"
+#include "news/picture_cache.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/picture.h"
@@ -69,12 +70,18 @@ Thumbnails::~Thumbnails() {
 }
 
 void Thumbnails::clear() {
-    if (request_) root_.device().http().cancel(*request_);
-    request_.reset();
+    for (const auto& [row, ticket] : inFlight_) root_.pictures().cancel(ticket);
+    inFlight_.clear();
     queue_.clear();
     next_ = 0;
+    asked_ = 0;
     started_ = false;
     ++generation_;
+}
+
+void Thumbnails::add(const Row& row, const std::string& address) {
+    queue_.push_back({row, address, std::nullopt});
+    ask();
 }
 
 void Thumbnails::start(std::function<void()> afterEach) {
@@ -84,6 +91,10 @@ void Thumbnails::start(std::function<void()> afterEach) {
     next();
 }
 
+bool Thumbnails::none(const std::string& a) const {
+    return undefinedIsNone_ ? isNoPicture(a) : (a.empty() || a.ends_with("id=0"));
+}
+
 void Thumbnails::showNoPicture(const Row& row, bool fade) {
     auto g = row.node->child("geenpic");
     if (!g) return;
@@ -91,21 +102,39 @@ void Thumbnails::showNoPicture(const Row& row, bool fade) {
     if (fade) root_.stage().tweens().tween(g, stage::Prop::Alpha, stage::Ease::QuadOut, 0, 1, kFade);
 }
 
+void Thumbnails::ask() {
+    while (inFlight_.size() < kInFlight && asked_ < queue_.size()) {
+        const std::size_t index = asked_++;
+        if (none(queue_[index].address)) continue;
+        const auto generation = generation_;
+        inFlight_[index] = root_.pictures().get(queue_[index].address,
+                                                [this, index, generation](const platform::HttpResponse& r) {
+                                                    if (generation != generation_) return;
+                                                    inFlight_.erase(index);
+                                                    queue_[index].reply = r;
+                                                    next();
+                                                    ask();
+                                                });
+    }
+}
+
+// Shows, in build order, what has come; rows without a picture get their mark on their turn.
 void Thumbnails::next() {
-    auto none = [this](const std::string& a) {
-        return undefinedIsNone_ ? isNoPicture(a) : (a.empty() || a.ends_with("id=0"));
-    };
-    while (next_ < queue_.size() && none(queue_[next_].address)) showNoPicture(queue_[next_++].row, false);
-    if (next_ >= queue_.size()) return;
-    const std::size_t index = next_++;
-    const auto generation = generation_;
-    request_ = root_.device().http().get(queue_[index].address,
-                                         [this, index, generation](const platform::HttpResponse& r) {
-                                             request_.reset();
-                                             if (generation != generation_) return;
-                                             arrived(index, r);
-                                             next();
-                                         });
+    if (!started_) return;
+    while (next_ < queue_.size()) {
+        Entry& e = queue_[next_];
+        if (none(e.address)) {
+            ++next_;
+            showNoPicture(e.row, false);
+            continue;
+        }
+        if (!e.reply) return;
+        const std::size_t index = next_++;
+        const auto generation = generation_;
+        arrived(index, *e.reply);
+        if (generation != generation_) return;  // the fill was dropped meanwhile
+        queue_[index].reply.reset();
+    }
 }
 
 void Thumbnails::arrived(std::size_t index, const platform::HttpResponse& r) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ class RowTaps {
     stage::ScopedConnection openTick_;
 };
 
-// Thumbnails of the rows of one fill, loaded one at a time in build order.
+// Thumbnails of the rows of one fill: asked for as soon as their rows are there, up to four at a
+// time, and shown one after another in build order once start() was called.
 class Thumbnails {
   public:
     // `undefinedIsNone`: an address "undefined" also stands for no picture.
@@ -58,19 +60,24 @@ class Thumbnails {
     Thumbnails(const Thumbnails&) = delete;
     Thumbnails& operator=(const Thumbnails&) = delete;
 
-    void add(const Row& row, const std::string& address) { queue_.push_back({row, address}); }
+    void add(const Row& row, const std::string& address);
     // Drops the queue; a load under way is given up.
     void clear();
     // Works through the queue; afterEach runs after every picture shown.
     void start(std::function<void()> afterEach);
     // Whether every row of the queue has its picture or its no-picture mark.
-    [[nodiscard]] bool done() const { return started_ && next_ >= queue_.size() && !request_; }
+    [[nodiscard]] bool done() const { return started_ && next_ >= queue_.size(); }
+
+    static constexpr std::size_t kInFlight = 4;
 
   private:
     struct Entry {
         Row row;
         std::string address;
+        std::optional<platform::HttpResponse> reply;
     };
+    [[nodiscard]] bool none(const std::string& address) const;
+    void ask();
     void next();
     void arrived(std::size_t index, const platform::HttpResponse& r);
     void showNoPicture(const Row& row, bool fade);
@@ -78,10 +85,11 @@ class Thumbnails {
     shell::appbasis& root_;
     bool undefinedIsNone_;
     std::vector<Entry> queue_;
-    std::size_t next_ = 0;
+    std::size_t next_ = 0;   // the next row to show
+    std::size_t asked_ = 0;  // the next row to ask for
     bool started_ = false;
     std::uint64_t generation_ = 0;
-    std::optional<platform::RequestId> request_;
+    std::map<std::size_t, std::uint64_t> inFlight_;  // row -> ticket of the picture cache
     std::function<void()> afterEach_;
 };
 

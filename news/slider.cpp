@@ -3,6 +3,7 @@
 #include "edition/banners.h"
 #include "news/finger.h"
 #include "news/front_page.h"
+#include "news/picture_cache.h"
 #include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
@@ -43,7 +44,7 @@ Slider::Slider(shell::appbasis& root, stage::Node::Ptr slider)
 }
 
 Slider::~Slider() {
-    if (request_) root_.device().http().cancel(*request_);
+    if (request_) root_.pictures().cancel(*request_);
 }
 
 stage::Node::Ptr Slider::slide(int n) const {
@@ -207,7 +208,7 @@ void Slider::listMoving(bool moving) {
 
 void Slider::vul() {
     ++fill_;
-    if (request_) root_.device().http().cancel(*request_);
+    if (request_) root_.pictures().cancel(*request_);
     request_.reset();
     filled_ = 0;
     int first = 1;
@@ -247,27 +248,26 @@ void Slider::fillFrom(int j, int slideNo) {
     nr_[static_cast<std::size_t>(slideNo - 1)] = j;
     s->find("kader.pic_mc")->removeAllChildren();
     const auto fill = fill_;
-    request_ =
-        root_.device().http().get(it.largepic, [this, j, slideNo, fill](const platform::HttpResponse& r) {
-            request_.reset();
-            if (fill != fill_) return;
-            const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
-            if (!image) {
-                fillFrom(j + 1, slideNo);
-                return;
-            }
-            auto holder = slide(slideNo)->find("kader.pic_mc");
-            holder->removeAllChildren();
-            auto pic = stage::Picture::make(*image, "foto");
-            pic->setSmoothing(true);
-            holder->addChild(pic);
-            holder->setScale(1);
-            holder->setScale(coverScale(image->width, image->height, kWidth, kHeight));
-            slide(slideNo)->setVisible(true);
-            ++filled_;
-            veranderq(filled_);
-            if (filled_ < kSlides) fillFrom(j + 1, slideNo + 1);
-        });
+    request_ = root_.pictures().get(it.largepic, [this, j, slideNo, fill](const platform::HttpResponse& r) {
+        request_.reset();
+        if (fill != fill_) return;
+        const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+        if (!image) {
+            fillFrom(j + 1, slideNo);
+            return;
+        }
+        auto holder = slide(slideNo)->find("kader.pic_mc");
+        holder->removeAllChildren();
+        auto pic = stage::Picture::make(*image, "foto");
+        pic->setSmoothing(true);
+        holder->addChild(pic);
+        holder->setScale(1);
+        holder->setScale(coverScale(image->width, image->height, kWidth, kHeight));
+        slide(slideNo)->setVisible(true);
+        ++filled_;
+        veranderq(filled_);
+        if (filled_ < kSlides) fillFrom(j + 1, slideNo + 1);
+    });
 }
 
 }  // namespace news

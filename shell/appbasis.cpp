@@ -1,5 +1,7 @@
 #include "shell/appbasis.h"
 
+#include "news/picture_cache.h"
+
 #include "edition/banners.h"
 #include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
@@ -22,6 +24,7 @@ appbasis::appbasis(platform::Device& device, stage::Library& library, platform::
     : device_(device),
       library_(library),
       settings_(std::move(settings)),
+      pictures_(std::make_unique<news::PictureCache>(device.http(), device.stage().scheduler())),
       root_(stage::Node::make("appbasis")),
       makeMenu_(std::move(makeMenu)) {
     stage().top().addChild(root_);

@@ -32,6 +32,7 @@ class ArticleView;
 class CategoryWindow;
 class Gallery;
 class FeedLoader;
+class PictureCache;
 class ScrollList;
 class voorpaginavlak;
 }  // namespace news
@@ -229,6 +230,8 @@ class appbasis {
     [[nodiscard]] edition::Banners& banners() { return *banners_; }
     [[nodiscard]] edition::FullScreenOffer& aanbieding() { return *aanbieding_; }
     [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
+    // The pictures of this run, each address fetched once.
+    [[nodiscard]] news::PictureCache& pictures() { return *pictures_; }
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
     [[nodiscard]] news::ScrollList& scrollList() { return *scrollList_; }
     [[nodiscard]] news::ArticleView& artikel() { return *artikel_; }
@@ -257,6 +260,8 @@ class appbasis {
     platform::Device& device_;
     stage::Library& library_;
     platform::SettingsFile settings_;
+    // Before everything that asks it for pictures, so that it goes after them.
+    std::unique_ptr<news::PictureCache> pictures_;
     stage::Node::Ptr root_;
     stage::Node::Ptr startlogo_;
     std::vector<stage::Node::Ptr> templader_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "news/front_page.h"
+#include "news/item_rows.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
@@ -254,6 +255,65 @@ TEST(FrontPageTap, TheListScrollsUnderTheFinger) {
     t.rig.device->advance(2000);
     EXPECT_NEAR(list->y(), 66.66666666666 - 200, 1e-6);
     EXPECT_TRUE(t.opened.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every block's list goes out at once, yet block 3, whose list comes first, is built only after
+// block 2.
+TEST(FrontPage, ListsAreAskedForAtOnceAndBuiltInTurn) {
+    AppRig rig;
+    EditionFixture ed;
+    routeEdition(rig, ed);
+    rig.device->net().route(feedUrl("Sport"), sim::Reply::ok(rssXml(rssItems(5, "Sport")), 400));
+    rig.start();
+    rig.device->advance(300);
+    auto& vp = rig.app->voorpagina();
+    for (const char* c : {"Algemeen", "Sport", "Ontspanning", "Laatste nieuws"})
+        EXPECT_EQ(rig.device->net().requestsTo(feedUrl(c)).size(), 1U) << c;
+    EXPECT_EQ(vp.rows().size(), 3U);
+    EXPECT_FALSE(vp.kop(3)->visible());
+    rig.device->advance(3000);
+    ASSERT_EQ(vp.rows().size(), 12U);
+    for (std::size_t i = 0; i < vp.rows().size(); ++i)
+        EXPECT_EQ(vp.rows()[i].cat, static_cast<int>(i / 3) + 1);
+}
+
+// Thumbnails: four on their way at a time, each address fetched once, shown in build order.
+TEST(FrontPage, ThumbnailsFourAtATimeEachAddressOnceShownInOrder) {
+    AppRig rig;
+    EditionFixture ed;
+    routeEdition(rig, ed);
+    rig.device->net().route(std::string(kBase) + "img/*", sim::Reply::never());
+    rig.start();
+    rig.device->advance(3000);
+    auto pictureRequests = [&] {
+        std::size_t n = 0;
+        for (const auto& r : rig.device->net().requests()) n += r.url.find("/img/") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(pictureRequests(), news::Thumbnails::kInFlight);
+
+    AppRig again;
+    routeEdition(again, ed);
+    // Rows 1 and 2 of block 1 share a picture; row 1's comes last.
+    auto items = rssItems(5, "Algemeen", std::string(kBase) + "img/Algemeen");
+    items[1].smallPic = items[0].smallPic;
+    again.device->net().route(feedUrl("Algemeen"), sim::Reply::ok(rssXml(items)));
+    again.device->net().route(items[0].smallPic, sim::Reply::ok(pictureBytes(160, 120), 600));
+    again.start();
+    again.device->advance(400);
+    auto shown = [&](std::size_t row) {
+        return again.app->voorpagina().rows()[row].node->find("fotokader.pic_mc.foto") != nullptr;
+    };
+    ASSERT_EQ(again.app->voorpagina().rows().size(), 12U);
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(shown(2));  // in, but waits for the rows before it
+    again.device->advance(3000);
+    for (std::size_t i = 0; i < 12; ++i) EXPECT_TRUE(shown(i)) << i;
+    EXPECT_EQ(again.device->net().requestsTo(items[0].smallPic).size(), 1U);
 }
 
 }  // namespace
