@@ -47,6 +47,16 @@ std::string cleanUtf8(std::string_view raw) {
     std::size_t i = 0;
     while (i < raw.size()) {
         const auto lead = static_cast<unsigned char>(raw[i]);
+        if (lead < 0x80) {
+            // A run of plain ASCII goes over in one piece; a control character that is dropped ends it.
+            std::size_t end = i;
+            while (end < raw.size() && static_cast<unsigned char>(raw[end]) < 0x80 &&
+                   !dropped(static_cast<unsigned char>(raw[end])))
+                ++end;
+            out.append(raw.substr(i, end - i));
+            i = end == i ? i + 1 : end;
+            continue;
+        }
         const std::size_t length = sequenceLength(lead);
         if (length == 0) {
             out += kReplacement;
