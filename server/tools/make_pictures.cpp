@@ -1,5 +1,6 @@
 // Draws the demo server's sample pictures into server/content/img/.
-// Usage: zandvoeter-make-pictures OUTPUT_DIR   (deterministic: the same pictures each run)
+// Usage: zandvoeter-make-pictures OUTPUT_DIR [APP_PICTURES_DIR]   (deterministic: the same pictures each
+// run); with the second folder (assets/pictures) the weather pictures go to the app as well.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -313,37 +314,137 @@ QImage radar() {
     });
 }
 
-QImage weatherIcon(bool sunny, bool cloudy, int drops, bool dark) {
+// What a weather picture shows; several codes share one drawing.
+enum class Fall { None, Rain, Snow, Sleet };
+struct Sky {
+    bool sun = false;
+    int cloud = 0;  // 0 none, 1 light, 2 dark
+    Fall fall = Fall::None;
+    int amount = 0;  // 1 to 3 drops or flakes
+    bool thunder = false;
+    bool fog = false;
+};
+
+void drop(QPainter& p, QPointF at) {
+    p.setPen(QPen(seaBlue, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at, at + QPointF(-3, 8));
+}
+
+void flake(QPainter& p, QPointF at) {
+    p.setPen(QPen(QColor(0x7F, 0xA8, 0xC9), 1.8, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i) {
+        const qreal a = i * M_PI / 3;
+        const QPointF d(4 * std::cos(a), 4 * std::sin(a));
+        p.drawLine(at - d, at + d);
+    }
+}
+
+QImage weatherIcon(const Sky& s) {
     return canvas(64, 64, [&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRect(0, 0, 64, 64), Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setPen(Qt::NoPen);
-        if (sunny) {
+        const bool cloudy = s.cloud > 0;
+        if (s.sun) {
             p.setBrush(sand);
             p.drawEllipse(QPointF(cloudy ? 22 : 32, cloudy ? 22 : 32), cloudy ? 13 : 18, cloudy ? 13 : 18);
         }
         if (cloudy) {
-            p.setBrush(dark ? grey : QColor(0xE3, 0xE3, 0xE3).darker(105));
+            p.setBrush(s.cloud == 2 ? grey : QColor(0xE3, 0xE3, 0xE3).darker(105));
             p.drawEllipse(QPointF(26, 36), 13, 11);
             p.drawEllipse(QPointF(40, 32), 15, 14);
             p.drawRoundedRect(QRectF(14, 36, 42, 12), 6, 6);
         }
-        p.setPen(QPen(seaBlue, 3, Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < drops; ++i) p.drawLine(QPointF(22 + i * 10, 52), QPointF(19 + i * 10, 60));
+        if (s.thunder) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(sand.darker(110));
+            p.drawPolygon(QPolygonF{{36, 44}, {28, 55}, {34, 55}, {30, 63}, {42, 50}, {36, 50}, {40, 44}});
+        }
+        for (int i = 0; i < s.amount; ++i) {
+            const QPointF at(20 + i * 11, 53 + (i % 2) * 3);
+            const bool snow = s.fall == Fall::Snow || (s.fall == Fall::Sleet && i % 2 == 1);
+            if (snow) {
+                flake(p, at + QPointF(0, 3));
+            } else if (s.fall != Fall::None) {
+                drop(p, at);
+            }
+        }
+        if (s.fog) {
+            p.setPen(QPen(grey, 3.5, Qt::SolidLine, Qt::RoundCap));
+            for (int i = 0; i < 4; ++i)
+                p.drawLine(QPointF(10 + (i % 2) * 6, 22 + i * 9), QPointF(54 - (i % 2) * 6, 22 + i * 9));
+        }
     });
 }
+
+// Every code of the forecast service's list.
+struct CodeSky {
+    int code;
+    Sky sky;
+};
+const CodeSky kWeatherCodes[] = {
+    {113, {true, 0}},
+    {116, {true, 1}},
+    {119, {false, 1}},
+    {122, {false, 2}},
+    {143, {false, 0, Fall::None, 0, false, true}},
+    {176, {true, 1, Fall::Rain, 2}},
+    {179, {true, 1, Fall::Snow, 1}},
+    {182, {true, 1, Fall::Sleet, 2}},
+    {185, {true, 1, Fall::Sleet, 2}},
+    {200, {true, 2, Fall::None, 0, true}},
+    {227, {false, 2, Fall::Snow, 2}},
+    {230, {false, 2, Fall::Snow, 3}},
+    {248, {false, 0, Fall::None, 0, false, true}},
+    {260, {false, 0, Fall::Snow, 0, false, true}},
+    {263, {false, 1, Fall::Rain, 1}},
+    {266, {false, 1, Fall::Rain, 1}},
+    {281, {false, 1, Fall::Sleet, 2}},
+    {284, {false, 2, Fall::Sleet, 3}},
+    {293, {true, 1, Fall::Rain, 1}},
+    {296, {false, 1, Fall::Rain, 2}},
+    {299, {true, 2, Fall::Rain, 2}},
+    {302, {false, 2, Fall::Rain, 3}},
+    {305, {true, 2, Fall::Rain, 3}},
+    {308, {false, 2, Fall::Rain, 3}},
+    {311, {false, 1, Fall::Sleet, 2}},
+    {314, {false, 2, Fall::Sleet, 3}},
+    {317, {false, 1, Fall::Sleet, 2}},
+    {320, {false, 2, Fall::Sleet, 3}},
+    {323, {true, 1, Fall::Snow, 1}},
+    {326, {false, 1, Fall::Snow, 1}},
+    {329, {true, 1, Fall::Snow, 2}},
+    {332, {false, 1, Fall::Snow, 2}},
+    {335, {true, 2, Fall::Snow, 3}},
+    {338, {false, 2, Fall::Snow, 3}},
+    {350, {false, 1, Fall::Sleet, 3}},
+    {353, {true, 1, Fall::Rain, 2}},
+    {356, {true, 2, Fall::Rain, 3}},
+    {359, {false, 2, Fall::Rain, 3}},
+    {362, {true, 1, Fall::Sleet, 2}},
+    {365, {true, 2, Fall::Sleet, 3}},
+    {368, {true, 1, Fall::Snow, 1}},
+    {371, {true, 2, Fall::Snow, 3}},
+    {374, {true, 1, Fall::Sleet, 2}},
+    {377, {false, 2, Fall::Sleet, 3}},
+    {386, {true, 2, Fall::Rain, 1, true}},
+    {389, {false, 2, Fall::Rain, 3, true}},
+    {392, {true, 2, Fall::Snow, 1, true}},
+    {395, {false, 2, Fall::Snow, 3, true}},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR [APP_PICTURES_DIR]\n", argv[0]);
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
+    const QString appPictures = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(dir);
     bool ok = true;
     for (const QString name : {"strand", "duinen", "haven", "markt", "raadhuis", "bibliotheek", "sporthal",
@@ -384,13 +485,11 @@ int main(int argc, char** argv) {
         ok &= save(avatar(initials[i], i * 60), dir, QString("avatar-%1.png").arg(i + 1));
     ok &= save(avatar("ZV", 205), dir, "avatar-lezer.png");
     ok &= save(radar(), dir, "radar.png");
-    ok &= save(weatherIcon(true, false, 0, false), dir, "weer-113.png");
-    ok &= save(weatherIcon(true, true, 0, false), dir, "weer-116.png");
-    ok &= save(weatherIcon(false, true, 0, false), dir, "weer-119.png");
-    ok &= save(weatherIcon(false, true, 0, true), dir, "weer-122.png");
-    ok &= save(weatherIcon(true, true, 2, false), dir, "weer-176.png");
-    ok &= save(weatherIcon(false, true, 2, false), dir, "weer-296.png");
-    ok &= save(weatherIcon(false, true, 3, true), dir, "weer-302.png");
-    ok &= save(weatherIcon(true, true, 3, true), dir, "weer-353.png");
+    // One picture for every code of the forecast service, for the server's replies and the app.
+    for (const auto& c : kWeatherCodes) {
+        const QImage icon = weatherIcon(c.sky);
+        ok &= save(icon, dir, QString("weer-%1.png").arg(c.code));
+        if (!appPictures.isEmpty()) ok &= save(icon, appPictures, QString("p%1.png").arg(c.code));
+    }
     return ok ? 0 : 1;
 }

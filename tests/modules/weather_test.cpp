@@ -85,6 +85,20 @@ struct WeatherRig {
     AppRig rig;
 };
 
+// The forecast service's list of weather codes: each has a picture, several share a drawing.
+TEST(Weather, EveryCodeOfTheServiceHasAPicture) {
+    const int codes[] = {113, 116, 119, 122, 143, 176, 179, 182, 185, 200, 227, 230, 248, 260, 263, 266,
+                         281, 284, 293, 296, 299, 302, 305, 308, 311, 314, 317, 320, 323, 326, 329, 332,
+                         335, 338, 350, 353, 356, 359, 362, 365, 368, 371, 374, 377, 386, 389, 392, 395};
+    AppRig rig;
+    for (const int code : codes) {
+        const auto picture = rig.library->picture("pictures/p" + std::to_string(code) + ".png");
+        ASSERT_TRUE(picture) << code;
+        EXPECT_EQ(picture->width, 64) << code;
+        EXPECT_EQ(picture->height, 64) << code;
+    }
+}
+
 TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
     WeatherRig w;
     EXPECT_EQ(w.rig.app->nav().scherm, shell::Scherm::weer);
