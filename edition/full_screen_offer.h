@@ -29,6 +29,7 @@ class FullScreenOffer {
     [[nodiscard]] stage::Node& view() { return *view_; }
 
   private:
+    void placeCaption();
     shell::appbasis& root_;
     stage::Node::Ptr view_;
     stage::ScopedConnection tap_;

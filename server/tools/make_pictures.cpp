@@ -3,6 +3,7 @@
 // run); with the second folder (assets/pictures) the weather pictures go to the app as well.
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -29,6 +30,16 @@ QFont font(int pixelSize, bool bold) {
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
+}
+
+// The largest bold font, at most `largest` pixels, in which `text` fits on one line in `box`.
+QFont fitted(const QString& text, QSizeF box, int largest) {
+    int size = largest;
+    for (; size > 8; --size) {
+        const QFontMetricsF m(font(size, true));
+        if (m.horizontalAdvance(text) <= box.width() && m.height() <= box.height()) break;
+    }
+    return font(size, true);
 }
 
 void sky(QPainter& p, qreal horizon) {
@@ -265,9 +276,12 @@ QImage offer(const QString& product, const QString& deal, int hue) {
         p.drawRect(QRectF(0, 130, 320, 50));
         p.setBrush(sand);
         p.drawEllipse(QPointF(250, 70), 52, 52);
+        // The badge text shrinks until it fits the square inside the circle.
+        const qreal side = 52 * std::sqrt(2.0) - 4;
+        const QRectF inside(250 - side / 2, 70 - side / 2, side, side);
         p.setPen(ink);
-        p.setFont(font(48, true));
-        p.drawText(QRectF(205, 40, 90, 60), Qt::AlignCenter, deal);
+        p.setFont(fitted(deal, inside.size(), 48));
+        p.drawText(inside, Qt::AlignCenter, deal);
         p.setFont(font(22, true));
         p.drawText(QRectF(16, 30, 180, 70), Qt::AlignLeft | Qt::TextWordWrap, product);
         p.setPen(Qt::white);
@@ -455,11 +469,11 @@ int main(int argc, char** argv) {
     QImage ghb = scene("kermis", 320, 180);
     {
         QPainter p(&ghb);
-        p.fillRect(QRectF(0, 130, 320, 50), QColor(0x0E, 0x4D, 0x7A, 220));
+        // The headline sits in the top band: the slider's pause button and dots cover the bottom one.
+        p.fillRect(QRectF(0, 0, 320, 44), QColor(0x0E, 0x4D, 0x7A, 220));
         p.setPen(Qt::white);
-        p.setFont(font(22, true));
-        p.drawText(QRectF(12, 130, 300, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                   "Kermis Vevuzu: vrijdag open!");
+        p.setFont(fitted("Kermis Vevuzu: vrijdag open!", QSizeF(296, 44), 22));
+        p.drawText(QRectF(12, 0, 296, 44), Qt::AlignCenter, "Kermis Vevuzu: vrijdag open!");
     }
     ok &= save(ghb, dir, "ghb-kermis.jpg");
     ok &= save(banner("Bakkerij Van der Zand", "Vers brood, elke dag vanaf 7 uur", paperBlue, Qt::white), dir,

@@ -15,7 +15,7 @@ using namespace testing_support;
 // The front page built; categories "Algemeen", "Sport", "Ontspanning", "Laatste nieuws" plus
 // "Lezers melden", a ready list of the edition's own.
 struct CatRig {
-    explicit CatRig(EditionFixture ed = {}, int perFeed = 25) {
+    explicit CatRig(EditionFixture ed = {}, int perFeed = 25, sim::SimOptions screen = {}) : rig(screen) {
         ed.extraLists = {{"Lezers melden", std::string(kBase) + "acXML/U13C3.xml"}};
         routeEdition(rig, ed, perFeed);
         rig.device->net().route(std::string(kBase) + "acXML/U13C3.xml", sim::Reply::ok(itemsXml({})));
@@ -226,5 +226,57 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     tapCentre(*c.rig.device, view);  // a tap anywhere closes it
     EXPECT_EQ(app.nav().scherm, shell::Scherm::categorie);
 }
+
+// The caption below the full-screen offer: on the screen, centred, clear of the picture and no
+// smaller than the edition's small print, on phones of each size.
+struct CaptionCase {
+    int widthPx, heightPx;
+};
+class FullScreenOfferCaption : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(FullScreenOfferCaption, LiesOnScreenBelowThePicture) {
+    sim::SimOptions screen;
+    screen.widthPx = GetParam().widthPx;
+    screen.heightPx = GetParam().heightPx;
+    CatRig c({}, 25, screen);
+    c.rig.device->net().route(std::string(kBase) + "img/ban*", sim::Reply::ok(pictureBytes(320, 180)));
+    auto& app = c.app();
+    app.naarAddF();
+    c.rig.device->advance(2000);
+    ASSERT_FALSE(c.win().aanbiedingen().empty());
+    tapCentre(*c.rig.device, *c.win().aanbiedingen()[0]);
+    c.rig.device->advance(500);
+    ASSERT_EQ(app.nav().scherm, shell::Scherm::aanbieding);
+    auto& view = app.aanbieding().view();
+    const auto caption = view.childAs<stage::TextField>("onderschrift_txt");
+    ASSERT_NE(caption, nullptr);
+    const double schermhoog = app.canvas().schermhoog;
+
+    // In the turned view: below the whole picture, inside the 320 high landscape.
+    const auto pic = view.child("pic_mc")->boundsInParent();
+    EXPECT_NEAR(pic.width, schermhoog, 1e-6);
+    const auto box = caption->boundsInParent();
+    EXPECT_GE(box.y, pic.bottom());
+    EXPECT_LE(box.bottom(), 320);
+    // The text itself fits its box, centred across the full width.
+    EXPECT_EQ(caption->align(), stage::TextAlign::Center);
+    EXPECT_NEAR(box.x, 0, 1e-6);
+    EXPECT_NEAR(box.width, schermhoog, 1e-6);
+    EXPECT_LE(caption->textSize().height + 2 * stage::TextField::kGutter, box.height + 1e-6);
+    EXPECT_LE(caption->textSize().width, box.width);
+    EXPECT_GE(caption->style().size, 13);
+    // On the screen's pixels, after the turn.
+    for (const auto corner : {stage::Point{0, 0}, stage::Point{box.width, box.height}}) {
+        const auto at = caption->localToGlobal(corner);
+        EXPECT_GE(at.x, -1e-6);
+        EXPECT_LE(at.x, GetParam().widthPx + 1e-6);
+        EXPECT_GE(at.y, -1e-6);
+        EXPECT_LE(at.y, GetParam().heightPx + 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FullScreenOfferCaption,
+                         ::testing::Values(CaptionCase{320, 480}, CaptionCase{480, 800},
+                                           CaptionCase{640, 960}));
 
 }  // namespace
