@@ -1,5 +1,9 @@
 #include "text/utf8_clean.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace text {
 namespace {
 
@@ -39,12 +43,70 @@ bool dropped(char32_t cp) {
     return (cp < 0x20 && cp != '\t' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F);
 }
 
+// One multi-byte sequence at raw[i]: how many bytes it takes, and whether they are kept as they are.
+struct Sequence {
+    std::size_t taken;
+    bool valid;  // a whole sequence of a code point XML allows
+    char32_t cp;
+};
+
+Sequence readSequence(std::string_view raw, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(raw[i]);
+    const std::size_t length = sequenceLength(lead);
+    if (length == 0) return {1, false, 0};
+    // Take continuation bytes while they fit; a sequence cut short is one replacement and the byte
+    // that broke it starts afresh.
+    std::size_t taken = 1;
+    char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    while (taken < length && i + taken < raw.size()) {
+        const auto c = static_cast<unsigned char>(raw[i + taken]);
+        if (taken == 1 ? !validSecond(lead, c) : !inRange(c, 0x80, 0xBF)) break;
+        cp = (cp << 6) | (c & 0x3F);
+        ++taken;
+    }
+    return {taken, taken == length && cp != 0xFFFE && cp != 0xFFFF, cp};
+}
+
+// Where the run of printable ASCII, tabs and newlines from i ends: eight bytes at a time while no
+// byte of them is a control, DEL or past ASCII, byte by byte over the eight that hold one.
+std::size_t plainRun(std::string_view raw, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (true) {
+        while (i + 8 <= raw.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, raw.data() + i, 8);
+            const std::uint64_t del = w ^ (0x7F * ones);
+            if ((w | ((w - 0x20 * ones) & ~w) | ((del - ones) & ~del)) & highs) break;
+            i += 8;
+        }
+        // The eight bytes that held a tab, a newline or the run's end.
+        for (const std::size_t stop = std::min(i + 8, raw.size()); i < stop; ++i) {
+            const auto c = static_cast<unsigned char>(raw[i]);
+            if (c >= 0x80 || dropped(c)) return i;
+        }
+        if (i == raw.size()) return i;
+    }
+}
+
 }  // namespace
 
-std::string cleanUtf8(std::string_view raw) {
-    std::string out;
-    out.reserve(raw.size());
+std::size_t cleanLength(std::string_view raw) {
     std::size_t i = 0;
+    while ((i = plainRun(raw, i)) < raw.size()) {
+        if (static_cast<unsigned char>(raw[i]) < 0x80) return i;  // a control character that is dropped
+        const Sequence s = readSequence(raw, i);
+        if (!s.valid || dropped(s.cp)) return i;
+        i += s.taken;
+    }
+    return i;
+}
+
+std::string cleanUtf8(std::string_view raw) {
+    // What is clean already goes over in one piece.
+    std::size_t i = cleanLength(raw);
+    std::string out(raw.substr(0, i));
+    if (i == raw.size()) return out;
+    out.reserve(raw.size());
     while (i < raw.size()) {
         const auto lead = static_cast<unsigned char>(raw[i]);
         if (lead < 0x80) {
@@ -57,28 +119,13 @@ std::string cleanUtf8(std::string_view raw) {
             i = end == i ? i + 1 : end;
             continue;
         }
-        const std::size_t length = sequenceLength(lead);
-        if (length == 0) {
+        const Sequence s = readSequence(raw, i);
+        if (!s.valid) {
             out += kReplacement;
-            ++i;
-            continue;
+        } else if (!dropped(s.cp)) {
+            out.append(raw.substr(i, s.taken));
         }
-        // Take continuation bytes while they fit; a sequence cut short is one replacement and the
-        // byte that broke it starts afresh.
-        std::size_t taken = 1;
-        char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        while (taken < length && i + taken < raw.size()) {
-            const auto c = static_cast<unsigned char>(raw[i + taken]);
-            if (taken == 1 ? !validSecond(lead, c) : !inRange(c, 0x80, 0xBF)) break;
-            cp = (cp << 6) | (c & 0x3F);
-            ++taken;
-        }
-        if (taken < length || cp == 0xFFFE || cp == 0xFFFF) {
-            out += kReplacement;
-        } else if (!dropped(cp)) {
-            out.append(raw.substr(i, length));
-        }
-        i += taken;
+        i += s.taken;
     }
     return out;
 }

@@ -11,4 +11,7 @@ namespace text {
 // and newline dropped (a line break sent as CR LF keeps its LF).
 [[nodiscard]] std::string cleanUtf8(std::string_view raw);
 
+// How many bytes from the start cleanUtf8 keeps as they are: all of them when the text is clean.
+[[nodiscard]] std::size_t cleanLength(std::string_view raw);
+
 }  // namespace text
