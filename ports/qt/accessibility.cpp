@@ -20,7 +20,10 @@ constexpr int kSettleAgainMs = 150;
 constexpr int kSettleTries = 12;
 constexpr double kRingWidth = 3;
 
-QAccessibleInterface* windowFactory(const QString&, QObject* o) {
+// The phone window is a plain QWidget; other objects (the web engine's own among them) are not
+// touched at all.
+QAccessibleInterface* windowFactory(const QString& className, QObject* o) {
+    if (className != QLatin1String("QWidget")) return nullptr;
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return nullptr;
     const QVariant owner = w->property(kOwnerProperty);

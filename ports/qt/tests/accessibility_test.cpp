@@ -16,6 +16,7 @@
 
 #include "modules/top_bar.h"
 #include "ports/common/app_assets.h"
+#include "ports/qt/accessible_node.h"
 #include "ports/qt/tests/support.h"
 #include "shell/appbasis.h"
 
@@ -27,10 +28,11 @@ std::string nameOf(QAccessibleInterface* i) {
     return i ? i->text(QAccessible::Name).toStdString() : std::string("(none)");
 }
 
+// The canvas's nodes below i; native views (the web engine's pages) keep their own trees.
 void descendants(QAccessibleInterface* i, std::vector<QAccessibleInterface*>& out) {
     for (int k = 0; k < i->childCount(); ++k) {
         QAccessibleInterface* c = i->child(k);
-        if (!c) continue;
+        if (!dynamic_cast<qtport::AccessibleNode*>(c)) continue;
         out.push_back(c);
         descendants(c, out);
     }
@@ -117,9 +119,11 @@ class LiveApp : public ::testing::Test {
         }
         return out;
     }
+    // The web engine's own focus widget is asked through the view, never touched itself.
     bool webViewHasFocus() {
-        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-            if (qobject_cast<QWebEngineView*>(w)) return true;
+        QWidget* has = QApplication::focusWidget();
+        for (QWebEngineView* v : device_->window().findChildren<QWebEngineView*>()) {
+            if (has && (v == has || v->isAncestorOf(has))) return true;
         }
         return false;
     }
