@@ -259,22 +259,19 @@ double listY(const QString& tree) {
     return tree.mid(at + 12).section('\n', 0, 0).section(' ', 0, 0).section(',', 1, 1).toDouble();
 }
 
-// How many statistics reports of a kind the demo server stored.
-int storedReports(const QString& dataDir, const char* kind) {
+// The first column of the first row a query of the demo server's database gives, or "<none>".
+QString storedText(const QString& dataDir, const char* sql) {
     sqlite3* db = nullptr;
-    int count = -1;
+    QString value = "<none>";
     const auto path = (dataDir + "/zandvoeter.sqlite").toStdString();
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM stats WHERE kind = ?", -1, &st, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_text(st, 1, kind, -1, SQLITE_STATIC);
-            if (sqlite3_step(st) == SQLITE_ROW) count = sqlite3_column_int(st, 0);
-        }
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
-    return count;
+    return value;
 }
 
 // A web view taking the focus inside the window is no trip to the background: back on the front
@@ -294,23 +291,8 @@ TEST(App, StaysInFrontWhileAWebViewHasBeenUsed) {
     ASSERT_TRUE(first.contains("gestart true")) << first.toStdString();
     EXPECT_LT(listY(second), listY(first) - 100) << "the drag did not move the list\n"
                                                  << second.toStdString();
-    EXPECT_EQ(storedReports(dir.filePath("server"), "sluiten"), 0);
+    EXPECT_EQ(storedText(dir.filePath("server"), "SELECT COUNT(*) FROM stats WHERE kind = 'sluiten'"), "0");
 }
-// The first column of the first row a query of the demo server's database gives, or "<none>".
-QString storedText(const QString& dataDir, const char* sql) {
-    sqlite3* db = nullptr;
-    QString value = "<none>";
-    const auto path = (dataDir + "/zandvoeter.sqlite").toStdString();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
 // A reader sends a tip with a photo, turned a quarter, from the menu through the four steps; the
 // server keeps the tip with its illustration and both pictures, and the editors see it.
 TEST(App, SendsATipWithAPhotoToTheDemoServer) {
