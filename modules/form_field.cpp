@@ -3,14 +3,14 @@
 namespace modules {
 
 std::unique_ptr<platform::TextInput> makeFormField(platform::Device& device, double verhouding,
-                                                   const FormField& spec) {
+                                                   const FormField& layout) {
     const double v = verhouding;
-    auto field = device.createTextInput(spec.multiline);
-    field->setRect({10 * v, spec.y * v, 300 * v, spec.height * v});
+    auto field = device.createTextInput(layout.multiline);
+    field->setRect({10 * v, layout.y * v, 300 * v, layout.height * v});
     field->setFontSize(17 * v);
-    field->setMaxChars(spec.maxChars);
-    field->setCapitalise(spec.capitalise);
-    field->setKeyboard(spec.keyboard);
+    field->setMaxChars(layout.maxChars);
+    field->setCapitalise(layout.capitalise);
+    field->setKeyboard(layout.keyboard);
     field->setAutoCorrect(true);
     field->setLocale("nl_NL");
     field->setKeyboardClosed([&device] { device.clearFocus(); });

@@ -20,6 +20,6 @@ struct FormField {
 // The field 10 units from the left and 300 wide, in 17-unit type, Dutch auto-correction on; when
 // its keyboard closes the canvas takes the focus back, so that no field keeps it.
 [[nodiscard]] std::unique_ptr<platform::TextInput> makeFormField(platform::Device& device, double verhouding,
-                                                                 const FormField& spec);
+                                                                 const FormField& layout);
 
 }  // namespace modules

@@ -8,12 +8,12 @@ namespace {
 
 using namespace tip_testing;
 
-TEST(TipWizard, TheMenuTileOpensItOnItsFirstStepWithTheFourFieldsAsSpecified) {
+TEST(TipWizard, TheMenuTileOpensItOnItsFirstStepWithItsFourFields) {
     TipRig t;
     EXPECT_EQ(t.scherm(), Scherm::tipArtikel);
     EXPECT_EQ(t.wizard().node()->x(), 0);
     const double v = t.rig.app->canvas().verhouding;
-    struct Spec {
+    struct FieldCase {
         tipwidget::Veld veld;
         bool multiline;
         int maxChars;
@@ -22,7 +22,7 @@ TEST(TipWizard, TheMenuTileOpensItOnItsFirstStepWithTheFourFieldsAsSpecified) {
         double y, height;
         bool attached;
     };
-    const Spec specs[] = {
+    const FieldCase fields[] = {
         {tipwidget::titelTXT, false, 50, platform::Capitalise::Sentences, platform::Keyboard::Text, 65, 30,
          true},
         {tipwidget::berichtTXT, true, 0, platform::Capitalise::Sentences, platform::Keyboard::Text, 120, 140,
@@ -32,7 +32,7 @@ TEST(TipWizard, TheMenuTileOpensItOnItsFirstStepWithTheFourFieldsAsSpecified) {
         {tipwidget::emailTXT, false, 50, platform::Capitalise::None, platform::Keyboard::Email, 202, 30,
          false},
     };
-    for (const auto& s : specs) {
+    for (const auto& s : fields) {
         auto& f = t.field(s.veld);
         SCOPED_TRACE(s.veld);
         EXPECT_EQ(f.multiline(), s.multiline);
