@@ -48,15 +48,15 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 // The root's state for script tree files: the screen number and the navigation flags.
 std::vector<std::string> rootState(const shell::appbasis& app) {
     auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
-    return {"scherm " + std::to_string(shell::nummer(app.nav().scherm)),
+    return {"scherm " + std::to_string(state::nummer(app.nav().scherm)),
             "berichtbezig " + flag(app.nav().berichtbezig),
             "berichtniveau " + std::to_string(app.nav().berichtniveau),
             "Alklik " + flag(app.nav().Alklik),
             "menuNeer " + flag(app.nav().menuNeer),
-            "sp " + std::string(shell::naam(app.nav().sp)),
+            "sp " + std::string(state::naam(app.nav().sp)),
             "catluister " + flag(app.nav().catluister),
             "adgeklikt " + flag(app.nav().adgeklikt),
-            "interkeus " + std::string(shell::naam(app.nav().interkeus)),
+            "interkeus " + std::string(state::naam(app.nav().interkeus)),
             "gestart " + flag(app.lader().gestart),
             "ladernu " + flag(app.lader().ladernu),
             "laderboven " + flag(app.lader().laderboven)};
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     shell::appbasis app(device, library, *settings, modules::bovenbalk::factory());
     // The screen number and the menu tell a reader's focus when to move on to a new screen.
     device.accessibility().setScreenKey([&app] {
-        return std::to_string(shell::nummer(app.nav().scherm)) + (app.nav().menuNeer ? " menu" : "");
+        return std::to_string(state::nummer(app.nav().scherm)) + (app.nav().menuNeer ? " menu" : "");
     });
     // When the reader first had the whole front page: blocks built, splash gone, thumbnails in.
     std::optional<double> frontPageMs;

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "edition/banners.h"
+#include "news/banners.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "shell/appbasis.h"
-#include "shell/helpers.h"
 #include "stage/text_field.h"
+#include "state/helpers.h"
 
 namespace edition {
 
@@ -30,13 +30,13 @@ std::optional<double> number(const std::string& s) {
 std::vector<int> shuffledSlots(std::size_t n, shell::appbasis& root) {
     std::vector<int> slots(n);
     std::iota(slots.begin(), slots.end(), 0);
-    return shell::randomizeArray<int>(slots, [&root] { return root.device().random(); });
+    return state::randomizeArray<int>(slots, [&root] { return root.device().random(); });
 }
 
 }  // namespace
 
 EditionReader::EditionReader(shell::appbasis& root, AppliedEdition& editie, VoorpaginaIndeling& indeling,
-                             shell::SurvivesRestart& herstart)
+                             state::SurvivesRestart& herstart)
     : root_(root), editie_(editie), indeling_(indeling), herstart_(herstart) {
     // Each start begins from the built-in edition; the fallback state starts on the primary server.
     const auto& inst = root_.inst();
@@ -115,7 +115,7 @@ void EditionReader::applyCategories(const EditionFile& f) {
     for (std::size_t i = 0; i < f.rsscats.size(); ++i) {
         const auto& c = f.rsscats[i];
         editie_.categorieNaamArray.push_back(c.naam);
-        editie_.categorieUrlArray.push_back(shell::replaceAll(c.urllink, "%26", "&"));
+        editie_.categorieUrlArray.push_back(state::replaceAll(c.urllink, "%26", "&"));
         // Empty or absent reads as 0; anything else, also text, as a ready-made list.
         const auto bron = c.bron.empty() ? std::optional<double>(0) : number(c.bron);
         editie_.categorieBronArray.push_back(bron && *bron == 0 ? 0 : 1);
@@ -176,7 +176,7 @@ void EditionReader::applyStatements(const EditionFile& f) {
         editie_.SVDDvandaag = std::to_string(monday.year) + "-" + std::to_string(monday.month) + "-" +
                               std::to_string(monday.day);
     } else {
-        const double v = shell::findClosest(days, root_.dezeStart().dagnummer);
+        const double v = state::findClosest(days, root_.dezeStart().dagnummer);
         for (std::size_t s = 0; s < 7; ++s) {
             if (days[s] && *days[s] == v) chosen = f.stellingen[s]->stelling;
         }

@@ -9,8 +9,10 @@
 
 namespace shell {
 class appbasis;
-struct SurvivesRestart;
 }  // namespace shell
+namespace state {
+struct SurvivesRestart;
+}  // namespace state
 
 namespace edition {
 
@@ -22,7 +24,7 @@ class EditionReader {
     // The reader is the one writer of the applied edition, the front-page layout and the fallback
     // state that survives a restart.
     EditionReader(shell::appbasis& root, AppliedEdition& editie, VoorpaginaIndeling& indeling,
-                  shell::SurvivesRestart& herstart);
+                  state::SurvivesRestart& herstart);
     ~EditionReader();
     EditionReader(const EditionReader&) = delete;
     EditionReader& operator=(const EditionReader&) = delete;
@@ -46,7 +48,7 @@ class EditionReader {
     shell::appbasis& root_;
     AppliedEdition& editie_;
     VoorpaginaIndeling& indeling_;
-    shell::SurvivesRestart& herstart_;
+    state::SurvivesRestart& herstart_;
     std::optional<platform::RequestId> request_;
 };
 

@@ -14,7 +14,7 @@ FullScreenOffer::FullScreenOffer(shell::appbasis& root)
 void FullScreenOffer::BAklik(int position, int nr) {
     root_.adOpent();
     BAvorigscherm_ = root_.nav().scherm;
-    root_.setScherm(shell::Scherm::aanbieding);
+    root_.setScherm(state::Scherm::aanbieding);
     BAlaatst_ = nr;
     root_.endTap();
     root_.root().addChild(view_);

@@ -3,10 +3,10 @@
 #include <functional>
 #include <optional>
 
-#include "shell/screen.h"
 #include "stage/image.h"
 #include "stage/node.h"
 #include "stage/signal.h"
+#include "state/screen.h"
 
 namespace shell {
 class appbasis;
@@ -33,7 +33,7 @@ class FullScreenOffer {
     shell::appbasis& root_;
     stage::Node::Ptr view_;
     stage::ScopedConnection tap_;
-    shell::Scherm BAvorigscherm_ = shell::Scherm::voorpagina;
+    state::Scherm BAvorigscherm_ = state::Scherm::voorpagina;
     int BAlaatst_ = 0;
 };
 

@@ -28,8 +28,8 @@ class adverterenWidget : public shell::Module {
     void ladenF(const std::string& aan);
 
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
-    [[nodiscard]] bool owns(shell::Scherm s) const override { return s == shell::Scherm::adverteren; }
-    void terug(shell::Scherm) override { einde1F(); }
+    [[nodiscard]] bool owns(state::Scherm s) const override { return s == state::Scherm::adverteren; }
+    void terug(state::Scherm) override { einde1F(); }
     void geopend() override { init(); }
     [[nodiscard]] platform::TextInput& veld(std::size_t i) { return *velden_[i]; }
     [[nodiscard]] std::string melding() const;

@@ -1,9 +1,9 @@
 #include "modules/statement.h"
 
 #include "modules/tweet_feed.h"
-#include "shell/helpers.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
+#include "state/helpers.h"
 #include "text/html_escape.h"
 
 namespace modules {
@@ -68,12 +68,12 @@ SVDD::~SVDD() {
     for (auto id : requests_) root_.device().http().cancel(id);
 }
 
-bool SVDD::owns(shell::Scherm s) const {
-    return s == shell::Scherm::stelling || s == shell::Scherm::stellingHoe;
+bool SVDD::owns(state::Scherm s) const {
+    return s == state::Scherm::stelling || s == state::Scherm::stellingHoe;
 }
 
-void SVDD::terug(shell::Scherm s) {
-    if (s == shell::Scherm::stellingHoe) {
+void SVDD::terug(state::Scherm s) {
+    if (s == state::Scherm::stellingHoe) {
         hoeterug();
     } else if (SWVactief == 1) {
         moveBack();
@@ -139,7 +139,7 @@ void SVDD::processXMLTWI(const std::string& body, const std::string& contentType
     nuladen = false;
     auto tweets = readTweets(body, AantalTweets, contentType);
     const std::string own = "#<em>" + hashtag + "</em>";
-    for (auto& t : tweets) t.text = shell::replaceAll(t.text, own, "");
+    for (auto& t : tweets) t.text = state::replaceAll(t.text, own, "");
     const bool ios = root_.inst().platformBI == "ios";
     const std::string reply = intent() + "/intent/tweet?in_reply_to=";
     const std::string page = buildWallPage(tweets, ios, [&](const Tweet& t) {
@@ -250,14 +250,14 @@ void SVDD::hoeF() {
 
 // The refresh pauses while the how-to page shows, so a tick never replaces it by the wall.
 void SVDD::hoeverder() {
-    root_.setScherm(shell::Scherm::stellingHoe);
+    root_.setScherm(state::Scherm::stellingHoe);
     webViewT_->attach();
     if (auto box = node_->child("tweetbox")) box->setVisible(false);
     webViewT_->loadHtml(hoestring);
 }
 
 void SVDD::hoeterug() {
-    root_.setScherm(shell::Scherm::stelling);
+    root_.setScherm(state::Scherm::stelling);
     terug_.disconnect();
     if (auto b = node_->find("widgetbalk.terug_btn")) {
         terug_ = b->released().connect([this](const stage::TouchEvent&) { nuterugF(); });

@@ -37,8 +37,8 @@ class SVDD : public shell::Module {
     void getUpdateT(const std::string& location);
 
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
-    [[nodiscard]] bool owns(shell::Scherm s) const override;
-    void terug(shell::Scherm s) override;
+    [[nodiscard]] bool owns(state::Scherm s) const override;
+    void terug(state::Scherm s) override;
     void geopend() override { startStelling(); }
     [[nodiscard]] platform::WebView& wallView() { return *webViewT_; }
     [[nodiscard]] platform::WebView& tweetView() { return *webView_; }

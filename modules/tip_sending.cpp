@@ -45,7 +45,7 @@ bool tipwidget::withPhoto() const {
 }
 
 void tipwidget::opsturenF() {
-    root_.setScherm(shell::Scherm::tipBezig);
+    root_.setScherm(state::Scherm::tipBezig);
     ladenF("aan");
     setText("opsturen.tekst", "Bezig met verwerken...");
     show("widgetbalk.terug_btn", false);
@@ -75,7 +75,7 @@ void tipwidget::stopSending() {
 void tipwidget::mislukt() {
     stopSending();
     ladenF("uit");
-    root_.setScherm(shell::Scherm::tipVersturen);
+    root_.setScherm(state::Scherm::tipVersturen);
     setText("opsturen.tekst", kNotSent);
     show("widgetbalk.terug_btn", true);
     show("opsturen.opsturen_btn", true);
@@ -185,7 +185,7 @@ void tipwidget::tipalert() {
     setText("opsturen.tekst", "Bedankt! We hebben je tip ontvangen.");
     show("opsturen.ok_btn", true);
     ladenF("uit");
-    root_.setScherm(shell::Scherm::tipArtikel);
+    root_.setScherm(state::Scherm::tipArtikel);
 }
 
 }  // namespace modules

@@ -56,26 +56,26 @@ tipwidget::~tipwidget() {
     }
 }
 
-bool tipwidget::owns(shell::Scherm s) const {
-    const int n = shell::nummer(s);
-    return n >= shell::nummer(shell::Scherm::tipArtikel) && n <= shell::nummer(shell::Scherm::tipBezig);
+bool tipwidget::owns(state::Scherm s) const {
+    const int n = state::nummer(s);
+    return n >= state::nummer(state::Scherm::tipArtikel) && n <= state::nummer(state::Scherm::tipBezig);
 }
 
 // The back key and the back arrow go one step back; from the first step (and after the thanks)
 // they close the wizard. Nothing stops a tip being sent, nor the picker.
-void tipwidget::terug(shell::Scherm s) {
+void tipwidget::terug(state::Scherm s) {
     if (kiezen_) return;
     switch (s) {
-        case shell::Scherm::tipArtikel:
+        case state::Scherm::tipArtikel:
             einde1F();
             break;
-        case shell::Scherm::tipIllustratie:
+        case state::Scherm::tipIllustratie:
             artikelstap();
             break;
-        case shell::Scherm::tipVermelding:
+        case state::Scherm::tipVermelding:
             illustap();
             break;
-        case shell::Scherm::tipVersturen:
+        case state::Scherm::tipVersturen:
             vermeldingstap();
             break;
         default:
@@ -86,13 +86,13 @@ void tipwidget::terug(shell::Scherm s) {
 // The next button acts for the step that is shown.
 void tipwidget::volgende() {
     switch (root_.nav().scherm) {
-        case shell::Scherm::tipArtikel:
+        case state::Scherm::tipArtikel:
             naarstap2();
             break;
-        case shell::Scherm::tipIllustratie:
+        case state::Scherm::tipIllustratie:
             vermeldingstap();
             break;
-        case shell::Scherm::tipVermelding:
+        case state::Scherm::tipVermelding:
             naarstap4();
             break;
         default:
@@ -182,7 +182,7 @@ void tipwidget::init() {
 }
 
 void tipwidget::artikelstap() {
-    root_.setScherm(shell::Scherm::tipArtikel);
+    root_.setScherm(state::Scherm::tipArtikel);
     showStep(1);
     for (const char* p :
          {"titelrood", "berichtrood", "illu.kleinpic", "illu.grootpic", "illu", "opsturen", "vermelding"})
@@ -207,7 +207,7 @@ void tipwidget::naarstap2() {
 }
 
 void tipwidget::illustap() {
-    root_.setScherm(shell::Scherm::tipIllustratie);
+    root_.setScherm(state::Scherm::tipIllustratie);
     showStep(2);
     const bool foto = ticked("illu.foto_cb");
     show("illu.kleinpic", foto);
@@ -222,7 +222,7 @@ void tipwidget::illustap() {
 }
 
 void tipwidget::vermeldingstap() {
-    root_.setScherm(shell::Scherm::tipVermelding);
+    root_.setScherm(state::Scherm::tipVermelding);
     showStep(3);
     show("vermelding.naam.rood", false);
     show("vermelding.email.rood", false);
@@ -277,7 +277,7 @@ void tipwidget::naarstap4() {
 
 // The details are remembered on reaching this step, whether or not the tip is sent.
 void tipwidget::opstuurstap() {
-    root_.setScherm(shell::Scherm::tipVersturen);
+    root_.setScherm(state::Scherm::tipVersturen);
     showStep(4);
     show("illu.kleinpic", false);
     show("illu.grootpic", false);

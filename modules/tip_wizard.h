@@ -31,8 +31,8 @@ class tipwidget : public shell::Module {
 
     // shell::Module
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
-    [[nodiscard]] bool owns(shell::Scherm s) const override;
-    void terug(shell::Scherm s) override;
+    [[nodiscard]] bool owns(state::Scherm s) const override;
+    void terug(state::Scherm s) override;
     void geopend() override { init(); }
 
     // The wizard's steps.

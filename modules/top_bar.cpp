@@ -101,7 +101,7 @@ void bovenbalk::stopFlip() {
 
 void bovenbalk::mailF() {
     huidigscherm = root_.nav().scherm;
-    root_.openModule(3, std::make_unique<tipwidget>(root_, [this] { tipterug(); }), shell::Scherm::tipArtikel,
+    root_.openModule(3, std::make_unique<tipwidget>(root_, [this] { tipterug(); }), state::Scherm::tipArtikel,
                      {kWallSlide, stage::Ease::StrongOut});
 }
 
@@ -113,15 +113,15 @@ void bovenbalk::tipterug() {
 void bovenbalk::adverterennF() {
     huidigscherm = root_.nav().scherm;
     root_.openModule(4, std::make_unique<adverterenWidget>(root_, [this] { adverterenstop(); }),
-                     shell::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
+                     state::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::stellingF() {
-    root_.openModule(2, std::make_unique<SVDD>(root_), shell::Scherm::stelling);
+    root_.openModule(2, std::make_unique<SVDD>(root_), state::Scherm::stelling);
 }
 
 void bovenbalk::weerF() {
-    root_.openModule(1, std::make_unique<hetweer>(root_), shell::Scherm::weer);
+    root_.openModule(1, std::make_unique<hetweer>(root_), state::Scherm::weer);
 }
 
 void bovenbalk::adverterenstop() {

@@ -8,10 +8,10 @@
 #include "platform/http.h"
 #include "platform/web_view.h"
 #include "shell/menu.h"
-#include "shell/screen.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/signal.h"
+#include "state/screen.h"
 
 namespace modules {
 
@@ -41,8 +41,8 @@ class bovenbalk : public shell::Menu {
     void adverterennF();
     void adverterenstop();
     // The screen to put back when the tip wizard or the advertising form closes.
-    shell::Scherm huidigscherm = shell::Scherm::voorpagina;
-    shell::Scherm menuVorigScherm = shell::Scherm::voorpagina;  // the screen under the menu
+    state::Scherm huidigscherm = state::Scherm::voorpagina;
+    state::Scherm menuVorigScherm = state::Scherm::voorpagina;  // the screen under the menu
 
     // The tweet wall.
     void schuifNu(const std::string& kind);

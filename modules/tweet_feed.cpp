@@ -4,7 +4,7 @@
 
 #include "platform/xml_reader.h"
 
-#include "shell/helpers.h"
+#include "state/helpers.h"
 #include "text/html_escape.h"
 
 namespace modules {
@@ -52,10 +52,10 @@ std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit, std::stri
 }
 
 std::string recolour(std::string text) {
-    text = shell::replaceAll(std::move(text), "<em>", "<font color='#0000FF'>");
-    text = shell::replaceAll(std::move(text), "</em>", "</font>");
-    text = shell::replaceAll(std::move(text), "@<a class", "@<font color='#0000FF'><a class");
-    return shell::replaceAll(std::move(text), "</a>", "</a></font>");
+    text = state::replaceAll(std::move(text), "<em>", "<font color='#0000FF'>");
+    text = state::replaceAll(std::move(text), "</em>", "</font>");
+    text = state::replaceAll(std::move(text), "@<a class", "@<font color='#0000FF'><a class");
+    return state::replaceAll(std::move(text), "</a>", "</a></font>");
 }
 
 std::string wallTime(const std::string& c) {
@@ -65,7 +65,7 @@ std::string wallTime(const std::string& c) {
     static constexpr const char* kMonths[] = {" Jan ", " Feb ", " Mar ", " Apr ", " May ", " Jun ",
                                               " Jul ", " Aug ", " Sep ", " Oct ", " Nov ", " Dec "};
     for (int m = 0; m < 12; ++m) {
-        t = shell::replaceAll(std::move(t), kMonths[m],
+        t = state::replaceAll(std::move(t), kMonths[m],
                               std::string("-") + (m < 9 ? "0" : "") + std::to_string(m + 1) + "-");
     }
     return t;

@@ -48,7 +48,7 @@ void hetweer::StopWeer() {
     root_.stoplader();
 }
 
-void hetweer::terug(shell::Scherm) {
+void hetweer::terug(state::Scherm) {
     StopWeer();
     root_.terugvanweerF();
     root_.checkververs(true);

@@ -25,8 +25,8 @@ class hetweer : public shell::Module {
     void processXMLWEER(const std::string& body, const std::string& contentType = {});
 
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
-    [[nodiscard]] bool owns(shell::Scherm s) const override { return s == shell::Scherm::weer; }
-    void terug(shell::Scherm s) override;
+    [[nodiscard]] bool owns(state::Scherm s) const override { return s == state::Scherm::weer; }
+    void terug(state::Scherm s) override;
     void geopend() override { StartWeer(); }
     [[nodiscard]] weerwidget& widget() { return *weerwidgett_; }
     [[nodiscard]] platform::WebView& view() { return *webView2_; }

@@ -1,6 +1,6 @@
 #include "news/article_page.h"
 
-#include "shell/helpers.h"
+#include "state/helpers.h"
 
 #include "text/html_escape.h"
 
@@ -19,14 +19,14 @@ constexpr std::string_view kDateIos =
 }  // namespace
 
 std::string articleBody(std::string_view body, bool ios) {
-    std::string out = shell::replaceAll(body, "<p>", ios ? kParagraphIos : kParagraphAnd);
+    std::string out = state::replaceAll(body, "<p>", ios ? kParagraphIos : kParagraphAnd);
     const auto open = out.find("&lt");
     if (open == std::string::npos) return out;
     // Without a closing "&gt;" there is no escaped tag to drop; the body stays as it is.
     const auto close = out.find("&gt;", open);
     if (close == std::string::npos) return out;
     const std::string tag = out.substr(open, close + 4 - open);
-    return shell::replaceAll(out, tag, "");
+    return state::replaceAll(out, tag, "");
 }
 
 std::string buildArticlePage(const ArticleFields& fields, bool ios) {

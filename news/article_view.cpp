@@ -162,8 +162,8 @@ void ArticleView::hmTerug() {
         rebuildRemembered();
         return;
     }
-    if (root_.nav().scherm == shell::Scherm::artikelVoorpagina) root_.sluitNaarVoorpagina();
-    if (root_.nav().scherm == shell::Scherm::artikelCategorie) root_.sluitNaarCategorie();
+    if (root_.nav().scherm == state::Scherm::artikelVoorpagina) root_.sluitNaarVoorpagina();
+    if (root_.nav().scherm == state::Scherm::artikelCategorie) root_.sluitNaarCategorie();
 }
 
 void ArticleView::naarItemF(bool volgend) {

@@ -1,14 +1,14 @@
 #include "news/category_window.h"
 
-#include "edition/banners.h"
 #include "edition/statistics.h"
+#include "news/banners.h"
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
-#include "shell/helpers.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
+#include "state/helpers.h"
 
 namespace news {
 
@@ -33,7 +33,7 @@ CategoryWindow::CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, st
       plaatjes_(root, false) {
     // Choosing: the window fills at once and shows when the 700 ms have passed.
     keuzeTaps_.onTap = [this](const Row& r) {
-        root_.setScherm(shell::Scherm::categorie);
+        root_.setScherm(state::Scherm::categorie);
         root_.kiesCategorie(r.klik);
         vulCatvenster(r.klik);
     };
@@ -44,7 +44,7 @@ CategoryWindow::CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, st
         shell::appbasis::toonVlak(venster_.get(), true);
     };
     rijTaps_.onTap = [this](const Row& r) { root_.openArtikel(kCategoryList, r.klik); };
-    rijTaps_.onShown = [this](const Row&) { root_.toonArtikel(shell::Scherm::artikelCategorie); };
+    rijTaps_.onShown = [this](const Row&) { root_.toonArtikel(state::Scherm::artikelCategorie); };
 }
 
 void CategoryWindow::vulCatKeus() {
@@ -92,7 +92,7 @@ void CategoryWindow::endFill() {
 }
 
 void CategoryWindow::vulCatvenster(int index) {
-    if (root_.nav().sp == shell::CatModus::add) {
+    if (root_.nav().sp == state::CatModus::add) {
         vulAanbiedingen();
     } else {
         vulCategorie(index);
@@ -106,15 +106,15 @@ void CategoryWindow::vulCategorie(int index) {
     beginFill(naam);
     const int w = findInArray(root_.editie().apcatnamen, naam);
     const auto nummer = w >= 0 && static_cast<std::size_t>(w) < root_.editie().apcatnummers.size()
-                            ? shell::readNumber(root_.editie().apcatnummers[static_cast<std::size_t>(w)])
+                            ? state::readNumber(root_.editie().apcatnummers[static_cast<std::size_t>(w)])
                             : std::nullopt;
     // The edition writes the number as text ("07"); the report carries it as a number.
-    root_.statistieken().send("categorie", {{"categorie", shell::plainDecimal(nummer.value_or(0))}});
+    root_.statistieken().send("categorie", {{"categorie", state::plainDecimal(nummer.value_or(0))}});
     std::vector<int> order;
     if (w >= 0) {
         std::vector<int> slots(root_.editie().BCad[static_cast<std::size_t>(w)].size());
         for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = static_cast<int>(k);
-        order = shell::randomizeArray<int>(slots, [this] { return root_.device().random(); });
+        order = state::randomizeArray<int>(slots, [this] { return root_.device().random(); });
     }
     const auto fill = fill_;
     root_.feeds().laden(

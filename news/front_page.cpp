@@ -1,6 +1,6 @@
 #include "news/front_page.h"
 
-#include "edition/banners.h"
+#include "news/banners.h"
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
 #include "news/finger.h"
@@ -197,7 +197,7 @@ void voorpaginavlak::fillDone() {
     root_.stoplader();
     root_.vschermWeg();
     ladenklaar = true;
-    root_.setGebaar(shell::Gebaar::los);
+    root_.setGebaar(state::Gebaar::los);
     if (auto list = root_.scrolllijstNode()) {
         list->setMouseEnabled(true);
         list->setMouseChildren(true);

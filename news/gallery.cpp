@@ -11,7 +11,7 @@ namespace news {
 namespace {
 constexpr double kFade = 0.3;
 constexpr double kOut = 0.3;
-using shell::Scherm;
+using state::Scherm;
 
 void centreOver(stage::Node& text, double schermhoog) {
     text.setX(schermhoog / 2 - text.width() / 2);
@@ -36,16 +36,16 @@ void Gallery::luister() {
 }
 
 void Gallery::onAccUpdate(const platform::Acceleration& a) {
-    if (const auto h = houding_.lees(a)) onOrientationChanging(shell::code(*h));
+    if (const auto h = houding_.lees(a)) onOrientationChanging(state::code(*h));
 }
 
 void Gallery::onOrientationChanging(int code) {
     const auto& nav = root_.nav();
     const Scherm scherm = nav.scherm;
     const bool zijwaarts =
-        code == shell::code(shell::Houding::links) || code == shell::code(shell::Houding::rechts);
+        code == state::code(state::Houding::links) || code == state::code(state::Houding::rechts);
     const bool lijst =
-        scherm == Scherm::voorpagina || (scherm == Scherm::categorie && nav.sp == shell::CatModus::nee);
+        scherm == Scherm::voorpagina || (scherm == Scherm::categorie && nav.sp == state::CatModus::nee);
     const bool artikel = scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie;
     if (lijst && !nav.menuNeer && !nav.berichtbezig && !root_.lader().ladernu) {
         if (zijwaarts) gsliderF(code);
@@ -76,7 +76,7 @@ void Gallery::wswF(int code) {
     if (auto a = grootpic_->child("achter")) a->setWidth(breed);
     if (auto m = grootpic_->child("melding")) centreOver(*m, breed);
     grootpic_->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
-    draaiNaar(*grootpic_, static_cast<shell::Houding>(code), breed);
+    draaiNaar(*grootpic_, static_cast<state::Houding>(code), breed);
     root_.plaatsLader(false);
     root_.startlader();
     haalVoorVergroting();
@@ -134,7 +134,7 @@ void Gallery::gsliderF(int code) {
     if (wswB_) sliderWeg();
     auto view = root_.library().make("grootslider");
     root_.root().addChild(view);
-    draaiNaar(*view, static_cast<shell::Houding>(code), root_.canvas().schermhoog);
+    draaiNaar(*view, static_cast<state::Houding>(code), root_.canvas().schermhoog);
     staat_.telleri = 0;
     staat_.tellerpic = 0;
     staat_.picx = 0;

@@ -7,10 +7,10 @@
 
 #include "news/big_slider.h"
 #include "platform/device.h"
-#include "shell/orientation.h"
-#include "shell/screen.h"
 #include "stage/node.h"
 #include "stage/signal.h"
+#include "state/orientation.h"
+#include "state/screen.h"
 
 namespace shell {
 class appbasis;
@@ -28,8 +28,8 @@ struct GalerijStaat {
     std::vector<Binnenpic> binnen;
     std::vector<int> laderbezig;  // 1 while picture i is being fetched
     bool GSsluit = false;         // closing or handed to an article: nothing more is fetched
-    shell::Scherm WSWBvorigscherm = shell::Scherm::voorpagina;  // the screen under the big slider
-    shell::Scherm WSWvorigscherm = shell::Scherm::voorpagina;   // the screen under the enlarged picture
+    state::Scherm WSWBvorigscherm = state::Scherm::voorpagina;  // the screen under the big slider
+    state::Scherm WSWvorigscherm = state::Scherm::voorpagina;   // the screen under the enlarged picture
 };
 
 // Turning the phone: the big slider of a list's large pictures on the front page or a category
@@ -59,7 +59,7 @@ class Gallery {
     void SuitCATF(int i);
     void SuitVPF(int i);
 
-    [[nodiscard]] const shell::Orientation& houding() const { return houding_; }
+    [[nodiscard]] const state::Orientation& houding() const { return houding_; }
     [[nodiscard]] const GalerijStaat& staat() const { return staat_; }
     [[nodiscard]] grootslider* wswB() const { return wswB_.get(); }
     [[nodiscard]] stage::Node::Ptr grootpic() const { return grootpic_; }
@@ -75,7 +75,7 @@ class Gallery {
     void sliderWeg();
 
     shell::appbasis& root_;
-    shell::Orientation houding_;
+    state::Orientation houding_;
     GalerijStaat staat_;
     std::unique_ptr<grootslider> wswB_;
     stage::Node::Ptr grootpic_;

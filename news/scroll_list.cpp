@@ -145,7 +145,7 @@ void ScrollList::vastF() {
     } else {
         houvast = true;
         fadeIndicator(1);
-        root_.setGebaar(shell::Gebaar::lijst);
+        root_.setGebaar(state::Gebaar::lijst);
     }
     if (onMotionStart) onMotionStart();
 }
@@ -216,12 +216,12 @@ void ScrollList::interkiesF() {
     const double across = std::abs(f.x - startX);
     const double along = std::abs(f.y - startpos);
     if (across > along) {
-        root_.setGebaar(shell::Gebaar::slider);
+        root_.setGebaar(state::Gebaar::slider);
         houvast = false;
         keuscheck_.stop();
     } else if (along > across) {
         houvast = true;
-        root_.setGebaar(shell::Gebaar::lijst);
+        root_.setGebaar(state::Gebaar::lijst);
         fadeIndicator(1);
         keuscheck_.stop();
     }
@@ -277,7 +277,7 @@ void ScrollList::losF() {
         glide(g);
     } else {
         indiUit();
-        root_.setGebaar(shell::Gebaar::los);
+        root_.setGebaar(state::Gebaar::los);
         showTexts(true, false);
     }
 }
@@ -299,14 +299,14 @@ void ScrollList::glide(double g) {
 
 void ScrollList::doeding() {
     showTexts(false, false);
-    root_.setGebaar(shell::Gebaar::los);
+    root_.setGebaar(state::Gebaar::los);
     root_.stage().tweens().to(list_, stage::Prop::Y, kRest, 0.5, stage::Ease::StrongInOut,
                               leven_.guard([this] { Tcompleet(); }));
 }
 
 void ScrollList::doeding2() {
     showTexts(false, false);
-    root_.setGebaar(shell::Gebaar::los);
+    root_.setGebaar(state::Gebaar::los);
     root_.stage().tweens().to(list_, stage::Prop::Y, bottomBound(), 0.5, stage::Ease::StrongInOut,
                               leven_.guard([this] { Tcompleet(); }));
 }
@@ -318,7 +318,7 @@ void ScrollList::Tcompleet() {
 void ScrollList::indiUit() {
     beweegt = false;
     fadeIndicator(0);
-    root_.setGebaar(shell::Gebaar::los);
+    root_.setGebaar(state::Gebaar::los);
     if (onMotionEnd) onMotionEnd();
 }
 

@@ -1,6 +1,6 @@
 #include "news/slider.h"
 
-#include "edition/banners.h"
+#include "news/banners.h"
 #include "news/finger.h"
 #include "news/front_page.h"
 #include "news/picture_cache.h"
@@ -111,7 +111,7 @@ void Slider::previous() {
 }
 
 void Slider::staafcompleet() {
-    if (root_.nav().interkeus != shell::Gebaar::lijst) {
+    if (root_.nav().interkeus != state::Gebaar::lijst) {
         if (picteller < qpics) {
             next();
         } else {
@@ -153,7 +153,7 @@ void Slider::picvast() {
 }
 
 void Slider::follow() {
-    if (root_.nav().interkeus == shell::Gebaar::lijst) return;
+    if (root_.nav().interkeus == state::Gebaar::lijst) return;
     const double d = fingerOnCanvas(root_).x - muis;
     const double x = picsX + d;
     const bool beyond = x < kWidth - qpics * kWidth || x > 0;
@@ -189,7 +189,7 @@ void Slider::piclos() {
         previous();
     } else if (x != bpunt) {
         slideTo(bpunt);
-    } else if (root_.nav().interkeus != shell::Gebaar::lijst) {
+    } else if (root_.nav().interkeus != state::Gebaar::lijst) {
         if (picteller == 1 && hasAdvert()) {
             const auto& ad = *root_.editie().GHBad[0];
             if (!ad.weblink.empty() && ad.weblink != "undefined")

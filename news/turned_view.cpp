@@ -4,8 +4,8 @@
 
 namespace news {
 
-void draaiNaar(stage::Node& view, shell::Houding side, double schermhoog) {
-    if (side == shell::Houding::rechts) {
+void draaiNaar(stage::Node& view, state::Houding side, double schermhoog) {
+    if (side == state::Houding::rechts) {
         view.setRotation(-90);
         view.setPos(0, schermhoog);
     } else {

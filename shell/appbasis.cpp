@@ -2,11 +2,11 @@
 
 #include "news/picture_cache.h"
 
-#include "edition/banners.h"
 #include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
 #include "edition/statistics.h"
 #include "news/article_view.h"
+#include "news/banners.h"
 #include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
@@ -14,10 +14,13 @@
 #include "news/scroll_list.h"
 #include "news/slider.h"
 #include "shell/dates.h"
-#include "shell/helpers.h"
 #include "stage/text_field.h"
+#include "state/helpers.h"
 
 namespace shell {
+
+using state::makeGuid;
+using state::Scherm;
 
 appbasis::appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
                    MenuFactory makeMenu)
@@ -210,7 +213,7 @@ void appbasis::placeDisplay() {
     categorie_ = std::make_unique<news::CategoryWindow>(*this, scrolllijst_->child("catkeus_mc"),
                                                         scrolllijst_->child("categorie_mc"));
     lezer_ = std::make_unique<edition::EditionReader>(*this, editie_, indeling_, herstart_);
-    banners_ = std::make_unique<edition::Banners>(*this);
+    banners_ = std::make_unique<news::Banners>(*this);
     aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this);
     aanbieding_->beeldVoor = [this](int position) { return categorie_->opgeslagenAanbieding(position); };
     banners_->onAanbieding = [this](int tnr, int nr) { aanbieding_->BAklik(tnr, nr); };

@@ -14,21 +14,21 @@
 #include "platform/settings_file.h"
 #include "shell/menu.h"
 #include "shell/module.h"
-#include "shell/navigation_state.h"
-#include "shell/root_state.h"
-#include "shell/screen.h"
 #include "stage/easing.h"
 #include "stage/library.h"
 #include "stage/text_field.h"
+#include "state/navigation_state.h"
+#include "state/root_state.h"
+#include "state/screen.h"
 
 namespace edition {
-class Banners;
 class FullScreenOffer;
 class EditionReader;
 class Statistics;
 }  // namespace edition
 namespace news {
 class ArticleView;
+class Banners;
 class CategoryWindow;
 class Gallery;
 class FeedLoader;
@@ -78,14 +78,14 @@ class appbasis {
     // applied edition file and the front-page layout (the edition reader), what survives a restart
     // (the edition reader's fallback handling), this start's dates, the canvas and the stored values
     // (the root, at start), the usage report moments (the root and the offers).
-    [[nodiscard]] const EditieInstellingen& inst() const { return inst_; }
+    [[nodiscard]] const state::EditieInstellingen& inst() const { return inst_; }
     [[nodiscard]] const edition::AppliedEdition& editie() const { return editie_; }
     [[nodiscard]] const edition::VoorpaginaIndeling& indeling() const { return indeling_; }
-    [[nodiscard]] const SurvivesRestart& herstart() const { return herstart_; }
-    [[nodiscard]] const DezeStart& dezeStart() const { return dezeStart_; }
-    [[nodiscard]] const Canvas& canvas() const { return canvas_; }
-    [[nodiscard]] const Opgeslagen& opgeslagen() const { return opgeslagen_; }
-    [[nodiscard]] const StatistiekTijden& tijden() const { return tijden_; }
+    [[nodiscard]] const state::SurvivesRestart& herstart() const { return herstart_; }
+    [[nodiscard]] const state::DezeStart& dezeStart() const { return dezeStart_; }
+    [[nodiscard]] const state::Canvas& canvas() const { return canvas_; }
+    [[nodiscard]] const state::Opgeslagen& opgeslagen() const { return opgeslagen_; }
+    [[nodiscard]] const state::StatistiekTijden& tijden() const { return tijden_; }
 
     // Item lists by list number: 0 the open category, 1..4 the front-page blocks, 5 the slider.
     [[nodiscard]] const std::array<news::itemlijst, 6>& lijsten() const { return lijsten_; }
@@ -94,13 +94,13 @@ class appbasis {
     void vulLijst(std::size_t n, news::itemlijst items);
 
     // The loading indicator: `plaatsLader(true)` puts its next showing at the top.
-    [[nodiscard]] const Lader& lader() const { return lader_; }
+    [[nodiscard]] const state::Lader& lader() const { return lader_; }
     void plaatsLader(bool boven) { lader_.laderboven = boven; }
 
     // Navigation: what is in front and what is in progress. Areas change it through the
     // operations below only.
-    [[nodiscard]] const Navigatie& nav() const { return nav_; }
-    void setScherm(Scherm s) { nav_.scherm = s; }
+    [[nodiscard]] const state::Navigatie& nav() const { return nav_; }
+    void setScherm(state::Scherm s) { nav_.scherm = s; }
     // The tap lock: false when a tap's action is still running (the new tap is then ignored).
     [[nodiscard]] bool beginTap();
     void endTap() { nav_.Alklik = false; }
@@ -108,7 +108,7 @@ class appbasis {
     void beginBericht() { nav_.berichtbezig = true; }
     void endBericht() { nav_.berichtbezig = false; }
     void setBerichtniveau(int niveau) { nav_.berichtniveau = niveau; }
-    void setGebaar(Gebaar g) { nav_.interkeus = g; }
+    void setGebaar(state::Gebaar g) { nav_.interkeus = g; }
     // The category window: the category chosen, and its filling, during which the top bar's
     // category and offers buttons are unarmed and after which a left window stops filling.
     void kiesCategorie(int index) { nav_.huidigCat = index; }
@@ -121,7 +121,8 @@ class appbasis {
     [[nodiscard]] Module* module(std::size_t slot) const { return modules_[slot].get(); }
     // Puts `module` in `slot`, on top of everything at the right edge, makes `screen` the one in
     // front and slides it in; its `geopend` runs once it is in.
-    Module& openModule(std::size_t slot, std::unique_ptr<Module> module, Scherm screen, Slide slide = {});
+    Module& openModule(std::size_t slot, std::unique_ptr<Module> module, state::Scherm screen,
+                       Slide slide = {});
     // Slides the module of `slot` out to the right and takes it off the display, then `daarna`.
     // The slot keeps it. Nothing happens when the slot is empty.
     void closeModule(std::size_t slot, Slide slide = {}, std::function<void()> daarna = {});
@@ -208,7 +209,7 @@ class appbasis {
     // Opens item `index` of list `lijst` in the article view; 700 ms later `toonArtikel` slides it in
     // over the front page (screen 1) or the category list (screen 4).
     void openArtikel(int lijst, int index);
-    void toonArtikel(Scherm nieuwScherm);
+    void toonArtikel(state::Scherm nieuwScherm);
 
     // The exit dialog.
     void appsluiten();
@@ -227,7 +228,7 @@ class appbasis {
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
     [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
-    [[nodiscard]] edition::Banners& banners() { return *banners_; }
+    [[nodiscard]] news::Banners& banners() { return *banners_; }
     [[nodiscard]] edition::FullScreenOffer& aanbieding() { return *aanbieding_; }
     [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
     // The pictures of this run, each address fetched once.
@@ -280,7 +281,7 @@ class appbasis {
     stage::Node::Ptr versieT_;
     std::vector<stage::ScopedConnection> versieKnoppen_;
     std::unique_ptr<edition::EditionReader> lezer_;
-    std::unique_ptr<edition::Banners> banners_;
+    std::unique_ptr<news::Banners> banners_;
     std::unique_ptr<edition::FullScreenOffer> aanbieding_;
     std::unique_ptr<news::FeedLoader> feeds_;
     std::unique_ptr<news::ScrollList> scrollList_;
@@ -294,35 +295,36 @@ class appbasis {
     std::vector<stage::ScopedConnection> topbarKnoppen_;
     stage::ScopedConnection sliderTick_;
     void connectTopBar();
-    void openPanel(const std::string& url, Scherm nieuwScherm, void (appbasis::*terug)(), bool tapLockOff);
+    void openPanel(const std::string& url, state::Scherm nieuwScherm, void (appbasis::*terug)(),
+                   bool tapLockOff);
     void closePanel(std::function<void()> daarna);
     [[nodiscard]] std::string deelLink();
-    void toonCategorieScherm(Scherm nieuwScherm, CatModus modus);
+    void toonCategorieScherm(state::Scherm nieuwScherm, state::CatModus modus);
     void moduleWeg(std::size_t slot);
     void naArtikel(const char* pane);
     void sluitArtikel(void (appbasis::*daarna)());
 
     [[nodiscard]] stage::Node* vlak(const char* name) const;
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
-    Navigatie nav_;
+    state::Navigatie nav_;
     // Lives from a start to its tear-down: the root's own tween completions of one run.
     std::unique_ptr<stage::Lifetime> run_;
     std::array<std::unique_ptr<Module>, 5> modules_;
-    Scherm sluitenvorig_ = Scherm::voorpagina;
-    Scherm delenvorigscherm_ = Scherm::voorpagina;
+    state::Scherm sluitenvorig_ = state::Scherm::voorpagina;
+    state::Scherm delenvorigscherm_ = state::Scherm::voorpagina;
     std::string delenURL_;
     stage::Node::Ptr vvscherm_;
     std::array<news::itemlijst, 6> lijsten_;
     news::Galerij galerij_;
-    Lader lader_;
-    EditieInstellingen inst_;
+    state::Lader lader_;
+    state::EditieInstellingen inst_;
     edition::AppliedEdition editie_;
     edition::VoorpaginaIndeling indeling_;
-    SurvivesRestart herstart_;
-    DezeStart dezeStart_;
-    Canvas canvas_;
-    Opgeslagen opgeslagen_;
-    StatistiekTijden tijden_;
+    state::SurvivesRestart herstart_;
+    state::DezeStart dezeStart_;
+    state::Canvas canvas_;
+    state::Opgeslagen opgeslagen_;
+    state::StatistiekTijden tijden_;
     // Ends the offers list's viewing time if it runs, and reports it.
     void eindeAanbiedingen();
 };

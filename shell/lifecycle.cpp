@@ -1,5 +1,5 @@
-#include "edition/banners.h"
 #include "edition/statistics.h"
+#include "news/banners.h"
 #include "news/category_window.h"
 #include "news/feed_loader.h"
 #include "news/front_page.h"
@@ -10,6 +10,8 @@
 #include "shell/appbasis.h"
 
 namespace shell {
+
+using state::Scherm;
 
 namespace {
 constexpr double kStaleMs = 4'000'000;

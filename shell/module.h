@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/screen.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
+#include "state/screen.h"
 
 namespace shell {
 
@@ -12,7 +12,7 @@ namespace shell {
 //
 // A new module: derive from Module, give it its display (`node`), say which screens are its own
 // (`owns`) and what the back key does on them (`terug`), and open it with
-//     root.openModule(slot, std::make_unique<MyModule>(...), Scherm::myFirstScreen);
+//     root.openModule(slot, std::make_unique<MyModule>(...), state::Scherm::myFirstScreen);
 // `geopend` runs once it has slid in. Close it with `root.closeModule(slot, ...)`. The shell then
 // routes the back key to it without knowing its class.
 class Module {
@@ -22,9 +22,9 @@ class Module {
     // The module's display, added on top of the root when it opens.
     [[nodiscard]] virtual stage::Node::Ptr node() const = 0;
     // True for the screens that this module puts in front.
-    [[nodiscard]] virtual bool owns(Scherm s) const = 0;
+    [[nodiscard]] virtual bool owns(state::Scherm s) const = 0;
     // The back key while `s`, one of its own screens, is in front.
-    virtual void terug(Scherm s) = 0;
+    virtual void terug(state::Scherm s) = 0;
     // The menu stays open under the module (it was opened from the menu).
     [[nodiscard]] virtual bool overMenu() const { return true; }
     // It has slid in.

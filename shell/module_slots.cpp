@@ -2,6 +2,8 @@
 
 namespace shell {
 
+using state::Scherm;
+
 Module& appbasis::openModule(std::size_t slot, std::unique_ptr<Module> module, Scherm screen, Slide slide) {
     auto node = module->node();
     auto* opened = module.get();

@@ -8,6 +8,10 @@
 
 namespace shell {
 
+using state::CatModus;
+using state::Gebaar;
+using state::Scherm;
+
 namespace {
 constexpr double kRest = 66.66666666666;
 constexpr double kSlide = 0.3;

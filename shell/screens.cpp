@@ -5,6 +5,8 @@
 
 namespace shell {
 
+using state::Scherm;
+
 Module* appbasis::moduleInFront() const {
     for (const auto& m : modules_) {
         if (m && m->owns(nav_.scherm)) return m.get();

@@ -6,9 +6,11 @@
 #include "news/scroll_list.h"
 #include "platform/form_codec.h"
 #include "shell/appbasis.h"
-#include "shell/helpers.h"
+#include "state/helpers.h"
 
 namespace shell {
+
+using state::Scherm;
 
 namespace {
 
@@ -117,7 +119,7 @@ void appbasis::advertentieBI(int nr) {
 }
 
 std::string appbasis::deelLink() {
-    artikel_->delenUrl = shell::replaceAll(artikel_->delenUrl, "&", "%26");
+    artikel_->delenUrl = state::replaceAll(artikel_->delenUrl, "&", "%26");
     return artikel_->delenUrl;
 }
 
@@ -135,7 +137,7 @@ void appbasis::twitter_btnF() {
 void appbasis::mail_btnF() {
     if (nav_.berichtbezig) return;
     // The "?" stays written as "%3F" for later shares of the same article, like the "&".
-    artikel_->delenUrl = shell::replaceAll(deelLink(), "?", "%3F");
+    artikel_->delenUrl = state::replaceAll(deelLink(), "?", "%3F");
     const std::string link = artikel_->delenUrl;
     device_.openUrl("mailto:?subject=" + queryValue(artikel_->delenTitel) + "&body=" + link);
 }

@@ -42,7 +42,7 @@ struct FormRig {
 
 TEST(AdvertisingForm, OpensWithItsFieldsAndTheFocusInTheFirst) {
     FormRig f;
-    EXPECT_EQ(f.rig.app->nav().scherm, shell::Scherm::adverteren);
+    EXPECT_EQ(f.rig.app->nav().scherm, state::Scherm::adverteren);
     EXPECT_EQ(f.form().node()->x(), 0);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(f.field(i).attached());
     EXPECT_TRUE(f.field(0).focused());
@@ -99,7 +99,7 @@ TEST(AdvertisingForm, SendsTheFiveVariablesAndThanksAtOnce) {
               "Bedankt, we zullen z.s.m. contact met u opnemen.");
     EXPECT_FALSE(f.rig.app->lader().ladernu);
     tapCentre(*f.rig.device, *panel->child("ok_btn"));
-    EXPECT_EQ(f.rig.app->nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(f.rig.app->nav().scherm, state::Scherm::voorpagina);
     f.rig.device->advance(600);
     EXPECT_EQ(f.form().node()->parent(), nullptr);
     EXPECT_TRUE(f.rig.app->nav().menuNeer);  // the menu stays open behind it
@@ -110,7 +110,7 @@ TEST(AdvertisingForm, TheBackKeyClosesItAndNoFieldStays) {
     f.field(0).type("Jan");
     f.rig.device->key(platform::SystemKey::Back);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(f.field(i).attached());
-    EXPECT_EQ(f.rig.app->nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(f.rig.app->nav().scherm, state::Scherm::voorpagina);
     f.rig.device->advance(600);
     EXPECT_EQ(f.form().node()->parent(), nullptr);
     EXPECT_TRUE(f.rig.device->net().requestsTo(std::string(kBase) + "hier_adverteren.php").empty());

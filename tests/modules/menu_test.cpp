@@ -138,7 +138,7 @@ TEST(Menu, FeedbackEntryOpensTheMailAndTheScreenStays) {
     ASSERT_FALSE(m.rig.device->openedUrls().empty());
     EXPECT_EQ(m.rig.device->openedUrls().back(),
               "mailto:redactie@example.org?subject=Mening appDe Zandvoeter(and)");
-    EXPECT_EQ(m.app().nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(m.app().nav().scherm, state::Scherm::voorpagina);
 }
 
 }  // namespace

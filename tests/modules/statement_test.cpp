@@ -53,7 +53,7 @@ TEST(Statement, ShowsTheStatementAndAWallOfTwentyTweetsWithoutItsOwnHashtag) {
     for (const bool elements : {false, true}) {
         SCOPED_TRACE(elements ? "real elements" : "CDATA");
         StatementRig s(25, elements);
-        EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stelling);
+        EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::stelling);
         EXPECT_EQ(s.svdd().node()->childAs<stage::TextField>("kop.stelling_txt")->text(),
                   "De boulevard moet autovrij.");
         const auto reqs = s.rig.device->net().requestsTo(std::string(kBase) + "twitterC2.php");
@@ -113,7 +113,7 @@ TEST(Statement, BackGoesThroughTwittersPagesThenClosesTheBoxThenLeaves) {
     EXPECT_EQ(s.svdd().SWVactief, 0);
     s.rig.device->advance(1100);
     s.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);
     EXPECT_FALSE(s.wall().attached());
     s.rig.device->advance(400);
     EXPECT_EQ(s.svdd().node()->parent(), nullptr);
@@ -141,7 +141,7 @@ TEST(Statement, TheTweetBoxsOwnBarIsOnTopAndItsArrowStepsBackThenClosesTheBox) {
     tapCentre(*s.rig.device, *arrow);
     EXPECT_EQ(s.svdd().SWVactief, 0);
     s.rig.device->advance(1100);
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stelling);
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::stelling);
     EXPECT_FALSE(s.svdd().node()->child("tweetbox")->visible());
     EXPECT_FALSE(s.tweet().attached());
     EXPECT_TRUE(s.wall().attached());
@@ -150,12 +150,12 @@ TEST(Statement, TheTweetBoxsOwnBarIsOnTopAndItsArrowStepsBackThenClosesTheBox) {
 TEST(Statement, TheHowToPageAndBackToTheWall) {
     StatementRig s;
     tapCentre(*s.rig.device, *s.svdd().node()->find("onderbalk.hoe_btn"));
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stellingHoe);
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::stellingHoe);
     EXPECT_NE(s.wall().html().find("Hoe werkt het?"), std::string::npos);
     s.rig.device->advance(120'000);  // no refresh replaces the how-to page
     EXPECT_NE(s.wall().html().find("Hoe werkt het?"), std::string::npos);
     s.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::stelling);
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::stelling);
     s.rig.device->advance(50);  // the wall is loaded again at once
     EXPECT_NE(s.wall().html().find("Reageer"), std::string::npos);
 }

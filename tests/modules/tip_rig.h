@@ -15,7 +15,7 @@
 namespace tip_testing {
 
 using namespace testing_support;
-using Scherm = shell::Scherm;
+using Scherm = state::Scherm;
 using modules::tipwidget;
 
 inline std::string url(const char* path) {

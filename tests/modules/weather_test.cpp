@@ -101,7 +101,7 @@ TEST(Weather, EveryCodeOfTheServiceHasAPicture) {
 
 TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
     WeatherRig w;
-    EXPECT_EQ(w.rig.app->nav().scherm, shell::Scherm::weer);
+    EXPECT_EQ(w.rig.app->nav().scherm, state::Scherm::weer);
     const auto reqs = w.rig.device->net().requestsTo("http://127.0.0.1:8470/free/v1/weather.ashx");
     ASSERT_EQ(reqs.size(), 1U);
     EXPECT_EQ(reqs[0].url,
@@ -139,7 +139,7 @@ TEST(WeatherScreen, ClosingBeforeTheFeedAnswersLeavesNothingBehind) {
     WeatherRig w(sim::Reply::never());
     EXPECT_TRUE(w.rig.app->lader().ladernu);
     w.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(w.rig.app->nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(w.rig.app->nav().scherm, state::Scherm::voorpagina);
     EXPECT_FALSE(w.view().attached());
     EXPECT_FALSE(w.rig.app->lader().ladernu);
     w.rig.device->advance(400);
@@ -147,7 +147,7 @@ TEST(WeatherScreen, ClosingBeforeTheFeedAnswersLeavesNothingBehind) {
     tapCentre(*w.rig.device, *w.rig.app->bovenbalkNode()->find("wlijst2.weer"));
     w.rig.device->advance(350);
     tapCentre(*w.rig.device, *w.weer().node()->find("widgetbalk.terug_btn"));
-    EXPECT_EQ(w.rig.app->nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(w.rig.app->nav().scherm, state::Scherm::voorpagina);
     EXPECT_FALSE(w.view().attached());
 }
 

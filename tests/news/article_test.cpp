@@ -41,7 +41,7 @@ TEST(Article, TapSlidesTheArticleInAndShowsItsPage) {
     EXPECT_EQ(a.view().rect().x, news::ArticleView::kOffscreenX);
     EXPECT_NE(a.view().html().find("Algemeen 2"), std::string::npos);
     a.rig.device->advance(1200);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::artikelVoorpagina);
     EXPECT_FALSE(app.nav().berichtbezig);
     EXPECT_TRUE(a.view().attached());
     EXPECT_EQ(a.view().rect().x, 0);
@@ -63,7 +63,7 @@ TEST(Article, BackPreviousAndNextInTheFirstSecondDoNothing) {
     a.topButton("voorpagina_btn");
     a.topButton("menu_btn");
     a.rig.device->advance(700);
-    EXPECT_EQ(a.app().nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(a.app().nav().scherm, state::Scherm::artikelVoorpagina);
     EXPECT_EQ(a.app().artikel().index(), 1);
     EXPECT_FALSE(a.app().nav().menuNeer);
 }
@@ -106,12 +106,12 @@ TEST(Article, BackAfterFollowingALinkReloadsTheArticleASecondBackClosesIt) {
     EXPECT_EQ(app.nav().berichtniveau, 1);
     a.rig.device->key(platform::SystemKey::Back);
     a.rig.device->advance(1500);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::artikelVoorpagina);
     EXPECT_EQ(app.nav().berichtniveau, 0);
     EXPECT_NE(a.view().html().find("Algemeen 3"), std::string::npos);
     a.rig.device->key(platform::SystemKey::Back);
     a.rig.device->advance(500);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
     EXPECT_FALSE(a.view().attached());
     EXPECT_EQ(a.view().html(), "");
     EXPECT_EQ(app.itemnav()->x(), 320);
@@ -127,7 +127,7 @@ TEST(Article, TheArticleBackButtonClosesItToWhereTheListWas) {
     a.open(0);
     a.button("terug_btn");
     a.rig.device->advance(500);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
     EXPECT_DOUBLE_EQ(app.scrolllijstNode()->y(), -150);
     EXPECT_FALSE(app.nav().Alklik);
     a.tapRow(1);  // taps are taken again

@@ -47,7 +47,7 @@ std::vector<std::string> layout(news::CategoryWindow& w) {
 TEST(CategoryChoice, ListsEveryCategoryInTableOrder) {
     CatRig c;
     c.app().naarCat();
-    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::catKeus);
+    EXPECT_EQ(c.app().nav().scherm, state::Scherm::catKeus);
     const auto& rows = c.win().keuzeRijen();
     ASSERT_EQ(rows.size(), 5U);
     EXPECT_EQ(rows[4].node->childAs<stage::TextField>("cat_txt")->text(), "Lezers melden");
@@ -60,7 +60,7 @@ TEST(CategoryWindow, ChoosingShowsTheCategoryAfterSevenHundredMilliseconds) {
     CatRig c;
     c.app().naarCat();
     tapCentre(*c.rig.device, *c.win().keuzeRijen()[1].node);
-    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::categorie);
+    EXPECT_EQ(c.app().nav().scherm, state::Scherm::categorie);
     EXPECT_EQ(c.app().nav().huidigCat, 1);
     c.rig.device->advance(699);
     EXPECT_TRUE(c.app().scrolllijstNode()->child("catkeus_mc")->visible());
@@ -145,18 +145,18 @@ TEST(CategoryWindow, ARowOpensItsArticleAndBackReturnsToTheList) {
     c.choose(2);
     tapCentre(*c.rig.device, *c.win().rijen()[3].node);
     c.rig.device->advance(1200);
-    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::artikelCategorie);
+    EXPECT_EQ(c.app().nav().scherm, state::Scherm::artikelCategorie);
     EXPECT_EQ(c.app().artikel().lijstnummer(), 0);
     EXPECT_EQ(c.app().artikel().index(), 3);
     EXPECT_FALSE(c.app().scrolllijstNode()->child("categorie_mc")->visible());
     c.rig.device->key(platform::SystemKey::Back);
     c.rig.device->advance(500);
-    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::categorie);
+    EXPECT_EQ(c.app().nav().scherm, state::Scherm::categorie);
     EXPECT_TRUE(c.app().scrolllijstNode()->child("categorie_mc")->visible());
     c.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::catKeus);
+    EXPECT_EQ(c.app().nav().scherm, state::Scherm::catKeus);
     c.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(c.app().nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(c.app().nav().scherm, state::Scherm::voorpagina);
 }
 
 TEST(Offers, ListedInTheDrawnOrderWithoutThoseWhosePictureFails) {
@@ -203,7 +203,7 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     const auto offer = c.win().aanbiedingen()[1];
     const std::string nr = offer->childAs<stage::TextField>("nr")->text();
     tapCentre(*c.rig.device, *offer);
-    ASSERT_EQ(app.nav().scherm, shell::Scherm::aanbieding);
+    ASSERT_EQ(app.nav().scherm, state::Scherm::aanbieding);
     auto& view = app.aanbieding().view();
     EXPECT_EQ(app.root().children().back().get(), &view);
     EXPECT_EQ(view.rotation(), 90);
@@ -213,7 +213,7 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     EXPECT_NEAR(view.child("achter")->width(), app.canvas().schermhoog, 1e-9);
     c.rig.device->advance(7500);
     c.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::categorie);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::categorie);
     EXPECT_EQ(view.parent(), nullptr);
     const auto f =
         platform::decodeForm(c.rig.device->net().requestsTo(std::string(kBase) + "app_bi.php").back().body);
@@ -224,7 +224,7 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     tapCentre(*c.rig.device, *offer);
     EXPECT_EQ(view.child("pic_mc")->numChildren(), 1U);
     tapCentre(*c.rig.device, view);  // a tap anywhere closes it
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::categorie);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::categorie);
 }
 
 // The caption below the full-screen offer: on the screen, centred, clear of the picture and no
@@ -246,7 +246,7 @@ TEST_P(FullScreenOfferCaption, LiesOnScreenBelowThePicture) {
     ASSERT_FALSE(c.win().aanbiedingen().empty());
     tapCentre(*c.rig.device, *c.win().aanbiedingen()[0]);
     c.rig.device->advance(500);
-    ASSERT_EQ(app.nav().scherm, shell::Scherm::aanbieding);
+    ASSERT_EQ(app.nav().scherm, state::Scherm::aanbieding);
     auto& view = app.aanbieding().view();
     const auto caption = view.childAs<stage::TextField>("onderschrift_txt");
     ASSERT_NE(caption, nullptr);

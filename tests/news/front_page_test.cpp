@@ -73,7 +73,7 @@ TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
     EXPECT_FALSE(app.lader().ladernu);
     EXPECT_EQ(app.scrolllijstNode()->x(), 0);
     EXPECT_EQ(app.bovenbalkNode()->x(), 0);
-    EXPECT_EQ(app.nav().interkeus, shell::Gebaar::los);
+    EXPECT_EQ(app.nav().interkeus, state::Gebaar::los);
     EXPECT_DOUBLE_EQ(app.startlogo()->find("lader.balk")->width(), 300);
     EXPECT_EQ(app.lijsten()[5].size(), 10U);  // the slider list filled alongside
 }

@@ -14,8 +14,8 @@
 namespace {
 
 using namespace testing_support;
-using shell::Houding;
-using shell::Scherm;
+using state::Houding;
+using state::Scherm;
 
 const platform::Acceleration kLinks{0.98, 0.05, 0.17};
 const platform::Acceleration kRechts{-0.98, 0.05, 0.17};

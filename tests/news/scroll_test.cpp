@@ -133,7 +133,7 @@ TEST(ScrollList, PullDownFarEnoughRefreshesOnRelease) {
         EXPECT_NEAR(r.y(), kRest, 1e-9);
         EXPECT_EQ(r.text("ververs_txt").text(), "Trek omlaag om te verversen...");
         EXPECT_EQ(r.scroll->ververswens, "nee");
-        EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
+        EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
     }
 }
@@ -237,7 +237,7 @@ TEST(ScrollList, FlickGlidesByTheMeasuredSpeedUnlessTheFingerCameToRest) {
         const double g = (r.fy - 250) * (66.66666666666 / t) * 4;
         EXPECT_NEAR(r.y(), c.glides ? atRelease + g : atRelease, 1e-6);
         EXPECT_FALSE(r.scroll->beweegt);
-        EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
+        EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
     }
 }
@@ -309,18 +309,18 @@ TEST(ScrollList, ReleaseInTheMillisecondOfATurnDoesNotGlide) {
     EXPECT_TRUE(std::isfinite(r.y()));
     EXPECT_NEAR(r.y(), atRelease, 1e-9);
     EXPECT_FALSE(r.scroll->beweegt);
-    EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
+    EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
 }
 
 TEST(ScrollList, OnTheSliderTheFirstClearDirectionTakesTheFinger) {
     struct Case {
         double across, down;
-        shell::Gebaar owner;
+        state::Gebaar owner;
         bool listMoves;
     };
     for (const Case c :
-         {Case{12, 5, shell::Gebaar::slider, false}, Case{5, 12, shell::Gebaar::lijst, true}}) {
-        SCOPED_TRACE(shell::naam(c.owner));
+         {Case{12, 5, state::Gebaar::slider, false}, Case{5, 12, state::Gebaar::lijst, true}}) {
+        SCOPED_TRACE(state::naam(c.owner));
         ListRig r;
         r.scroll->sliderPressed = [] { return true; };
         r.list->setY(-400);
@@ -333,7 +333,7 @@ TEST(ScrollList, OnTheSliderTheFirstClearDirectionTakesTheFinger) {
         EXPECT_NEAR(r.y(), c.listMoves ? -400 + c.down + 30 : -400, 1e-9);
         r.wait(100);
         r.release();
-        EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
+        EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
     }
 }
@@ -399,7 +399,7 @@ TEST(TapCheck, OpeningTapDetachesTheListAndEndsItsPress) {
     r.release();
     ASSERT_EQ(r.opened, 1);
     EXPECT_FALSE(r.scroll->armed());
-    EXPECT_EQ(r.app.nav().interkeus, shell::Gebaar::los);
+    EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
     EXPECT_EQ(r.motionEnds, 1);
     // A second tap while the first is handled opens nothing; the list stays put.
     r.press(160, r.y() + 330);

@@ -104,7 +104,7 @@ TEST(Slider, QuickSwipeChangesSlowDragSnapsBackLongDragChanges) {
     s.drag(-170, 600);
     s.rig.device->advance(600);
     EXPECT_EQ(sl.picteller, 3);
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::voorpagina);  // none of these was a tap
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);  // none of these was a tap
 }
 
 TEST(Slider, PastTheLastSlideTheStripMovesAtAFifthAndStays) {
@@ -133,13 +133,13 @@ TEST(Slider, TapOnTheAdvertWithoutALinkDoesNothingTapOnANewsSlideOpensIt) {
     auto& sl = s.slider();
     s.drag(0, 50);
     s.rig.device->advance(1500);
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::voorpagina);  // no web panel: the advert has no link
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);  // no web panel: the advert has no link
     s.drag(-15, 100);
     s.rig.device->advance(700);
     ASSERT_EQ(sl.picteller, 2);
     s.drag(0, 50);
     s.rig.device->advance(1500);
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::artikelVoorpagina);
     EXPECT_EQ(s.rig.app->artikel().lijstnummer(), 5);
     EXPECT_EQ(s.rig.app->artikel().index(), 0);
 }

@@ -84,7 +84,7 @@ TEST(Lifecycle, MenuAfterMidnightRestartsCategoriesAfterSeventyMinutesDoNotRebui
     LifeRig l;
     l.rig.device->advance(70 * 60'000);
     l.rig.app->naarCat();
-    EXPECT_EQ(l.rig.app->nav().scherm, shell::Scherm::catKeus);
+    EXPECT_EQ(l.rig.app->nav().scherm, state::Scherm::catKeus);
     EXPECT_FALSE(l.rig.app->vsb());
     EXPECT_EQ(l.feedRequests(), 1U);
 }

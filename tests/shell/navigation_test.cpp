@@ -34,13 +34,13 @@ TEST(Menu, ButtonTwiceOpensAndClosesTheBar) {
     n.rig.device->advance(1200);
     EXPECT_NEAR(app.bovenbalkNode()->y(), app.canvas().schermhoog - 66.67, 1e-9);
     EXPECT_EQ(app.bovenbalkNode()->child("pijl_mc")->rotation(), 180);
-    EXPECT_EQ(app.nav().interkeus, shell::Gebaar::lijst);
+    EXPECT_EQ(app.nav().interkeus, state::Gebaar::lijst);
     n.top("menu_btn");
     EXPECT_FALSE(app.nav().menuNeer);
     n.rig.device->advance(1200);
     EXPECT_EQ(app.bovenbalkNode()->y(), 0);
     EXPECT_EQ(app.bovenbalkNode()->child("pijl_mc")->rotation(), 0);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
 }
 
 TEST(Menu, OverAnArticleHidesTheWebViewAndShowsItAgainOnClosing) {
@@ -54,7 +54,7 @@ TEST(Menu, OverAnArticleHidesTheWebViewAndShowsItAgainOnClosing) {
     EXPECT_FALSE(n.view().attached());  // only when the bar is back at the top
     n.rig.device->advance(1200);
     EXPECT_TRUE(n.view().attached());
-    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(n.app().nav().scherm, state::Scherm::artikelVoorpagina);
 }
 
 TEST(Menu, BackOnTheFrontPageClosesTheMenuInsteadOfAskingToLeave) {
@@ -63,7 +63,7 @@ TEST(Menu, BackOnTheFrontPageClosesTheMenuInsteadOfAskingToLeave) {
     n.rig.device->advance(1200);
     n.rig.device->key(platform::SystemKey::Back);
     EXPECT_FALSE(n.app().nav().menuNeer);
-    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
     EXPECT_EQ(n.app().sluitenDialog(), nullptr);
 }
 
@@ -74,7 +74,7 @@ TEST(Navigation, FrontPageButtonWithTheMenuOpenOnlyClosesTheMenu) {
     n.top("voorpagina_btn");
     n.rig.device->advance(1200);
     EXPECT_FALSE(n.app().nav().menuNeer);
-    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
     EXPECT_EQ(n.app().bovenbalkNode()->y(), 0);
 }
 
@@ -84,7 +84,7 @@ TEST(Navigation, FrontPageButtonFromAFrontPageArticleKeepsTheListPosition) {
     n.openRow(1);
     n.top("voorpagina_btn");
     n.rig.device->advance(500);
-    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
     EXPECT_DOUBLE_EQ(n.app().scrolllijstNode()->y(), -120);
     EXPECT_TRUE(n.app().nav().voorpaginaKnop);
     EXPECT_FALSE(n.view().attached());
@@ -94,10 +94,10 @@ TEST(Navigation, FrontPageButtonFromACategoryArticleShowsTheTop) {
     NavRig n;
     n.app().scrolllijstNode()->setY(-120);
     n.openRow(1);
-    n.app().setScherm(shell::Scherm::artikelCategorie);  // as if it came from a category list
+    n.app().setScherm(state::Scherm::artikelCategorie);  // as if it came from a category list
     n.top("voorpagina_btn");
     n.rig.device->advance(500);
-    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
     EXPECT_NEAR(n.app().scrolllijstNode()->y(), 66.67, 0.01);
     EXPECT_TRUE(n.app().scrolllijstNode()->child("voorpagina_mc")->visible());
 }
@@ -107,18 +107,18 @@ TEST(Navigation, OffersThenCategoriesThenFrontPage) {
     auto& app = n.app();
     auto& net = n.rig.device->net();
     n.top("add_btn");
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::categorie);
-    EXPECT_EQ(app.nav().sp, shell::CatModus::add);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::categorie);
+    EXPECT_EQ(app.nav().sp, state::CatModus::add);
     EXPECT_TRUE(app.nav().adgeklikt);
     EXPECT_FALSE(app.scrolllijstNode()->child("voorpagina_mc")->visible());
     EXPECT_TRUE(app.scrolllijstNode()->child("categorie_mc")->visible());
     n.rig.device->advance(2600);
     n.top("categorie_btn");
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::catKeus);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::catKeus);
     EXPECT_TRUE(app.scrolllijstNode()->child("catkeus_mc")->visible());
     EXPECT_FALSE(app.scrolllijstNode()->child("categorie_mc")->visible());
     n.top("voorpagina_btn");
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
     EXPECT_TRUE(app.scrolllijstNode()->child("voorpagina_mc")->visible());
     EXPECT_EQ(app.scrolllijstNode()->child("catkeus_mc")->scaleY(), 0);
     const auto reports = net.requestsTo(std::string(kBase) + "app_bi.php");
@@ -131,10 +131,10 @@ TEST(Navigation, OffersThenCategoriesThenFrontPage) {
 TEST(Navigation, BackOnTheChoiceReturnsToTheFrontPage) {
     NavRig n;
     n.top("categorie_btn");
-    ASSERT_EQ(n.app().nav().scherm, shell::Scherm::catKeus);
+    ASSERT_EQ(n.app().nav().scherm, state::Scherm::catKeus);
     n.rig.device->key(platform::SystemKey::Back);
     n.rig.device->advance(500);
-    EXPECT_EQ(n.app().nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
     EXPECT_TRUE(n.app().scrolllijstNode()->child("voorpagina_mc")->visible());
 }
 

@@ -33,13 +33,13 @@ TEST(ExitDialog, BackOpensItAndBackAgainClosesIt) {
     auto& app = *f.rig.app;
     ASSERT_TRUE(app.lader().gestart);
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::sluiten);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::sluiten);
     ASSERT_TRUE(app.sluitenDialog());
     EXPECT_EQ(app.sluitenDialog()->parent(), &app.root());
     const auto b = app.sluitenDialog()->boundsInParent();
     EXPECT_NEAR(b.x + b.width / 2, 160 + 1, 1.5);  // centred (its shadow reaches 2 units further)
     f.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
     EXPECT_EQ(app.sluitenDialog(), nullptr);
     EXPECT_EQ(f.rig.device->exitedAt(), std::nullopt);
 }
@@ -48,7 +48,7 @@ TEST(ExitDialog, NoClosesItAndKeepsTheScreen) {
     FrontRig f;
     f.rig.device->key(platform::SystemKey::Back);
     f.tapCentreOf("nee_btn");
-    EXPECT_EQ(f.rig.app->nav().scherm, shell::Scherm::voorpagina);
+    EXPECT_EQ(f.rig.app->nav().scherm, state::Scherm::voorpagina);
     EXPECT_EQ(f.rig.app->sluitenDialog(), nullptr);
 }
 
@@ -97,7 +97,7 @@ TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
     app.beginBericht();
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
     EXPECT_FALSE(app.nav().Alklik);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);  // nothing else while the article opens
+    EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);  // nothing else while the article opens
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Menu));
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Search));
 }
@@ -106,13 +106,13 @@ TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
 struct StepModule : shell::Module {
     explicit StepModule(stage::Node::Ptr n) : display(std::move(n)) {}
     [[nodiscard]] stage::Node::Ptr node() const override { return display; }
-    [[nodiscard]] bool owns(shell::Scherm s) const override {
-        return s == shell::Scherm::tipArtikel || s == shell::Scherm::tipIllustratie;
+    [[nodiscard]] bool owns(state::Scherm s) const override {
+        return s == state::Scherm::tipArtikel || s == state::Scherm::tipIllustratie;
     }
-    void terug(shell::Scherm s) override { backs.push_back(s); }
+    void terug(state::Scherm s) override { backs.push_back(s); }
     void geopend() override { ++openings; }
     stage::Node::Ptr display;
-    std::vector<shell::Scherm> backs;
+    std::vector<state::Scherm> backs;
     int openings = 0;
 };
 
@@ -121,17 +121,17 @@ TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
     auto& app = *f.rig.app;
     auto made = std::make_unique<StepModule>(stage::Node::make("stap"));
     auto* module = made.get();
-    app.openModule(3, std::move(made), shell::Scherm::tipArtikel);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::tipArtikel);
+    app.openModule(3, std::move(made), state::Scherm::tipArtikel);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::tipArtikel);
     EXPECT_EQ(module->node()->parent(), &app.root());
     EXPECT_EQ(module->node()->x(), 320);
     f.rig.device->advance(400);
     EXPECT_EQ(module->node()->x(), 0);
     EXPECT_EQ(module->openings, 1);
     f.rig.device->key(platform::SystemKey::Back);
-    app.setScherm(shell::Scherm::tipIllustratie);  // as its own next step would
+    app.setScherm(state::Scherm::tipIllustratie);  // as its own next step would
     f.rig.device->key(platform::SystemKey::Back);
-    const std::vector<shell::Scherm> expected = {shell::Scherm::tipArtikel, shell::Scherm::tipIllustratie};
+    const std::vector<state::Scherm> expected = {state::Scherm::tipArtikel, state::Scherm::tipIllustratie};
     EXPECT_EQ(module->backs, expected);
     EXPECT_EQ(app.sluitenDialog(), nullptr);  // the front page's back never ran
     app.closeModule(3);
@@ -145,11 +145,11 @@ TEST(Modules, AModuleReplacedWhileItSlidesInNeverStarts) {
     auto& app = *f.rig.app;
     auto first = std::make_unique<StepModule>(stage::Node::make("eerste"));
     auto firstNode = first->node();
-    app.openModule(3, std::move(first), shell::Scherm::tipArtikel);
+    app.openModule(3, std::move(first), state::Scherm::tipArtikel);
     f.rig.device->advance(100);
     auto second = std::make_unique<StepModule>(stage::Node::make("tweede"));
     auto* kept = second.get();
-    app.openModule(3, std::move(second), shell::Scherm::tipArtikel);
+    app.openModule(3, std::move(second), state::Scherm::tipArtikel);
     f.rig.device->advance(400);
     EXPECT_EQ(kept->openings, 1);
     EXPECT_EQ(kept->node()->x(), 0);

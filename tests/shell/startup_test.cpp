@@ -210,7 +210,7 @@ TEST(Restart, TheFallbackStateAndTheBlocksFeedsSurvive) {
     rig.device->net().route("http://127.0.0.1:8471/testXML/*", sim::Reply::never());
     rig.start();
     rig.device->advance(50);
-    const shell::SurvivesRestart kept = rig.app->herstart();
+    const state::SurvivesRestart kept = rig.app->herstart();
     EXPECT_EQ(kept.error, 1);
     EXPECT_EQ(kept.serverurl, rig.app->inst().serverurl2);
     EXPECT_EQ(kept.catnaam,
@@ -235,11 +235,11 @@ TEST(Restart, EverythingElseStartsAfresh) {
     rig.device->advance(1500);
     ASSERT_EQ(app.nav().huidigCat, 1);
     ASSERT_FALSE(app.editie().TWIURL.empty());
-    const shell::SurvivesRestart kept = app.herstart();
+    const state::SurvivesRestart kept = app.herstart();
     rig.device->advance(10'000);
     app.TotaalVervers();
     EXPECT_EQ(app.herstart(), kept);
-    EXPECT_EQ(app.nav(), shell::Navigatie{});
+    EXPECT_EQ(app.nav(), state::Navigatie{});
     EXPECT_TRUE(app.editie().TWIURL.empty());  // until the edition file is read again
     EXPECT_EQ(app.editie().categorieNaamArray, app.inst().categorieNaamArray);
     EXPECT_DOUBLE_EQ(app.tijden().appOpen2, rig.device->stage().now());

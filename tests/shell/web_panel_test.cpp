@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "edition/banners.h"
 #include "news/article_view.h"
+#include "news/banners.h"
 #include "news/front_page.h"
 #include "platform/form_codec.h"
 #include "tests/support/app_fixture.h"
@@ -37,16 +37,16 @@ struct ShareRig {
 TEST(Sharing, FacebookOpensTheSharerInThePanelAndBackShowsTheArticleAgain) {
     ShareRig s;
     auto& app = *s.rig.app;
-    ASSERT_EQ(app.nav().scherm, shell::Scherm::artikelVoorpagina);
+    ASSERT_EQ(app.nav().scherm, state::Scherm::artikelVoorpagina);
     s.button("fb_btn");
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::delen);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::delen);
     EXPECT_FALSE(s.article().attached());
     s.rig.device->advance(400);
     EXPECT_TRUE(s.panel().attached());
     EXPECT_EQ(s.panel().location(),
               "http://127.0.0.1:8470/sharer/sharer.php?u=http://127.0.0.1:8470/a.php?id=7%26bron=app");
     s.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(app.nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::artikelVoorpagina);
     EXPECT_FALSE(s.panel().attached());
     EXPECT_EQ(s.panel().html(), "");  // emptied, so the next opening never shows this page
     s.rig.device->advance(400);
@@ -61,7 +61,7 @@ TEST(Sharing, TwitterAndMailCarryTheLinkWholeAndTheTitleAsOneValue) {
     EXPECT_EQ(s.rig.device->openedUrls()[0],
               "mailto:?subject=Kaas%20%26%20wijn%20op%20de%20markt&body=http://127.0.0.1:8470/"
               "a.php%3Fid=7%26bron=app");
-    EXPECT_EQ(s.rig.app->nav().scherm, shell::Scherm::artikelVoorpagina);
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::artikelVoorpagina);
     s.button("twitter_btn");
     s.rig.device->advance(400);
     EXPECT_EQ(s.panel().location(),
@@ -77,7 +77,7 @@ TEST(Sharing, ButtonsDoNothingWhileTheArticleSlidesIn) {
     s.rig.device->advance(800);
     ASSERT_TRUE(s.rig.app->nav().berichtbezig);
     s.button("fb_btn");
-    EXPECT_NE(s.rig.app->nav().scherm, shell::Scherm::delen);
+    EXPECT_NE(s.rig.app->nav().scherm, state::Scherm::delen);
 }
 
 TEST(BannerPanel, ATapOpensTheTargetAndClosingReportsTheWholeSecondsShown) {
@@ -88,7 +88,7 @@ TEST(BannerPanel, ATapOpensTheTargetAndClosingReportsTheWholeSecondsShown) {
         s.rig.device->advance(500);
         auto banner = app.banners().rows()[0];
         tapCentre(*s.rig.device, *banner);
-        EXPECT_EQ(app.nav().scherm, shell::Scherm::advertentie);
+        EXPECT_EQ(app.nav().scherm, state::Scherm::advertentie);
         s.rig.device->advance(400);
         EXPECT_EQ(s.panel().location(), std::string(kBase) + "ad?id=200");
         EXPECT_FALSE(app.nav().Alklik);
@@ -96,7 +96,7 @@ TEST(BannerPanel, ATapOpensTheTargetAndClosingReportsTheWholeSecondsShown) {
         auto panel = app.root().child("delenf");
         ASSERT_TRUE(panel);
         tapCentre(*s.rig.device, *panel->find("widgetbalk.terug_btn"));
-        EXPECT_EQ(app.nav().scherm, shell::Scherm::voorpagina);
+        EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
         s.rig.device->advance(400);
         const auto reports = s.rig.device->net().requestsTo(std::string(kBase) + "app_bi.php");
         ASSERT_FALSE(reports.empty());

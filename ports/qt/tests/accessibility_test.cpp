@@ -59,7 +59,7 @@ class LiveApp : public ::testing::Test {
         app_ =
             std::make_unique<shell::appbasis>(*device_, *library_, *settings, modules::bovenbalk::factory());
         device_->accessibility().setScreenKey([this] {
-            return std::to_string(shell::nummer(app_->nav().scherm)) + (app_->nav().menuNeer ? " menu" : "");
+            return std::to_string(state::nummer(app_->nav().scherm)) + (app_->nav().menuNeer ? " menu" : "");
         });
         device_->show();
         app_->start();
@@ -128,7 +128,7 @@ class LiveApp : public ::testing::Test {
         return false;
     }
     bool articleShows(const std::string& title) {
-        if (shell::nummer(app_->nav().scherm) != 1) return false;
+        if (state::nummer(app_->nav().scherm) != 1) return false;
         for (const auto& v : device_->nativeViews()) {
             if (v.starts_with("webview") && v.find(" attached ") != std::string::npos &&
                 v.ends_with("\n    title \"" + title + "\"")) {
@@ -254,7 +254,7 @@ TEST_F(LiveApp, EnterOpensTheFocusedRowThenTheFocusGoesToTheArticleAndTabThrough
     tabs(4, true);
     ASSERT_EQ(nameOf(focused()), "Terug");
     key(Qt::Key_Space);
-    ASSERT_TRUE(qttest::waitFor([this] { return shell::nummer(app_->nav().scherm) == 0; }, 5000));
+    ASSERT_TRUE(qttest::waitFor([this] { return state::nummer(app_->nav().scherm) == 0; }, 5000));
     ASSERT_TRUE(qttest::waitFor(
         [this] {
             auto* f = focused();

@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "shell/orientation.h"
+#include "state/orientation.h"
 
 namespace {
 
-using shell::Houding;
+using state::Houding;
 using Opt = std::optional<Houding>;
 
 struct Reading {
@@ -39,12 +39,12 @@ TEST(Orientation, ReadingsOnBothSidesOfEachThreshold) {
         {0.0, -0.98, 0.1, std::nullopt},
     };
     for (const auto& r : table) {
-        EXPECT_EQ(shell::houdingUit({r.x, r.y, r.z}), r.expected) << r.x << " " << r.y << " " << r.z;
+        EXPECT_EQ(state::houdingUit({r.x, r.y, r.z}), r.expected) << r.x << " " << r.y << " " << r.z;
     }
 }
 
 TEST(Orientation, OnlyAChangeIsReportedAndAReadingInBetweenKeepsTheState) {
-    shell::Orientation o;
+    state::Orientation o;
     const platform::Acceleration flat{0, 0, 1}, left{0.98, 0.05, 0.17}, right{-0.98, 0.05, 0.17},
         upright{0.02, 0.97, 0.24};
     struct Step {
@@ -66,8 +66,8 @@ TEST(Orientation, OnlyAChangeIsReportedAndAReadingInBetweenKeepsTheState) {
         EXPECT_EQ(o.huidigpos, steps[i].huidigpos) << "step " << i;
         EXPECT_EQ(o.vorigpos, steps[i].huidigpos) << "step " << i;
     }
-    EXPECT_EQ(shell::naam(Houding::links), "links");
-    EXPECT_EQ(shell::code(Houding::rechts), 3);
+    EXPECT_EQ(state::naam(Houding::links), "links");
+    EXPECT_EQ(state::code(Houding::rechts), 3);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "platform/device.h"
 
-namespace shell {
+namespace state {
 
 // How the phone is held, with the codes the gallery speaks: 1 upright, 2 on its left side,
 // 3 on its right side.
@@ -31,4 +31,4 @@ struct Orientation {
     std::optional<Houding> lees(const platform::Acceleration& a);
 };
 
-}  // namespace shell
+}  // namespace state

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "shell/screen.h"
+#include "state/screen.h"
 
-namespace shell {
+namespace state {
 
 // Who owns the finger (`interkeus`): the list scrolls, the slider slides, or neither.
 enum class Gebaar { lijst, slider, los };
@@ -42,4 +42,4 @@ struct Navigatie {
     friend bool operator==(const Navigatie&, const Navigatie&) = default;
 };
 
-}  // namespace shell
+}  // namespace state

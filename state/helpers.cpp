@@ -1,4 +1,4 @@
-#include "shell/helpers.h"
+#include "state/helpers.h"
 
 #include <array>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace shell {
+namespace state {
 
 double findClosest(const std::vector<std::optional<double>>& list, double value) {
     double best = std::numeric_limits<double>::max();
@@ -81,4 +81,4 @@ std::string makeGuid(double epochMs, const std::string& deviceDescription, doubl
            "-" + hex.substr(20, 12);
 }
 
-}  // namespace shell
+}  // namespace state

@@ -1,4 +1,4 @@
-#include "edition/banners.h"
+#include "news/banners.h"
 
 #include "news/picture_cache.h"
 
@@ -11,7 +11,7 @@
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
-namespace edition {
+namespace news {
 
 Banners::~Banners() {
     for (auto id : inFlight_) root_.pictures().cancel(id);
@@ -25,7 +25,7 @@ void Banners::perBH(std::size_t slot) {
         return;
     }
     const auto r = static_cast<std::size_t>(root_.editie().BHrand[slot]);
-    const std::optional<Advert> ad = r < list.size() ? list[r] : std::nullopt;
+    const std::optional<edition::Advert> ad = r < list.size() ? list[r] : std::nullopt;
     auto row = root_.library().make("BHad");
     row->setPos(0, root_.indeling().BHadY[slot]);
     row->setVisible(false);
@@ -127,4 +127,4 @@ void Banners::placeholder(const stage::Node::Ptr& banner, const std::string& sym
     if (auto t = banner->childAs<stage::TextField>("urlt")) t->setText("");
 }
 
-}  // namespace edition
+}  // namespace news

@@ -1,6 +1,6 @@
-#include "shell/orientation.h"
+#include "state/orientation.h"
 
-namespace shell {
+namespace state {
 
 std::string naam(Houding h) {
     switch (h) {
@@ -28,4 +28,4 @@ std::optional<Houding> Orientation::lees(const platform::Acceleration& a) {
     return huidigpos;
 }
 
-}  // namespace shell
+}  // namespace state

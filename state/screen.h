@@ -1,6 +1,6 @@
 #pragma once
 
-namespace shell {
+namespace state {
 
 // What is in front (`scherm`). The values are the screen numbers the app has always used, so a
 // number in a report or a test reads the same as before.
@@ -31,4 +31,4 @@ enum class Scherm : int {
     return static_cast<int>(s);
 }
 
-}  // namespace shell
+}  // namespace state

@@ -13,7 +13,7 @@ namespace shell {
 class appbasis;
 }
 
-namespace edition {
+namespace news {
 
 // The front-page banners: one row per slot, loaded one after another before the front page fills.
 class Banners {
@@ -58,4 +58,4 @@ class Banners {
     std::vector<platform::RequestId> inFlight_;
 };
 
-}  // namespace edition
+}  // namespace news

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "edition/banners.h"
+#include "news/banners.h"
 #include "news/front_page.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"

@@ -7,7 +7,7 @@
 
 #include "platform/device.h"
 
-namespace shell {
+namespace state {
 
 // The edition settings: what makes the app the app of one newspaper. Assigned at every start from
 // the built-in values and the settings file; read-only afterwards.
@@ -89,4 +89,4 @@ struct StatistiekTijden {
     int BAlaatst = 0;   // the full-screen offer shown
 };
 
-}  // namespace shell
+}  // namespace state

@@ -9,7 +9,7 @@
 
 #include "stage/text_field.h"
 
-namespace shell {
+namespace state {
 
 // The element nearest to value; ties go to the earlier element; elements that are not numbers
 // (nullopt) are skipped. An empty list gives the largest finite double.
@@ -45,4 +45,4 @@ void autoSizeTF(stage::TextField& field);
 [[nodiscard]] std::string makeGuid(double epochMs, const std::string& deviceDescription, double random,
                                    const std::function<std::string(const std::string&)>& sha1Hex);
 
-}  // namespace shell
+}  // namespace state
