@@ -127,7 +127,7 @@ void EditionReader::applyCategories(const EditionFile& f) {
         }
     }
     for (const auto& extra : f.ruvuverevu) {
-        const int i = news::findInArray(editie_.categorieNaamArray, extra.catnaam);
+        const int i = state::findInArray(editie_.categorieNaamArray, extra.catnaam);
         if (i < 0) {
             editie_.categorieNaamArray.push_back(extra.catnaam);
             editie_.categorieUrlArray.push_back(extra.caturl);

@@ -104,7 +104,7 @@ void CategoryWindow::vulCategorie(int index) {
     const auto i = static_cast<std::size_t>(index);
     const std::string naam = root_.editie().categorieNaamArray[i];
     beginFill(naam);
-    const int w = findInArray(root_.editie().apcatnamen, naam);
+    const int w = state::findInArray(root_.editie().apcatnamen, naam);
     const auto nummer = w >= 0 && static_cast<std::size_t>(w) < root_.editie().apcatnummers.size()
                             ? state::readNumber(root_.editie().apcatnummers[static_cast<std::size_t>(w)])
                             : std::nullopt;

@@ -233,9 +233,4 @@ ItemDocument samenvoegen(const pugi::xml_document& feed, const pugi::xml_documen
     return itemDocument(mergeItems(readItems(feed), readItems(extra), limit));
 }
 
-int findInArray(const std::vector<std::string>& list, const std::string& value) {
-    const auto it = std::find(list.begin(), list.end(), value);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-}
-
 }  // namespace news

@@ -30,8 +30,6 @@ using ItemDocument = std::unique_ptr<pugi::xml_document>;
                                        std::size_t limit);
 // The items of an internal document, in document order.
 [[nodiscard]] itemlijst readItems(const pugi::xml_document& doc);
-// First index whose element equals the text, or -1.
-[[nodiscard]] int findInArray(const std::vector<std::string>& list, const std::string& value);
 
 // "Tue, 10 JUN 2014 12:34:56 +0200" -> "10-06-2014 12:34"; other forms pass through cut but unconverted.
 [[nodiscard]] std::string convertRssDate(std::string_view pubDate);

@@ -17,6 +17,8 @@
 #include "stage/easing.h"
 #include "stage/library.h"
 #include "stage/text_field.h"
+#include "state/loader_ops.h"
+#include "state/navigation_ops.h"
 #include "state/navigation_state.h"
 #include "state/root_state.h"
 #include "state/screen.h"
@@ -47,7 +49,7 @@ struct Slide {
 
 // The root of the app: every screen, every setting and the shared state, with the start-up
 // sequence and the helpers that all areas use.
-class appbasis {
+class appbasis : public state::NavigatieOps, public state::LaderOps {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
              MenuFactory makeMenu);
@@ -61,9 +63,9 @@ class appbasis {
     void TotaalVervers();
 
     // Loading indicator and splash progress.
-    void startlader();
-    void stoplader();
-    void vplader(int n);
+    void startlader() override;
+    void stoplader() override;
+    void vplader(int n) override;
 
     // Remembers the tipster's name and e-mail address; empty arguments change nothing.
     void tipgegevens(const std::string& naam, const std::string& email);
@@ -93,28 +95,23 @@ class appbasis {
     // Puts a list just filled in place; the category and slider lists also feed the gallery.
     void vulLijst(std::size_t n, news::itemlijst items);
 
-    // The loading indicator: `plaatsLader(true)` puts its next showing at the top.
-    [[nodiscard]] const state::Lader& lader() const { return lader_; }
-    void plaatsLader(bool boven) { lader_.laderboven = boven; }
+    // The loading indicator (state/loader_ops.h).
+    [[nodiscard]] const state::Lader& lader() const override { return lader_; }
+    void plaatsLader(bool boven) override { lader_.laderboven = boven; }
 
-    // Navigation: what is in front and what is in progress. Areas change it through the
-    // operations below only.
-    [[nodiscard]] const state::Navigatie& nav() const { return nav_; }
-    void setScherm(state::Scherm s) { nav_.scherm = s; }
-    // The tap lock: false when a tap's action is still running (the new tap is then ignored).
-    [[nodiscard]] bool beginTap();
-    void endTap() { nav_.Alklik = false; }
-    // An article is being opened (it ends when its page is in); `niveau` 1 after a link in it.
-    void beginBericht() { nav_.berichtbezig = true; }
-    void endBericht() { nav_.berichtbezig = false; }
-    void setBerichtniveau(int niveau) { nav_.berichtniveau = niveau; }
-    void setGebaar(state::Gebaar g) { nav_.interkeus = g; }
-    // The category window: the category chosen, and its filling, during which the top bar's
-    // category and offers buttons are unarmed and after which a left window stops filling.
-    void kiesCategorie(int index) { nav_.huidigCat = index; }
-    void vullenBegint();
-    void vullenKlaar();
-    void armCategorieKnop() { nav_.catluister = true; }
+    // Navigation (state/navigation_ops.h): what is in front and what is in progress.
+    [[nodiscard]] const state::Navigatie& nav() const override { return nav_; }
+    void setScherm(state::Scherm s) override { nav_.scherm = s; }
+    [[nodiscard]] bool beginTap() override;
+    void endTap() override { nav_.Alklik = false; }
+    void beginBericht() override { nav_.berichtbezig = true; }
+    void endBericht() override { nav_.berichtbezig = false; }
+    void setBerichtniveau(int niveau) override { nav_.berichtniveau = niveau; }
+    void setGebaar(state::Gebaar g) override { nav_.interkeus = g; }
+    void kiesCategorie(int index) override { nav_.huidigCat = index; }
+    void vullenBegint() override;
+    void vullenKlaar() override;
+    void armCategorieKnop() override { nav_.catluister = true; }
 
     // Module slots: 0 the slide-up web panel, 1 weather, 2 statement, 3 tip wizard, 4 advertising
     // form. A slot keeps its last module until the next opening replaces it.

@@ -35,6 +35,9 @@ std::vector<T> randomizeArray(std::vector<T>& list, const std::function<double()
 // Fits the field's height to its text (plus 2 units), keeping its width.
 void autoSizeTF(stage::TextField& field);
 
+// First index whose element equals the text, or -1.
+[[nodiscard]] int findInArray(const std::vector<std::string>& list, const std::string& value);
+
 // A text read as a number: blanks around it allowed ("07" and " 7 " are 7); nullopt for anything
 // that is not a finite number.
 [[nodiscard]] std::optional<double> readNumber(std::string_view text);

@@ -122,11 +122,4 @@ TEST(ItemDocument, ReadsAnyRootAndChildElementsOnly) {
     EXPECT_FALSE(news::parseXml("<XML><item>"));
 }
 
-TEST(FindInArray, FirstIndexOrMinusOne) {
-    const std::vector<std::string> names = {"Algemeen", "Sport", "Sport"};
-    EXPECT_EQ(news::findInArray(names, "Sport"), 1);
-    EXPECT_EQ(news::findInArray(names, "sport"), -1);
-    EXPECT_EQ(news::findInArray({}, "x"), -1);
-}
-
 }  // namespace

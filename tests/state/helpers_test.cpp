@@ -71,4 +71,11 @@ TEST(AutoSize, HeightFitsTheTextPlusTwoAndWidthStays) {
     EXPECT_GT(t->height(), 30);
 }
 
+TEST(FindInArray, FirstIndexOrMinusOne) {
+    const std::vector<std::string> names = {"Algemeen", "Sport", "Sport"};
+    EXPECT_EQ(state::findInArray(names, "Sport"), 1);
+    EXPECT_EQ(state::findInArray(names, "sport"), -1);
+    EXPECT_EQ(state::findInArray({}, "x"), -1);
+}
+
 }  // namespace

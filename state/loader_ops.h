@@ -1,0 +1,22 @@
+#pragma once
+
+#include "state/root_state.h"
+
+namespace state {
+
+// The loading indicator and the splash's progress, shown by the root.
+class LaderOps {
+  public:
+    [[nodiscard]] virtual const Lader& lader() const = 0;
+    virtual void startlader() = 0;
+    virtual void stoplader() = 0;
+    // The splash's progress: step n of the start.
+    virtual void vplader(int n) = 0;
+    // `plaatsLader(true)` puts the indicator's next showing at the top.
+    virtual void plaatsLader(bool boven) = 0;
+
+  protected:
+    ~LaderOps() = default;
+};
+
+}  // namespace state
