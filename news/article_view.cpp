@@ -1,9 +1,8 @@
 #include "news/article_view.h"
 
-#include "news/scroll_list.h"
-#include "shell/appbasis.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
+#include "state/helpers.h"
 
 namespace news {
 
@@ -12,21 +11,27 @@ constexpr double kSlide = 0.3;
 constexpr int kLastIndex = 20;
 }  // namespace
 
-ArticleView::ArticleView(shell::appbasis& root, stage::Node::Ptr bericht, stage::Node::Ptr itemnav)
-    : root_(root), bericht_(std::move(bericht)), itemnav_(std::move(itemnav)) {
+ArticleView::ArticleView(stage::Stage& stage, platform::WebView& view, state::NavigatieOps& nav,
+                         ArticleViewHost& host, stage::Node::Ptr bericht, stage::Node::Ptr itemnav)
+    : stage_(stage),
+      view_(view),
+      navigatie_(nav),
+      host_(host),
+      bericht_(std::move(bericht)),
+      itemnav_(std::move(itemnav)) {
     buttons_.push_back(stage::onPress(*itemnav_, "vorigItem_btn", [this] { naarItemF(false); }));
     buttons_.push_back(stage::onPress(*itemnav_, "volgendItem_btn", [this] { naarItemF(true); }));
     auto onRelease = [this](const char* name, std::function<void()> fn) {
         buttons_.push_back(stage::onRelease(*itemnav_, name, std::move(fn)));
     };
     onRelease("terug_btn", [this] { hmTerug(); });
-    onRelease("fb_btn", [this] { root_.fb_btnF(); });
-    onRelease("twitter_btn", [this] { root_.twitter_btnF(); });
-    onRelease("mail_btn", [this] { root_.mail_btnF(); });
+    onRelease("fb_btn", [this] { host_.fb_btnF(); });
+    onRelease("twitter_btn", [this] { host_.twitter_btnF(); });
+    onRelease("mail_btn", [this] { host_.mail_btnF(); });
 }
 
 ArticleView::~ArticleView() {
-    root_.artikelWebView().setLocationChanged({});
+    view_.setLocationChanged({});
 }
 
 void ArticleView::setHerkomst(int lijst, int index) {
@@ -45,136 +50,139 @@ int ArticleView::index() const {
 }
 
 void ArticleView::setRect(bool offscreen) {
-    const double v = root_.canvas().verhouding;
-    root_.artikelWebView().setRect(
-        {offscreen ? kOffscreenX : 0, 66.65 * v, 320 * v, (root_.canvas().schermhoog - 106.65) * v});
+    const double v = host_.canvas().verhouding;
+    view_.setRect(
+        {offscreen ? kOffscreenX : 0, 66.65 * v, 320 * v, (host_.canvas().schermhoog - 106.65) * v});
 }
 
 void ArticleView::vulberichtF(const std::string& link, const std::string& titel, const std::string& pic,
                               const std::string& datum, const std::string& body, Mode mode) {
-    if (root_.nav().berichtniveau == 0) root_.beginBericht();
-    root_.setBerichtniveau(0);
-    if (auto indi = root_.indi()) indi->setAlpha(0);
-    delenUrl = link;
-    delenTitel = titel;
-    delenPic = pic;
-    laatste_durl = link;
-    laatste_titel = titel;
-    laatste_pic = pic;
-    laatste_datumtijd = datum;
-    laaste_bericht = body;
-    const std::string page = buildArticlePage({titel, datum, pic, body}, root_.inst().platformBI == "ios");
-    berichtpic = !pic.empty();
+    if (navigatie_.nav().berichtniveau == 0) navigatie_.beginBericht();
+    navigatie_.setBerichtniveau(0);
+    if (auto indi = host_.indi()) indi->setAlpha(0);
+    delenUrl_ = link;
+    delenTitel_ = titel;
+    delenPic_ = pic;
+    laatste_ = {link, titel, pic, datum, body};
+    const std::string page = buildArticlePage({titel, datum, pic, body}, host_.inst().platformBI == "ios");
+    berichtpic_ = !pic.empty();
 
-    auto& view = root_.artikelWebView();
     // The page renders unseen first; it is shown when the panel has slid into place.
     setRect(true);
-    view.attach();
-    view.loadHtml(page);
+    view_.attach();
+    view_.loadHtml(page);
     if (mode == kFirst) {
-        render_ = stage::Delay(root_.stage().scheduler(), 500, [this] {
-            root_.artikelWebView().detach();
+        render_ = stage::Delay(stage_.scheduler(), 500, [this] {
+            view_.detach();
             setRect(false);
         });
     } else {
-        render_ = stage::Delay(root_.stage().scheduler(), 700, [this] {
-            root_.artikelWebView().detach();
+        render_ = stage::Delay(stage_.scheduler(), 700, [this] {
+            view_.detach();
             setRect(false);
-            const double to = sliderichting == "rechts" ? -320 : 320;
-            root_.stage().tweens().to(bericht_, stage::Prop::X, to, kSlide, stage::Ease::QuadOut,
-                                      leven_.guard([this] {
-                                          root_.artikelWebView().attach();
-                                          bericht_->setX(0);
-                                          berichtKlaar();
-                                      }));
+            const double to = sliderichting_ == "rechts" ? -320 : 320;
+            stage_.tweens().to(bericht_, stage::Prop::X, to, kSlide, stage::Ease::QuadOut,
+                               leven_.guard([this] {
+                                   view_.attach();
+                                   bericht_->setX(0);
+                                   berichtKlaar();
+                               }));
         });
     }
-    view.setLocationChanged([this](const std::string& loc) { getUpdate(loc); });
+    view_.setLocationChanged([this](const std::string& loc) { getUpdate(loc); });
 }
 
 void ArticleView::schuifIn() {
     bericht_->setCacheAsBitmap(true);
-    root_.stage().tweens().to(bericht_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, leven_.guard([this] {
-        root_.artikelWebView().attach();
+    stage_.tweens().to(bericht_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, leven_.guard([this] {
+        view_.attach();
         berichtKlaar();
     }));
 }
 
 void ArticleView::berichtKlaar() {
-    root_.endBericht();
+    navigatie_.endBericht();
 }
 
 void ArticleView::emptyView() {
-    auto& view = root_.artikelWebView();
-    view.setLocationChanged({});
-    view.loadHtml("");
-    view.detach();
+    view_.setLocationChanged({});
+    view_.loadHtml("");
+    view_.detach();
     render_.cancel();
 }
 
 void ArticleView::leegberichtF() {
     emptyView();
-    root_.stage().tweens().to(bericht_, stage::Prop::X, 320, kSlide);
+    stage_.tweens().to(bericht_, stage::Prop::X, 320, kSlide);
 }
 
 void ArticleView::leegberichtDF() {
     emptyView();
-    root_.stage().tweens().stopAll(*bericht_);
+    stage_.tweens().stopAll(*bericht_);
     bericht_->setX(320);
 }
 
 void ArticleView::verbergberichtF() {
-    root_.artikelWebView().detach();
+    view_.detach();
 }
 
 void ArticleView::berichtTerugF() {
-    root_.artikelWebView().attach();
+    view_.attach();
 }
 
 void ArticleView::berichtTerug2F() {
-    root_.artikelWebView().attach();
-    if (auto bar = root_.bovenbalkNode()) {
-        if (auto pijl = bar->child("pijl_mc")) root_.stage().tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
+    view_.attach();
+    if (auto bar = host_.bovenbalkNode()) {
+        if (auto pijl = bar->child("pijl_mc")) stage_.tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
     }
 }
 
+const std::string& ArticleView::deelLink() {
+    delenUrl_ = state::replaceAll(delenUrl_, "&", "%26");
+    return delenUrl_;
+}
+
+const std::string& ArticleView::mailLink() {
+    delenUrl_ = state::replaceAll(deelLink(), "?", "%3F");
+    return delenUrl_;
+}
+
 void ArticleView::rebuildRemembered() {
-    vulberichtF(laatste_durl, laatste_titel, laatste_pic, laatste_datumtijd, laaste_bericht, kRebuild);
+    vulberichtF(laatste_.durl, laatste_.titel, laatste_.pic, laatste_.datumtijd, laatste_.bericht, kRebuild);
 }
 
 void ArticleView::getUpdate(const std::string& location) {
     if (location.find("home.php") != std::string::npos) {
-        sliderichting = "links";
+        sliderichting_ = "links";
         rebuildRemembered();
         return;
     }
-    auto& view = root_.artikelWebView();
-    if (view.canGoBack() && location != "about:blank" && location.find("text/html") == std::string::npos &&
+    if (view_.canGoBack() && location != "about:blank" && location.find("text/html") == std::string::npos &&
         location.find("<head>") == std::string::npos) {
-        root_.setBerichtniveau(1);
+        navigatie_.setBerichtniveau(1);
     }
 }
 
 void ArticleView::hmTerug() {
-    if (root_.nav().berichtbezig) return;
-    if (root_.nav().berichtniveau == 1) {
-        sliderichting = "links";
+    if (navigatie_.nav().berichtbezig) return;
+    if (navigatie_.nav().berichtniveau == 1) {
+        sliderichting_ = "links";
         rebuildRemembered();
         return;
     }
-    if (root_.nav().scherm == state::Scherm::artikelVoorpagina) root_.sluitNaarVoorpagina();
-    if (root_.nav().scherm == state::Scherm::artikelCategorie) root_.sluitNaarCategorie();
+    if (navigatie_.nav().scherm == state::Scherm::artikelVoorpagina) host_.sluitNaarVoorpagina();
+    if (navigatie_.nav().scherm == state::Scherm::artikelCategorie) host_.sluitNaarCategorie();
 }
 
 void ArticleView::naarItemF(bool volgend) {
-    if (root_.nav().berichtbezig) return;
+    if (navigatie_.nav().berichtbezig) return;
     const int n = index();
     if (volgend) {
-        sliderichting = "rechts";
+        sliderichting_ = "rechts";
         if (n == 0) return;
         naarItem2F(n - 1);
     } else {
-        sliderichting = "links";
+        sliderichting_ = "links";
         if (n >= kLastIndex) return;
         naarItem2F(n + 1);
     }
@@ -182,8 +190,8 @@ void ArticleView::naarItemF(bool volgend) {
 
 void ArticleView::naarItem2F(int m) {
     const int lijst = lijstnummer();
-    if (lijst < 0 || lijst >= static_cast<int>(root_.lijsten().size())) return;
-    const auto& list = root_.lijsten()[static_cast<std::size_t>(lijst)];
+    if (lijst < 0 || lijst >= static_cast<int>(host_.lijsten().size())) return;
+    const auto& list = host_.lijsten()[static_cast<std::size_t>(lijst)];
     if (m < 0 || m >= static_cast<int>(list.size())) return;
     const auto& it = list[static_cast<std::size_t>(m)];
     setHerkomst(lijst, m);

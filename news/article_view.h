@@ -1,24 +1,50 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "news/article_page.h"
+#include "news/news_item.h"
+#include "platform/web_view.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/signal.h"
-
-namespace shell {
-class appbasis;
-}
+#include "stage/stage.h"
+#include "state/navigation_ops.h"
+#include "state/root_state.h"
 
 namespace news {
+
+// What the article view asks of the app around it.
+class ArticleViewHost {
+  public:
+    // The share buttons of the bar.
+    virtual void fb_btnF() = 0;
+    virtual void twitter_btnF() = 0;
+    virtual void mail_btnF() = 0;
+    // Back from an article to the screen it was opened on.
+    virtual void sluitNaarVoorpagina() = 0;
+    virtual void sluitNaarCategorie() = 0;
+
+    [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
+    [[nodiscard]] virtual const state::Canvas& canvas() const = 0;
+    [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
+    [[nodiscard]] virtual stage::Node::Ptr indi() const = 0;
+    [[nodiscard]] virtual stage::Node::Ptr bovenbalkNode() const = 0;
+
+  protected:
+    ~ArticleViewHost() = default;
+};
 
 // The article: the page the app writes into the one article web view, the panel behind it and
 // the bar with back, previous and next.
 class ArticleView {
   public:
-    ArticleView(shell::appbasis& root, stage::Node::Ptr bericht, stage::Node::Ptr itemnav);
+    // `view`: the article web view, which outlives this.
+    ArticleView(stage::Stage& stage, platform::WebView& view, state::NavigatieOps& nav, ArticleViewHost& host,
+                stage::Node::Ptr bericht, stage::Node::Ptr itemnav);
     ~ArticleView();
     ArticleView(const ArticleView&) = delete;
     ArticleView& operator=(const ArticleView&) = delete;
@@ -48,11 +74,19 @@ class ArticleView {
     [[nodiscard]] stage::Node& bericht() { return *bericht_; }
     [[nodiscard]] stage::Node& itemnav() { return *itemnav_; }
 
-    // The remembered article and the share fields.
-    std::string laatste_durl, laatste_titel, laatste_pic, laatste_datumtijd, laaste_bericht;
-    std::string delenUrl, delenTitel, delenPic;
-    bool berichtpic = false;
-    std::string sliderichting = "rechts";
+    // The article last written into the view, written again when a link in it leads back.
+    struct Laatste {
+        std::string durl, titel, pic, datumtijd, bericht;
+    };
+    [[nodiscard]] const Laatste& laatste() const { return laatste_; }
+    // Whether the article has a large picture (turning the phone enlarges it).
+    [[nodiscard]] bool berichtpic() const { return berichtpic_; }
+
+    // The article's link to share, its "&" written as "%26"; for mail also its "?" as "%3F". Both
+    // stay so written for later shares of the same article.
+    [[nodiscard]] const std::string& deelLink();
+    [[nodiscard]] const std::string& mailLink();
+    [[nodiscard]] const std::string& delenTitel() const { return delenTitel_; }
 
     static constexpr double kOffscreenX = 4000;  // device pixels
 
@@ -60,9 +94,16 @@ class ArticleView {
     void setRect(bool offscreen);
     void emptyView();
     void rebuildRemembered();
-    shell::appbasis& root_;
+    stage::Stage& stage_;
+    platform::WebView& view_;
+    state::NavigatieOps& navigatie_;
+    ArticleViewHost& host_;
     stage::Node::Ptr bericht_;
     stage::Node::Ptr itemnav_;
+    Laatste laatste_;
+    std::string delenUrl_, delenTitel_, delenPic_;
+    bool berichtpic_ = false;
+    std::string sliderichting_ = "rechts";
     stage::Delay render_;
     std::vector<stage::ScopedConnection> buttons_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.

@@ -49,7 +49,7 @@ void Gallery::onOrientationChanging(int code) {
     const bool artikel = scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie;
     if (lijst && !nav.menuNeer && !nav.berichtbezig && !root_.lader().ladernu) {
         if (zijwaarts) gsliderF(code);
-    } else if (artikel && root_.artikel().berichtpic && !nav.menuNeer && !nav.berichtbezig) {
+    } else if (artikel && root_.artikel().berichtpic() && !nav.menuNeer && !nav.berichtbezig) {
         if (zijwaarts) wswF(code);
     } else if (scherm == Scherm::grootBeeld) {
         wsklaar();
@@ -85,7 +85,7 @@ void Gallery::wswF(int code) {
 void Gallery::haalVoorVergroting() {
     const auto view = grootpic_;
     picRequest_ =
-        root_.device().http().get(root_.artikel().laatste_pic, [this, view](const platform::HttpResponse& r) {
+        root_.device().http().get(root_.artikel().laatste().pic, [this, view](const platform::HttpResponse& r) {
             picRequest_.reset();
             if (view != grootpic_) return;
             root_.stoplader();

@@ -255,7 +255,8 @@ void appbasis::createWebViews() {
     artikelWebView_->setRect(toPixels(0, 66.65, 320, canvas_.schermhoog - 106.65));
     panelWebView_ = device_.createWebView();
     panelWebView_->setRect(toPixels(0, 40, 320, canvas_.schermhoog - 40));
-    artikel_ = std::make_unique<news::ArticleView>(*this, berichtvlak_, itemnav_);
+    artikel_ =
+        std::make_unique<news::ArticleView>(stage(), *artikelWebView_, *this, *this, berichtvlak_, itemnav_);
 }
 
 void appbasis::computeDates() {

@@ -9,6 +9,7 @@
 
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
+#include "news/article_view.h"
 #include "news/news_item.h"
 #include "platform/device.h"
 #include "platform/settings_file.h"
@@ -49,7 +50,9 @@ struct Slide {
 
 // The root of the app: every screen, every setting and the shared state, with the start-up
 // sequence and the helpers that all areas use.
-class appbasis : public state::NavigatieOps, public state::LaderOps {
+class appbasis : public state::NavigatieOps,
+                 public state::LaderOps,
+                 public news::ArticleViewHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
              MenuFactory makeMenu);
@@ -80,17 +83,17 @@ class appbasis : public state::NavigatieOps, public state::LaderOps {
     // applied edition file and the front-page layout (the edition reader), what survives a restart
     // (the edition reader's fallback handling), this start's dates, the canvas and the stored values
     // (the root, at start), the usage report moments (the root and the offers).
-    [[nodiscard]] const state::EditieInstellingen& inst() const { return inst_; }
+    [[nodiscard]] const state::EditieInstellingen& inst() const override { return inst_; }
     [[nodiscard]] const edition::AppliedEdition& editie() const { return editie_; }
     [[nodiscard]] const edition::VoorpaginaIndeling& indeling() const { return indeling_; }
     [[nodiscard]] const state::SurvivesRestart& herstart() const { return herstart_; }
     [[nodiscard]] const state::DezeStart& dezeStart() const { return dezeStart_; }
-    [[nodiscard]] const state::Canvas& canvas() const { return canvas_; }
+    [[nodiscard]] const state::Canvas& canvas() const override { return canvas_; }
     [[nodiscard]] const state::Opgeslagen& opgeslagen() const { return opgeslagen_; }
     [[nodiscard]] const state::StatistiekTijden& tijden() const { return tijden_; }
 
     // Item lists by list number: 0 the open category, 1..4 the front-page blocks, 5 the slider.
-    [[nodiscard]] const std::array<news::itemlijst, 6>& lijsten() const { return lijsten_; }
+    [[nodiscard]] const std::array<news::itemlijst, 6>& lijsten() const override { return lijsten_; }
     [[nodiscard]] const news::Galerij& galerij() const { return galerij_; }
     // Puts a list just filled in place; the category and slider lists also feed the gallery.
     void vulLijst(std::size_t n, news::itemlijst items);
@@ -176,9 +179,9 @@ class appbasis : public state::NavigatieOps, public state::LaderOps {
     void adSluit();
     void delenSMF(const std::string& url);
     void delenterugF();
-    void fb_btnF();
-    void twitter_btnF();
-    void mail_btnF();
+    void fb_btnF() override;
+    void twitter_btnF() override;
+    void mail_btnF() override;
     void meningMail2();
 
     // The system keys; true when the key was taken (its default action cancelled).
@@ -196,8 +199,8 @@ class appbasis : public state::NavigatieOps, public state::LaderOps {
     void voorpaginaweg();
     void categorieweg();
     // Closing an article towards the front page or the category list, and leaving the window.
-    void sluitNaarVoorpagina();
-    void sluitNaarCategorie();
+    void sluitNaarVoorpagina() override;
+    void sluitNaarCategorie() override;
     void verlaatCategorie();
     // Ends the offers list's viewing time and reports it.
     void regad();
@@ -238,9 +241,9 @@ class appbasis : public state::NavigatieOps, public state::LaderOps {
     [[nodiscard]] news::Gallery& gallery() { return *gallery_; }
     [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
     [[nodiscard]] stage::Node::Ptr scrolllijstNode() const { return scrolllijst_; }
-    [[nodiscard]] stage::Node::Ptr bovenbalkNode() const { return bovenbalk_; }
+    [[nodiscard]] stage::Node::Ptr bovenbalkNode() const override { return bovenbalk_; }
     [[nodiscard]] Menu& menu() { return *menu_; }
-    [[nodiscard]] stage::Node::Ptr indi() const { return indi_; }
+    [[nodiscard]] stage::Node::Ptr indi() const override { return indi_; }
 
   private:
     void assignEditionSettings();
@@ -295,7 +298,6 @@ class appbasis : public state::NavigatieOps, public state::LaderOps {
     void openPanel(const std::string& url, state::Scherm nieuwScherm, void (appbasis::*terug)(),
                    bool tapLockOff);
     void closePanel(std::function<void()> daarna);
-    [[nodiscard]] std::string deelLink();
     void toonCategorieScherm(state::Scherm nieuwScherm, state::CatModus modus);
     void moduleWeg(std::size_t slot);
     void naArtikel(const char* pane);

@@ -6,7 +6,6 @@
 #include "news/scroll_list.h"
 #include "platform/form_codec.h"
 #include "shell/appbasis.h"
-#include "state/helpers.h"
 
 namespace shell {
 
@@ -118,28 +117,21 @@ void appbasis::advertentieBI(int nr) {
     statistieken_->send("advertentie", {{"advertentie", std::to_string(nr)}, {"tijd", std::to_string(tijd)}});
 }
 
-std::string appbasis::deelLink() {
-    artikel_->delenUrl = state::replaceAll(artikel_->delenUrl, "&", "%26");
-    return artikel_->delenUrl;
-}
-
 void appbasis::fb_btnF() {
     if (nav_.berichtbezig) return;
-    delenSMF(settings_.get("shareurl") + "?u=" + deelLink());
+    delenSMF(settings_.get("shareurl") + "?u=" + artikel_->deelLink());
 }
 
 void appbasis::twitter_btnF() {
     if (nav_.berichtbezig) return;
-    const std::string link = deelLink();
-    delenSMF(settings_.get("tweeturl") + "?url=" + link + "&text=" + queryValue(artikel_->delenTitel));
+    const std::string link = artikel_->deelLink();
+    delenSMF(settings_.get("tweeturl") + "?url=" + link + "&text=" + queryValue(artikel_->delenTitel()));
 }
 
 void appbasis::mail_btnF() {
     if (nav_.berichtbezig) return;
-    // The "?" stays written as "%3F" for later shares of the same article, like the "&".
-    artikel_->delenUrl = state::replaceAll(deelLink(), "?", "%3F");
-    const std::string link = artikel_->delenUrl;
-    device_.openUrl("mailto:?subject=" + queryValue(artikel_->delenTitel) + "&body=" + link);
+    const std::string link = artikel_->mailLink();
+    device_.openUrl("mailto:?subject=" + queryValue(artikel_->delenTitel()) + "&body=" + link);
 }
 
 void appbasis::delenSMF(const std::string& url) {

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                        g.app().verversnu();
                        g.dev().advance(3000);
                        g.openFrontArticle();
-                       ASSERT_FALSE(g.app().artikel().berichtpic);
+                       ASSERT_FALSE(g.app().artikel().berichtpic());
                    }},
         RefuseCase{"ArticleWithTheMenuDown",
                    [](GalleryRig& g) {
@@ -357,7 +357,7 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
     EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
     EXPECT_EQ(app.artikel().lijstnummer(), news::kSliderList);
     EXPECT_EQ(app.artikel().index(), 2);
-    EXPECT_EQ(app.artikel().laatste_titel, "Slide 3");
+    EXPECT_EQ(app.artikel().laatste().titel, "Slide 3");
     EXPECT_FALSE(g.gal().wswB());
     EXPECT_TRUE(app.artikelWebView().attached());
     EXPECT_FALSE(app.nav().Alklik);
@@ -591,7 +591,7 @@ TEST_P(CoverFit, FillsTheViewFromItsTopLeftCorner) {
 
     g.dev().net().route(std::string(kBase) + "img/*", sim::Reply::ok(pictureBytes(c.picW, c.picH)));
     g.openFrontArticle();
-    ASSERT_TRUE(app.artikel().berichtpic);
+    ASSERT_TRUE(app.artikel().berichtpic());
     g.turn(kRechts);
     ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
     const auto view = g.gal().grootpic();
@@ -626,7 +626,7 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         GalleryRig g;
         auto& app = g.app();
         g.openFrontArticle();
-        const std::string pic = app.artikel().laatste_pic;
+        const std::string pic = app.artikel().laatste().pic;
         ASSERT_FALSE(pic.empty());
         g.dev().net().route(pic, c.reply);
         g.turn(kLinks, 100);
