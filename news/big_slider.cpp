@@ -35,11 +35,11 @@ grootslider::grootslider(stage::Stage& stage, stage::Node::Ptr view, double sche
     titel_->setY(kTitleHidden);
 
     // As it is first shown.
-    picteller = 1;
-    qpics = 1;
-    pbreed = schermhoog;
-    pbreed2 = schermhoog / 2;
-    bpunt = pics_->x();
+    picteller_ = 1;
+    qpics_ = 1;
+    pbreed_ = schermhoog;
+    pbreed2_ = schermhoog / 2;
+    bpunt_ = pics_->x();
     drukop();
     titelTap_ = titel_->released().connect([this](const stage::TouchEvent&) { naarartikel(); });
     titelPress_ = titel_->pressed().connect([this](const stage::TouchEvent&) { drukneer(); });
@@ -60,7 +60,7 @@ void grootslider::init() {
 }
 
 void grootslider::starttitel() {
-    const auto n = static_cast<std::size_t>(picteller - 1);
+    const auto n = static_cast<std::size_t>(picteller_ - 1);
     if (auto t = titel_->childAs<stage::TextField>("titel_txt"); t && n < binnen_.size()) {
         t->setText(binnen_[n].binnentitel);
         // One line or two, the title sits in the middle of the bar.
@@ -81,17 +81,17 @@ void grootslider::eindtitel() {
 void grootslider::picvast() {
     // A slide still under way stops where it is; the finger takes over from there.
     stage_.tweens().stopAll(*pics_);
-    starttimer = stage_.now();
-    mvast = "ja";
-    picsX = pics_->x();
-    muis = fingerX();
+    starttimer_ = stage_.now();
+    mvast_ = "ja";
+    picsX_ = pics_->x();
+    muis_ = fingerX();
     eindtitel();
     frame_ = stage_.scheduler().onFrame([this] { loop(); });
     lift_ = stage_.touch().releasedAnywhere().connect([this](const stage::TouchEvent&) { piclos(); });
 }
 
 void grootslider::loop() {
-    pics_->setX(stripFollow(picsX, fingerX() - muis, pbreed, qpics, kBeyondEnds));
+    pics_->setX(stripFollow(picsX_, fingerX() - muis_, pbreed_, qpics_, kBeyondEnds));
 }
 
 void grootslider::slideTo(double x) {
@@ -100,32 +100,32 @@ void grootslider::slideTo(double x) {
 }
 
 void grootslider::piclos() {
-    stoptimer = stage_.now();
+    stoptimer_ = stage_.now();
     loop();  // where the finger lifted
     frame_.disconnect();
     lift_.disconnect();
-    mvast = "nee";
-    const StripMove move = stripRelease(
-        kRule, {stoptimer - starttimer, pics_->x() - picsX, pics_->x(), bpunt, pbreed, picteller, qpics});
-    swipe = move == StripMove::Next ? "rechts" : move == StripMove::Previous ? "links" : "";
+    mvast_ = "nee";
+    const StripMove move = stripRelease(kRule, {stoptimer_ - starttimer_, pics_->x() - picsX_, pics_->x(),
+                                                bpunt_, pbreed_, picteller_, qpics_});
+    swipe_ = move == StripMove::Next ? "rechts" : move == StripMove::Previous ? "links" : "";
     switch (move) {
         case StripMove::Next:
-            slideTo(bpunt - pbreed);
-            bpunt -= pbreed;
-            ++picteller;
+            slideTo(bpunt_ - pbreed_);
+            bpunt_ -= pbreed_;
+            ++picteller_;
             break;
         case StripMove::Previous:
-            slideTo(bpunt + pbreed);
-            bpunt += pbreed;
-            --picteller;
+            slideTo(bpunt_ + pbreed_);
+            bpunt_ += pbreed_;
+            --picteller_;
             break;
         case StripMove::Back:
-            slideTo(bpunt);
+            slideTo(bpunt_);
             break;
         case StripMove::Stay:
             break;
     }
-    swipe.clear();
+    swipe_.clear();
 }
 
 void grootslider::naarartikel() {
@@ -134,7 +134,7 @@ void grootslider::naarartikel() {
     lift_.disconnect();
     titelTap_.disconnect();
     titelPress_.disconnect();
-    const auto n = static_cast<std::size_t>(picteller - 1);
+    const auto n = static_cast<std::size_t>(picteller_ - 1);
     if (n < binnen_.size() && open_) open_(binnen_[n].binnenteller);
 }
 

@@ -51,17 +51,12 @@ class grootslider {
     [[nodiscard]] stage::Node& strip() const { return *pics_; }
     [[nodiscard]] stage::Node& titel() const { return *titel_; }
 
-    int picteller = 1;
-    int qpics = 1;
-    double pbreed = 0;
-    double pbreed2 = 0;
-    double bpunt = 0;
-    double picsX = 0;
-    double muis = 0;
-    double starttimer = 0;
-    double stoptimer = 0;
-    std::string swipe;
-    std::string mvast = "nee";
+    // The picture in view, from 1, and how many are in the strip.
+    [[nodiscard]] int picteller() const { return picteller_; }
+    [[nodiscard]] int qpics() const { return qpics_; }
+    void setQpics(int n) { qpics_ = n; }
+    // The strip's x at rest for the picture in view.
+    [[nodiscard]] double bpunt() const { return bpunt_; }
 
     static constexpr double kTitleShown = 260;
     static constexpr double kTitleHidden = 320;
@@ -77,6 +72,17 @@ class grootslider {
     const std::vector<Binnenpic>& binnen_;
     std::function<void()> perpic_;
     std::function<void(int)> open_;
+    int picteller_ = 1;
+    int qpics_ = 1;
+    double pbreed_ = 0;
+    double pbreed2_ = 0;
+    double bpunt_ = 0;
+    double picsX_ = 0;
+    double muis_ = 0;
+    double starttimer_ = 0;
+    double stoptimer_ = 0;
+    std::string swipe_;
+    std::string mvast_ = "nee";
     stage::ScopedConnection press_, frame_, lift_;
     stage::ScopedConnection titelPress_, titelTap_, titelLift_;
 };

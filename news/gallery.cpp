@@ -3,7 +3,6 @@
 #include "news/article_view.h"
 #include "news/scroll_list.h"
 #include "news/turned_view.h"
-#include "shell/appbasis.h"
 #include "stage/picture.h"
 
 namespace news {
@@ -18,21 +17,28 @@ void centreOver(stage::Node& text, double schermhoog) {
 }
 }  // namespace
 
-Gallery::Gallery(shell::appbasis& root) : root_(root) {}
+Gallery::Gallery(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
+                 state::LaderOps& lader, GalleryHost& host)
+    : device_(device),
+      stage_(device.stage()),
+      library_(library),
+      navigatie_(nav),
+      lader_(lader),
+      host_(host) {}
 
 Gallery::~Gallery() {
-    root_.device().accelerometer().setListener({});
-    if (request_) root_.device().http().cancel(*request_);
-    if (picRequest_) root_.device().http().cancel(*picRequest_);
-    if (wswB_) root_.stage().tweens().stopAll(*wswB_->node());
+    device_.accelerometer().setListener({});
+    if (request_) device_.http().cancel(*request_);
+    if (picRequest_) device_.http().cancel(*picRequest_);
+    if (wswB_) stage_.tweens().stopAll(*wswB_->node());
     if (grootpic_) {
-        if (auto p = grootpic_->child("pic_mc")) root_.stage().tweens().stopAll(*p);
+        if (auto p = grootpic_->child("pic_mc")) stage_.tweens().stopAll(*p);
     }
 }
 
 void Gallery::luister() {
     houding_ = {};
-    root_.device().accelerometer().setListener([this](const platform::Acceleration& a) { onAccUpdate(a); });
+    device_.accelerometer().setListener([this](const platform::Acceleration& a) { onAccUpdate(a); });
 }
 
 void Gallery::onAccUpdate(const platform::Acceleration& a) {
@@ -40,16 +46,16 @@ void Gallery::onAccUpdate(const platform::Acceleration& a) {
 }
 
 void Gallery::onOrientationChanging(int code) {
-    const auto& nav = root_.nav();
+    const auto& nav = navigatie_.nav();
     const Scherm scherm = nav.scherm;
     const bool zijwaarts =
         code == state::code(state::Houding::links) || code == state::code(state::Houding::rechts);
     const bool lijst =
         scherm == Scherm::voorpagina || (scherm == Scherm::categorie && nav.sp == state::CatModus::nee);
     const bool artikel = scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie;
-    if (lijst && !nav.menuNeer && !nav.berichtbezig && !root_.lader().ladernu) {
+    if (lijst && !nav.menuNeer && !nav.berichtbezig && !lader_.lader().ladernu) {
         if (zijwaarts) gsliderF(code);
-    } else if (artikel && root_.artikel().berichtpic() && !nav.menuNeer && !nav.berichtbezig) {
+    } else if (artikel && host_.artikel().berichtpic() && !nav.menuNeer && !nav.berichtbezig) {
         if (zijwaarts) wswF(code);
     } else if (scherm == Scherm::grootBeeld) {
         wsklaar();
@@ -67,29 +73,29 @@ void Gallery::bovenaan() {
 // ---- the enlarged picture ----
 
 void Gallery::wswF(int code) {
-    root_.artikel().verbergberichtF();
-    staat_.WSWvorigscherm = root_.nav().scherm;
-    root_.setScherm(Scherm::grootBeeld);
-    grootpic_ = root_.library().make("grootpic");
-    root_.root().addChild(grootpic_);
-    const double breed = root_.canvas().schermhoog;
+    host_.artikel().verbergberichtF();
+    staat_.WSWvorigscherm = navigatie_.nav().scherm;
+    navigatie_.setScherm(Scherm::grootBeeld);
+    grootpic_ = library_.make("grootpic");
+    host_.root().addChild(grootpic_);
+    const double breed = host_.canvas().schermhoog;
     if (auto a = grootpic_->child("achter")) a->setWidth(breed);
     if (auto m = grootpic_->child("melding")) centreOver(*m, breed);
     grootpic_->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
     draaiNaar(*grootpic_, static_cast<state::Houding>(code), breed);
-    root_.plaatsLader(false);
-    root_.startlader();
+    lader_.plaatsLader(false);
+    lader_.startlader();
     haalVoorVergroting();
 }
 
 void Gallery::haalVoorVergroting() {
     const auto view = grootpic_;
     picRequest_ =
-        root_.device().http().get(root_.artikel().laatste().pic, [this, view](const platform::HttpResponse& r) {
+        device_.http().get(host_.artikel().laatste().pic, [this, view](const platform::HttpResponse& r) {
             picRequest_.reset();
             if (view != grootpic_) return;
-            root_.stoplader();
-            const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+            lader_.stoplader();
+            const auto image = r.ok ? device_.codec().decode(r.body) : std::nullopt;
             if (!image) {
                 // Without a picture the view says so instead of staying black.
                 if (auto m = view->child("melding")) m->setVisible(true);
@@ -100,61 +106,61 @@ void Gallery::haalVoorVergroting() {
             pic->setSmoothing(true);
             holder->addChild(pic);
             holder->setAlpha(0);
-            coverFit(*holder, *image, root_.canvas().schermhoog);
-            root_.stage().tweens().to(holder, stage::Prop::Alpha, 1, kFade);
+            coverFit(*holder, *image, host_.canvas().schermhoog);
+            stage_.tweens().to(holder, stage::Prop::Alpha, 1, kFade);
         });
 }
 
 void Gallery::wsklaar() {
     if (picRequest_) {
-        root_.device().http().cancel(*picRequest_);
+        device_.http().cancel(*picRequest_);
         picRequest_.reset();
-        root_.stoplader();  // a picture that never came must not leave the indicator running
+        lader_.stoplader();  // a picture that never came must not leave the indicator running
     }
     if (grootpic_) {
-        if (auto p = grootpic_->child("pic_mc")) root_.stage().tweens().stopAll(*p);
+        if (auto p = grootpic_->child("pic_mc")) stage_.tweens().stopAll(*p);
         grootpic_->removeFromParent();
     }
     grootpic_.reset();
-    root_.setScherm(staat_.WSWvorigscherm);
-    root_.artikel().berichtTerug2F();
+    navigatie_.setScherm(staat_.WSWvorigscherm);
+    host_.artikel().berichtTerug2F();
 }
 
 // ---- the big slider ----
 
 void Gallery::gsliderF(int code) {
-    const bool voorpagina = root_.nav().scherm == Scherm::voorpagina;
-    staat_.GEBsliderpics = voorpagina ? root_.galerij().GVsliderpics : root_.galerij().Gsliderpics;
-    staat_.GEBslidertitels = voorpagina ? root_.galerij().GVslidertitels : root_.galerij().Gslidertitels;
-    staat_.WSWBvorigscherm = root_.nav().scherm;
-    root_.setScherm(Scherm::grootSlider);
+    const bool voorpagina = navigatie_.nav().scherm == Scherm::voorpagina;
+    staat_.GEBsliderpics = voorpagina ? host_.galerij().GVsliderpics : host_.galerij().Gsliderpics;
+    staat_.GEBslidertitels = voorpagina ? host_.galerij().GVslidertitels : host_.galerij().Gslidertitels;
+    staat_.WSWBvorigscherm = navigatie_.nav().scherm;
+    navigatie_.setScherm(Scherm::grootSlider);
     staat_.GSsluit = false;
-    root_.scrollList().disarm();
+    host_.scrollList().disarm();
 
     if (wswB_) sliderWeg();
-    auto view = root_.library().make("grootslider");
-    root_.root().addChild(view);
-    draaiNaar(*view, static_cast<state::Houding>(code), root_.canvas().schermhoog);
+    auto view = library_.make("grootslider");
+    host_.root().addChild(view);
+    draaiNaar(*view, static_cast<state::Houding>(code), host_.canvas().schermhoog);
     staat_.telleri = 0;
     staat_.tellerpic = 0;
     staat_.picx = 0;
     staat_.binnen.clear();
     staat_.laderbezig.clear();
     wswB_ = std::make_unique<grootslider>(
-        root_.stage(), view, root_.canvas().schermhoog, staat_.binnen, [this] { perpic(); },
+        stage_, view, host_.canvas().schermhoog, staat_.binnen, [this] { perpic(); },
         [this](int i) { staat_.WSWBvorigscherm == Scherm::categorie ? SuitCATF(i) : SuitVPF(i); });
     perpic();
 }
 
 void Gallery::sliderWeg() {
-    if (request_) root_.device().http().cancel(*request_);
+    if (request_) device_.http().cancel(*request_);
     request_.reset();
     for (const auto& b : staat_.binnen) {
-        if (b.frame) root_.stage().tweens().stopAll(*b.frame);
+        if (b.frame) stage_.tweens().stopAll(*b.frame);
     }
     if (!wswB_) return;
     const auto node = wswB_->node();
-    root_.stage().tweens().stopAll(*node);
+    stage_.tweens().stopAll(*node);
     node->removeFromParent();
     wswB_.reset();
 }
@@ -162,13 +168,13 @@ void Gallery::sliderWeg() {
 void Gallery::wsBklaar() {
     staat_.GSsluit = true;
     sliderWeg();
-    root_.setScherm(staat_.WSWBvorigscherm);
-    root_.scrollList().arm();
+    navigatie_.setScherm(staat_.WSWBvorigscherm);
+    host_.scrollList().arm();
 }
 
 stage::Node::Ptr Gallery::maakFrame(const Binnenpic& pic) const {
-    auto frame = root_.library().make("binnenpic");
-    const double breed = root_.canvas().schermhoog;
+    auto frame = library_.make("binnenpic");
+    const double breed = host_.canvas().schermhoog;
     if (auto m = frame->child("masker")) m->setWidth(breed);
     frame->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
     auto holder = frame->child("pic_mc");
@@ -184,7 +190,7 @@ stage::Node::Ptr Gallery::maakFrame(const Binnenpic& pic) const {
 // fetches one picture at a time until two beyond the one in view are in.
 void Gallery::perpic() {
     if (staat_.GSsluit || !wswB_) return;
-    const int c = wswB_->picteller;
+    const int c = wswB_->picteller();
     auto& binnen = staat_.binnen;
     for (int i = 0; i <= c + 3 && i < static_cast<int>(binnen.size()); ++i) {
         auto& b = binnen[static_cast<std::size_t>(i)];
@@ -219,11 +225,11 @@ void Gallery::perpic() {
 void Gallery::haalPlaatje(int telleri, int tellerpic) {
     staat_.laderbezig[static_cast<std::size_t>(tellerpic)] = 1;
     const std::string& url = staat_.GEBsliderpics[static_cast<std::size_t>(telleri)];
-    request_ = root_.device().http().get(url, [this, telleri, tellerpic](const platform::HttpResponse& r) {
+    request_ = device_.http().get(url, [this, telleri, tellerpic](const platform::HttpResponse& r) {
         request_.reset();
         staat_.laderbezig[static_cast<std::size_t>(tellerpic)] = 0;
         if (staat_.GSsluit) return;
-        const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+        const auto image = r.ok ? device_.codec().decode(r.body) : std::nullopt;
         if (!image) {
             ++staat_.telleri;
             perpic();
@@ -245,10 +251,10 @@ void Gallery::plaatjeBinnen(int telleri, int tellerpic, const stage::Image& imag
     auto frame = b.frame;
     staat_.binnen.push_back(std::move(b));
     wswB_->strip().addChild(frame);
-    wswB_->qpics = tellerpic + 1;
+    wswB_->setQpics(tellerpic + 1);
     if (tellerpic == 0) {
         frame->setAlpha(0);
-        root_.stage().tweens().to(frame, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut, [this, frame] {
+        stage_.tweens().to(frame, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut, [this, frame] {
             frame->setCacheAsBitmap(true);
             if (wswB_) wswB_->init();
         });
@@ -258,7 +264,7 @@ void Gallery::plaatjeBinnen(int telleri, int tellerpic, const stage::Image& imag
     }
     ++staat_.telleri;
     ++staat_.tellerpic;
-    staat_.picx += root_.canvas().schermhoog;
+    staat_.picx += host_.canvas().schermhoog;
     perpic();
 }
 
@@ -273,26 +279,26 @@ void Gallery::SuitVPF(int i) {
 }
 
 void Gallery::suit(int i, bool vanCategorie) {
-    if (!root_.beginTap()) return;
+    if (!navigatie_.beginTap()) return;
     staat_.GSsluit = true;
-    if (request_) root_.device().http().cancel(*request_);
+    if (request_) device_.http().cancel(*request_);
     request_.reset();
-    root_.scrollList().disarm();
-    auto& delay = root_.scrollList().eenklik();
+    host_.scrollList().disarm();
+    auto& delay = host_.scrollList().eenklik();
     delay.reset();
     delay.start();
     artikelTick_ = delay.ticked().connect([this, vanCategorie] {
-        root_.scrollList().eenklik().stop();
+        host_.scrollList().eenklik().stop();
         artikelTick_.disconnect();
         if (wswB_) {
             const auto node = wswB_->node();
-            root_.stage().tweens().to(node, stage::Prop::X, -320, kOut, stage::Ease::QuadOut, [this, node] {
+            stage_.tweens().to(node, stage::Prop::X, -320, kOut, stage::Ease::QuadOut, [this, node] {
                 if (wswB_ && wswB_->node() == node) sliderWeg();
             });
         }
-        root_.toonArtikel(vanCategorie ? Scherm::artikelCategorie : Scherm::artikelVoorpagina);
+        host_.toonArtikel(vanCategorie ? Scherm::artikelCategorie : Scherm::artikelVoorpagina);
     });
-    root_.openArtikel(vanCategorie ? kCategoryList : kSliderList, i);
+    host_.openArtikel(vanCategorie ? kCategoryList : kSliderList, i);
 }
 
 }  // namespace news

@@ -6,17 +6,40 @@
 #include <vector>
 
 #include "news/big_slider.h"
+#include "news/news_item.h"
 #include "platform/device.h"
+#include "stage/library.h"
 #include "stage/node.h"
 #include "stage/signal.h"
+#include "state/loader_ops.h"
+#include "state/navigation_ops.h"
 #include "state/orientation.h"
+#include "state/root_state.h"
 #include "state/screen.h"
 
-namespace shell {
-class appbasis;
-}
-
 namespace news {
+
+class ArticleView;
+class ScrollList;
+
+// What the landscape views ask of the app around them.
+class GalleryHost {
+  public:
+    // Opens item `index` of list `lijst` in the article view; `toonArtikel` then slides it in.
+    virtual void openArtikel(int lijst, int index) = 0;
+    virtual void toonArtikel(state::Scherm nieuwScherm) = 0;
+
+    [[nodiscard]] virtual const state::Canvas& canvas() const = 0;
+    [[nodiscard]] virtual const Galerij& galerij() const = 0;
+    // The app's display node: the landscape views lie on top of everything in it.
+    [[nodiscard]] virtual stage::Node& root() = 0;
+    // The areas beside it: the list stops scrolling under a view; the article has the picture.
+    [[nodiscard]] virtual ScrollList& scrollList() = 0;
+    [[nodiscard]] virtual ArticleView& artikel() = 0;
+
+  protected:
+    ~GalleryHost() = default;
+};
 
 // What the landscape views keep between their steps.
 struct GalerijStaat {
@@ -36,7 +59,8 @@ struct GalerijStaat {
 // list, the enlarged picture in an article that has one; turning again closes them.
 class Gallery {
   public:
-    explicit Gallery(shell::appbasis& root);
+    Gallery(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
+            state::LaderOps& lader, GalleryHost& host);
     ~Gallery();
     Gallery(const Gallery&) = delete;
     Gallery& operator=(const Gallery&) = delete;
@@ -74,7 +98,12 @@ class Gallery {
     void suit(int i, bool vanCategorie);
     void sliderWeg();
 
-    shell::appbasis& root_;
+    platform::Device& device_;
+    stage::Stage& stage_;
+    stage::Library& library_;
+    state::NavigatieOps& navigatie_;
+    state::LaderOps& lader_;
+    GalleryHost& host_;
     state::Orientation houding_;
     GalerijStaat staat_;
     std::unique_ptr<grootslider> wswB_;

@@ -52,7 +52,7 @@ void appbasis::start() {
     tijden_ = {};
     assignEditionSettings();                            // 1
     scaleCanvas();                                      // 2
-    gallery_ = std::make_unique<news::Gallery>(*this);  // 3
+    gallery_ = std::make_unique<news::Gallery>(device_, library_, *this, *this, *this);  // 3
     gallery_->luister();
     readDeviceValues();                        // 4, 5
     startSplash();                             // 7

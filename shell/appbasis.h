@@ -10,6 +10,7 @@
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
 #include "news/article_view.h"
+#include "news/gallery.h"
 #include "news/news_item.h"
 #include "platform/device.h"
 #include "platform/settings_file.h"
@@ -52,7 +53,8 @@ struct Slide {
 // sequence and the helpers that all areas use.
 class appbasis : public state::NavigatieOps,
                  public state::LaderOps,
-                 public news::ArticleViewHost {
+                 public news::ArticleViewHost,
+                 public news::GalleryHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
              MenuFactory makeMenu);
@@ -94,7 +96,7 @@ class appbasis : public state::NavigatieOps,
 
     // Item lists by list number: 0 the open category, 1..4 the front-page blocks, 5 the slider.
     [[nodiscard]] const std::array<news::itemlijst, 6>& lijsten() const override { return lijsten_; }
-    [[nodiscard]] const news::Galerij& galerij() const { return galerij_; }
+    [[nodiscard]] const news::Galerij& galerij() const override { return galerij_; }
     // Puts a list just filled in place; the category and slider lists also feed the gallery.
     void vulLijst(std::size_t n, news::itemlijst items);
 
@@ -140,7 +142,7 @@ class appbasis : public state::NavigatieOps,
     static constexpr double kNavBarHeight = 40;
 
     // Display.
-    [[nodiscard]] stage::Node& root() { return *root_; }
+    [[nodiscard]] stage::Node& root() override { return *root_; }
     [[nodiscard]] stage::Node::Ptr startlogo() const { return startlogo_; }
     [[nodiscard]] stage::Node::Ptr laadding() const { return templader_.empty() ? nullptr : templader_[0]; }
     [[nodiscard]] platform::WebView& artikelWebView() { return *artikelWebView_; }
@@ -208,8 +210,8 @@ class appbasis : public state::NavigatieOps,
     static void toonVlak(stage::Node* pane, bool show);
     // Opens item `index` of list `lijst` in the article view; 700 ms later `toonArtikel` slides it in
     // over the front page (screen 1) or the category list (screen 4).
-    void openArtikel(int lijst, int index);
-    void toonArtikel(state::Scherm nieuwScherm);
+    void openArtikel(int lijst, int index) override;
+    void toonArtikel(state::Scherm nieuwScherm) override;
 
     // The exit dialog.
     void appsluiten();
@@ -234,8 +236,8 @@ class appbasis : public state::NavigatieOps,
     // The pictures of this run, each address fetched once.
     [[nodiscard]] news::PictureCache& pictures() { return *pictures_; }
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
-    [[nodiscard]] news::ScrollList& scrollList() { return *scrollList_; }
-    [[nodiscard]] news::ArticleView& artikel() { return *artikel_; }
+    [[nodiscard]] news::ScrollList& scrollList() override { return *scrollList_; }
+    [[nodiscard]] news::ArticleView& artikel() override { return *artikel_; }
     [[nodiscard]] news::CategoryWindow& categorie() { return *categorie_; }
     // Turning the phone: the landscape views over the lists and articles.
     [[nodiscard]] news::Gallery& gallery() { return *gallery_; }

@@ -315,7 +315,7 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
     ASSERT_TRUE(s);
     const auto& st = g.gal().staat();
     ASSERT_EQ(st.binnen.size(), 3U);
-    EXPECT_EQ(s->qpics, 3);
+    EXPECT_EQ(s->qpics(), 3);
     EXPECT_EQ(st.binnen[1].binnentitel, "Slide 3");
     EXPECT_EQ(st.binnen[1].binnenteller, 2);
     // Placed side by side, one screen length apart, with no hole where item 1 has none.
@@ -328,7 +328,7 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
 
     g.drag(-30, 100);
     g.dev().advance(800);
-    EXPECT_EQ(s->picteller, 2);
+    EXPECT_EQ(s->picteller(), 2);
     EXPECT_DOUBLE_EQ(s->strip().x(), -app.canvas().schermhoog);
     EXPECT_EQ(title->text(), "Slide 3");
 
@@ -407,7 +407,7 @@ TEST(BigSlider, FetchesOneAtATimeTwoAheadAndKeepsAtMostFiveFrames) {
     for (int k = 2; k <= 6; ++k) {
         g.drag(-30, 100);
         g.dev().advance(1000);
-        ASSERT_EQ(s->picteller, k);
+        ASSERT_EQ(s->picteller(), k);
         EXPECT_EQ(g.requestsSince(from, prefix), static_cast<std::size_t>(k + 2));
         EXPECT_LE(s->strip().numChildren(), 5U);
     }
@@ -427,7 +427,7 @@ TEST(BigSlider, FetchesOneAtATimeTwoAheadAndKeepsAtMostFiveFrames) {
         g.drag(30, 100);
         g.dev().advance(1000);
     }
-    ASSERT_EQ(s->picteller, 3);
+    ASSERT_EQ(s->picteller(), 3);
     EXPECT_EQ(g.requestsSince(from, prefix), fetched);
     EXPECT_TRUE(st.binnen[1].binneng);
     EXPECT_DOUBLE_EQ(st.binnen[1].frame->x(), app.canvas().schermhoog);
@@ -493,12 +493,12 @@ TEST_P(Swiping, SettlesOnThePictureTheMoveAsksFor) {
         g.drag(-30, 100);
         g.dev().advance(1000);
     }
-    ASSERT_EQ(s->picteller, c.startAt);
+    ASSERT_EQ(s->picteller(), c.startAt);
     g.drag(c.dx, c.ms);
     g.dev().advance(1500);
-    EXPECT_EQ(s->picteller, c.endAt);
+    EXPECT_EQ(s->picteller(), c.endAt);
     EXPECT_DOUBLE_EQ(s->strip().x(), -(c.endAt - 1) * w);
-    EXPECT_DOUBLE_EQ(s->bpunt, -(c.endAt - 1) * w);
+    EXPECT_DOUBLE_EQ(s->bpunt(), -(c.endAt - 1) * w);
     EXPECT_DOUBLE_EQ(s->titel().y(), 260);
 }
 
@@ -521,7 +521,7 @@ TEST(BigSlider, PastTheLastTheStripFollowsAFifthAndATapHidesTheTitle) {
     const double w = g.app().canvas().schermhoog;
     g.drag(-30, 100);
     g.dev().advance(1000);
-    ASSERT_EQ(s->picteller, 2);
+    ASSERT_EQ(s->picteller(), 2);
     // Finger down and moved 100 to the left on the last picture: the strip goes 20.
     const auto& view = *s->node();
     auto at = [&](double ux) { return view.localToGlobal({ux, 150}); };
@@ -542,7 +542,7 @@ TEST(BigSlider, PastTheLastTheStripFollowsAFifthAndATapHidesTheTitle) {
     g.dev().release(at(300).x, at(300).y);
     g.dev().advance(1500);
     EXPECT_DOUBLE_EQ(s->titel().y(), 320);
-    EXPECT_EQ(s->picteller, 2);
+    EXPECT_EQ(s->picteller(), 2);
     g.drag(30, 100);
     g.dev().advance(1500);
     EXPECT_DOUBLE_EQ(s->titel().y(), 260);
