@@ -4,8 +4,8 @@
 #include "news/banners.h"
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
+#include "news/pane.h"
 #include "news/scroll_list.h"
-#include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 #include "state/helpers.h"
@@ -24,42 +24,50 @@ void setText(const stage::Node::Ptr& n, const char* field, const std::string& te
 }
 }  // namespace
 
-CategoryWindow::CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, stage::Node::Ptr venster)
-    : root_(root),
+CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
+                               state::LaderOps& lader, CategoryWindowHost& host, shell::appbasis& rows,
+                               stage::Node::Ptr keuze, stage::Node::Ptr venster)
+    : device_(device),
+      stage_(device.stage()),
+      library_(library),
+      navigatie_(nav),
+      lader_(lader),
+      host_(host),
+      rows_(rows),
       keuze_(std::move(keuze)),
       venster_(std::move(venster)),
-      keuzeTaps_(root, false),
-      rijTaps_(root),
-      plaatjes_(root, false) {
+      keuzeTaps_(rows, false),
+      rijTaps_(rows),
+      plaatjes_(rows, false) {
     // Choosing: the window fills at once and shows when the 700 ms have passed.
     keuzeTaps_.onTap = [this](const Row& r) {
-        root_.setScherm(state::Scherm::categorie);
-        root_.kiesCategorie(r.klik);
+        navigatie_.setScherm(state::Scherm::categorie);
+        navigatie_.kiesCategorie(r.klik);
         vulCatvenster(r.klik);
     };
     keuzeTaps_.onShown = [this](const Row&) {
-        root_.endTap();
-        shell::appbasis::toonVlak(keuze_.get(), false);
-        if (auto list = root_.scrolllijstNode()) list->setY(kRest);
-        shell::appbasis::toonVlak(venster_.get(), true);
+        navigatie_.endTap();
+        toonVlak(keuze_.get(), false);
+        host_.scrollList().lijst().setY(kRest);
+        toonVlak(venster_.get(), true);
     };
-    rijTaps_.onTap = [this](const Row& r) { root_.openArtikel(kCategoryList, r.klik); };
-    rijTaps_.onShown = [this](const Row&) { root_.toonArtikel(state::Scherm::artikelCategorie); };
+    rijTaps_.onTap = [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); };
+    rijTaps_.onShown = [this](const Row&) { host_.toonArtikel(state::Scherm::artikelCategorie); };
 }
 
 void CategoryWindow::vulCatKeus() {
     keuze_->removeAllChildren();
     keuzeRijen_.clear();
-    auto kop = root_.library().make("categorie");
+    auto kop = library_.make("categorie");
     keuze_->addChild(kop);
     setText(kop, "catbalk1.categorie_txt", "Categorieën", true);
     kop->setCacheAsBitmap(true);
     double y = kRowsTop;
-    for (std::size_t i = 0; i < root_.editie().categorieNaamArray.size(); ++i) {
-        auto node = root_.library().make("categorieK");
+    for (std::size_t i = 0; i < host_.editie().categorieNaamArray.size(); ++i) {
+        auto node = library_.make("categorieK");
         node->setPos(0, y);
         keuze_->addChildAt(node, keuze_->numChildren() - 1);
-        setText(node, "cat_txt", root_.editie().categorieNaamArray[i]);
+        setText(node, "cat_txt", host_.editie().categorieNaamArray[i]);
         if (auto f = node->child("flits")) f->setVisible(false);
         node->setCacheAsBitmap(true);
         const Row row{node, static_cast<int>(i), 0};
@@ -67,7 +75,7 @@ void CategoryWindow::vulCatKeus() {
         keuzeTaps_.listen(row);
         y += node->height();
     }
-    root_.armCategorieKnop();
+    navigatie_.armCategorieKnop();
 }
 
 void CategoryWindow::beginFill(const std::string& title) {
@@ -77,22 +85,22 @@ void CategoryWindow::beginFill(const std::string& title) {
     bannerRijen_.clear();
     aanbiedingen_.clear();
     plaatjes_.clear();
-    kop_ = root_.library().make("categorie");
+    kop_ = library_.make("categorie");
     venster_->addChild(kop_);
     setText(kop_, "catbalk1.categorie_txt", title, true);
     kop_->setCacheAsBitmap(true);
-    root_.startlader();
-    root_.vullenBegint();
+    lader_.startlader();
+    navigatie_.vullenBegint();
 }
 
 void CategoryWindow::endFill() {
     if (kop_) venster_->bringToFront(*kop_);
-    root_.vullenKlaar();
-    root_.stoplader();
+    navigatie_.vullenKlaar();
+    lader_.stoplader();
 }
 
 void CategoryWindow::vulCatvenster(int index) {
-    if (root_.nav().sp == state::CatModus::add) {
+    if (navigatie_.nav().sp == state::CatModus::add) {
         vulAanbiedingen();
     } else {
         vulCategorie(index);
@@ -100,32 +108,32 @@ void CategoryWindow::vulCatvenster(int index) {
 }
 
 void CategoryWindow::vulCategorie(int index) {
-    if (index < 0 || index >= static_cast<int>(root_.editie().categorieNaamArray.size())) return;
+    if (index < 0 || index >= static_cast<int>(host_.editie().categorieNaamArray.size())) return;
     const auto i = static_cast<std::size_t>(index);
-    const std::string naam = root_.editie().categorieNaamArray[i];
+    const std::string naam = host_.editie().categorieNaamArray[i];
     beginFill(naam);
-    const int w = state::findInArray(root_.editie().apcatnamen, naam);
-    const auto nummer = w >= 0 && static_cast<std::size_t>(w) < root_.editie().apcatnummers.size()
-                            ? state::readNumber(root_.editie().apcatnummers[static_cast<std::size_t>(w)])
+    const int w = state::findInArray(host_.editie().apcatnamen, naam);
+    const auto nummer = w >= 0 && static_cast<std::size_t>(w) < host_.editie().apcatnummers.size()
+                            ? state::readNumber(host_.editie().apcatnummers[static_cast<std::size_t>(w)])
                             : std::nullopt;
     // The edition writes the number as text ("07"); the report carries it as a number.
-    root_.statistieken().send("categorie", {{"categorie", state::plainDecimal(nummer.value_or(0))}});
+    host_.statistieken().send("categorie", {{"categorie", state::plainDecimal(nummer.value_or(0))}});
     std::vector<int> order;
     if (w >= 0) {
-        std::vector<int> slots(root_.editie().BCad[static_cast<std::size_t>(w)].size());
+        std::vector<int> slots(host_.editie().BCad[static_cast<std::size_t>(w)].size());
         for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = static_cast<int>(k);
-        order = state::randomizeArray<int>(slots, [this] { return root_.device().random(); });
+        order = state::randomizeArray<int>(slots, [this] { return device_.random(); });
     }
     const auto fill = fill_;
-    root_.feeds().laden(
-        root_.feeds().categorySource(root_.editie().categorieUrlArray[i], 20),
+    host_.feeds().laden(
+        host_.feeds().categorySource(host_.editie().categorieUrlArray[i], 20),
         [this, w, order, fill](itemlijst items) {
             if (fill != fill_) return;
-            root_.vulLijst(kCategoryList, std::move(items));
-            const auto& list = root_.lijsten()[kCategoryList];
-            if (root_.nav().onderbroken) {
+            host_.vulLijst(kCategoryList, std::move(items));
+            const auto& list = host_.lijsten()[kCategoryList];
+            if (navigatie_.nav().onderbroken) {
                 endFill();
-                root_.scrollList().arm();
+                host_.scrollList().arm();
                 return;
             }
             bouw(list, w, order);
@@ -138,20 +146,20 @@ void CategoryWindow::vulCategorie(int index) {
 double CategoryWindow::plaatsBanner(int w, int k, const std::vector<int>& order, double y) {
     if (w < 0 || k > static_cast<int>(order.size())) return 0;
     const int r = order[static_cast<std::size_t>(k - 1)];
-    const auto& ads = root_.editie().BCad[static_cast<std::size_t>(w)];
+    const auto& ads = host_.editie().BCad[static_cast<std::size_t>(w)];
     const auto& ad = ads[static_cast<std::size_t>(r)];
-    auto row = root_.library().make("BCad");
+    auto row = library_.make("BCad");
     row->setPos(0, y);
     venster_->addChild(row);
     setText(row, "nr", ad ? ad->adnr : "");
     setText(row, "urlt", ad ? ad->weblink : "");
     bannerRijen_.push_back(row);
-    root_.banners().luister(row);
+    host_.banners().luister(row);
     const auto key = std::make_pair(w, r);
     if (auto cached = BCbitmap_.find(key); cached != BCbitmap_.end()) {
-        root_.banners().toonBeeld(row, cached->second);
+        host_.banners().toonBeeld(row, cached->second);
     } else {
-        root_.banners().laadBeeld(row, ad ? ad->banner : "",
+        host_.banners().laadBeeld(row, ad ? ad->banner : "",
                                   [this, key](const std::optional<stage::Image>& image) {
                                       if (image) BCbitmap_[key] = *image;
                                   });
@@ -163,7 +171,7 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
     double y = kRowsTop;
     int built = 0;
     for (; built < kMaxRows && built < static_cast<int>(items.size()); ++built) {
-        const Row row = maakRij(root_, *venster_, items[static_cast<std::size_t>(built)], built, 0, y);
+        const Row row = maakRij(rows_, *venster_, items[static_cast<std::size_t>(built)], built, 0, y);
         y += row.node->height();
         if ((built + 1) % kBannerEvery == 0) y += plaatsBanner(w, (built + 1) / kBannerEvery, order, y);
         rijTaps_.listen(row);
@@ -182,12 +190,12 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
         if (kop_) venster_->bringToFront(*kop_);
     });
     endFill();
-    root_.scrollList().arm();
+    host_.scrollList().arm();
 }
 
 void CategoryWindow::vulAanbiedingen() {
     beginFill("Aanbiedingen");
-    if (root_.editie().BAad.empty()) {
+    if (host_.editie().BAad.empty()) {
         endFill();
         return;
     }
@@ -201,36 +209,36 @@ std::optional<stage::Image> CategoryWindow::opgeslagenAanbieding(int position) c
 }
 
 void CategoryWindow::toonAanbieding(const stage::Node::Ptr& row) {
-    root_.stage().tweens().tween(row, stage::Prop::Alpha, stage::Ease::QuadOut, 0, 1, kFade);
+    stage_.tweens().tween(row, stage::Prop::Alpha, stage::Ease::QuadOut, 0, 1, kFade);
 }
 
 void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t fill) {
     if (fill != fill_) return;
-    if (a >= root_.editie().BAad.size() || root_.nav().onderbroken) {
+    if (a >= host_.editie().BAad.size() || navigatie_.nav().onderbroken) {
         endFill();
         return;
     }
-    auto row = root_.library().make("BAad");
+    auto row = library_.make("BAad");
     row->setPos(0, y);
     row->setAlpha(0);
     venster_->addChild(row);
     aanbiedingen_.push_back(row);
     std::weak_ptr<stage::Node> weak = row;
-    root_.banners().luister(row);
+    host_.banners().luister(row);
     const double next = y + row->height();
     setText(row, "tnr", std::to_string(a));
     if (auto stored = BAbitmap_.find(a); stored != BAbitmap_.end()) {
         setText(row, "nr", stored->second.nr);
-        root_.banners().toonBeeld(row, stored->second.image);
+        host_.banners().toonBeeld(row, stored->second.image);
         toonAanbieding(row);
         volgendeAanbieding(a + 1, next, fill);
         return;
     }
-    const auto r = a < root_.editie().BArand.size() ? static_cast<std::size_t>(root_.editie().BArand[a]) : a;
-    const auto& offer = r < root_.editie().BAad.size() ? root_.editie().BAad[r] : std::nullopt;
+    const auto r = a < host_.editie().BArand.size() ? static_cast<std::size_t>(host_.editie().BArand[a]) : a;
+    const auto& offer = r < host_.editie().BAad.size() ? host_.editie().BAad[r] : std::nullopt;
     const std::string nr = offer ? offer->adnr : "";
     setText(row, "nr", nr);
-    root_.banners().laadBeeld(
+    host_.banners().laadBeeld(
         row, offer ? offer->banner : "",
         [this, a, y, next, fill, nr, weak](const std::optional<stage::Image>& image) {
             if (fill != fill_) return;

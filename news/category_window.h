@@ -1,27 +1,65 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "edition/applied_edition.h"
 #include "news/item_rows.h"
 #include "news/news_item.h"
+#include "platform/device.h"
 #include "stage/image.h"
+#include "stage/library.h"
 #include "stage/node.h"
+#include "state/loader_ops.h"
+#include "state/navigation_ops.h"
+#include "state/screen.h"
 
+namespace edition {
+class Statistics;
+}
 namespace shell {
 class appbasis;
 }
 
 namespace news {
 
+class Banners;
+class FeedLoader;
+class ScrollList;
+
+// What the category window asks of the app around it.
+class CategoryWindowHost {
+  public:
+    // Opens item `index` of list `lijst` in the article view; `toonArtikel` then slides it in.
+    virtual void openArtikel(int lijst, int index) = 0;
+    virtual void toonArtikel(state::Scherm nieuwScherm) = 0;
+    // Puts the category's items in place as list 0.
+    virtual void vulLijst(std::size_t n, itemlijst items) = 0;
+    [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
+    [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
+    // The usage report: a category viewed.
+    [[nodiscard]] virtual edition::Statistics& statistieken() = 0;
+    // The areas beside it: the feeds, the banners in the window, the list it lies in.
+    [[nodiscard]] virtual FeedLoader& feeds() = 0;
+    [[nodiscard]] virtual Banners& banners() = 0;
+    [[nodiscard]] virtual ScrollList& scrollList() = 0;
+
+  protected:
+    ~CategoryWindowHost() = default;
+};
+
 // The category choice (all categories of the edition) and the category window: one category's
 // items with its banners after every fifth row, or in the offers mode the week's offers.
 class CategoryWindow {
   public:
-    CategoryWindow(shell::appbasis& root, stage::Node::Ptr keuze, stage::Node::Ptr venster);
+    // `rows`: what the list rows still take.
+    CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
+                   state::LaderOps& lader, CategoryWindowHost& host, shell::appbasis& rows,
+                   stage::Node::Ptr keuze, stage::Node::Ptr venster);
     CategoryWindow(const CategoryWindow&) = delete;
     CategoryWindow& operator=(const CategoryWindow&) = delete;
 
@@ -50,7 +88,13 @@ class CategoryWindow {
     void volgendeAanbieding(std::size_t a, double y, std::uint64_t fill);
     void toonAanbieding(const stage::Node::Ptr& row);
 
-    shell::appbasis& root_;
+    platform::Device& device_;
+    stage::Stage& stage_;
+    stage::Library& library_;
+    state::NavigatieOps& navigatie_;
+    state::LaderOps& lader_;
+    CategoryWindowHost& host_;
+    shell::appbasis& rows_;
     stage::Node::Ptr keuze_;
     stage::Node::Ptr venster_;
     RowTaps keuzeTaps_;

@@ -210,7 +210,8 @@ void appbasis::placeDisplay() {
     scrollList_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
     scrollList_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };
     voorpagina_->onShown = [this] { toonArtikel(Scherm::artikelVoorpagina); };
-    categorie_ = std::make_unique<news::CategoryWindow>(*this, scrolllijst_->child("catkeus_mc"),
+    categorie_ = std::make_unique<news::CategoryWindow>(device_, library_, *this, *this, *this, *this,
+                                                        scrolllijst_->child("catkeus_mc"),
                                                         scrolllijst_->child("categorie_mc"));
     lezer_ = std::make_unique<edition::EditionReader>(*this, editie_, indeling_, herstart_);
     banners_ = std::make_unique<news::Banners>(*this);

@@ -10,6 +10,7 @@
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
 #include "news/article_view.h"
+#include "news/category_window.h"
 #include "news/gallery.h"
 #include "news/news_item.h"
 #include "platform/device.h"
@@ -54,7 +55,8 @@ struct Slide {
 class appbasis : public state::NavigatieOps,
                  public state::LaderOps,
                  public news::ArticleViewHost,
-                 public news::GalleryHost {
+                 public news::GalleryHost,
+                 public news::CategoryWindowHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
              MenuFactory makeMenu);
@@ -86,7 +88,7 @@ class appbasis : public state::NavigatieOps,
     // (the edition reader's fallback handling), this start's dates, the canvas and the stored values
     // (the root, at start), the usage report moments (the root and the offers).
     [[nodiscard]] const state::EditieInstellingen& inst() const override { return inst_; }
-    [[nodiscard]] const edition::AppliedEdition& editie() const { return editie_; }
+    [[nodiscard]] const edition::AppliedEdition& editie() const override { return editie_; }
     [[nodiscard]] const edition::VoorpaginaIndeling& indeling() const { return indeling_; }
     [[nodiscard]] const state::SurvivesRestart& herstart() const { return herstart_; }
     [[nodiscard]] const state::DezeStart& dezeStart() const { return dezeStart_; }
@@ -98,7 +100,7 @@ class appbasis : public state::NavigatieOps,
     [[nodiscard]] const std::array<news::itemlijst, 6>& lijsten() const override { return lijsten_; }
     [[nodiscard]] const news::Galerij& galerij() const override { return galerij_; }
     // Puts a list just filled in place; the category and slider lists also feed the gallery.
-    void vulLijst(std::size_t n, news::itemlijst items);
+    void vulLijst(std::size_t n, news::itemlijst items) override;
 
     // The loading indicator (state/loader_ops.h).
     [[nodiscard]] const state::Lader& lader() const override { return lader_; }
@@ -206,8 +208,6 @@ class appbasis : public state::NavigatieOps,
     void verlaatCategorie();
     // Ends the offers list's viewing time and reports it.
     void regad();
-    // Shows a pane of the list at full height, or hides it and lets it take no room.
-    static void toonVlak(stage::Node* pane, bool show);
     // Opens item `index` of list `lijst` in the article view; 700 ms later `toonArtikel` slides it in
     // over the front page (screen 1) or the category list (screen 4).
     void openArtikel(int lijst, int index) override;
@@ -219,7 +219,7 @@ class appbasis : public state::NavigatieOps,
     void sluitenja();
     void appsluiten2();
     [[nodiscard]] stage::Node::Ptr sluitenDialog() const { return sluiten_; }
-    [[nodiscard]] edition::Statistics& statistieken() { return *statistieken_; }
+    [[nodiscard]] edition::Statistics& statistieken() override { return *statistieken_; }
 
     // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
     void errorBericht(int code);
@@ -230,9 +230,9 @@ class appbasis : public state::NavigatieOps,
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
     [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
-    [[nodiscard]] news::Banners& banners() { return *banners_; }
+    [[nodiscard]] news::Banners& banners() override { return *banners_; }
     [[nodiscard]] edition::FullScreenOffer& aanbieding() { return *aanbieding_; }
-    [[nodiscard]] news::FeedLoader& feeds() { return *feeds_; }
+    [[nodiscard]] news::FeedLoader& feeds() override { return *feeds_; }
     // The pictures of this run, each address fetched once.
     [[nodiscard]] news::PictureCache& pictures() { return *pictures_; }
     [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }

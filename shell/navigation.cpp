@@ -2,12 +2,14 @@
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/front_page.h"
+#include "news/pane.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/touch.h"
 
 namespace shell {
 
+using news::toonVlak;
 using state::CatModus;
 using state::Gebaar;
 using state::Scherm;
@@ -20,12 +22,6 @@ constexpr double kMenuSlide = 0.5;
 
 stage::Node* appbasis::vlak(const char* name) const {
     return scrolllijst_ ? scrolllijst_->child(name).get() : nullptr;
-}
-
-void appbasis::toonVlak(stage::Node* pane, bool show) {
-    if (!pane) return;
-    pane->setVisible(show);
-    pane->setScaleY(show ? 1 : 0);
 }
 
 void appbasis::connectTopBar() {
