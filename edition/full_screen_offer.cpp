@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-#include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
 namespace edition {
 
-FullScreenOffer::FullScreenOffer(shell::appbasis& root)
-    : root_(root), view_(root.library().make("BAgroot")) {}
+FullScreenOffer::FullScreenOffer(state::NavigatieOps& nav, stage::Library& library, stage::Node& parent,
+                                 const state::Canvas& canvas, FullScreenOfferHost& host)
+    : nav_(nav), parent_(parent), canvas_(canvas), host_(host), view_(library.make("BAgroot")) {}
 
 void FullScreenOffer::BAklik(int position, int nr) {
-    root_.adOpent();
-    BAvorigscherm_ = root_.nav().scherm;
-    root_.setScherm(state::Scherm::aanbieding);
+    host_.adOpent();
+    BAvorigscherm_ = nav_.nav().scherm;
+    nav_.setScherm(state::Scherm::aanbieding);
     BAlaatst_ = nr;
-    root_.endTap();
-    root_.root().addChild(view_);
-    if (auto achter = view_->child("achter")) achter->setWidth(root_.canvas().schermhoog);
+    nav_.endTap();
+    parent_.addChild(view_);
+    if (auto achter = view_->child("achter")) achter->setWidth(canvas_.schermhoog);
     placeCaption();
     view_->setRotation(90);
     view_->setPos(320, 0);
@@ -29,7 +29,7 @@ void FullScreenOffer::BAklik(int position, int nr) {
             pic->setSmoothing(true);
             holder->addChild(pic);
         }
-        holder->setScale(root_.canvas().schermhoog / 320);
+        holder->setScale(canvas_.schermhoog / 320);
     }
     tap_ = view_->released().connect([this](const stage::TouchEvent&) { BAgterugF(); });
 }
@@ -41,7 +41,7 @@ void FullScreenOffer::placeCaption() {
     if (!caption) return;
     constexpr double kLandscapeHigh = 320, kPictureHigh = 180;
     constexpr double kLargest = 16, kSmallest = 11;
-    const double width = root_.canvas().schermhoog;
+    const double width = canvas_.schermhoog;
     const double pictureBottom = kPictureHigh * width / 320;
     const double room = std::max(0.0, kLandscapeHigh - pictureBottom);
     caption->setAlign(stage::TextAlign::Center);
@@ -59,11 +59,11 @@ void FullScreenOffer::placeCaption() {
 }
 
 void FullScreenOffer::BAgterugF() {
-    root_.setScherm(BAvorigscherm_);
+    nav_.setScherm(BAvorigscherm_);
     tap_.disconnect();
     view_->removeFromParent();
-    root_.adSluit();
-    root_.advertentieBI(BAlaatst_);
+    host_.adSluit();
+    host_.advertentieBI(BAlaatst_);
 }
 
 }  // namespace edition

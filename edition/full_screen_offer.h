@@ -4,20 +4,32 @@
 #include <optional>
 
 #include "stage/image.h"
+#include "stage/library.h"
 #include "stage/node.h"
 #include "stage/signal.h"
+#include "state/navigation_ops.h"
+#include "state/root_state.h"
 #include "state/screen.h"
 
-namespace shell {
-class appbasis;
-}
-
 namespace edition {
+
+// What the full-screen offer asks of the app around it: the viewing time and its report.
+class FullScreenOfferHost {
+  public:
+    virtual void adOpent() = 0;
+    virtual void adSluit() = 0;
+    virtual void advertentieBI(int nr) = 0;
+
+  protected:
+    ~FullScreenOfferHost() = default;
+};
 
 // An offer of the offers list shown full screen, turned to landscape, until it is tapped.
 class FullScreenOffer {
   public:
-    explicit FullScreenOffer(shell::appbasis& root);
+    // The offer shows on `parent`, over everything there.
+    FullScreenOffer(state::NavigatieOps& nav, stage::Library& library, stage::Node& parent,
+                    const state::Canvas& canvas, FullScreenOfferHost& host);
     FullScreenOffer(const FullScreenOffer&) = delete;
     FullScreenOffer& operator=(const FullScreenOffer&) = delete;
 
@@ -30,7 +42,10 @@ class FullScreenOffer {
 
   private:
     void placeCaption();
-    shell::appbasis& root_;
+    state::NavigatieOps& nav_;
+    stage::Node& parent_;
+    const state::Canvas& canvas_;
+    FullScreenOfferHost& host_;
     stage::Node::Ptr view_;
     stage::ScopedConnection tap_;
     state::Scherm BAvorigscherm_ = state::Scherm::voorpagina;

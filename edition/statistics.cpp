@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "shell/appbasis.h"
-
 namespace edition {
 
 long long wholeSeconds(double fromMs, double toMs) {
@@ -13,13 +11,13 @@ long long wholeSeconds(double fromMs, double toMs) {
 platform::RequestId Statistics::send(const std::string& kind, const platform::FormFields& extra,
                                      platform::HttpCallback done) {
     platform::FormFields fields = {{"sendRequest", kind},
-                                   {"uitgave", std::to_string(root_.inst().uitgaveBI)},
-                                   {"platform", root_.inst().platformBI},
-                                   {"medium", root_.inst().mediumBI},
-                                   {"AppGUID", root_.opgeslagen().AppGUID.value_or("")}};
+                                   {"uitgave", std::to_string(inst_.uitgaveBI)},
+                                   {"platform", inst_.platformBI},
+                                   {"medium", inst_.mediumBI},
+                                   {"AppGUID", opgeslagen_.AppGUID.value_or("")}};
     fields.insert(fields.end(), extra.begin(), extra.end());
-    return root_.device().http().postForm(
-        root_.inst().serverurl1 + "app_bi.php", fields,
+    return http_.postForm(
+        inst_.serverurl1 + "app_bi.php", fields,
         done ? std::move(done) : [](const platform::HttpResponse&) {});
 }
 

@@ -3,10 +3,7 @@
 #include <string>
 
 #include "platform/http.h"
-
-namespace shell {
-class appbasis;
-}
+#include "state/root_state.h"
 
 namespace edition {
 
@@ -16,13 +13,18 @@ namespace edition {
 // Reports to the statistics service: one form POST each, on the primary server, never read.
 class Statistics {
   public:
-    explicit Statistics(shell::appbasis& root) : root_(root) {}
+    // The settings and stored values are read at each report: the device identifier comes later.
+    Statistics(platform::Http& http, const state::EditieInstellingen& inst,
+               const state::Opgeslagen& opgeslagen)
+        : http_(http), inst_(inst), opgeslagen_(opgeslagen) {}
     // A report of the given kind with the common fields and the extra ones.
     platform::RequestId send(const std::string& kind, const platform::FormFields& extra,
                              platform::HttpCallback done = {});
 
   private:
-    shell::appbasis& root_;
+    platform::Http& http_;
+    const state::EditieInstellingen& inst_;
+    const state::Opgeslagen& opgeslagen_;
 };
 
 }  // namespace edition

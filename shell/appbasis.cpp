@@ -201,7 +201,7 @@ void appbasis::placeDisplay() {
     menu_ = makeMenu_(*this, bovenbalk_);
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
-    statistieken_ = std::make_unique<edition::Statistics>(*this);
+    statistieken_ = std::make_unique<edition::Statistics>(device_.http(), inst_, opgeslagen_);
     scrollList_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     voorpagina_->onOpen = [this](int cat, int klik) { openArtikel(cat, klik); };
@@ -215,7 +215,7 @@ void appbasis::placeDisplay() {
                                                         scrolllijst_->child("categorie_mc"));
     lezer_ = std::make_unique<edition::EditionReader>(*this, editie_, indeling_, herstart_);
     banners_ = std::make_unique<news::Banners>(*this);
-    aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this);
+    aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this, library_, *root_, canvas_, *this);
     aanbieding_->beeldVoor = [this](int position) { return categorie_->opgeslagenAanbieding(position); };
     banners_->onAanbieding = [this](int tnr, int nr) { aanbieding_->BAklik(tnr, nr); };
 

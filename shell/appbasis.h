@@ -9,6 +9,7 @@
 
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
+#include "edition/full_screen_offer.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/gallery.h"
@@ -27,7 +28,6 @@
 #include "state/screen.h"
 
 namespace edition {
-class FullScreenOffer;
 class EditionReader;
 class Statistics;
 }  // namespace edition
@@ -54,6 +54,7 @@ struct Slide {
 // sequence and the helpers that all areas use.
 class appbasis : public state::NavigatieOps,
                  public state::LaderOps,
+                 public edition::FullScreenOfferHost,
                  public news::ArticleViewHost,
                  public news::GalleryHost,
                  public news::CategoryWindowHost {
@@ -177,10 +178,10 @@ class appbasis : public state::NavigatieOps,
     // The slide-up web panel: banner targets (screen 10) and share pages (screen 9).
     void adSMF(const std::string& url, int nr);
     void adterugF();
-    void advertentieBI(int nr);
+    void advertentieBI(int nr) override;
     // An advertisement's viewing time: it opens now / it closes now (the time is then `TimerAd`).
-    void adOpent();
-    void adSluit();
+    void adOpent() override;
+    void adSluit() override;
     void delenSMF(const std::string& url);
     void delenterugF();
     void fb_btnF() override;
