@@ -86,6 +86,7 @@ void appbasis::tearDown() {
     feeds_.reset();
     voorpagina_.reset();
     for (auto& m : modules_) m.reset();
+    panel_ = nullptr;
     artikel_.reset();
     categorie_.reset();
     gallery_.reset();

@@ -44,6 +44,8 @@ class voorpaginavlak;
 
 namespace shell {
 
+struct WebPanel;
+
 // How a module slides in and out: from the right edge (x 320) or from the bottom (y `schermhoog`).
 struct Slide {
     double seconds = 0.3;
@@ -312,6 +314,8 @@ class appbasis : public state::NavigatieOps,
     // Lives from a start to its tear-down: the root's own tween completions of one run.
     std::unique_ptr<stage::Lifetime> run_;
     std::array<std::unique_ptr<Module>, 5> modules_;
+    // The web panel in slot 0, as made by openPanel; slot 0 holds nothing else.
+    WebPanel* panel_ = nullptr;
     state::Scherm sluitenvorig_ = state::Scherm::voorpagina;
     state::Scherm delenvorigscherm_ = state::Scherm::voorpagina;
     std::string delenURL_;

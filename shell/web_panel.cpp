@@ -12,8 +12,8 @@ namespace shell {
 using state::Scherm;
 
 namespace {
-
 constexpr double kSlide = 0.3;
+}  // namespace
 
 // The panel made for one opening, kept in module slot 0; its back button and the back key both
 // run the closer of the screen it was opened for.
@@ -30,6 +30,8 @@ struct WebPanel : Module {
     std::function<void()> closer;
     stage::ScopedConnection back;
 };
+
+namespace {
 
 // Percent-encodes text for a URL query value: a title with "&" or "#" stays one value.
 std::string queryValue(const std::string& text) {
@@ -61,6 +63,7 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
     }
     delenvorigscherm_ = nav_.scherm;
     nav_.scherm = nieuwScherm;
+    panel_ = panel.get();
     modules_[0] = std::move(panel);
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut,
                         run_->guard([this, url, tapLockOff] {
@@ -77,13 +80,12 @@ void appbasis::closePanel(std::function<void()> daarna) {
     nav_.scherm = delenvorigscherm_;
     panelWebView_->loadHtml("");
     panelWebView_->detach();
-    if (!modules_[0]) {
+    if (!panel_) {
         if (daarna) daarna();
         return;
     }
-    // Slot 0 holds only web panels.
-    static_cast<WebPanel&>(*modules_[0]).back.disconnect();
-    auto node = modules_[0]->node();
+    panel_->back.disconnect();
+    auto node = panel_->node();
     stage().tweens().to(node, stage::Prop::Y, canvas_.schermhoog, kSlide, stage::Ease::QuadOut,
                         run_->guard([node, daarna] {
                             node->removeFromParent();
