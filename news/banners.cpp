@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "news/finger.h"
 #include "news/front_page.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
@@ -43,7 +42,7 @@ void Banners::luister(const stage::Node::Ptr& row) {
     row->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto r = weak.lock();
         if (!r || root_.nav().Alklik) return;
-        root_.scrollList().rijcheck().start(nullptr, r, news::fingerOnCanvas(root_).y);
+        root_.scrollList().rijcheck().start(nullptr, r, root_.scrollList().finger().y);
     });
     row->released().connect([this, weak](const stage::TouchEvent& e) {
         auto r = weak.lock();

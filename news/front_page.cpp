@@ -3,7 +3,6 @@
 #include "news/banners.h"
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
-#include "news/finger.h"
 #include "news/scroll_list.h"
 #include "news/slider.h"
 #include "shell/appbasis.h"

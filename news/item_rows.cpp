@@ -1,7 +1,6 @@
 #include "news/item_rows.h"
 
 #include "news/feed_convert.h"
-#include "news/finger.h"
 #include "news/picture_cache.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
@@ -39,7 +38,7 @@ void RowTaps::listen(const Row& row) {
     row.node->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto node = weak.lock();
         if (!node || root_.nav().Alklik) return;
-        root_.scrollList().rijcheck().start(node->child("flits"), node, fingerOnCanvas(root_).y);
+        root_.scrollList().rijcheck().start(node->child("flits"), node, root_.scrollList().finger().y);
     });
     const int cat = row.cat, klik = row.klik;
     row.node->released().connect([this, weak, cat, klik](const stage::TouchEvent&) {

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "news/finger.h"
-#include "shell/appbasis.h"
-
 namespace news {
 
 namespace {
@@ -14,17 +11,23 @@ constexpr const char* kPullText = "Trek omlaag om te verversen...";
 constexpr const char* kReleaseText = "laat los om te verversen...";
 }  // namespace
 
-ScrollList::ScrollList(shell::appbasis& root, stage::Node::Ptr list, stage::Node::Ptr indi)
-    : root_(root),
+ScrollList::ScrollList(stage::Stage& stage, Finger finger, const state::Canvas& canvas,
+                       state::NavigatieOps& nav, ScrollListHost& host, stage::Node::Ptr list,
+                       stage::Node::Ptr indi)
+    : stage_(stage),
+      finger_(finger),
+      canvas_(canvas),
+      nav_(nav),
+      host_(host),
       list_(std::move(list)),
       indi_(std::move(indi)),
       ververs_(list_->childAs<stage::TextField>("ververs_txt")),
       bijgewerkt_(list_->childAs<stage::TextField>("bijgewerkt_txt")),
       statisch_(list_->child("statisch_txt")),
-      stilcheck_(root.stage().scheduler(), 40),
-      keuscheck_(root.stage().scheduler(), 1),
-      eenklik_(root.stage().scheduler(), 700),
-      rijcheck_(root, [this] { return beweegt; }) {
+      stilcheck_(stage.scheduler(), 40),
+      keuscheck_(stage.scheduler(), 1),
+      eenklik_(stage.scheduler(), 700),
+      rijcheck_(stage, finger, nav, [this] { return beweegt_; }) {
     stilTick_ = stilcheck_.ticked().connect([this] { checkenF(); });
     keusTick_ = keuscheck_.ticked().connect([this] { interkiesF(); });
     stage::Access access = list_->access();
@@ -40,11 +43,7 @@ ScrollList::~ScrollList() {
 }
 
 double ScrollList::now() const {
-    return root_.stage().now();
-}
-
-stage::Point ScrollList::finger() {
-    return fingerOnCanvas(root_);
+    return stage_.now();
 }
 
 void ScrollList::toonBijgewerkt(std::string tijd) {
@@ -56,7 +55,7 @@ void ScrollList::arm() {
     if (armed_) return;
     armed_ = true;
     lastFrame_.reset();
-    frame_ = root_.stage().scheduler().onFrame([this] { verversFrame(); }, [this] { return wantsFrame(); });
+    frame_ = stage_.scheduler().onFrame([this] { verversFrame(); }, [this] { return wantsFrame(); });
     press_ = list_->pressed().connect([this](const auto&) { vastF(); });
 }
 
@@ -66,7 +65,7 @@ void ScrollList::disarm() {
     frame_.disconnect();
     press_.disconnect();
     // A tap that opens something detaches the list before the release reaches it.
-    if (stilcheck_.running() || keuscheck_.running() || houvast) endPress();
+    if (stilcheck_.running() || keuscheck_.running() || houvast_) endPress();
 }
 
 // Measured from the list's own top, where the first row lies: the pull-to-refresh texts above it
@@ -78,21 +77,21 @@ double ScrollList::extent() const {
 
 // A list shorter than the area below the top bar rests at the top, not lower.
 double ScrollList::bottomBound() const {
-    return std::min(root_.canvas().schermhoog - extent(), kRest);
+    return std::min(canvas_.schermhoog - extent(), kRest);
 }
 
 void ScrollList::showRange(const stage::Rect& r) {
-    if (houvast) return;  // a finger holds the list
+    if (houvast_) return;  // a finger holds the list
     const double y = list_->y();
     double target = y;
-    if (y + r.bottom() > root_.canvas().schermhoog) target = root_.canvas().schermhoog - r.bottom();
+    if (y + r.bottom() > canvas_.schermhoog) target = canvas_.schermhoog - r.bottom();
     if (target + r.y < kRest) target = kRest - r.y;
     // The bottom bound leaves the last rows below the screen; a reader must reach them too.
-    const double lowest = std::min(bottomBound(), root_.canvas().schermhoog - r.bottom());
+    const double lowest = std::min(bottomBound(), canvas_.schermhoog - r.bottom());
     target = std::clamp(target, std::min(lowest, kRest), kRest);
     if (target == y) return;
-    const bool gliding = beweegt;
-    root_.stage().tweens().stopAll(*list_);
+    const bool gliding = beweegt_;
+    stage_.tweens().stopAll(*list_);
     list_->setY(target);
     placeIndicator();
     if (gliding) indiUit();  // the glide's own end will not come
@@ -101,18 +100,18 @@ void ScrollList::showRange(const stage::Rect& r) {
 void ScrollList::indicatorHeight() {
     const double h = extent();
     if (h <= 0 || !indi_) return;
-    const double area = root_.canvas().schermhoog - kRest;
+    const double area = canvas_.schermhoog - kRest;
     indi_->setHeight(area / h * area);
 }
 
 void ScrollList::placeIndicator() {
     const double h = extent();
     if (h <= 0 || !indi_) return;
-    indi_->setY(kRest - (list_->y() - kRest) / h * (root_.canvas().schermhoog - kRest));
+    indi_->setY(kRest - (list_->y() - kRest) / h * (canvas_.schermhoog - kRest));
 }
 
 void ScrollList::fadeIndicator(double alpha) {
-    if (indi_) root_.stage().tweens().to(indi_, stage::Prop::Alpha, alpha, 0.5);
+    if (indi_) stage_.tweens().to(indi_, stage::Prop::Alpha, alpha, 0.5);
 }
 
 void ScrollList::showTexts(bool all, bool visible) {
@@ -123,71 +122,71 @@ void ScrollList::showTexts(bool all, bool visible) {
 
 void ScrollList::vastF() {
     indicatorHeight();
-    staatstil = "ja";
+    staatstil_ = "ja";
     showTexts(true, true);
 
     const auto f = finger();
-    startpos = prevY = f.y;
-    startX = f.x;
-    starttijd = now();
-    slB = lijstY = list_->y();
-    muis = vingerY = f.y;
+    startpos_ = prevY_ = f.y;
+    startX_ = f.x;
+    starttijd_ = now();
+    slB_ = lijstY_ = list_->y();
+    muis_ = vingerY_ = f.y;
 
-    root_.stage().tweens().stopAll(*list_);
+    stage_.tweens().stopAll(*list_);
     stilcheck_.reset();
     stilcheck_.start();
-    lift_ = root_.stage().touch().releasedAnywhere().connect([this](const auto&) { fingerUp(); });
+    lift_ = stage_.touch().releasedAnywhere().connect([this](const auto&) { fingerUp(); });
 
-    if (sliderPressed && sliderPressed()) {
-        houvast = false;
+    if (host_.sliderPressed()) {
+        houvast_ = false;
         keuscheck_.reset();
         keuscheck_.start();
     } else {
-        houvast = true;
+        houvast_ = true;
         fadeIndicator(1);
-        root_.setGebaar(state::Gebaar::lijst);
+        nav_.setGebaar(state::Gebaar::lijst);
     }
-    if (onMotionStart) onMotionStart();
+    host_.listMoving(true);
 }
 
 ScrollList::FrameInputs ScrollList::frameInputs() const {
-    return {list_->revision(),         list_->y(), list_->scaleX(), list_->scaleY(), list_->rotation(),
-            root_.canvas().schermhoog, ververswens};
+    return {list_->revision(), list_->y(),         list_->scaleX(), list_->scaleY(),
+            list_->rotation(), canvas_.schermhoog, ververswens_};
 }
 
 bool ScrollList::wantsFrame() const {
-    return houvast || !lastFrame_ || *lastFrame_ != frameInputs();
+    return houvast_ || !lastFrame_ || *lastFrame_ != frameInputs();
 }
 
 void ScrollList::verversFrame() {
     lastFrame_ = frameInputs();
-    if (houvast) {
+    if (houvast_) {
         if (!lift_.connected()) {
-            lift_ = root_.stage().touch().releasedAnywhere().connect([this](const auto&) { fingerUp(); });
+            lift_ = stage_.touch().releasedAnywhere().connect([this](const auto&) { fingerUp(); });
         }
         const double fy = finger().y;
         // Against the press position, not the previous frame.
-        if (fy > prevY) {
-            richting = "neer";
-        } else if (fy < prevY) {
-            richting = "op";
+        if (fy > prevY_) {
+            richting_ = "neer";
+        } else if (fy < prevY_) {
+            richting_ = "op";
         }
-        if (richting != vorigrichting) {
-            startpos = fy;
-            slB = list_->y();
-            starttijd = now();
+        if (richting_ != vorigrichting_) {
+            startpos_ = fy;
+            slB_ = list_->y();
+            starttijd_ = now();
         }
-        vorigrichting = richting;
+        vorigrichting_ = richting_;
 
-        double d = fy - muis;
-        const int zone = lijstY + d > kRest ? 1 : (lijstY + d < bottomBound() ? 2 : 3);
-        if (zone != sleepoptie) {
-            sleepoptie = zone;
-            muis = fy;
-            lijstY = list_->y();
+        double d = fy - muis_;
+        const int zone = lijstY_ + d > kRest ? 1 : (lijstY_ + d < bottomBound() ? 2 : 3);
+        if (zone != sleepoptie_) {
+            sleepoptie_ = zone;
+            muis_ = fy;
+            lijstY_ = list_->y();
             d = 0;
         }
-        list_->setY(lijstY + (zone == 3 ? d : d * kBeyondEnds));
+        list_->setY(lijstY_ + (zone == 3 ? d : d * kBeyondEnds));
     }
     placeIndicator();
     refreshText();
@@ -195,40 +194,40 @@ void ScrollList::verversFrame() {
 
 void ScrollList::refreshText() {
     const double y = list_->y();
-    if (y > kRefreshAt && ververswens == "nee") {
+    if (y > kRefreshAt && ververswens_ == "nee") {
         if (ververs_) ververs_->setText(kReleaseText);
-        ververswens = "ja";
-    } else if (y <= kRefreshAt && ververswens == "ja") {
+        ververswens_ = "ja";
+    } else if (y <= kRefreshAt && ververswens_ == "ja") {
         if (ververs_) ververs_->setText(kPullText);
-        ververswens = "nee";
+        ververswens_ = "nee";
     }
 }
 
 void ScrollList::checkenF() {
     const double fy = finger().y;
-    const double d = fy - vingerY;
-    staatstil = (-kStill < d && d < kStill) ? "ja" : "nee";
-    vingerY = fy;
+    const double d = fy - vingerY_;
+    staatstil_ = (-kStill < d && d < kStill) ? "ja" : "nee";
+    vingerY_ = fy;
 }
 
 void ScrollList::interkiesF() {
     const auto f = finger();
-    const double across = std::abs(f.x - startX);
-    const double along = std::abs(f.y - startpos);
+    const double across = std::abs(f.x - startX_);
+    const double along = std::abs(f.y - startpos_);
     if (across > along) {
-        root_.setGebaar(state::Gebaar::slider);
-        houvast = false;
+        nav_.setGebaar(state::Gebaar::slider);
+        houvast_ = false;
         keuscheck_.stop();
     } else if (along > across) {
-        houvast = true;
-        root_.setGebaar(state::Gebaar::lijst);
+        houvast_ = true;
+        nav_.setGebaar(state::Gebaar::lijst);
         fadeIndicator(1);
         keuscheck_.stop();
     }
 }
 
 void ScrollList::fingerUp() {
-    if (houvast) {
+    if (houvast_) {
         losF();
         return;
     }
@@ -240,7 +239,7 @@ void ScrollList::endPress() {
     stilcheck_.stop();
     keuscheck_.stop();
     lift_.disconnect();
-    houvast = false;
+    houvast_ = false;
     indiUit();
 }
 
@@ -250,42 +249,42 @@ void ScrollList::losF() {
     lift_.disconnect();
 
     const double fy = finger().y;
-    double distance = std::abs(fy - startpos);
-    if (richting == "op") distance = -distance;
-    const double t = now() - starttijd;
-    const double s = list_->y() - slB;
+    double distance = std::abs(fy - startpos_);
+    if (richting_ == "op") distance = -distance;
+    const double t = now() - starttijd_;
+    const double s = list_->y() - slB_;
     if (t < kFrameMs && std::abs(s) > kQuickTravel) {
-        staatstil = "nee";
+        staatstil_ = "nee";
         if (distance == 0) distance = s;
     }
     // Released in the very millisecond of the press or the turn: no speed to glide with.
-    if (t <= 0) staatstil = "ja";
+    if (t <= 0) staatstil_ = "ja";
     const double g = t > 0 ? distance * (kFrameMs / t) * 4 : 0;
 
-    if (ververswens == "ja") {
-        toonBijgewerkt(root_.getTime());
-        if (onRefresh) onRefresh();
+    if (ververswens_ == "ja") {
+        toonBijgewerkt(host_.getTime());
+        host_.verversnu();
     }
 
-    houvast = false;
-    auto& tweens = root_.stage().tweens();
-    if (sleepoptie == 1) {
+    houvast_ = false;
+    auto& tweens = stage_.tweens();
+    if (sleepoptie_ == 1) {
         tweens.to(list_, stage::Prop::Y, kRest, 0.5, stage::Ease::StrongOut, [this] { Tcompleet(); });
-    } else if (sleepoptie == 2) {
+    } else if (sleepoptie_ == 2) {
         tweens.to(list_, stage::Prop::Y, bottomBound(), 0.5, stage::Ease::StrongOut, [this] { Tcompleet(); });
-    } else if (staatstil == "nee") {
+    } else if (staatstil_ == "nee") {
         glide(g);
     } else {
         indiUit();
-        root_.setGebaar(state::Gebaar::los);
+        nav_.setGebaar(state::Gebaar::los);
         showTexts(true, false);
     }
 }
 
 void ScrollList::glide(double g) {
-    auto& tweens = root_.stage().tweens();
+    auto& tweens = stage_.tweens();
     const double y = list_->y();
-    beweegt = true;
+    beweegt_ = true;
     if (y + g > 0) {
         showTexts(true, false);
         tweens.to(list_, stage::Prop::Y, kOvershootTop, 0.5, stage::Ease::QuadOut, [this] { doeding(); });
@@ -299,16 +298,16 @@ void ScrollList::glide(double g) {
 
 void ScrollList::doeding() {
     showTexts(false, false);
-    root_.setGebaar(state::Gebaar::los);
-    root_.stage().tweens().to(list_, stage::Prop::Y, kRest, 0.5, stage::Ease::StrongInOut,
-                              leven_.guard([this] { Tcompleet(); }));
+    nav_.setGebaar(state::Gebaar::los);
+    stage_.tweens().to(list_, stage::Prop::Y, kRest, 0.5, stage::Ease::StrongInOut,
+                       leven_.guard([this] { Tcompleet(); }));
 }
 
 void ScrollList::doeding2() {
     showTexts(false, false);
-    root_.setGebaar(state::Gebaar::los);
-    root_.stage().tweens().to(list_, stage::Prop::Y, bottomBound(), 0.5, stage::Ease::StrongInOut,
-                              leven_.guard([this] { Tcompleet(); }));
+    nav_.setGebaar(state::Gebaar::los);
+    stage_.tweens().to(list_, stage::Prop::Y, bottomBound(), 0.5, stage::Ease::StrongInOut,
+                       leven_.guard([this] { Tcompleet(); }));
 }
 
 void ScrollList::Tcompleet() {
@@ -316,10 +315,10 @@ void ScrollList::Tcompleet() {
 }
 
 void ScrollList::indiUit() {
-    beweegt = false;
+    beweegt_ = false;
     fadeIndicator(0);
-    root_.setGebaar(state::Gebaar::los);
-    if (onMotionEnd) onMotionEnd();
+    nav_.setGebaar(state::Gebaar::los);
+    host_.listMoving(false);
 }
 
 }  // namespace news

@@ -5,18 +5,33 @@
 #include <optional>
 #include <string>
 
+#include "news/finger.h"
 #include "news/tap_check.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/signal.h"
+#include "stage/stage.h"
 #include "stage/text_field.h"
-
-namespace shell {
-class appbasis;
-}
+#include "state/navigation_ops.h"
+#include "state/root_state.h"
 
 namespace news {
+
+// What the list asks of the app around it.
+class ScrollListHost {
+  public:
+    [[nodiscard]] virtual std::string getTime() const = 0;
+    // The pull-to-refresh request; the time is already stamped.
+    virtual void verversnu() = 0;
+    // Whether the press began on the slider's pictures.
+    [[nodiscard]] virtual bool sliderPressed() const = 0;
+    // The list starts and stops moving: the slider hides its timing bar and caches its pictures.
+    virtual void listMoving(bool moving) = 0;
+
+  protected:
+    ~ScrollListHost() = default;
+};
 
 // The vertically scrolling list below the top bar: follows the finger, glides on after a flick with
 // an overshoot at its ends, shows the scroll indicator and asks for a refresh when pulled down far
@@ -25,7 +40,8 @@ namespace news {
 class ScrollList {
   public:
     // list: `scrolllijst`, with `ververs_txt`, `bijgewerkt_txt`, `statisch_txt` and `opvulling`.
-    ScrollList(shell::appbasis& root, stage::Node::Ptr list, stage::Node::Ptr indi);
+    ScrollList(stage::Stage& stage, Finger finger, const state::Canvas& canvas, state::NavigatieOps& nav,
+               ScrollListHost& host, stage::Node::Ptr list, stage::Node::Ptr indi);
     ~ScrollList();
     ScrollList(const ScrollList&) = delete;
     ScrollList& operator=(const ScrollList&) = delete;
@@ -71,31 +87,17 @@ class ScrollList {
     // The tap check of rows on the list.
     [[nodiscard]] TapCheck& rijcheck() { return rijcheck_; }
     [[nodiscard]] stage::Node& lijst() { return *list_; }
+    // The finger in canvas units.
+    [[nodiscard]] stage::Point finger() const { return finger_.onCanvas(); }
 
-    // Drag state.
-    bool houvast = false;
-    double muis = 0;
-    double lijstY = 0;
-    int sleepoptie = 3;  // 1 pulled past the top, 2 pushed past the bottom, 3 within bounds
-    double startpos = 0;
-    double starttijd = 0;
-    double slB = 0;
-    double startX = 0;
-    double prevY = 0;
-    std::string richting = "neer";
-    std::string vorigrichting = "neer";
-    std::string staatstil = "ja";
-    double vingerY = 0;
-    std::string ververswens = "nee";
-    bool beweegt = false;
-
-    // The pull-to-refresh request; the time is already stamped.
-    std::function<void()> onRefresh;
-    // Whether the press began on the slider's pictures.
-    std::function<bool()> sliderPressed;
-    // The list starts and stops moving: the slider hides its timing bar and caches its pictures.
-    std::function<void()> onMotionStart;
-    std::function<void()> onMotionEnd;
+    // A finger holds the list.
+    [[nodiscard]] bool houvast() const { return houvast_; }
+    // "ja" while pulled down far enough to refresh on release.
+    [[nodiscard]] const std::string& ververswens() const { return ververswens_; }
+    // The list glides after a flick.
+    [[nodiscard]] bool beweegt() const { return beweegt_; }
+    // The list rests again: a glide an opening cut short is over.
+    void rest() { beweegt_ = false; }
 
     // The time of the last pull reload (of the start, before any), shown above the list.
     void toonBijgewerkt(std::string tijd);
@@ -119,10 +121,29 @@ class ScrollList {
     void refreshText();
     void fadeIndicator(double alpha);
     void showTexts(bool all, bool visible);
-    [[nodiscard]] stage::Point finger();
     [[nodiscard]] double now() const;
 
-    shell::appbasis& root_;
+    stage::Stage& stage_;
+    Finger finger_;
+    const state::Canvas& canvas_;
+    state::NavigatieOps& nav_;
+    ScrollListHost& host_;
+    // Drag state.
+    bool houvast_ = false;
+    double muis_ = 0;
+    double lijstY_ = 0;
+    int sleepoptie_ = 3;  // 1 pulled past the top, 2 pushed past the bottom, 3 within bounds
+    double startpos_ = 0;
+    double starttijd_ = 0;
+    double slB_ = 0;
+    double startX_ = 0;
+    double prevY_ = 0;
+    std::string richting_ = "neer";
+    std::string vorigrichting_ = "neer";
+    std::string staatstil_ = "ja";
+    double vingerY_ = 0;
+    std::string ververswens_ = "nee";
+    bool beweegt_ = false;
     stage::Node::Ptr list_;
     stage::Node::Ptr indi_;
     stage::TextField::Ptr ververs_;

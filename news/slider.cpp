@@ -1,9 +1,9 @@
 #include "news/slider.h"
 
 #include "news/banners.h"
-#include "news/finger.h"
 #include "news/front_page.h"
 #include "news/picture_cache.h"
+#include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
@@ -147,14 +147,14 @@ void Slider::picvast() {
     starttimer = root_.stage().now();
     if (pauzeStatus_ == SliderStand::pauze) timing_->pause();
     picsX = pics_->x();
-    muis = fingerOnCanvas(root_).x;
+    muis = root_.scrollList().finger().x;
     lift_ = root_.stage().touch().releasedAnywhere().connect([this](const stage::TouchEvent&) { piclos(); });
     frame_ = root_.stage().scheduler().onFrame([this] { follow(); });
 }
 
 void Slider::follow() {
     if (root_.nav().interkeus == state::Gebaar::lijst) return;
-    const double d = fingerOnCanvas(root_).x - muis;
+    const double d = root_.scrollList().finger().x - muis;
     const double x = picsX + d;
     const bool beyond = x < kWidth - qpics * kWidth || x > 0;
     pics_->setX(beyond ? picsX + d * kBeyondEnds : x);

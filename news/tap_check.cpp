@@ -2,27 +2,25 @@
 
 #include <utility>
 
-#include "news/finger.h"
-#include "shell/appbasis.h"
-
 namespace news {
 
-TapCheck::TapCheck(shell::appbasis& root, std::function<bool()> listMoving)
-    : root_(root), listMoving_(std::move(listMoving)) {}
+TapCheck::TapCheck(stage::Stage& stage, Finger finger, const state::NavigatieOps& nav,
+                   std::function<bool()> listMoving)
+    : stage_(stage), finger_(finger), nav_(nav), listMoving_(std::move(listMoving)) {}
 
 bool TapCheck::start(stage::Node::Ptr highlight, stage::Node::Ptr row, double fingerY) {
-    if ((listMoving_ && listMoving_()) || root_.nav().Alklik) return false;
+    if ((listMoving_ && listMoving_()) || nav_.nav().Alklik) return false;
     stop();
-    lijstobject = std::move(highlight);
+    lijstobject_ = std::move(highlight);
     row_ = std::move(row);
     if (row_) row_->setCacheAsBitmap(false);
-    if (lijstobject) lijstobject->setVisible(true);
-    vingerstart = fingerY;
-    sleep = "nee";
+    if (lijstobject_) lijstobject_->setVisible(true);
+    vingerstart_ = fingerY;
+    sleep_ = "nee";
     taken_ = true;
     running_ = true;
-    frame_ = root_.stage().scheduler().onFrame([this] { controleF(); });
-    lifted_ = root_.stage().touch().releasedAnywhere().connect([this](const auto&) { fingerLifted(); });
+    frame_ = stage_.scheduler().onFrame([this] { controleF(); });
+    lifted_ = stage_.touch().releasedAnywhere().connect([this](const auto&) { fingerLifted(); });
     return true;
 }
 
@@ -35,29 +33,29 @@ void TapCheck::stop() {
 
 void TapCheck::controleF() {
     if (!running_) return;
-    const double d = fingerOnCanvas(root_).y - vingerstart;
+    const double d = finger_.onCanvas().y - vingerstart_;
     if (-kBand < d && d < kBand) {
-        sleep = "nee";
+        sleep_ = "nee";
         return;
     }
     endPress();
-    sleep = "ja";
+    sleep_ = "ja";
     frame_.disconnect();
     running_ = false;
 }
 
 bool TapCheck::isTap(const stage::Node& row) const {
-    return taken_ && row_.get() == &row && sleep == "nee" && !root_.nav().Alklik;
+    return taken_ && row_.get() == &row && sleep_ == "nee" && !nav_.nav().Alklik;
 }
 
 void TapCheck::endPress() {
-    if (lijstobject) lijstobject->setVisible(false);
+    if (lijstobject_) lijstobject_->setVisible(false);
     if (row_) row_->setCacheAsBitmap(true);
 }
 
 // A release that opened nothing (off the row, or not handled) must not leave the highlight on.
 void TapCheck::fingerLifted() {
-    const bool opened = root_.nav().Alklik;
+    const bool opened = nav_.nav().Alklik;
     stop();
     if (!opened) endPress();
     row_.reset();

@@ -3,12 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "news/finger.h"
 #include "stage/node.h"
 #include "stage/signal.h"
-
-namespace shell {
-class appbasis;
-}
+#include "stage/stage.h"
+#include "state/navigation_ops.h"
 
 namespace news {
 
@@ -16,8 +15,10 @@ namespace news {
 // within 10 units of where it went down.
 class TapCheck {
   public:
-    // listMoving: whether the list glides; a press then only stops the glide.
-    TapCheck(shell::appbasis& root, std::function<bool()> listMoving);
+    // listMoving: whether the list glides; a press then only stops the glide. `nav` tells whether
+    // a tap is being handled.
+    TapCheck(stage::Stage& stage, Finger finger, const state::NavigatieOps& nav,
+             std::function<bool()> listMoving);
     TapCheck(const TapCheck&) = delete;
     TapCheck& operator=(const TapCheck&) = delete;
 
@@ -32,17 +33,20 @@ class TapCheck {
     // For the row's release: this row's press is still a tap and no tap is being handled.
     [[nodiscard]] bool isTap(const stage::Node& row) const;
     [[nodiscard]] bool running() const { return running_; }
-
-    std::string sleep = "nee";
-    double vingerstart = 0;
-    stage::Node::Ptr lijstobject;  // the pressed row's highlight
+    // "ja" once the finger left the band: the press became a drag.
+    [[nodiscard]] const std::string& sleep() const { return sleep_; }
 
   private:
     void endPress();
     void fingerLifted();
 
-    shell::appbasis& root_;
+    stage::Stage& stage_;
+    Finger finger_;
+    const state::NavigatieOps& nav_;
     std::function<bool()> listMoving_;
+    std::string sleep_ = "nee";
+    double vingerstart_ = 0;
+    stage::Node::Ptr lijstobject_;  // the pressed row's highlight
     stage::Node::Ptr row_;
     bool running_ = false;
     bool taken_ = false;  // the current press started the check

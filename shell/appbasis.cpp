@@ -203,13 +203,10 @@ void appbasis::placeDisplay() {
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
     statistieken_ = std::make_unique<edition::Statistics>(device_.http(), inst_, opgeslagen_);
-    scrollList_ = std::make_unique<news::ScrollList>(*this, scrolllijst_, indi_);
+    scrollList_ = std::make_unique<news::ScrollList>(stage(), news::Finger(*root_, stage().touch()), canvas_,
+                                                     *this, *this, scrolllijst_, indi_);
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     voorpagina_->onOpen = [this](int cat, int klik) { openArtikel(cat, klik); };
-    scrollList_->sliderPressed = [this] { return voorpagina_->slider().picsleep(); };
-    scrollList_->onRefresh = [this] { verversnu(); };
-    scrollList_->onMotionStart = [this] { voorpagina_->slider().listMoving(true); };
-    scrollList_->onMotionEnd = [this] { voorpagina_->slider().listMoving(false); };
     voorpagina_->onShown = [this] { toonArtikel(Scherm::artikelVoorpagina); };
     categorie_ = std::make_unique<news::CategoryWindow>(device_, library_, *this, *this, *this, *this,
                                                         scrolllijst_->child("catkeus_mc"),
@@ -238,6 +235,14 @@ void appbasis::vulLijst(std::size_t n, news::itemlijst items) {
     if (n != news::kSliderList) return;
     galerij_.GVsliderpics = galerij_.Gsliderpics;
     galerij_.GVslidertitels = galerij_.Gslidertitels;
+}
+
+bool appbasis::sliderPressed() const {
+    return voorpagina_ && voorpagina_->slider().picsleep();
+}
+
+void appbasis::listMoving(bool moving) {
+    if (voorpagina_) voorpagina_->slider().listMoving(moving);
 }
 
 void appbasis::logoUit() {

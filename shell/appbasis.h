@@ -14,6 +14,7 @@
 #include "news/category_window.h"
 #include "news/gallery.h"
 #include "news/news_item.h"
+#include "news/scroll_list.h"
 #include "platform/device.h"
 #include "platform/settings_file.h"
 #include "shell/menu.h"
@@ -59,7 +60,8 @@ class appbasis : public state::NavigatieOps,
                  public edition::FullScreenOfferHost,
                  public news::ArticleViewHost,
                  public news::GalleryHost,
-                 public news::CategoryWindowHost {
+                 public news::CategoryWindowHost,
+                 public news::ScrollListHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
              MenuFactory makeMenu);
@@ -83,7 +85,7 @@ class appbasis : public state::NavigatieOps,
     // Date helpers on the device's local calendar.
     int weeknummerF(const platform::LocalDateTime& date);
     [[nodiscard]] static platform::LocalDateTime maandagd(const platform::LocalDateTime& date);
-    [[nodiscard]] std::string getTime() const;
+    [[nodiscard]] std::string getTime() const override;
     [[nodiscard]] std::string GUID();
 
     // The root's state, each part with one writer: the edition settings (the root, at start), the
@@ -138,6 +140,9 @@ class appbasis : public state::NavigatieOps,
 
     // Opens item n of the slider list in the article view.
     void vanuitSlider(int n);
+    // The slider beside the list: a press on its pictures, and the list moving.
+    [[nodiscard]] bool sliderPressed() const override;
+    void listMoving(bool moving) override;
 
     // Front-page geometry.
     static constexpr double Nhoog = 67.9999999932;
@@ -167,7 +172,7 @@ class appbasis : public state::NavigatieOps,
     bool checkververs(bool voorpaginaOok);
     void activateListener();
     void deactivateListener();
-    void verversnu();
+    void verversnu() override;
     void vschermF();
     // Slides the statement of the day out and back to the front page.
     void terugvanstellingF();

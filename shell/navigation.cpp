@@ -230,7 +230,7 @@ void appbasis::naArtikel(const char* pane) {
     berichtvlak_->setCacheAsBitmap(false);
     scrollList_->arm();
     nav_.voorpaginaKnop = true;
-    scrollList_->beweegt = false;
+    scrollList_->rest();
 }
 
 void appbasis::tekstweg() {
@@ -254,7 +254,7 @@ void appbasis::categorieweg() {
     scrollList_->indicatorHeight();
     indi_->setAlpha(0);
     scrollList_->arm();
-    scrollList_->beweegt = false;
+    scrollList_->rest();
     nav_.Alklik = false;
 }
 

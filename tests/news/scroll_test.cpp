@@ -20,6 +20,19 @@ stage::Node::Ptr block(const std::string& name, double w, double h) {
     return s;
 }
 
+// What the list tells the app around it, counted; the clock is the app's, and the slider's
+// pictures are pressed when the test says so.
+struct CountingHost : news::ScrollListHost {
+    explicit CountingHost(const shell::appbasis& app) : app(app) {}
+    [[nodiscard]] std::string getTime() const override { return app.getTime(); }
+    void verversnu() override { ++refreshes; }
+    [[nodiscard]] bool sliderPressed() const override { return onSlider; }
+    void listMoving(bool moving) override { ++(moving ? motionStarts : motionEnds); }
+    const shell::appbasis& app;
+    bool onSlider = false;
+    int refreshes = 0, motionStarts = 0, motionEnds = 0;
+};
+
 // A list of a known height on a 480 x 800 phone (1.5 pixels per unit), with a row at y 300.
 struct ListRig {
     explicit ListRig(double contentHeight = 2000) : app(*rig.app), sched(app.stage().scheduler()) {
@@ -52,10 +65,8 @@ struct ListRig {
         app.root().addChild(list);
         app.root().addChild(indi);
 
-        scroll = std::make_unique<ScrollList>(app, list, indi);
-        scroll->onRefresh = [this] { ++refreshes; };
-        scroll->onMotionStart = [this] { ++motionStarts; };
-        scroll->onMotionEnd = [this] { ++motionEnds; };
+        scroll = std::make_unique<ScrollList>(app.stage(), news::Finger(app.root(), app.stage().touch()),
+                                              app.canvas(), app, host, list, indi);
         scroll->arm();
     }
 
@@ -99,8 +110,11 @@ struct ListRig {
     shell::appbasis& app;
     stage::Scheduler& sched;
     stage::Node::Ptr list, row, flits, indi;
+    CountingHost host{app};
     std::unique_ptr<ScrollList> scroll;
-    int refreshes = 0, motionStarts = 0, motionEnds = 0;
+    int& refreshes = host.refreshes;
+    int& motionStarts = host.motionStarts;
+    int& motionEnds = host.motionEnds;
     double fx = 0, fy = 0;
 };
 
@@ -123,7 +137,7 @@ TEST(ScrollList, PullDownFarEnoughRefreshesOnRelease) {
         r.drag(c.pull / 0.3 * steps / (steps - 1), steps);
         EXPECT_NEAR(r.y(), kRest + c.pull, 1e-6);
         EXPECT_EQ(r.text("ververs_txt").text(), c.text);
-        EXPECT_EQ(r.scroll->ververswens, c.refresh ? "ja" : "nee");
+        EXPECT_EQ(r.scroll->ververswens(), c.refresh ? "ja" : "nee");
 
         r.release();
         EXPECT_EQ(r.refreshes, c.refresh ? 1 : 0);
@@ -132,7 +146,7 @@ TEST(ScrollList, PullDownFarEnoughRefreshesOnRelease) {
         r.wait(kSettle);
         EXPECT_NEAR(r.y(), kRest, 1e-9);
         EXPECT_EQ(r.text("ververs_txt").text(), "Trek omlaag om te verversen...");
-        EXPECT_EQ(r.scroll->ververswens, "nee");
+        EXPECT_EQ(r.scroll->ververswens(), "nee");
         EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
     }
@@ -232,11 +246,11 @@ TEST(ScrollList, FlickGlidesByTheMeasuredSpeedUnlessTheFingerCameToRest) {
         const double atRelease = r.y();
         const double t = r.sched.now() - pressedAt;
         r.release();
-        EXPECT_EQ(r.scroll->beweegt, c.glides);
+        EXPECT_EQ(r.scroll->beweegt(), c.glides);
         r.wait(1020);
         const double g = (r.fy - 250) * (66.66666666666 / t) * 4;
         EXPECT_NEAR(r.y(), c.glides ? atRelease + g : atRelease, 1e-6);
-        EXPECT_FALSE(r.scroll->beweegt);
+        EXPECT_FALSE(r.scroll->beweegt());
         EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
     }
@@ -260,7 +274,7 @@ TEST(ScrollList, GlideNearAnEndOvershootsAndSettles) {
         r.press(160, 250);
         r.drag(c.dy, 8);
         r.release();
-        EXPECT_TRUE(r.scroll->beweegt);
+        EXPECT_TRUE(r.scroll->beweegt());
         EXPECT_EQ(r.text("statisch_txt").visible(), !c.top);
         r.wait(kSettle);
         EXPECT_NEAR(r.y(), end + c.overshoot, 0.01);
@@ -268,7 +282,7 @@ TEST(ScrollList, GlideNearAnEndOvershootsAndSettles) {
         EXPECT_FALSE(r.text("bijgewerkt_txt").visible());
         r.wait(kSettle);
         EXPECT_NEAR(r.y(), end, 1e-9);
-        EXPECT_FALSE(r.scroll->beweegt);
+        EXPECT_FALSE(r.scroll->beweegt());
         EXPECT_EQ(r.motionEnds, 1);
     }
 }
@@ -285,9 +299,9 @@ TEST(ScrollList, PressStopsAGlideWhereItIsAndIsNoTap) {
     EXPECT_FALSE(r.scroll->rijcheck().start(r.flits, r.row, r.fy));
     r.wait(500);
     EXPECT_NEAR(r.y(), stopped, 1e-9);
-    EXPECT_TRUE(r.scroll->beweegt);
+    EXPECT_TRUE(r.scroll->beweegt());
     r.release();
-    EXPECT_FALSE(r.scroll->beweegt);
+    EXPECT_FALSE(r.scroll->beweegt());
 }
 
 TEST(ScrollList, ReleaseInTheMillisecondOfATurnDoesNotGlide) {
@@ -308,7 +322,7 @@ TEST(ScrollList, ReleaseInTheMillisecondOfATurnDoesNotGlide) {
     r.wait(1020);
     EXPECT_TRUE(std::isfinite(r.y()));
     EXPECT_NEAR(r.y(), atRelease, 1e-9);
-    EXPECT_FALSE(r.scroll->beweegt);
+    EXPECT_FALSE(r.scroll->beweegt());
     EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
 }
 
@@ -322,7 +336,7 @@ TEST(ScrollList, OnTheSliderTheFirstClearDirectionTakesTheFinger) {
          {Case{12, 5, state::Gebaar::slider, false}, Case{5, 12, state::Gebaar::lijst, true}}) {
         SCOPED_TRACE(state::naam(c.owner));
         ListRig r;
-        r.scroll->sliderPressed = [] { return true; };
+        r.host.onSlider = true;
         r.list->setY(-400);
         r.press(160, 150);
         EXPECT_EQ(r.motionStarts, 1);
@@ -340,11 +354,11 @@ TEST(ScrollList, OnTheSliderTheFirstClearDirectionTakesTheFinger) {
 
 TEST(ScrollList, UndecidedSliderPressLiftedEndsTheChecks) {
     ListRig r;
-    r.scroll->sliderPressed = [] { return true; };
+    r.host.onSlider = true;
     r.press(160, 150);
     r.wait(20);
     r.release();
-    EXPECT_FALSE(r.scroll->houvast);
+    EXPECT_FALSE(r.scroll->houvast());
     const double y = r.y();
     r.moveTo(160, 300);
     r.wait(100);
@@ -382,7 +396,7 @@ TEST(TapCheck, APressThatMovesTenUnitsIsNoTap) {
         EXPECT_TRUE(r.flits->visible());
         EXPECT_FALSE(r.row->cacheAsBitmap());
         r.drag(c.dy, 4);
-        EXPECT_EQ(r.scroll->rijcheck().sleep, c.tap ? "nee" : "ja");
+        EXPECT_EQ(r.scroll->rijcheck().sleep(), c.tap ? "nee" : "ja");
         EXPECT_EQ(r.flits->visible(), c.tap);
         EXPECT_EQ(r.row->cacheAsBitmap(), !c.tap);
         r.release();
