@@ -121,7 +121,9 @@ void bovenbalk::stellingF() {
 }
 
 void bovenbalk::weerF() {
-    root_.openModule(1, std::make_unique<hetweer>(root_), state::Scherm::weer);
+    root_.openModule(
+        1, std::make_unique<hetweer>(root_.device(), root_.library(), root_.settings(), root_, root_, root_),
+        state::Scherm::weer);
 }
 
 void bovenbalk::adverterenstop() {

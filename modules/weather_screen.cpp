@@ -8,16 +8,22 @@
 
 namespace modules {
 
-hetweer::hetweer(shell::appbasis& root)
-    : weerURL(root.settings().get("radarfeedurl")), root_(root), node_(root.library().make("hetweer")) {
-    weerwidgett_ = std::make_unique<weerwidget>(root_, node_->child("weerwidgett"));
-    const double v = root_.canvas().verhouding;
-    webView2_ = root_.device().createWebView();
-    webView2_->setRect({0, 220 * v, 320 * v, (root_.canvas().schermhoog - 220) * v});
-    webView2_->setLoadComplete([this] { root_.stoplader(); });
-    radar2Url = "<iframe src=\"" + text::escapeHtml(root_.inst().radarUrl) +
+hetweer::hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
+                 state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host)
+    : weerURL(settings.get("radarfeedurl")),
+      device_(device),
+      nav_(nav),
+      lader_(lader),
+      host_(host),
+      node_(library.make("hetweer")) {
+    weerwidgett_ = std::make_unique<weerwidget>(device, library, settings, node_->child("weerwidgett"));
+    const double v = host_.canvas().verhouding;
+    webView2_ = device_.createWebView();
+    webView2_->setRect({0, 220 * v, 320 * v, (host_.canvas().schermhoog - 220) * v});
+    webView2_->setLoadComplete([this] { lader_.stoplader(); });
+    radar2Url = "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +
                 "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\"></iframe>";
-    const std::string home = root_.settings().get("buienradarhome");
+    const std::string home = settings.get("buienradarhome");
     radar3Url = "<br><br><P ALIGN=\"right\"><i><a href=\"" + text::escapeHtml(home) +
                 "\">Bron: www.buienradar.nl</a></i></P>";
     if (auto b = node_->find("widgetbalk.terug_btn")) {
@@ -26,13 +32,13 @@ hetweer::hetweer(shell::appbasis& root)
 }
 
 hetweer::~hetweer() {
-    if (request_) root_.device().http().cancel(*request_);
+    if (request_) device_.http().cancel(*request_);
     webView2_->detach();
 }
 
 void hetweer::StartWeer() {
     weerwidgett_->startwidget(320, 180, "Vevuzu", 5);
-    root_.endTap();
+    nav_.endTap();
     webView2_->attach();
     loadXmlFeedWEER();
 }
@@ -41,30 +47,30 @@ void hetweer::StopWeer() {
     webView2_->loadHtml("");
     webView2_->detach();
     if (request_) {
-        root_.device().http().cancel(*request_);
+        device_.http().cancel(*request_);
         request_.reset();
         nuladen = false;
     }
-    root_.stoplader();
+    lader_.stoplader();
 }
 
 void hetweer::terug(state::Scherm) {
     StopWeer();
-    root_.terugvanweerF();
-    root_.checkververs(true);
+    host_.terugvanweerF();
+    host_.checkververs(true);
 }
 
 void hetweer::terugnaar() {
     StopWeer();
-    root_.terugvanweerF();
+    host_.terugvanweerF();
 }
 
 void hetweer::loadXmlFeedWEER() {
     nuladen = true;
-    root_.plaatsLader(true);
-    root_.startlader();
+    lader_.plaatsLader(true);
+    lader_.startlader();
     // A feed that cannot be loaded leaves the view empty with the indicator on until the screen closes.
-    request_ = root_.device().http().get(weerURL, [this](const platform::HttpResponse& r) {
+    request_ = device_.http().get(weerURL, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (r.ok) processXMLWEER(r.body, r.contentType);
     });
@@ -79,7 +85,7 @@ void hetweer::processXMLWEER(const std::string& body, const std::string& content
     const std::string tijd = text::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());
     const std::string titel = text::escapeHtml(vandaag.child("titel").text().as_string());
     const std::string tekst = text::escapeHtml(vandaag.child("tekst").text().as_string());
-    const bool ios = root_.inst().platformBI == "ios";
+    const bool ios = host_.inst().platformBI == "ios";
     std::string page =
         ios ? "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
               "<style type=\"text/css\">body { margin: 10; }</style></head><body>"

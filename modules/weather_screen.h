@@ -5,17 +5,24 @@
 #include <string>
 
 #include "modules/weather_widget.h"
+#include "platform/device.h"
 #include "platform/http.h"
+#include "platform/settings_file.h"
 #include "platform/web_view.h"
-#include "shell/appbasis.h"
+#include "shell/module.h"
+#include "shell/module_host.h"
+#include "stage/library.h"
 #include "stage/signal.h"
+#include "state/loader_ops.h"
+#include "state/navigation_ops.h"
 
 namespace modules {
 
 // The weather screen: the five-day forecast and today's forecast text with the rain radar.
 class hetweer : public shell::Module {
   public:
-    explicit hetweer(shell::appbasis& root);
+    hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
+            state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host);
     ~hetweer() override;
 
     void StartWeer();
@@ -37,7 +44,10 @@ class hetweer : public shell::Module {
     bool nuladen = false;
 
   private:
-    shell::appbasis& root_;
+    platform::Device& device_;
+    state::NavigatieOps& nav_;
+    state::LaderOps& lader_;
+    shell::ModuleHost& host_;
     stage::Node::Ptr node_;
     std::unique_ptr<weerwidget> weerwidgett_;
     std::unique_ptr<platform::WebView> webView2_;

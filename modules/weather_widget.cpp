@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "shell/appbasis.h"
 #include "shell/dates.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
@@ -17,14 +16,19 @@ constexpr double kTurnedIn = 40;
 
 }  // namespace
 
-weerwidget::weerwidget(shell::appbasis& root, stage::Node::Ptr node)
-    : root_(root), node_(std::move(node)), aniTimer_(root.stage().scheduler(), 200) {
-    dagvanweek_ = shell::isoWeek(root_.device().localNow()).dagnummer - 1;
+weerwidget::weerwidget(platform::Device& device, stage::Library& library,
+                       const platform::SettingsFile& settings, stage::Node::Ptr node)
+    : device_(device),
+      library_(library),
+      settings_(settings),
+      node_(std::move(node)),
+      aniTimer_(device.stage().scheduler(), 200) {
+    dagvanweek_ = shell::isoWeek(device_.localNow()).dagnummer - 1;
     aniTimer_.ticked().connect([this] { aniTimerF(); });
 }
 
 weerwidget::~weerwidget() {
-    if (request_) root_.device().http().cancel(*request_);
+    if (request_) device_.http().cancel(*request_);
 }
 
 void weerwidget::startwidget(double doelbreed, double doelhoog, const std::string& plaats,
@@ -36,11 +40,10 @@ void weerwidget::startwidget(double doelbreed, double doelhoog, const std::strin
         a->setHeight(doelhoog);
     }
     dagen = std::clamp(dagenGevraagd, 3, 5);
-    weerURL = root_.settings().get("weatherapi") + "/free/v1/weather.ashx?q=" + plaats +
-              "&format=xml&num_of_days=" + std::to_string(dagen) +
-              "&key=" + root_.settings().get("weatherkey");
+    weerURL = settings_.get("weatherapi") + "/free/v1/weather.ashx?q=" + plaats +
+              "&format=xml&num_of_days=" + std::to_string(dagen) + "&key=" + settings_.get("weatherkey");
     // A request that fails leaves the bare background.
-    request_ = root_.device().http().get(weerURL, [this](const platform::HttpResponse& r) {
+    request_ = device_.http().get(weerURL, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (r.ok) processXML(r.body, r.contentType);
     });
@@ -49,7 +52,7 @@ void weerwidget::startwidget(double doelbreed, double doelhoog, const std::strin
 void weerwidget::processXML(const std::string& body, const std::string& contentType) {
     const WeatherReply reply = readWeather(body, dagen, dagvanweek_, contentType);
     if (!reply.error.empty()) {
-        auto msg = root_.library().make("errorbericht");
+        auto msg = library_.make("errorbericht");
         msg->setPos(10, 10);
         node_->addChild(msg);
         if (auto t = msg->childAs<stage::TextField>("error_txt")) {
@@ -65,7 +68,7 @@ void weerwidget::dagbalken(const std::vector<WeatherDay>& days) {
     auto strip = node_->child("balken_mc");
     if (!strip) return;
     for (std::size_t i = 0; i < days.size(); ++i) {
-        auto bar = root_.library().make("weerbalk");
+        auto bar = library_.make("weerbalk");
         bar->setAlpha(0);
         strip->addChild(bar);
         for (auto [field, text] :
@@ -80,7 +83,7 @@ void weerwidget::dagbalken(const std::vector<WeatherDay>& days) {
         bar->setRotationY(kTurnedIn);
         if (auto holder = bar->child("pic_mc")) {
             // Codes without a picture of their own show none.
-            if (auto img = root_.library().picture("pictures/p" + days[i].code + ".png")) {
+            if (auto img = library_.picture("pictures/p" + days[i].code + ".png")) {
                 auto pic = stage::Picture::make(*img, "beeld");
                 pic->setSmoothing(true);
                 holder->addChild(pic);
@@ -104,7 +107,7 @@ void weerwidget::aniTimerF() {
         return;
     }
     auto bar = balken_[bteller_];
-    auto& tweens = root_.stage().tweens();
+    auto& tweens = device_.stage().tweens();
     tweens.to(bar, stage::Prop::Alpha, 1, kReveal, stage::Ease::QuadOut);
     tweens.to(bar, stage::Prop::RotationY, 0, kReveal, stage::Ease::QuadOut, leven_.guard([this] {
         if (bvorig_ < balken_.size()) balken_[bvorig_++]->setRotationY(0);

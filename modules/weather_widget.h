@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "modules/weather_reply.h"
+#include "platform/device.h"
 #include "platform/http.h"
+#include "platform/settings_file.h"
+#include "stage/library.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
-
-namespace shell {
-class appbasis;
-}
 
 namespace modules {
 
 // The forecast strip: one bar per day that turns in after the other.
 class weerwidget {
   public:
-    weerwidget(shell::appbasis& root, stage::Node::Ptr node);
+    weerwidget(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
+               stage::Node::Ptr node);
     ~weerwidget();
     weerwidget(const weerwidget&) = delete;
     weerwidget& operator=(const weerwidget&) = delete;
@@ -36,7 +36,9 @@ class weerwidget {
     void dagbalken(const std::vector<WeatherDay>& days);
     void aniTimerF();
 
-    shell::appbasis& root_;
+    platform::Device& device_;
+    stage::Library& library_;
+    const platform::SettingsFile& settings_;
     stage::Node::Ptr node_;
     double doelbreed_ = 320, doelhoog_ = 180;
     int dagvanweek_ = 0;

@@ -19,6 +19,7 @@
 #include "platform/settings_file.h"
 #include "shell/menu.h"
 #include "shell/module.h"
+#include "shell/module_host.h"
 #include "stage/easing.h"
 #include "stage/library.h"
 #include "stage/text_field.h"
@@ -47,12 +48,6 @@ namespace shell {
 
 struct WebPanel;
 
-// How a module slides in and out: from the right edge (x 320) or from the bottom (y `schermhoog`).
-struct Slide {
-    double seconds = 0.3;
-    stage::Ease ease = stage::Ease::QuadOut;
-};
-
 // The root of the app: every screen, every setting and the shared state, with the start-up
 // sequence and the helpers that all areas use.
 class appbasis : public state::NavigatieOps,
@@ -61,7 +56,8 @@ class appbasis : public state::NavigatieOps,
                  public news::ArticleViewHost,
                  public news::GalleryHost,
                  public news::CategoryWindowHost,
-                 public news::ScrollListHost {
+                 public news::ScrollListHost,
+                 public ModuleHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
              MenuFactory makeMenu);
@@ -80,7 +76,7 @@ class appbasis : public state::NavigatieOps,
     void vplader(int n) override;
 
     // Remembers the tipster's name and e-mail address; empty arguments change nothing.
-    void tipgegevens(const std::string& naam, const std::string& email);
+    void tipgegevens(const std::string& naam, const std::string& email) override;
 
     // Date helpers on the device's local calendar.
     int weeknummerF(const platform::LocalDateTime& date);
@@ -98,7 +94,7 @@ class appbasis : public state::NavigatieOps,
     [[nodiscard]] const state::SurvivesRestart& herstart() const { return herstart_; }
     [[nodiscard]] const state::DezeStart& dezeStart() const { return dezeStart_; }
     [[nodiscard]] const state::Canvas& canvas() const override { return canvas_; }
-    [[nodiscard]] const state::Opgeslagen& opgeslagen() const { return opgeslagen_; }
+    [[nodiscard]] const state::Opgeslagen& opgeslagen() const override { return opgeslagen_; }
     [[nodiscard]] const state::StatistiekTijden& tijden() const { return tijden_; }
 
     // Item lists by list number: 0 the open category, 1..4 the front-page blocks, 5 the slider.
@@ -131,10 +127,10 @@ class appbasis : public state::NavigatieOps,
     // Puts `module` in `slot`, on top of everything at the right edge, makes `screen` the one in
     // front and slides it in; its `geopend` runs once it is in.
     Module& openModule(std::size_t slot, std::unique_ptr<Module> module, state::Scherm screen,
-                       Slide slide = {});
+                       Slide slide = {}) override;
     // Slides the module of `slot` out to the right and takes it off the display, then `daarna`.
     // The slot keeps it. Nothing happens when the slot is empty.
-    void closeModule(std::size_t slot, Slide slide = {}, std::function<void()> daarna = {});
+    void closeModule(std::size_t slot, Slide slide = {}, std::function<void()> daarna = {}) override;
     // The module whose screen is in front, if any.
     [[nodiscard]] Module* moduleInFront() const;
 
@@ -169,15 +165,15 @@ class appbasis : public state::NavigatieOps,
     void logoUit();
     // Lifecycle: staleness checks, the foreground and the reload a pull asks for.
     // True when it restarted the app (the caller's own step is then void).
-    bool checkververs(bool voorpaginaOok);
+    bool checkververs(bool voorpaginaOok) override;
     void activateListener();
     void deactivateListener();
     void verversnu() override;
     void vschermF();
     // Slides the statement of the day out and back to the front page.
-    void terugvanstellingF();
+    void terugvanstellingF() override;
     // Slides the weather screen out and back to the front page.
-    void terugvanweerF();
+    void terugvanweerF() override;
     void vschermWeg();
     // The cover over a front page being rebuilt.
     [[nodiscard]] bool vsb() const { return vvscherm_ != nullptr; }
@@ -194,7 +190,7 @@ class appbasis : public state::NavigatieOps,
     void fb_btnF() override;
     void twitter_btnF() override;
     void mail_btnF() override;
-    void meningMail2();
+    void meningMail2() override;
 
     // The system keys; true when the key was taken (its default action cancelled).
     bool handleKeyDown(platform::SystemKey key);
