@@ -32,21 +32,28 @@ std::string hoePagina(bool ios) {
 }
 }  // namespace
 
-SVDD::SVDD(shell::appbasis& root)
-    : root_(root), node_(root.library().make("SVDD")), tweetververs_(root.stage().scheduler(), kRefreshMs) {
+SVDD::SVDD(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
+           state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host)
+    : device_(device),
+      settings_(settings),
+      nav_(nav),
+      lader_(lader),
+      host_(host),
+      node_(library.make("SVDD")),
+      tweetververs_(device.stage().scheduler(), kRefreshMs) {
     if (auto t = node_->childAs<stage::TextField>("kop.stelling_txt")) {
-        t->setText(root_.editie().svdd);
+        t->setText(host_.editie().svdd);
         t->setBold(true);
     }
-    const double v = root_.canvas().verhouding, h = root_.canvas().schermhoog;
-    webViewT_ = root_.device().createWebView();
+    const double v = host_.canvas().verhouding, h = host_.canvas().schermhoog;
+    webViewT_ = device_.createWebView();
     webViewT_->setRect({0, 100 * v, 320 * v, (h - 140) * v});
-    webView_ = root_.device().createWebView();
+    webView_ = device_.createWebView();
     webView_->setRect({0, 40 * v, 320 * v, (h - 80) * v});
     if (auto a = node_->find("tweets.tweetachter")) a->setHeight(h - 106.67);
     if (auto o = node_->child("onderbalk")) o->setY(h - 40);
     if (auto a = node_->find("tweetbox.achter")) a->setHeight(h - 80);
-    hoestring = hoePagina(root_.inst().platformBI == "ios");
+    hoestring_ = hoePagina(host_.inst().platformBI == "ios");
 
     auto on = [this](const char* path, std::function<void()> fn) {
         knoppen_.push_back(stage::onRelease(*node_, path, std::move(fn)));
@@ -58,14 +65,14 @@ SVDD::SVDD(shell::appbasis& root)
     if (auto b = node_->find("widgetbalk.terug_btn")) {
         terug_ = b->released().connect([this](const stage::TouchEvent&) { nuterugF(); });
     }
-    webView_->setLoadComplete([this] { root_.stoplader(); });
+    webView_->setLoadComplete([this] { lader_.stoplader(); });
     webView_->setLocationChanged([this](const std::string& l) { getUpdate(l); });
     webViewT_->setLocationChanged([this](const std::string& l) { getUpdateT(l); });
     tweetververs_.ticked().connect([this] { loadXmlFeedTWI(); });
 }
 
 SVDD::~SVDD() {
-    for (auto id : requests_) root_.device().http().cancel(id);
+    for (auto id : requests_) device_.http().cancel(id);
 }
 
 bool SVDD::owns(state::Scherm s) const {
@@ -75,26 +82,26 @@ bool SVDD::owns(state::Scherm s) const {
 void SVDD::terug(state::Scherm s) {
     if (s == state::Scherm::stellingHoe) {
         hoeterug();
-    } else if (SWVactief == 1) {
+    } else if (SWVactief_ == 1) {
         moveBack();
     } else {
         stopStelling();
-        root_.terugvanstellingF();
-        root_.checkververs(true);
+        host_.terugvanstellingF();
+        host_.checkververs(true);
     }
 }
 
 std::string SVDD::intent() const {
-    return root_.settings().get("twitterintent");
+    return settings_.get("twitterintent");
 }
 
 std::string SVDD::feedUrl() const {
-    return root_.inst().savenurl + "twitterC2.php?url=" + hashtag + "%20since%3A" +
-           root_.editie().SVDDvandaag;
+    return host_.inst().savenurl + "twitterC2.php?url=" + hashtag_ + "%20since%3A" +
+           host_.editie().SVDDvandaag;
 }
 
 void SVDD::startStelling() {
-    root_.endTap();
+    nav_.endTap();
     tweetververs_.reset();
     tweetververs_.start();
     loadXmlFeedTWI();
@@ -103,7 +110,7 @@ void SVDD::startStelling() {
 
 void SVDD::stopStelling() {
     if (auto box = node_->child("tweetbox")) {
-        root_.stage().tweens().stopAll(*box);
+        device_.stage().tweens().stopAll(*box);
         box->setVisible(false);
         box->setX(-320);
     }
@@ -115,20 +122,20 @@ void SVDD::stopStelling() {
 }
 
 void SVDD::sluitLader() {
-    for (auto id : requests_) root_.device().http().cancel(id);
+    for (auto id : requests_) device_.http().cancel(id);
     requests_.clear();
-    root_.stoplader();
-    nuladen = false;
+    lader_.stoplader();
+    nuladen_ = false;
 }
 
 // Each reply that arrives redraws the wall, also when an earlier request is still under way.
 void SVDD::loadXmlFeedTWI() {
-    nuladen = true;
-    hashtag = root_.editie().hashtag;
-    root_.plaatsLader(true);
-    root_.startlader();
+    nuladen_ = true;
+    hashtag_ = host_.editie().hashtag;
+    lader_.plaatsLader(true);
+    lader_.startlader();
     const auto id = std::make_shared<platform::RequestId>();
-    *id = root_.device().http().get(feedUrl(), [this, id](const platform::HttpResponse& r) {
+    *id = device_.http().get(feedUrl(), [this, id](const platform::HttpResponse& r) {
         std::erase(requests_, *id);
         if (r.ok) processXMLTWI(r.body, r.contentType);
     });
@@ -136,15 +143,15 @@ void SVDD::loadXmlFeedTWI() {
 }
 
 void SVDD::processXMLTWI(const std::string& body, const std::string& contentType) {
-    nuladen = false;
+    nuladen_ = false;
     auto tweets = readTweets(body, AantalTweets, contentType);
-    const std::string own = "#<em>" + hashtag + "</em>";
+    const std::string own = "#<em>" + hashtag_ + "</em>";
     for (auto& t : tweets) t.text = state::replaceAll(t.text, own, "");
-    const bool ios = root_.inst().platformBI == "ios";
+    const bool ios = host_.inst().platformBI == "ios";
     const std::string reply = intent() + "/intent/tweet?in_reply_to=";
     const std::string page = buildWallPage(tweets, ios, [&](const Tweet& t) {
         const std::string link =
-            "<a href=\"" + text::escapeHtml(reply + t.id + "&hashtags=" + hashtag) + "\">Reageer</a>";
+            "<a href=\"" + text::escapeHtml(reply + t.id + "&hashtags=" + hashtag_) + "\">Reageer</a>";
         const std::string name = text::escapeHtml(t.name);
         if (ios)
             return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\"><i>" + name + "  -  </i>" +
@@ -153,7 +160,7 @@ void SVDD::processXMLTWI(const std::string& body, const std::string& contentType
                "</i></P><P STYLE=\"float:right; font-family:arial;\">" + link + "</P>";
     });
     webViewT_->loadHtml(page);
-    root_.stoplader();
+    lader_.stoplader();
 }
 
 void SVDD::stopOverhead() {
@@ -170,20 +177,20 @@ void SVDD::startOverhead() {
 
 void SVDD::tweetF() {
     stopOverhead();
-    SWVactief = 1;
+    SWVactief_ = 1;
     auto box = node_->child("tweetbox");
     box->setVisible(true);
     // Its own bar with its arrow lies over the statement's while it is open.
     node_->bringToFront(*box);
-    twitterUrl = intent() + "/intent/tweet?hashtags=" + hashtag;
-    root_.stage().tweens().tween(box, stage::Prop::X, stage::Ease::StrongOut, -320, 0, kBoxSlide,
-                                 leven_.guard([this] {
-                                     sluitLader();
-                                     root_.plaatsLader(true);
-                                     root_.startlader();
-                                     webView_->attach();
-                                     webView_->loadUrl(twitterUrl);
-                                 }));
+    twitterUrl_ = intent() + "/intent/tweet?hashtags=" + hashtag_;
+    device_.stage().tweens().tween(box, stage::Prop::X, stage::Ease::StrongOut, -320, 0, kBoxSlide,
+                                   leven_.guard([this] {
+                                       sluitLader();
+                                       lader_.plaatsLader(true);
+                                       lader_.startlader();
+                                       webView_->attach();
+                                       webView_->loadUrl(twitterUrl_);
+                                   }));
 }
 
 void SVDD::getUpdate(const std::string& location) {
@@ -212,9 +219,9 @@ void SVDD::sluitSWFbox() {
     webView_->loadHtml("");
     webView_->detach();
     auto box = node_->child("tweetbox");
-    root_.stage().tweens().to(box, stage::Prop::X, -320, kBoxSlide, stage::Ease::StrongOut,
-                              [box] { box->setVisible(false); });
-    SWVactief = 0;
+    device_.stage().tweens().to(box, stage::Prop::X, -320, kBoxSlide, stage::Ease::StrongOut,
+                                [box] { box->setVisible(false); });
+    SWVactief_ = 0;
 }
 
 void SVDD::moveBack() {
@@ -240,9 +247,9 @@ void SVDD::hoeF() {
     }
     auto box = node_->child("tweetbox");
     if (box->x() != -320) {
-        SWVactief = 0;
-        root_.stage().tweens().to(box, stage::Prop::X, -320, kBoxSlide, stage::Ease::StrongOut,
-                                  leven_.guard([this] { hoeverder(); }));
+        SWVactief_ = 0;
+        device_.stage().tweens().to(box, stage::Prop::X, -320, kBoxSlide, stage::Ease::StrongOut,
+                                    leven_.guard([this] { hoeverder(); }));
         return;
     }
     hoeverder();
@@ -250,14 +257,14 @@ void SVDD::hoeF() {
 
 // The refresh pauses while the how-to page shows, so a tick never replaces it by the wall.
 void SVDD::hoeverder() {
-    root_.setScherm(state::Scherm::stellingHoe);
+    nav_.setScherm(state::Scherm::stellingHoe);
     webViewT_->attach();
     if (auto box = node_->child("tweetbox")) box->setVisible(false);
-    webViewT_->loadHtml(hoestring);
+    webViewT_->loadHtml(hoestring_);
 }
 
 void SVDD::hoeterug() {
-    root_.setScherm(state::Scherm::stelling);
+    nav_.setScherm(state::Scherm::stelling);
     terug_.disconnect();
     if (auto b = node_->find("widgetbalk.terug_btn")) {
         terug_ = b->released().connect([this](const stage::TouchEvent&) { nuterugF(); });
@@ -269,7 +276,7 @@ void SVDD::hoeterug() {
 
 void SVDD::nuterugF() {
     stopStelling();
-    root_.terugvanstellingF();
+    host_.terugvanstellingF();
 }
 
 }  // namespace modules

@@ -5,13 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/http.h"
+#include "platform/settings_file.h"
 #include "platform/web_view.h"
-#include "shell/appbasis.h"
+#include "shell/module.h"
+#include "shell/module_host.h"
+#include "stage/library.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/signal.h"
+#include "state/loader_ops.h"
+#include "state/navigation_ops.h"
 
 namespace modules {
 
@@ -19,7 +25,8 @@ namespace modules {
 // minute; readers tweet and reply through Twitter's own pages.
 class SVDD : public shell::Module {
   public:
-    explicit SVDD(shell::appbasis& root);
+    SVDD(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
+         state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host);
     ~SVDD() override;
 
     void startStelling();
@@ -44,11 +51,8 @@ class SVDD : public shell::Module {
     [[nodiscard]] platform::WebView& tweetView() { return *webView_; }
     [[nodiscard]] std::string feedUrl() const;
 
-    std::string hashtag;
-    int SWVactief = 0;
-    bool nuladen = false;
-    std::string twitterUrl;
-    std::string hoestring;
+    // 1 while the tweet box is open over the wall.
+    [[nodiscard]] int SWVactief() const { return SWVactief_; }
     static constexpr std::size_t AantalTweets = 20;
 
   private:
@@ -59,7 +63,16 @@ class SVDD : public shell::Module {
     void toonGeplaatst();
     [[nodiscard]] std::string intent() const;
 
-    shell::appbasis& root_;
+    platform::Device& device_;
+    const platform::SettingsFile& settings_;
+    state::NavigatieOps& nav_;
+    state::LaderOps& lader_;
+    shell::ModuleHost& host_;
+    std::string hashtag_;
+    int SWVactief_ = 0;
+    bool nuladen_ = false;
+    std::string twitterUrl_;
+    std::string hoestring_;
     stage::Node::Ptr node_;
     std::unique_ptr<platform::WebView> webViewT_;
     std::unique_ptr<platform::WebView> webView_;

@@ -117,7 +117,9 @@ void bovenbalk::adverterennF() {
 }
 
 void bovenbalk::stellingF() {
-    root_.openModule(2, std::make_unique<SVDD>(root_), state::Scherm::stelling);
+    root_.openModule(
+        2, std::make_unique<SVDD>(root_.device(), root_.library(), root_.settings(), root_, root_, root_),
+        state::Scherm::stelling);
 }
 
 void bovenbalk::weerF() {

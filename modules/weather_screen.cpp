@@ -10,7 +10,7 @@ namespace modules {
 
 hetweer::hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
                  state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host)
-    : weerURL(settings.get("radarfeedurl")),
+    : weerURL_(settings.get("radarfeedurl")),
       device_(device),
       nav_(nav),
       lader_(lader),
@@ -21,11 +21,11 @@ hetweer::hetweer(platform::Device& device, stage::Library& library, const platfo
     webView2_ = device_.createWebView();
     webView2_->setRect({0, 220 * v, 320 * v, (host_.canvas().schermhoog - 220) * v});
     webView2_->setLoadComplete([this] { lader_.stoplader(); });
-    radar2Url = "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +
-                "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\"></iframe>";
+    radar2Url_ = "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +
+                 "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\"></iframe>";
     const std::string home = settings.get("buienradarhome");
-    radar3Url = "<br><br><P ALIGN=\"right\"><i><a href=\"" + text::escapeHtml(home) +
-                "\">Bron: www.buienradar.nl</a></i></P>";
+    radar3Url_ = "<br><br><P ALIGN=\"right\"><i><a href=\"" + text::escapeHtml(home) +
+                 "\">Bron: www.buienradar.nl</a></i></P>";
     if (auto b = node_->find("widgetbalk.terug_btn")) {
         terug_ = b->released().connect([this](const stage::TouchEvent&) { terugnaar(); });
     }
@@ -49,7 +49,7 @@ void hetweer::StopWeer() {
     if (request_) {
         device_.http().cancel(*request_);
         request_.reset();
-        nuladen = false;
+        nuladen_ = false;
     }
     lader_.stoplader();
 }
@@ -66,18 +66,18 @@ void hetweer::terugnaar() {
 }
 
 void hetweer::loadXmlFeedWEER() {
-    nuladen = true;
+    nuladen_ = true;
     lader_.plaatsLader(true);
     lader_.startlader();
     // A feed that cannot be loaded leaves the view empty with the indicator on until the screen closes.
-    request_ = device_.http().get(weerURL, [this](const platform::HttpResponse& r) {
+    request_ = device_.http().get(weerURL_, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (r.ok) processXMLWEER(r.body, r.contentType);
     });
 }
 
 void hetweer::processXMLWEER(const std::string& body, const std::string& contentType) {
-    nuladen = false;
+    nuladen_ = false;
     pugi::xml_document doc;
     platform::readXml(doc, body, contentType);
     const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");
@@ -95,7 +95,7 @@ void hetweer::processXMLWEER(const std::string& body, const std::string& content
             titel + "</B></P>";
     page += std::string("<P STYLE=\"font-family:arial;") + (ios ? "font-size: 14pt;" : "") + "\"><i>" + tijd +
             "</i><br><br>" + tekst + "</P>";
-    page += "<br><br><center>" + radar2Url + "</center>" + radar3Url + "</body>";
+    page += "<br><br><center>" + radar2Url_ + "</center>" + radar3Url_ + "</body>";
     webView2_->loadHtml(page);
 }
 

@@ -38,12 +38,11 @@ class hetweer : public shell::Module {
     [[nodiscard]] weerwidget& widget() { return *weerwidgett_; }
     [[nodiscard]] platform::WebView& view() { return *webView2_; }
 
-    std::string weerURL;
-    std::string radar2Url;
-    std::string radar3Url;
-    bool nuladen = false;
-
   private:
+    std::string weerURL_;
+    std::string radar2Url_;
+    std::string radar3Url_;
+    bool nuladen_ = false;
     platform::Device& device_;
     state::NavigatieOps& nav_;
     state::LaderOps& lader_;

@@ -39,18 +39,18 @@ void weerwidget::startwidget(double doelbreed, double doelhoog, const std::strin
         a->setWidth(doelbreed);
         a->setHeight(doelhoog);
     }
-    dagen = std::clamp(dagenGevraagd, 3, 5);
-    weerURL = settings_.get("weatherapi") + "/free/v1/weather.ashx?q=" + plaats +
-              "&format=xml&num_of_days=" + std::to_string(dagen) + "&key=" + settings_.get("weatherkey");
+    dagen_ = std::clamp(dagenGevraagd, 3, 5);
+    weerURL_ = settings_.get("weatherapi") + "/free/v1/weather.ashx?q=" + plaats +
+               "&format=xml&num_of_days=" + std::to_string(dagen_) + "&key=" + settings_.get("weatherkey");
     // A request that fails leaves the bare background.
-    request_ = device_.http().get(weerURL, [this](const platform::HttpResponse& r) {
+    request_ = device_.http().get(weerURL_, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (r.ok) processXML(r.body, r.contentType);
     });
 }
 
 void weerwidget::processXML(const std::string& body, const std::string& contentType) {
-    const WeatherReply reply = readWeather(body, dagen, dagvanweek_, contentType);
+    const WeatherReply reply = readWeather(body, dagen_, dagvanweek_, contentType);
     if (!reply.error.empty()) {
         auto msg = library_.make("errorbericht");
         msg->setPos(10, 10);
@@ -92,7 +92,7 @@ void weerwidget::dagbalken(const std::vector<WeatherDay>& days) {
         balken_.push_back(bar);
         richting_.push_back(days[i].windrichting);
     }
-    const double vakbreed = (static_cast<double>(dagen) - 1) * 70 + 60;
+    const double vakbreed = (static_cast<double>(dagen_) - 1) * 70 + 60;
     const double r = std::max(vakbreed / doelbreed_, kVakhoog / doelhoog_);
     strip->setScale(0.75 / r);
     strip->setX((doelbreed_ - strip->width()) / 2.2);

@@ -29,8 +29,6 @@ class weerwidget {
 
     [[nodiscard]] const std::vector<stage::Node::Ptr>& balken() const { return balken_; }
     [[nodiscard]] stage::Node& node() { return *node_; }
-    std::string weerURL;
-    int dagen = 5;
 
   private:
     void dagbalken(const std::vector<WeatherDay>& days);
@@ -40,6 +38,8 @@ class weerwidget {
     stage::Library& library_;
     const platform::SettingsFile& settings_;
     stage::Node::Ptr node_;
+    std::string weerURL_;
+    int dagen_ = 5;
     double doelbreed_ = 320, doelhoog_ = 180;
     int dagvanweek_ = 0;
     std::vector<stage::Node::Ptr> balken_;

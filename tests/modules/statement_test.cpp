@@ -86,14 +86,14 @@ TEST(Statement, TheWallIsRefreshedEveryMinute) {
 TEST(Statement, ATweetFromTheBoxShowsThePlacedNoticeAndTheBoxCloses) {
     StatementRig s;
     tapCentre(*s.rig.device, *s.svdd().node()->find("onderbalk.tweet_btn"));
-    EXPECT_EQ(s.svdd().SWVactief, 1);
+    EXPECT_EQ(s.svdd().SWVactief(), 1);
     EXPECT_FALSE(s.wall().attached());
     s.rig.device->advance(1100);
     ASSERT_TRUE(s.tweet().attached());
     EXPECT_EQ(s.tweet().location(), "http://127.0.0.1:8470/intent/tweet?hashtags=ZDVtest");
     s.tweet().navigate("http://127.0.0.1:8470/intent/tweet/complete");
     EXPECT_TRUE(s.svdd().node()->child("geplaatst")->visible());
-    EXPECT_EQ(s.svdd().SWVactief, 0);
+    EXPECT_EQ(s.svdd().SWVactief(), 0);
     EXPECT_FALSE(s.tweet().attached());
     EXPECT_FALSE(s.wall().attached());  // the notice stays in view
     tapCentre(*s.rig.device, *s.svdd().node()->find("geplaatst.doorgaan_btn"));
@@ -108,9 +108,9 @@ TEST(Statement, BackGoesThroughTwittersPagesThenClosesTheBoxThenLeaves) {
     s.tweet().navigate("http://127.0.0.1:8470/intent/login");
     s.rig.device->key(platform::SystemKey::Back);
     EXPECT_EQ(s.tweet().location(), "http://127.0.0.1:8470/intent/tweet?hashtags=ZDVtest");
-    EXPECT_EQ(s.svdd().SWVactief, 1);
+    EXPECT_EQ(s.svdd().SWVactief(), 1);
     s.rig.device->key(platform::SystemKey::Back);
-    EXPECT_EQ(s.svdd().SWVactief, 0);
+    EXPECT_EQ(s.svdd().SWVactief(), 0);
     s.rig.device->advance(1100);
     s.rig.device->key(platform::SystemKey::Back);
     EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);
@@ -136,10 +136,10 @@ TEST(Statement, TheTweetBoxsOwnBarIsOnTopAndItsArrowStepsBackThenClosesTheBox) {
 
     tapCentre(*s.rig.device, *arrow);
     EXPECT_EQ(s.tweet().location(), "http://127.0.0.1:8470/intent/tweet?hashtags=ZDVtest");
-    EXPECT_EQ(s.svdd().SWVactief, 1);
+    EXPECT_EQ(s.svdd().SWVactief(), 1);
     EXPECT_TRUE(s.tweet().attached());
     tapCentre(*s.rig.device, *arrow);
-    EXPECT_EQ(s.svdd().SWVactief, 0);
+    EXPECT_EQ(s.svdd().SWVactief(), 0);
     s.rig.device->advance(1100);
     EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::stelling);
     EXPECT_FALSE(s.svdd().node()->child("tweetbox")->visible());
