@@ -14,13 +14,16 @@ constexpr FormField kFields[] = {{125, 30, 50, platform::Capitalise::Sentences, 
                                  {278, 30, 50, platform::Capitalise::None, platform::Keyboard::Email}};
 }  // namespace
 
-adverterenWidget::adverterenWidget(shell::appbasis& root, std::function<void()> sluit)
-    : root_(root),
+adverterenWidget::adverterenWidget(platform::Device& device, stage::Library& library, state::LaderOps& lader,
+                                   shell::ModuleHost& host, std::function<void()> sluit)
+    : device_(device),
+      lader_(lader),
+      host_(host),
       sluit_(std::move(sluit)),
-      testenurl(root.inst().serverurl1),
-      node_(root.library().make("adverterenWidget")) {
+      testenurl_(host.inst().serverurl1),
+      node_(library.make("adverterenWidget")) {
     for (std::size_t i = 0; i < velden_.size(); ++i)
-        velden_[i] = makeFormField(root_.device(), root_.canvas().verhouding, kFields[i]);
+        velden_[i] = makeFormField(device_, host_.canvas().verhouding, kFields[i]);
     show("rood1", false);
     show("rood2", false);
     show("opsturen", false);
@@ -88,10 +91,10 @@ void adverterenWidget::naarstap2() {
 
 void adverterenWidget::ladenF(const std::string& aan) {
     if (aan == "aan") {
-        root_.plaatsLader(true);
-        root_.startlader();
+        lader_.plaatsLader(true);
+        lader_.startlader();
     } else {
-        root_.stoplader();
+        lader_.stoplader();
     }
 }
 
@@ -103,13 +106,13 @@ void adverterenWidget::opstuurstap() {
     ladenF("aan");
     setText("opsturen.tekst", "Bezig met verwerken...");
     show("opsturen", true);
-    root_.device().http().postForm(testenurl + "hier_adverteren.php",
-                                   {{"bnaam", velden_[kContact]->text()},
-                                    {"naam", velden_[kNaam]->text()},
-                                    {"tel", velden_[kTel]->text()},
-                                    {"email", velden_[kEmail]->text()},
-                                    {"uitgave", std::to_string(root_.inst().uitgaveBI)}},
-                                   [](const platform::HttpResponse&) {});
+    device_.http().postForm(testenurl_ + "hier_adverteren.php",
+                            {{"bnaam", velden_[kContact]->text()},
+                             {"naam", velden_[kNaam]->text()},
+                             {"tel", velden_[kTel]->text()},
+                             {"email", velden_[kEmail]->text()},
+                             {"uitgave", std::to_string(host_.inst().uitgaveBI)}},
+                            [](const platform::HttpResponse&) {});
     show("opsturen.ok_btn", true);
     ladenF("uit");
     setText("opsturen.tekst", "Bedankt, we zullen z.s.m. contact met u opnemen.");

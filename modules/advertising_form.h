@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/text_input.h"
-#include "shell/appbasis.h"
+#include "shell/module.h"
+#include "shell/module_host.h"
+#include "stage/library.h"
 #include "stage/node.h"
 #include "stage/signal.h"
+#include "state/loader_ops.h"
 
 namespace modules {
 
@@ -18,7 +22,8 @@ namespace modules {
 class adverterenWidget : public shell::Module {
   public:
     // `sluit` slides the form out and puts back the screen it covered.
-    adverterenWidget(shell::appbasis& root, std::function<void()> sluit);
+    adverterenWidget(platform::Device& device, stage::Library& library, state::LaderOps& lader,
+                     shell::ModuleHost& host, std::function<void()> sluit);
     ~adverterenWidget() override;
 
     void init();
@@ -40,9 +45,11 @@ class adverterenWidget : public shell::Module {
     void show(const char* path, bool visible);
     void setText(const char* path, const std::string& text);
 
-    shell::appbasis& root_;
+    platform::Device& device_;
+    state::LaderOps& lader_;
+    shell::ModuleHost& host_;
     std::function<void()> sluit_;
-    std::string testenurl;
+    std::string testenurl_;
     stage::Node::Ptr node_;
     std::array<std::unique_ptr<platform::TextInput>, 4> velden_;
     std::vector<stage::ScopedConnection> knoppen_;

@@ -35,7 +35,7 @@ void tipwidget::fotoklikF() {
 }
 
 void tipwidget::CameraRollTest() {
-    auto& picker = root_.device().picker();
+    auto& picker = device_.picker();
     if (!picker.available()) {
         geenPicker_ = true;
         setText("illu.tekst",
@@ -77,7 +77,7 @@ void tipwidget::imageSelected(const std::string& bytes) {
         }
     }
     illuB_ = false;
-    foto_ = root_.device().codec().decode(bytes);
+    foto_ = device_.codec().decode(bytes);
     if (!foto_ || !foto_->valid()) {
         foto_.reset();
         imageLoadFailed();

@@ -45,7 +45,7 @@ bool tipwidget::withPhoto() const {
 }
 
 void tipwidget::opsturenF() {
-    root_.setScherm(state::Scherm::tipBezig);
+    nav_.setScherm(state::Scherm::tipBezig);
     ladenF("aan");
     setText("opsturen.tekst", "Bezig met verwerken...");
     show("widgetbalk.terug_btn", false);
@@ -57,7 +57,8 @@ void tipwidget::opsturenF() {
 }
 
 void tipwidget::await(platform::RequestId id) {
-    lopend_.push_back({id, stage::Delay(root_.stage().scheduler(), kRequestLimitMs, [this] { mislukt(); })});
+    lopend_.push_back(
+        {id, stage::Delay(device_.stage().scheduler(), kRequestLimitMs, [this] { mislukt(); })});
 }
 
 void tipwidget::settled(platform::RequestId id) {
@@ -65,7 +66,7 @@ void tipwidget::settled(platform::RequestId id) {
 }
 
 void tipwidget::stopSending() {
-    auto& http = root_.device().http();
+    auto& http = device_.http();
     for (const auto& l : lopend_) http.cancel(l.id);
     lopend_.clear();
     uploadsOpen_ = 0;
@@ -75,7 +76,7 @@ void tipwidget::stopSending() {
 void tipwidget::mislukt() {
     stopSending();
     ladenF("uit");
-    root_.setScherm(state::Scherm::tipVersturen);
+    nav_.setScherm(state::Scherm::tipVersturen);
     setText("opsturen.tekst", kNotSent);
     show("widgetbalk.terug_btn", true);
     show("opsturen.opsturen_btn", true);
@@ -84,7 +85,7 @@ void tipwidget::mislukt() {
 void tipwidget::post(const std::string& url, const platform::FormFields& fields,
                      std::function<void(const platform::FormFields&)> next) {
     auto id = std::make_shared<platform::RequestId>(0);
-    *id = root_.device().http().postForm(url, fields, [this, id, next = std::move(next)](const auto& r) {
+    *id = device_.http().postForm(url, fields, [this, id, next = std::move(next)](const auto& r) {
         settled(*id);
         platform::FormFields variables;
         if (!taken(r, variables)) {
@@ -97,21 +98,21 @@ void tipwidget::post(const std::string& url, const platform::FormFields& fields,
 }
 
 void tipwidget::basisSafe() {
-    tcode_ = root_.device().random();
-    post(testenurl + "content_save.php",
+    tcode_ = device_.random();
+    post(testenurl_ + "content_save.php",
          {{"sendRequest", "illu_basis"},
           {"tcode", decimal(tcode_)},
           {"beschrijving", "Tip de redactie"},
           {"b_url", ""},
           {"gebruiker", "0"},
-          {"partner", std::to_string(root_.inst().partnerid)},
-          {"uitgave", std::to_string(root_.inst().uitgaveBI)}},
+          {"partner", std::to_string(host_.inst().partnerid)},
+          {"uitgave", std::to_string(host_.inst().uitgaveBI)}},
          [this](const platform::FormFields&) { krijgId(); });
 }
 
 // Without a number the pictures would have nowhere to go: that ends the sending as a failure.
 void tipwidget::krijgId() {
-    post(testenurl + "content_save.php",
+    post(testenurl_ + "content_save.php",
          {{"sendRequest", "illu_id"}, {"tcode", decimal(tcode_)}, {"gebruiker", "0"}},
          [this](const platform::FormFields& reply) {
              illu_id_ = number(variable(reply, "illu_id"));
@@ -125,11 +126,11 @@ void tipwidget::krijgId() {
 
 void tipwidget::illu_url() {
     const std::string n = std::to_string(illu_id_);
-    post(testenurl + "content_save.php",
+    post(testenurl_ + "content_save.php",
          {{"sendRequest", "illu_url"},
           {"illu_id", n},
-          {"smallpic", testenurl + "cnt/ill/img_" + n + "k_.jpg"},
-          {"largepic", testenurl + "cnt/ill/img_" + n + "g_.jpg"}},
+          {"smallpic", testenurl_ + "cnt/ill/img_" + n + "k_.jpg"},
+          {"largepic", testenurl_ + "cnt/ill/img_" + n + "g_.jpg"}},
          [this](const platform::FormFields&) { saveCroppedImage(); });
 }
 
@@ -146,21 +147,20 @@ void tipwidget::saveCroppedImage() {
 void tipwidget::upload(char size, const stage::Node& f, std::function<void()> next) {
     const auto mask = maskOf(f);
     const int w = static_cast<int>(mask.width), h = static_cast<int>(mask.height);
-    const std::string jpeg =
-        frameJpeg(root_.device().codec(), *foto_, frameFor(foto_->width, foto_->height, graden_, w, h), w, h,
-                  kJpegQuality);
+    const std::string jpeg = frameJpeg(
+        device_.codec(), *foto_, frameFor(foto_->width, foto_->height, graden_, w, h), w, h, kJpegQuality);
     auto id = std::make_shared<platform::RequestId>(0);
-    *id = root_.device().http().postBytes(
-        testenurl + "saveImage.php?r=" + std::to_string(illu_id_) + size, jpeg, "application/octet-stream",
-        [this, id, next = std::move(next)](const platform::HttpResponse& r) {
-            settled(*id);
-            platform::FormFields variables;
-            if (!taken(r, variables)) {
-                mislukt();
-                return;
-            }
-            next();
-        });
+    *id = device_.http().postBytes(testenurl_ + "saveImage.php?r=" + std::to_string(illu_id_) + size, jpeg,
+                                   "application/octet-stream",
+                                   [this, id, next = std::move(next)](const platform::HttpResponse& r) {
+                                       settled(*id);
+                                       platform::FormFields variables;
+                                       if (!taken(r, variables)) {
+                                           mislukt();
+                                           return;
+                                       }
+                                       next();
+                                   });
     await(*id);
 }
 
@@ -168,24 +168,24 @@ void tipwidget::artikelOpslaan() {
     platform::FormFields fields{{"sendRequest", "tip_artikel"},
                                 {"titel", velden_[titelTXT]->text()},
                                 {"artikel", velden_[berichtTXT]->text()},
-                                {"AppGUID", root_.opgeslagen().AppGUID.value_or("")},
-                                {"uitgave", std::to_string(root_.inst().uitgaveBI)}};
+                                {"AppGUID", host_.opgeslagen().AppGUID.value_or("")},
+                                {"uitgave", std::to_string(host_.inst().uitgaveBI)}};
     if (withPhoto()) fields.emplace_back("illu", std::to_string(illu_id_));
     if (ticked("vermelding.vermelding_cb")) fields.emplace_back("tipnaam", velden_[naamTXT]->text());
     if (ticked("vermelding.email_cb")) fields.emplace_back("tipemail", velden_[emailTXT]->text());
-    post(savenurl + "content_control_file.php", fields, [this](const platform::FormFields&) { tipalert(); });
+    post(savenurl_ + "content_control_file.php", fields, [this](const platform::FormFields&) { tipalert(); });
 }
 
 // The alert to the editors is not waited for: the thanks shows at once.
 void tipwidget::tipalert() {
-    root_.device().http().postForm(
-        testenurl + "tipderedactie.php",
-        {{"titel", velden_[titelTXT]->text()}, {"uitgave", std::to_string(root_.inst().uitgaveBI)}},
+    device_.http().postForm(
+        testenurl_ + "tipderedactie.php",
+        {{"titel", velden_[titelTXT]->text()}, {"uitgave", std::to_string(host_.inst().uitgaveBI)}},
         [](const platform::HttpResponse&) {});
     setText("opsturen.tekst", "Bedankt! We hebben je tip ontvangen.");
     show("opsturen.ok_btn", true);
     ladenF("uit");
-    root_.setScherm(state::Scherm::tipArtikel);
+    nav_.setScherm(state::Scherm::tipArtikel);
 }
 
 }  // namespace modules

@@ -22,12 +22,16 @@ constexpr const char* kKlaar =
 
 }  // namespace
 
-tipwidget::tipwidget(shell::appbasis& root, std::function<void()> sluit)
-    : testenurl(root.inst().serverurl1),
-      savenurl(root.inst().savenurl),
-      root_(root),
+tipwidget::tipwidget(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
+                     state::LaderOps& lader, shell::ModuleHost& host, std::function<void()> sluit)
+    : testenurl_(host.inst().serverurl1),
+      savenurl_(host.inst().savenurl),
+      device_(device),
+      nav_(nav),
+      lader_(lader),
+      host_(host),
       sluit_(std::move(sluit)),
-      node_(root.library().make("tipwidget")),
+      node_(library.make("tipwidget")),
       kleinpic_(node_->find("illu.kleinpic")),
       grootpic_(node_->find("illu.grootpic")) {
     setText("vermelding.vermelding_cb.vraag", "Mijn naam vermelden");
@@ -40,10 +44,10 @@ tipwidget::tipwidget(shell::appbasis& root, std::function<void()> sluit)
     on("vermelding.email_cb", [this] { emailklikF(); });
     on("illu.foto_cb", [this] { fotoklikF(); });
     on("illu.draai_btn", [this] { fotodraaiF(); });
-    on("widgetbalk.terug_btn", [this] { terug(root_.nav().scherm); });
+    on("widgetbalk.terug_btn", [this] { terug(nav_.nav().scherm); });
     on("volgende_btn", [this] { volgende(); });
     for (std::size_t i = 0; i < velden_.size(); ++i)
-        velden_[i] = makeFormField(root_.device(), root_.canvas().verhouding, kFields[i]);
+        velden_[i] = makeFormField(device_, host_.canvas().verhouding, kFields[i]);
     einde2F();
     on("opsturen.ok_btn", [this] { einde1F(); });
     on("opsturen.opsturen_btn", [this] { opsturenF(); });
@@ -85,7 +89,7 @@ void tipwidget::terug(state::Scherm s) {
 
 // The next button acts for the step that is shown.
 void tipwidget::volgende() {
-    switch (root_.nav().scherm) {
+    switch (nav_.nav().scherm) {
         case state::Scherm::tipArtikel:
             naarstap2();
             break;
@@ -135,10 +139,10 @@ void tipwidget::showStep(int step) {
 
 void tipwidget::ladenF(const std::string& aan) {
     if (aan == "aan") {
-        root_.plaatsLader(true);
-        root_.startlader();
+        lader_.plaatsLader(true);
+        lader_.startlader();
     } else {
-        root_.stoplader();
+        lader_.stoplader();
     }
 }
 
@@ -170,10 +174,10 @@ void tipwidget::init() {
     show("widgetbalk.terug_btn", true);
     show("opsturen.ok_btn", false);
     show("opsturen.opsturen_btn", true);
-    velden_[naamTXT]->setText(root_.opgeslagen().tipnaam.value_or(""));
-    tick("vermelding.vermelding_cb", root_.opgeslagen().tipnaam.has_value());
-    velden_[emailTXT]->setText(root_.opgeslagen().tipemail.value_or(""));
-    tick("vermelding.email_cb", root_.opgeslagen().tipemail.has_value());
+    velden_[naamTXT]->setText(host_.opgeslagen().tipnaam.value_or(""));
+    tick("vermelding.vermelding_cb", host_.opgeslagen().tipnaam.has_value());
+    velden_[emailTXT]->setText(host_.opgeslagen().tipemail.value_or(""));
+    tick("vermelding.email_cb", host_.opgeslagen().tipemail.has_value());
     velden_[titelTXT]->setText("");
     velden_[berichtTXT]->setText("");
     illuB_ = false;
@@ -182,7 +186,7 @@ void tipwidget::init() {
 }
 
 void tipwidget::artikelstap() {
-    root_.setScherm(state::Scherm::tipArtikel);
+    nav_.setScherm(state::Scherm::tipArtikel);
     showStep(1);
     for (const char* p :
          {"titelrood", "berichtrood", "illu.kleinpic", "illu.grootpic", "illu", "opsturen", "vermelding"})
@@ -207,7 +211,7 @@ void tipwidget::naarstap2() {
 }
 
 void tipwidget::illustap() {
-    root_.setScherm(state::Scherm::tipIllustratie);
+    nav_.setScherm(state::Scherm::tipIllustratie);
     showStep(2);
     const bool foto = ticked("illu.foto_cb");
     show("illu.kleinpic", foto);
@@ -222,7 +226,7 @@ void tipwidget::illustap() {
 }
 
 void tipwidget::vermeldingstap() {
-    root_.setScherm(state::Scherm::tipVermelding);
+    nav_.setScherm(state::Scherm::tipVermelding);
     showStep(3);
     show("vermelding.naam.rood", false);
     show("vermelding.email.rood", false);
@@ -277,7 +281,7 @@ void tipwidget::naarstap4() {
 
 // The details are remembered on reaching this step, whether or not the tip is sent.
 void tipwidget::opstuurstap() {
-    root_.setScherm(state::Scherm::tipVersturen);
+    nav_.setScherm(state::Scherm::tipVersturen);
     showStep(4);
     show("illu.kleinpic", false);
     show("illu.grootpic", false);
@@ -287,8 +291,8 @@ void tipwidget::opstuurstap() {
     show("opsturen", true);
     show("vermelding", false);
     setText("opsturen.tekst", kKlaar);
-    if (ticked("vermelding.vermelding_cb")) root_.tipgegevens(velden_[naamTXT]->text(), "");
-    if (ticked("vermelding.email_cb")) root_.tipgegevens("", velden_[emailTXT]->text());
+    if (ticked("vermelding.vermelding_cb")) host_.tipgegevens(velden_[naamTXT]->text(), "");
+    if (ticked("vermelding.email_cb")) host_.tipgegevens("", velden_[emailTXT]->text());
 }
 
 }  // namespace modules

@@ -8,14 +8,19 @@
 #include <vector>
 
 #include "modules/photo_framing.h"
+#include "platform/device.h"
 #include "platform/form_codec.h"
 #include "platform/http.h"
 #include "platform/text_input.h"
-#include "shell/appbasis.h"
+#include "shell/module.h"
+#include "shell/module_host.h"
 #include "stage/image.h"
+#include "stage/library.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/signal.h"
+#include "state/loader_ops.h"
+#include "state/navigation_ops.h"
 
 namespace modules {
 
@@ -24,7 +29,8 @@ namespace modules {
 class tipwidget : public shell::Module {
   public:
     // `sluit` slides the wizard out and puts back the screen it covered.
-    tipwidget(shell::appbasis& root, std::function<void()> sluit);
+    tipwidget(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
+              state::LaderOps& lader, shell::ModuleHost& host, std::function<void()> sluit);
     ~tipwidget() override;
     tipwidget(const tipwidget&) = delete;
     tipwidget& operator=(const tipwidget&) = delete;
@@ -80,8 +86,6 @@ class tipwidget : public shell::Module {
     [[nodiscard]] stage::Node::Ptr kleinpic() const { return kleinpic_; }
     [[nodiscard]] stage::Node::Ptr grootpic() const { return grootpic_; }
 
-    std::string testenurl;
-    std::string savenurl;
     static constexpr int kJpegQuality = 80;
     // No step of the sending waits longer than this for its reply.
     static constexpr double kRequestLimitMs = 30000;
@@ -110,7 +114,12 @@ class tipwidget : public shell::Module {
     void mislukt();
     void stopSending();
 
-    shell::appbasis& root_;
+    std::string testenurl_;
+    std::string savenurl_;
+    platform::Device& device_;
+    state::NavigatieOps& nav_;
+    state::LaderOps& lader_;
+    shell::ModuleHost& host_;
     std::function<void()> sluit_;
     stage::Node::Ptr node_;
     stage::Node::Ptr kleinpic_;

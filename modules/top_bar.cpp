@@ -101,8 +101,10 @@ void bovenbalk::stopFlip() {
 
 void bovenbalk::mailF() {
     huidigscherm = root_.nav().scherm;
-    root_.openModule(3, std::make_unique<tipwidget>(root_, [this] { tipterug(); }), state::Scherm::tipArtikel,
-                     {kWallSlide, stage::Ease::StrongOut});
+    root_.openModule(3,
+                     std::make_unique<tipwidget>(root_.device(), root_.library(), root_, root_, root_,
+                                                 [this] { tipterug(); }),
+                     state::Scherm::tipArtikel, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::tipterug() {
@@ -112,7 +114,9 @@ void bovenbalk::tipterug() {
 
 void bovenbalk::adverterennF() {
     huidigscherm = root_.nav().scherm;
-    root_.openModule(4, std::make_unique<adverterenWidget>(root_, [this] { adverterenstop(); }),
+    root_.openModule(4,
+                     std::make_unique<adverterenWidget>(root_.device(), root_.library(), root_, root_,
+                                                        [this] { adverterenstop(); }),
                      state::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
 
