@@ -5,6 +5,7 @@
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
 #include "news/pane.h"
+#include "news/picture_cache.h"
 #include "news/scroll_list.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
@@ -25,7 +26,7 @@ void setText(const stage::Node::Ptr& n, const char* field, const std::string& te
 }  // namespace
 
 CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
-                               state::LaderOps& lader, CategoryWindowHost& host, shell::appbasis& rows,
+                               state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
                                stage::Node::Ptr keuze, stage::Node::Ptr venster)
     : device_(device),
       stage_(device.stage()),
@@ -33,27 +34,27 @@ CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library
       navigatie_(nav),
       lader_(lader),
       host_(host),
-      rows_(rows),
       keuze_(std::move(keuze)),
       venster_(std::move(venster)),
-      keuzeTaps_(rows, false),
-      rijTaps_(rows),
-      plaatjes_(rows, false) {
-    // Choosing: the window fills at once and shows when the 700 ms have passed.
-    keuzeTaps_.onTap = [this](const Row& r) {
-        navigatie_.setScherm(state::Scherm::categorie);
-        navigatie_.kiesCategorie(r.klik);
-        vulCatvenster(r.klik);
-    };
-    keuzeTaps_.onShown = [this](const Row&) {
-        navigatie_.endTap();
-        toonVlak(keuze_.get(), false);
-        host_.scrollList().lijst().setY(kRest);
-        toonVlak(venster_.get(), true);
-    };
-    rijTaps_.onTap = [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); };
-    rijTaps_.onShown = [this](const Row&) { host_.toonArtikel(state::Scherm::artikelCategorie); };
-}
+      // Choosing: the window fills at once and shows when the 700 ms have passed.
+      keuzeTaps_(
+          nav, host.scrollList(),
+          [this](const Row& r) {
+              navigatie_.setScherm(state::Scherm::categorie);
+              navigatie_.kiesCategorie(r.klik);
+              vulCatvenster(r.klik);
+          },
+          [this](const Row&) {
+              navigatie_.endTap();
+              toonVlak(keuze_.get(), false);
+              host_.scrollList().lijst().setY(kRest);
+              toonVlak(venster_.get(), true);
+          },
+          false),
+      rijTaps_(
+          nav, host.scrollList(), [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); },
+          [this](const Row&) { host_.toonArtikel(state::Scherm::artikelCategorie); }),
+      plaatjes_(pictures, device.codec(), device.stage(), false) {}
 
 void CategoryWindow::vulCatKeus() {
     keuze_->removeAllChildren();
@@ -171,7 +172,7 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
     double y = kRowsTop;
     int built = 0;
     for (; built < kMaxRows && built < static_cast<int>(items.size()); ++built) {
-        const Row row = maakRij(rows_, *venster_, items[static_cast<std::size_t>(built)], built, 0, y);
+        const Row row = maakRij(library_, *venster_, items[static_cast<std::size_t>(built)], built, 0, y);
         y += row.node->height();
         if ((built + 1) % kBannerEvery == 0) y += plaatsBanner(w, (built + 1) / kBannerEvery, order, y);
         rijTaps_.listen(row);

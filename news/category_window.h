@@ -21,14 +21,11 @@
 namespace edition {
 class Statistics;
 }
-namespace shell {
-class appbasis;
-}
-
 namespace news {
 
 class Banners;
 class FeedLoader;
+class PictureCache;
 class ScrollList;
 
 // What the category window asks of the app around it.
@@ -56,9 +53,9 @@ class CategoryWindowHost {
 // items with its banners after every fifth row, or in the offers mode the week's offers.
 class CategoryWindow {
   public:
-    // `rows`: what the list rows still take.
+    // `pictures`: where the rows' thumbnails come from.
     CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
-                   state::LaderOps& lader, CategoryWindowHost& host, shell::appbasis& rows,
+                   state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
                    stage::Node::Ptr keuze, stage::Node::Ptr venster);
     CategoryWindow(const CategoryWindow&) = delete;
     CategoryWindow& operator=(const CategoryWindow&) = delete;
@@ -94,7 +91,6 @@ class CategoryWindow {
     state::NavigatieOps& navigatie_;
     state::LaderOps& lader_;
     CategoryWindowHost& host_;
-    shell::appbasis& rows_;
     stage::Node::Ptr keuze_;
     stage::Node::Ptr venster_;
     RowTaps keuzeTaps_;

@@ -3,6 +3,7 @@
 #include "news/banners.h"
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
+#include "news/picture_cache.h"
 #include "news/scroll_list.h"
 #include "news/slider.h"
 #include "shell/appbasis.h"
@@ -20,14 +21,15 @@ voorpaginavlak::voorpaginavlak(shell::appbasis& root, stage::Node::Ptr pane)
     : root_(root),
       pane_(std::move(pane)),
       slider_(std::make_unique<Slider>(root, pane_->child("slider"))),
-      taps_(root),
-      plaatjes_(root, true) {
-    taps_.onTap = [this](const Row& r) {
-        if (onOpen) onOpen(r.cat, r.klik);
-    };
-    taps_.onShown = [this](const Row&) {
-        if (onShown) onShown();
-    };
+      taps_(
+          root, root.scrollList(),
+          [this](const Row& r) {
+              if (onOpen) onOpen(r.cat, r.klik);
+          },
+          [this](const Row&) {
+              if (onShown) onShown();
+          }),
+      plaatjes_(root.pictures(), root.device().codec(), root.stage(), true) {
     for (int k = 1; k <= kBlocks; ++k) {
         if (auto h = kop(k)) h->setVisible(false);
     }
@@ -183,7 +185,7 @@ void voorpaginavlak::buildRows(int n, double y) {
     const auto& list = root_.lijsten()[static_cast<std::size_t>(n)];
     const std::size_t count = std::min<std::size_t>(kRowsPerBlock, list.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const Row row = maakRij(root_, *pane_, list[i], static_cast<int>(i), n, y);
+        const Row row = maakRij(root_.library(), *pane_, list[i], static_cast<int>(i), n, y);
         vpi_.push_back(row);
         taps_.listen(row);
         y += row.node->height();

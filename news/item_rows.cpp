@@ -1,9 +1,7 @@
 #include "news/item_rows.h"
 
 #include "news/feed_convert.h"
-#include "news/picture_cache.h"
 #include "news/scroll_list.h"
-#include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
@@ -20,8 +18,8 @@ double coverScale(double pw, double ph, double fw, double fh) {
     return pw / fw < ph / fh ? fw / pw : fh / ph;
 }
 
-Row maakRij(shell::appbasis& root, stage::Node& pane, const nieuwsitem& it, int klik, int cat, double y) {
-    auto node = root.library().make("item");
+Row maakRij(stage::Library& library, stage::Node& pane, const nieuwsitem& it, int klik, int cat, double y) {
+    auto node = library.make("item");
     node->setPos(0, y);
     pane.addChild(node);
     if (auto tip = node->child("tip")) tip->setVisible(it.isTip());
@@ -37,30 +35,29 @@ void RowTaps::listen(const Row& row) {
     std::weak_ptr<stage::Node> weak = row.node;
     row.node->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto node = weak.lock();
-        if (!node || root_.nav().Alklik) return;
-        root_.scrollList().rijcheck().start(node->child("flits"), node, root_.scrollList().finger().y);
+        if (!node || nav_.nav().Alklik) return;
+        list_.rijcheck().start(node->child("flits"), node, list_.finger().y);
     });
     const int cat = row.cat, klik = row.klik;
     row.node->released().connect([this, weak, cat, klik](const stage::TouchEvent&) {
         auto node = weak.lock();
         if (!node) return;
         node->setCacheAsBitmap(true);
-        auto& list = root_.scrollList();
-        if (!list.rijcheck().isTap(*node) || !root_.beginTap()) return;
-        list.rijcheck().stop();
-        if (disarmList_) list.disarm();
-        list.eenklik().reset();
-        list.eenklik().start();
-        openTick_ = list.eenklik().ticked().connect([this, weak, cat, klik] {
-            root_.scrollList().eenklik().stop();
+        if (!list_.rijcheck().isTap(*node) || !nav_.beginTap()) return;
+        list_.rijcheck().stop();
+        if (disarmList_) list_.disarm();
+        list_.eenklik().reset();
+        list_.eenklik().start();
+        openTick_ = list_.eenklik().ticked().connect([this, weak, cat, klik] {
+            list_.eenklik().stop();
             openTick_.disconnect();
             auto n = weak.lock();
             if (n) {
                 if (auto f = n->child("flits")) f->setVisible(false);
             }
-            if (onShown) onShown({n, klik, cat});
+            if (onShown_) onShown_({n, klik, cat});
         });
-        if (onTap) onTap({node, klik, cat});
+        if (onTap_) onTap_({node, klik, cat});
     });
 }
 
@@ -69,7 +66,7 @@ Thumbnails::~Thumbnails() {
 }
 
 void Thumbnails::clear() {
-    for (const auto& [row, ticket] : inFlight_) root_.pictures().cancel(ticket);
+    for (const auto& [row, ticket] : inFlight_) pictures_.cancel(ticket);
     inFlight_.clear();
     queue_.clear();
     next_ = 0;
@@ -98,7 +95,7 @@ void Thumbnails::showNoPicture(const Row& row, bool fade) {
     auto g = row.node->child("geenpic");
     if (!g) return;
     g->setVisible(true);
-    if (fade) root_.stage().tweens().tween(g, stage::Prop::Alpha, stage::Ease::QuadOut, 0, 1, kFade);
+    if (fade) stage_.tweens().tween(g, stage::Prop::Alpha, stage::Ease::QuadOut, 0, 1, kFade);
 }
 
 void Thumbnails::ask() {
@@ -106,14 +103,14 @@ void Thumbnails::ask() {
         const std::size_t index = asked_++;
         if (none(queue_[index].address)) continue;
         const auto generation = generation_;
-        inFlight_[index] = root_.pictures().get(queue_[index].address,
-                                                [this, index, generation](const platform::HttpResponse& r) {
-                                                    if (generation != generation_) return;
-                                                    inFlight_.erase(index);
-                                                    queue_[index].reply = r;
-                                                    next();
-                                                    ask();
-                                                });
+        inFlight_[index] =
+            pictures_.get(queue_[index].address, [this, index, generation](const platform::HttpResponse& r) {
+                if (generation != generation_) return;
+                inFlight_.erase(index);
+                queue_[index].reply = r;
+                next();
+                ask();
+            });
     }
 }
 
@@ -138,7 +135,7 @@ void Thumbnails::next() {
 
 void Thumbnails::arrived(std::size_t index, const platform::HttpResponse& r) {
     const Row& row = queue_[index].row;
-    const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+    const auto image = r.ok ? codec_.decode(r.body) : std::nullopt;
     auto holder = row.node->find("fotokader.pic_mc");
     if (!image || !holder) {
         showNoPicture(row, true);
@@ -153,8 +150,8 @@ void Thumbnails::arrived(std::size_t index, const platform::HttpResponse& r) {
     holder->setScale(1);
     holder->setScale(coverScale(image->width, image->height, kThumbW, kThumbH));
     auto node = row.node;
-    root_.stage().tweens().to(holder, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut,
-                              [node] { node->setCacheAsBitmap(true); });
+    stage_.tweens().to(holder, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut,
+                       [node] { node->setCacheAsBitmap(true); });
     if (afterEach_) afterEach_();
 }
 

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "news/news_item.h"
+#include "news/picture_cache.h"
 #include "platform/http.h"
+#include "platform/image_codec.h"
+#include "stage/library.h"
 #include "stage/node.h"
 #include "stage/signal.h"
-
-namespace shell {
-class appbasis;
-}
+#include "stage/stage.h"
+#include "state/navigation_ops.h"
 
 namespace news {
+
+class ScrollList;
 
 // One row of a list: the symbol instance and which item it shows.
 struct Row {
@@ -30,21 +33,30 @@ struct Row {
 
 // A news row for an item, placed on the pane at (0, y), its highlight and no-picture mark hidden,
 // drawn as a cached bitmap while idle.
-[[nodiscard]] Row maakRij(shell::appbasis& root, stage::Node& pane, const nieuwsitem& item, int klik, int cat,
-                          double y);
+[[nodiscard]] Row maakRij(stage::Library& library, stage::Node& pane, const nieuwsitem& item, int klik,
+                          int cat, double y);
 
 // The tap rule of list rows: a press shows the highlight while the finger stays within the band;
 // a release that is still a tap locks taps, calls onTap at once and onShown 700 ms later.
 class RowTaps {
   public:
-    // `disarmList`: whether a tap stops the list scrolling until what it opens is shown.
-    explicit RowTaps(shell::appbasis& root, bool disarmList = true) : root_(root), disarmList_(disarmList) {}
+    using Reaction = std::function<void(const Row&)>;
+    // `list`: the list the rows lie in, with its tap check and open delay. `disarmList`: whether a
+    // tap stops the list scrolling until what it opens is shown.
+    RowTaps(state::NavigatieOps& nav, ScrollList& list, Reaction onTap, Reaction onShown,
+            bool disarmList = true)
+        : nav_(nav),
+          list_(list),
+          onTap_(std::move(onTap)),
+          onShown_(std::move(onShown)),
+          disarmList_(disarmList) {}
     void listen(const Row& row);
-    std::function<void(const Row&)> onTap;
-    std::function<void(const Row&)> onShown;
 
   private:
-    shell::appbasis& root_;
+    state::NavigatieOps& nav_;
+    ScrollList& list_;
+    Reaction onTap_;
+    Reaction onShown_;
     bool disarmList_;
     stage::ScopedConnection openTick_;
 };
@@ -54,8 +66,9 @@ class RowTaps {
 class Thumbnails {
   public:
     // `undefinedIsNone`: an address "undefined" also stands for no picture.
-    Thumbnails(shell::appbasis& root, bool undefinedIsNone)
-        : root_(root), undefinedIsNone_(undefinedIsNone) {}
+    Thumbnails(PictureCache& pictures, const platform::ImageCodec& codec, stage::Stage& stage,
+               bool undefinedIsNone)
+        : pictures_(pictures), codec_(codec), stage_(stage), undefinedIsNone_(undefinedIsNone) {}
     ~Thumbnails();
     Thumbnails(const Thumbnails&) = delete;
     Thumbnails& operator=(const Thumbnails&) = delete;
@@ -82,7 +95,9 @@ class Thumbnails {
     void arrived(std::size_t index, const platform::HttpResponse& r);
     void showNoPicture(const Row& row, bool fade);
 
-    shell::appbasis& root_;
+    PictureCache& pictures_;
+    const platform::ImageCodec& codec_;
+    stage::Stage& stage_;
     bool undefinedIsNone_;
     std::vector<Entry> queue_;
     std::size_t next_ = 0;   // the next row to show

@@ -208,7 +208,7 @@ void appbasis::placeDisplay() {
     voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
     voorpagina_->onOpen = [this](int cat, int klik) { openArtikel(cat, klik); };
     voorpagina_->onShown = [this] { toonArtikel(Scherm::artikelVoorpagina); };
-    categorie_ = std::make_unique<news::CategoryWindow>(device_, library_, *this, *this, *this, *this,
+    categorie_ = std::make_unique<news::CategoryWindow>(device_, library_, *this, *this, *this, *pictures_,
                                                         scrolllijst_->child("catkeus_mc"),
                                                         scrolllijst_->child("categorie_mc"));
     lezer_ = std::make_unique<edition::EditionReader>(*this, editie_, indeling_, herstart_);
