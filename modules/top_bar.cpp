@@ -5,7 +5,6 @@
 #include "modules/tip_wizard.h"
 #include "modules/tweet_feed.h"
 #include "modules/weather_screen.h"
-#include "shell/appbasis.h"
 #include "stage/touch.h"
 #include "text/html_escape.h"
 
@@ -17,7 +16,14 @@ constexpr double kHintTurn = 0.5;
 constexpr double kWallBar = 40;
 }  // namespace
 
-bovenbalk::bovenbalk(shell::appbasis& root, stage::Node::Ptr bar) : root_(root), bar_(std::move(bar)) {
+bovenbalk::bovenbalk(const shell::MenuContext& context, stage::Node::Ptr bar)
+    : device_(context.device),
+      library_(context.library),
+      settings_(context.settings),
+      nav_(context.nav),
+      lader_(context.lader),
+      host_(context.host),
+      bar_(std::move(bar)) {
     // The menu fills the screen above the bar once the bar has slid down.
     const double h = menuHoogte();
     for (const char* name : {"achtergrond", "wlijst1", "wlijst2", "wlijst3"}) {
@@ -25,22 +31,22 @@ bovenbalk::bovenbalk(shell::appbasis& root, stage::Node::Ptr bar) : root_(root),
     }
     if (auto a = bar_->child("achtergrond")) a->setHeight(h);
     if (auto l = bar_->find("wlijst2.lijnen")) l->setVisible(false);
-    graden = (480 - root_.canvas().schermResX) * 0.046875;
+    graden_ = (480 - host_.canvas().schermResX) * 0.046875;
     arm();
 }
 
 shell::MenuFactory bovenbalk::factory() {
-    return [](shell::appbasis& root, stage::Node::Ptr bar) -> std::unique_ptr<shell::Menu> {
-        return std::make_unique<bovenbalk>(root, std::move(bar));
+    return [](const shell::MenuContext& context, stage::Node::Ptr bar) -> std::unique_ptr<shell::Menu> {
+        return std::make_unique<bovenbalk>(context, std::move(bar));
     };
 }
 
 bovenbalk::~bovenbalk() {
-    if (request_) root_.device().http().cancel(*request_);
+    if (request_) device_.http().cancel(*request_);
 }
 
 double bovenbalk::menuHoogte() const {
-    return root_.canvas().schermhoog - 66.66666666;
+    return host_.canvas().schermhoog - 66.66666666;
 }
 
 void bovenbalk::arm() {
@@ -48,7 +54,7 @@ void bovenbalk::arm() {
     auto on = [this](const char* path, std::function<void()> fn) {
         entries_.push_back(stage::onRelease(*bar_, path, std::move(fn)));
     };
-    on("wlijst1.meningmail", [this] { root_.meningMail2(); });
+    on("wlijst1.meningmail", [this] { host_.meningMail2(); });
     on("wlijst2.social", [this] { schuifNu("social"); });
     on("wlijst2.adverteren", [this] { adverterennF(); });
     on("wlijst1.stelling", [this] { stellingF(); });
@@ -58,7 +64,7 @@ void bovenbalk::arm() {
 
 void bovenbalk::restPose() {
     if (auto p2 = bar_->child("wlijst2")) {
-        root_.stage().tweens().stopAll(*p2);
+        device_.stage().tweens().stopAll(*p2);
         p2->setRotationY(0);
         p2->setVisible(true);
     }
@@ -70,7 +76,7 @@ void bovenbalk::restPose() {
 }
 
 void bovenbalk::startFlip(bool eerder) {
-    menuVorigScherm = root_.nav().scherm;
+    menuVorigScherm_ = nav_.nav().scherm;
     restPose();
     arm();
     if (!eerder) voorbeeldF();
@@ -81,104 +87,101 @@ void bovenbalk::voorbeeldF() {
     auto page = bar_->child("wlijst2");
     if (!page) return;
     if (auto l = page->child("lijnen")) l->setVisible(true);
-    root_.stage().tweens().to(page, stage::Prop::RotationY, 60 - graden, kHintTurn, stage::Ease::StrongOut,
-                              leven_.guard([this, page] {
-                                  root_.stage().tweens().to(page, stage::Prop::RotationY, 0, kHintTurn,
-                                                            stage::Ease::StrongIn, leven_.guard([this, page] {
-                                                                arm();
-                                                                if (auto l = page->child("lijnen"))
-                                                                    l->setVisible(false);
-                                                                restPose();
-                                                            }));
-                              }));
+    device_.stage().tweens().to(page, stage::Prop::RotationY, 60 - graden_, kHintTurn, stage::Ease::StrongOut,
+                                leven_.guard([this, page] {
+                                    device_.stage().tweens().to(page, stage::Prop::RotationY, 0, kHintTurn,
+                                                                stage::Ease::StrongIn,
+                                                                leven_.guard([this, page] {
+                                                                    arm();
+                                                                    if (auto l = page->child("lijnen"))
+                                                                        l->setVisible(false);
+                                                                    restPose();
+                                                                }));
+                                }));
 }
 
 void bovenbalk::stopFlip() {
-    root_.setScherm(menuVorigScherm);
+    nav_.setScherm(menuVorigScherm_);
     restPose();
     if (auto bp = bar_->child("bp")) bp->setAlpha(0);
 }
 
 void bovenbalk::mailF() {
-    huidigscherm = root_.nav().scherm;
-    root_.openModule(3,
-                     std::make_unique<tipwidget>(root_.device(), root_.library(), root_, root_, root_,
-                                                 [this] { tipterug(); }),
-                     state::Scherm::tipArtikel, {kWallSlide, stage::Ease::StrongOut});
+    huidigscherm_ = nav_.nav().scherm;
+    host_.openModule(
+        3, std::make_unique<tipwidget>(device_, library_, nav_, lader_, host_, [this] { tipterug(); }),
+        state::Scherm::tipArtikel, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::tipterug() {
-    root_.setScherm(huidigscherm);
-    root_.closeModule(3, {kWallSlide, stage::Ease::StrongOut});
+    nav_.setScherm(huidigscherm_);
+    host_.closeModule(3, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::adverterennF() {
-    huidigscherm = root_.nav().scherm;
-    root_.openModule(4,
-                     std::make_unique<adverterenWidget>(root_.device(), root_.library(), root_, root_,
-                                                        [this] { adverterenstop(); }),
-                     state::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
+    huidigscherm_ = nav_.nav().scherm;
+    host_.openModule(
+        4, std::make_unique<adverterenWidget>(device_, library_, lader_, host_, [this] { adverterenstop(); }),
+        state::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::stellingF() {
-    root_.openModule(
-        2, std::make_unique<SVDD>(root_.device(), root_.library(), root_.settings(), root_, root_, root_),
-        state::Scherm::stelling);
+    host_.openModule(2, std::make_unique<SVDD>(device_, library_, settings_, nav_, lader_, host_),
+                     state::Scherm::stelling);
 }
 
 void bovenbalk::weerF() {
-    root_.openModule(
-        1, std::make_unique<hetweer>(root_.device(), root_.library(), root_.settings(), root_, root_, root_),
-        state::Scherm::weer);
+    host_.openModule(1, std::make_unique<hetweer>(device_, library_, settings_, nav_, lader_, host_),
+                     state::Scherm::weer);
 }
 
 void bovenbalk::adverterenstop() {
-    root_.setScherm(huidigscherm);
-    root_.closeModule(4, {kWallSlide, stage::Ease::StrongOut});
+    nav_.setScherm(huidigscherm_);
+    host_.closeModule(4, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::schuifNu(const std::string& kind) {
-    widgetnu = true;
-    widgetonderbroken = false;
-    widgetactief = false;
-    widget = kind;
+    widgetnu_ = true;
+    widgetonderbroken_ = false;
+    widgetactief_ = false;
+    widget_ = kind;
     if (wall_) wall_->removeFromParent();
-    wall_ = root_.library().make("Widget");
+    wall_ = library_.make("Widget");
     wall_->setPos(320, -menuHoogte());
     bar_->addChild(wall_);
     if (auto b = wall_->find("widgetbalk.terug_btn")) {
         wallBack_ = b->released().connect([this](const stage::TouchEvent&) { moveBack(); });
     }
-    root_.stage().tweens().to(
+    device_.stage().tweens().to(
         wall_, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, leven_.guard([this] {
-            webView_ = root_.device().createWebView();
-            webView_->setLoadComplete([this] { root_.stoplader(); });
-            root_.plaatsLader(true);
-            root_.startlader();
-            if (widget != "social" || widgetonderbroken) return;
-            const double v = root_.canvas().verhouding;
-            webView_->setRect({0, kWallBar * v, 320 * v, (root_.canvas().schermhoog - kWallBar) * v});
-            widgetactief = true;
+            webView_ = device_.createWebView();
+            webView_->setLoadComplete([this] { lader_.stoplader(); });
+            lader_.plaatsLader(true);
+            lader_.startlader();
+            if (widget_ != "social" || widgetonderbroken_) return;
+            const double v = host_.canvas().verhouding;
+            webView_->setRect({0, kWallBar * v, 320 * v, (host_.canvas().schermhoog - kWallBar) * v});
+            widgetactief_ = true;
             loadXmlFeedTWI();
         }));
 }
 
 void bovenbalk::loadXmlFeedTWI() {
-    nuladen = true;
-    root_.plaatsLader(true);
-    root_.startlader();
-    if (request_) root_.device().http().cancel(*request_);
+    nuladen_ = true;
+    lader_.plaatsLader(true);
+    lader_.startlader();
+    if (request_) device_.http().cancel(*request_);
     // A list that cannot be loaded leaves the wall empty with the indicator on until it closes.
-    request_ = root_.device().http().get(root_.editie().TWIURL, [this](const platform::HttpResponse& r) {
+    request_ = device_.http().get(host_.editie().TWIURL, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (r.ok) processXMLTWI(r.body, r.contentType);
     });
 }
 
 void bovenbalk::processXMLTWI(const std::string& body, const std::string& contentType) {
-    nuladen = false;
-    const bool ios = root_.inst().platformBI == "ios";
-    webviewBURL = buildWallPage(readTweets(body, AantalTweets, contentType), ios, [ios](const Tweet& t) {
+    nuladen_ = false;
+    const bool ios = host_.inst().platformBI == "ios";
+    webviewBURL_ = buildWallPage(readTweets(body, AantalTweets, contentType), ios, [ios](const Tweet& t) {
         const std::string line = "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
         if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
         return "<P STYLE=\"float:left; font-family:arial;\">" + line +
@@ -186,8 +189,8 @@ void bovenbalk::processXMLTWI(const std::string& body, const std::string& conten
     });
     if (!webView_) return;
     webView_->attach();
-    webView_->loadHtml(webviewBURL);
-    root_.stoplader();
+    webView_->loadHtml(webviewBURL_);
+    lader_.stoplader();
 }
 
 void bovenbalk::moveBack() {
@@ -204,26 +207,26 @@ void bovenbalk::moveBack() {
         loc.find("<head>") != std::string::npos) {
         SchuifWeg();
     } else {
-        webView_->loadHtml(webviewBURL);
+        webView_->loadHtml(webviewBURL_);
     }
 }
 
 void bovenbalk::SchuifWeg() {
-    widgetnu = false;
-    widgetonderbroken = true;
-    root_.stoplader();
-    if (request_) root_.device().http().cancel(*request_);
+    widgetnu_ = false;
+    widgetonderbroken_ = true;
+    lader_.stoplader();
+    if (request_) device_.http().cancel(*request_);
     request_.reset();
-    if (widgetactief && webView_) webView_->detach();
+    if (widgetactief_ && webView_) webView_->detach();
     webView_.reset();
     wallBack_.disconnect();
     if (!wall_) return;
     auto wall = wall_;
-    root_.stage().tweens().to(wall, stage::Prop::X, 320, kWallSlide, stage::Ease::StrongOut,
-                              leven_.guard([this, wall] {
-                                  wall->removeFromParent();
-                                  if (wall_ == wall) wall_.reset();
-                              }));
+    device_.stage().tweens().to(wall, stage::Prop::X, 320, kWallSlide, stage::Ease::StrongOut,
+                                leven_.guard([this, wall] {
+                                    wall->removeFromParent();
+                                    if (wall_ == wall) wall_.reset();
+                                }));
 }
 
 }  // namespace modules

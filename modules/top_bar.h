@@ -19,7 +19,7 @@ namespace modules {
 // tweet wall it shows itself.
 class bovenbalk : public shell::Menu {
   public:
-    bovenbalk(shell::appbasis& root, stage::Node::Ptr bar);
+    bovenbalk(const shell::MenuContext& context, stage::Node::Ptr bar);
     ~bovenbalk() override;
     bovenbalk(const bovenbalk&) = delete;
     bovenbalk& operator=(const bovenbalk&) = delete;
@@ -40,9 +40,6 @@ class bovenbalk : public shell::Menu {
     // The advertising form in module slot 4: opened from the menu, closed when it asks.
     void adverterennF();
     void adverterenstop();
-    // The screen to put back when the tip wizard or the advertising form closes.
-    state::Scherm huidigscherm = state::Scherm::voorpagina;
-    state::Scherm menuVorigScherm = state::Scherm::voorpagina;  // the screen under the menu
 
     // The tweet wall.
     void schuifNu(const std::string& kind);
@@ -50,15 +47,7 @@ class bovenbalk : public shell::Menu {
     void processXMLTWI(const std::string& body, const std::string& contentType = {});
     void moveBack();
     void SchuifWeg() override;
-    [[nodiscard]] bool wallOpen() const override { return widgetnu; }
-
-    bool widgetnu = false;
-    bool widgetonderbroken = false;
-    bool widgetactief = false;
-    bool nuladen = false;
-    std::string widget;
-    std::string webviewBURL;
-    double graden = 0;
+    [[nodiscard]] bool wallOpen() const override { return widgetnu_; }
     static constexpr std::size_t AantalTweets = 50;
 
     [[nodiscard]] stage::Node::Ptr wall() const { return wall_; }
@@ -72,8 +61,23 @@ class bovenbalk : public shell::Menu {
     void restPose();
     [[nodiscard]] double menuHoogte() const;
 
-    shell::appbasis& root_;
+    platform::Device& device_;
+    stage::Library& library_;
+    const platform::SettingsFile& settings_;
+    state::NavigatieOps& nav_;
+    state::LaderOps& lader_;
+    shell::ModuleHost& host_;
     stage::Node::Ptr bar_;
+    // The screen to put back when the tip wizard or the advertising form closes.
+    state::Scherm huidigscherm_ = state::Scherm::voorpagina;
+    state::Scherm menuVorigScherm_ = state::Scherm::voorpagina;  // the screen under the menu
+    bool widgetnu_ = false;
+    bool widgetonderbroken_ = false;
+    bool widgetactief_ = false;
+    bool nuladen_ = false;
+    std::string widget_;
+    std::string webviewBURL_;
+    double graden_ = 0;
     stage::Node::Ptr wall_;
     std::unique_ptr<platform::WebView> webView_;
     std::optional<platform::RequestId> request_;

@@ -199,7 +199,7 @@ void appbasis::placeDisplay() {
         root_->addChildAt(n, root_->numChildren() - 2);
     }
     connectTopBar();
-    menu_ = makeMenu_(*this, bovenbalk_);
+    menu_ = makeMenu_({device_, library_, settings_, *this, *this, *this}, bovenbalk_);
 
     feeds_ = std::make_unique<news::FeedLoader>(*this);
     statistieken_ = std::make_unique<edition::Statistics>(device_.http(), inst_, opgeslagen_);

@@ -3,11 +3,15 @@
 #include <functional>
 #include <memory>
 
+#include "platform/device.h"
+#include "platform/settings_file.h"
+#include "shell/module_host.h"
+#include "stage/library.h"
 #include "stage/node.h"
+#include "state/loader_ops.h"
+#include "state/navigation_ops.h"
 
 namespace shell {
-
-class appbasis;
 
 // The top bar's own part as the root drives it: the menu above the bar and its tweet wall. The
 // root makes it through the factory it is given, so the shell does not know its class.
@@ -22,6 +26,18 @@ class Menu {
     virtual void SchuifWeg() = 0;
 };
 
-using MenuFactory = std::function<std::unique_ptr<Menu>(appbasis& root, stage::Node::Ptr bar)>;
+// What the root gives the top bar's part: the device, the artwork and the settings, and itself as
+// navigation, the loading indicator and the modules' host. The top bar hands these on, each to the
+// module that needs it.
+struct MenuContext {
+    platform::Device& device;
+    stage::Library& library;
+    const platform::SettingsFile& settings;
+    state::NavigatieOps& nav;
+    state::LaderOps& lader;
+    ModuleHost& host;
+};
+
+using MenuFactory = std::function<std::unique_ptr<Menu>(const MenuContext& context, stage::Node::Ptr bar)>;
 
 }  // namespace shell

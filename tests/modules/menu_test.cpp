@@ -109,7 +109,7 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
     m.menu();
     m.rig.device->advance(1200);
     tapCentre(*m.rig.device, *app.bovenbalkNode()->find("wlijst2.social"));
-    EXPECT_TRUE(m.topBar().widgetnu);
+    EXPECT_TRUE(m.topBar().wallOpen());
     m.rig.device->advance(800);
     auto* view = m.topBar().wallView();
     ASSERT_NE(view, nullptr);
@@ -122,7 +122,7 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
               std::string::npos);  // the name is plain text
     EXPECT_FALSE(app.lader().ladernu);
     m.rig.device->key(platform::SystemKey::Back);
-    EXPECT_FALSE(m.topBar().widgetnu);
+    EXPECT_FALSE(m.topBar().wallOpen());
     EXPECT_TRUE(app.nav().menuNeer);
     m.rig.device->advance(800);
     EXPECT_EQ(m.topBar().wall(), nullptr);
