@@ -36,6 +36,9 @@ struct AppliedEdition {
 
 // Where the front page's blocks and banners lie; the edition reader lays it out.
 struct VoorpaginaIndeling {
+    // The height of a block's row and of a banner row.
+    static constexpr double Nhoog = 67.9999999932;
+    static constexpr double BHhoog = 66.66666666666;
     std::array<double, 4> catby{};  // y of each block's first row
     double NstartY = 0;
     std::vector<double> BHadY;

@@ -3,10 +3,6 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "news/banners.h"
-#include "news/feed_loader.h"
-#include "news/front_page.h"
-#include "shell/appbasis.h"
 #include "stage/text_field.h"
 #include "state/helpers.h"
 
@@ -27,19 +23,20 @@ std::optional<double> number(const std::string& s) {
     return v;
 }
 
-std::vector<int> shuffledSlots(std::size_t n, shell::appbasis& root) {
+std::vector<int> shuffledSlots(std::size_t n, platform::Device& device) {
     std::vector<int> slots(n);
     std::iota(slots.begin(), slots.end(), 0);
-    return state::randomizeArray<int>(slots, [&root] { return root.device().random(); });
+    return state::randomizeArray<int>(slots, [&device] { return device.random(); });
 }
 
 }  // namespace
 
-EditionReader::EditionReader(shell::appbasis& root, AppliedEdition& editie, VoorpaginaIndeling& indeling,
+EditionReader::EditionReader(platform::Device& device, state::LaderOps& lader, EditionReaderHost& host,
+                             AppliedEdition& editie, VoorpaginaIndeling& indeling,
                              state::SurvivesRestart& herstart)
-    : root_(root), editie_(editie), indeling_(indeling), herstart_(herstart) {
+    : device_(device), lader_(lader), host_(host), editie_(editie), indeling_(indeling), herstart_(herstart) {
     // Each start begins from the built-in edition; the fallback state starts on the primary server.
-    const auto& inst = root_.inst();
+    const auto& inst = host_.inst();
     editie_ = {};
     editie_.hashtag = inst.hashtag;
     editie_.partneremail = inst.partneremail;
@@ -54,28 +51,28 @@ EditionReader::EditionReader(shell::appbasis& root, AppliedEdition& editie, Voor
 }
 
 EditionReader::~EditionReader() {
-    if (request_) root_.device().http().cancel(*request_);
+    if (request_) device_.http().cancel(*request_);
 }
 
 void EditionReader::loadXmlFeedAD() {
-    const auto& d = root_.dezeStart().vandaag;
+    const auto& d = host_.dezeStart().vandaag;
     editie_.SVDDvandaag =
         std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
-    indeling_.NstartY = root_.voorpagina().eersteRij();
-    if (request_) root_.device().http().cancel(*request_);
+    indeling_.NstartY = host_.eersteRij();
+    if (request_) device_.http().cancel(*request_);
     const bool onFallback = herstart_.error == 1;
-    request_ = root_.device().http().get(root_.dezeStart().advURL,
-                                         [this, onFallback](const platform::HttpResponse& r) {
-                                             request_.reset();
-                                             // A file that cannot be read is as good as no file.
-                                             if (r.ok && readEditionFile(r.body, r.contentType)) {
-                                                 processXMLAD(r.body, r.contentType);
-                                             } else if (onFallback) {
-                                                 errorFBACKUP();
-                                             } else {
-                                                 errorF();
-                                             }
-                                         });
+    request_ =
+        device_.http().get(host_.dezeStart().advURL, [this, onFallback](const platform::HttpResponse& r) {
+            request_.reset();
+            // A file that cannot be read is as good as no file.
+            if (r.ok && readEditionFile(r.body, r.contentType)) {
+                processXMLAD(r.body, r.contentType);
+            } else if (onFallback) {
+                errorFBACKUP();
+            } else {
+                errorF();
+            }
+        });
 }
 
 void EditionReader::processXMLAD(const std::string& text, const std::string& contentType) {
@@ -87,8 +84,8 @@ void EditionReader::processXMLAD(const std::string& text, const std::string& con
     applyStatements(*file);
     applyAdverts(*file);
     layOut(editie_.BHad.size());
-    editie_.BArand = shuffledSlots(editie_.BAad.size(), root_);
-    editie_.BHrand = shuffledSlots(editie_.BHad.size(), root_);
+    editie_.BArand = shuffledSlots(editie_.BAad.size(), device_);
+    editie_.BHrand = shuffledSlots(editie_.BHad.size(), device_);
     startFront();
 }
 
@@ -97,13 +94,13 @@ void EditionReader::applyGeneral(const General& g) {
     editie_.partneremail = g.redactie;
     editie_.stellingperiode = g.stellingperiode;
     editie_.TWIURL = g.tweetfall_url + "&rpp=50";
-    const bool ios = root_.inst().platformBI == "ios";
+    const bool ios = host_.inst().platformBI == "ios";
     editie_.nversie = ios ? g.sm_ios_v : g.sm_and_v;
     editie_.versieurl = ios ? g.sm_ios_v_url : g.sm_and_v_url;
     // Any other version text, older or newer, asks for the update.
     if (given(editie_.nversie) && editie_.nversie != "null" && !editie_.versieurl.empty() &&
-        editie_.nversie != root_.inst().versie) {
-        root_.updateF();
+        editie_.nversie != host_.inst().versie) {
+        host_.updateF();
     }
 }
 
@@ -139,7 +136,7 @@ void EditionReader::applyCategories(const EditionFile& f) {
     }
     if (!f.ruvuverevu.empty()) {
         editie_.categorieAcTotaal =
-            root_.inst().serverurl1 + "acXML/U" + std::to_string(root_.inst().uitgaveBI) + "C0.xml";
+            host_.inst().serverurl1 + "acXML/U" + std::to_string(host_.inst().uitgaveBI) + "C0.xml";
     }
 }
 
@@ -152,7 +149,7 @@ void EditionReader::writeHeaders() {
             herstart_.catURL[k] = editie_.categorieUrlArray[i];
         }
     }
-    root_.voorpagina().schrijfKoppen();
+    host_.schrijfKoppen();
 }
 
 void EditionReader::applyStatements(const EditionFile& f) {
@@ -168,15 +165,15 @@ void EditionReader::applyStatements(const EditionFile& f) {
     if (editie_.stellingperiode == "week") {
         if (f.stellingen[0]) chosen = f.stellingen[0]->stelling;
         editie_.stellingTitel = "Stelling van de week";
-        if (auto bar = root_.bovenbalkNode()) {
+        if (auto bar = host_.bovenbalkNode()) {
             if (auto t = bar->childAs<stage::TextField>("wlijst1.stelling.titel"))
                 t->setText(editie_.stellingTitel);
         }
-        const auto monday = shell::appbasis::maandagd(root_.dezeStart().vandaag);
+        const auto monday = host_.dezeStart().maandag;
         editie_.SVDDvandaag = std::to_string(monday.year) + "-" + std::to_string(monday.month) + "-" +
                               std::to_string(monday.day);
     } else {
-        const double v = state::findClosest(days, root_.dezeStart().dagnummer);
+        const double v = state::findClosest(days, host_.dezeStart().dagnummer);
         for (std::size_t s = 0; s < 7; ++s) {
             if (days[s] && *days[s] == v) chosen = f.stellingen[s]->stelling;
         }
@@ -207,44 +204,43 @@ void EditionReader::layOut(std::size_t banners) {
                                           {true, true, true, false},
                                           {true, true, true, true}};
     const auto& after = kAfter[std::min<std::size_t>(banners, 4)];
-    auto& vp = root_.voorpagina();
     indeling_.catby[0] = indeling_.NstartY;
     indeling_.BHadY.assign(banners, 0);
     indeling_.bannerNaBlok = {-1, -1, -1, -1};
     std::size_t slot = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-        const double rowsEnd = indeling_.catby[k] + 3 * shell::appbasis::Nhoog;
+        const double rowsEnd = indeling_.catby[k] + 3 * VoorpaginaIndeling::Nhoog;
         if (after[k] && slot < banners) {
             indeling_.bannerNaBlok[k] = static_cast<int>(slot);
             indeling_.BHadY[slot++] = rowsEnd;
         }
         if (k == 3) break;
-        const double headerY = rowsEnd + (after[k] ? shell::appbasis::BHhoog : 0);
-        indeling_.catby[k + 1] = vp.plaatsKop(static_cast<int>(k + 2), headerY);
+        const double headerY = rowsEnd + (after[k] ? VoorpaginaIndeling::BHhoog : 0);
+        indeling_.catby[k + 1] = host_.plaatsKop(static_cast<int>(k + 2), headerY);
     }
 }
 
 void EditionReader::startFront() {
     // The banners load first when the first slot has one; the front page starts after the last.
     if (!editie_.BHad.empty() && editie_.BHad[0]) {
-        root_.banners().perBH(0);
+        host_.laadBanners();
     } else {
-        root_.voorpagina().start();
+        host_.bouwVoorpagina();
     }
-    root_.vplader(1);
-    root_.feeds().vulslider();
+    lader_.vplader(1);
+    host_.vulslider();
 }
 
 void EditionReader::errorF() {
     writeHeaders();
     herstart_.error = 1;
-    herstart_.serverurl = root_.inst().serverurl2;
-    root_.TotaalVervers();
+    herstart_.serverurl = host_.inst().serverurl2;
+    host_.TotaalVervers();
 }
 
 void EditionReader::errorFBACKUP() {
     herstart_.error = 0;
-    herstart_.serverurl = root_.inst().serverurl1;
+    herstart_.serverurl = host_.inst().serverurl1;
     writeHeaders();
     layOut(0);
     editie_.GHBad.clear();
@@ -252,8 +248,8 @@ void EditionReader::errorFBACKUP() {
     editie_.BCad.clear();
     editie_.BAad.clear();
     editie_.svdd = kGeenStelling;
-    root_.feeds().vulslider();
-    root_.voorpagina().start();
+    host_.vulslider();
+    host_.bouwVoorpagina();
 }
 
 }  // namespace edition

@@ -5,16 +5,37 @@
 
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
+#include "platform/device.h"
 #include "platform/http.h"
-
-namespace shell {
-class appbasis;
-}  // namespace shell
-namespace state {
-struct SurvivesRestart;
-}  // namespace state
+#include "stage/node.h"
+#include "state/loader_ops.h"
+#include "state/root_state.h"
 
 namespace edition {
+
+// What the edition reader asks of the app around it: the settings and dates it reads, the front
+// page it lays out and starts, and the notices and restart that a file or a failure calls for.
+class EditionReaderHost {
+  public:
+    [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
+    [[nodiscard]] virtual const state::DezeStart& dezeStart() const = 0;
+    // The front page: where block 1's rows begin, the block names into the headers, header k
+    // (1..4) placed at y (giving where its rows begin), and its fill from block 1.
+    [[nodiscard]] virtual double eersteRij() const = 0;
+    virtual void schrijfKoppen() = 0;
+    virtual double plaatsKop(int k, double y) = 0;
+    virtual void bouwVoorpagina() = 0;
+    // The banners, from the first slot on; the front page starts after the last one.
+    virtual void laadBanners() = 0;
+    virtual void vulslider() = 0;
+    // The top bar, whose menu shows the statement's title.
+    [[nodiscard]] virtual stage::Node::Ptr bovenbalkNode() const = 0;
+    virtual void updateF() = 0;
+    virtual void TotaalVervers() = 0;
+
+  protected:
+    ~EditionReaderHost() = default;
+};
 
 // Fetches the week's edition file and puts what it says into the root's state, then starts the
 // front page and the slider. A fetch that fails, or a file that cannot be read, goes to the
@@ -23,8 +44,8 @@ class EditionReader {
   public:
     // The reader is the one writer of the applied edition, the front-page layout and the fallback
     // state that survives a restart.
-    EditionReader(shell::appbasis& root, AppliedEdition& editie, VoorpaginaIndeling& indeling,
-                  state::SurvivesRestart& herstart);
+    EditionReader(platform::Device& device, state::LaderOps& lader, EditionReaderHost& host,
+                  AppliedEdition& editie, VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart);
     ~EditionReader();
     EditionReader(const EditionReader&) = delete;
     EditionReader& operator=(const EditionReader&) = delete;
@@ -45,7 +66,9 @@ class EditionReader {
     void layOut(std::size_t banners);
     void startFront();
 
-    shell::appbasis& root_;
+    platform::Device& device_;
+    state::LaderOps& lader_;
+    EditionReaderHost& host_;
     AppliedEdition& editie_;
     VoorpaginaIndeling& indeling_;
     state::SurvivesRestart& herstart_;

@@ -211,7 +211,7 @@ void appbasis::placeDisplay() {
     categorie_ = std::make_unique<news::CategoryWindow>(device_, library_, *this, *this, *this, *pictures_,
                                                         scrolllijst_->child("catkeus_mc"),
                                                         scrolllijst_->child("categorie_mc"));
-    lezer_ = std::make_unique<edition::EditionReader>(*this, editie_, indeling_, herstart_);
+    lezer_ = std::make_unique<edition::EditionReader>(device_, *this, *this, editie_, indeling_, herstart_);
     banners_ = std::make_unique<news::Banners>(*this);
     aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this, library_, *root_, canvas_, *this);
     aanbieding_->beeldVoor = [this](int position) { return categorie_->opgeslagenAanbieding(position); };
@@ -268,6 +268,7 @@ void appbasis::createWebViews() {
 
 void appbasis::computeDates() {
     dezeStart_.vandaag = device_.localNow();
+    dezeStart_.maandag = maandagd(dezeStart_.vandaag);
     dezeStart_.huidigweek = weeknummerF(dezeStart_.vandaag);
     dezeStart_.huidigjaar = dezeStart_.vandaag.year;
     dezeStart_.proxyurl = herstart_.serverurl + "xml_proxy.php?url=";
@@ -278,6 +279,30 @@ void appbasis::computeDates() {
 
 void appbasis::loadXmlFeedAD() {
     lezer_->loadXmlFeedAD();
+}
+
+double appbasis::eersteRij() const {
+    return voorpagina_->eersteRij();
+}
+
+void appbasis::schrijfKoppen() {
+    voorpagina_->schrijfKoppen();
+}
+
+double appbasis::plaatsKop(int k, double y) {
+    return voorpagina_->plaatsKop(k, y);
+}
+
+void appbasis::bouwVoorpagina() {
+    voorpagina_->start();
+}
+
+void appbasis::laadBanners() {
+    banners_->perBH(0);
+}
+
+void appbasis::vulslider() {
+    feeds_->vulslider();
 }
 
 int appbasis::weeknummerF(const platform::LocalDateTime& date) {

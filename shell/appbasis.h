@@ -9,6 +9,7 @@
 
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
+#include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
@@ -30,7 +31,6 @@
 #include "state/screen.h"
 
 namespace edition {
-class EditionReader;
 class Statistics;
 }  // namespace edition
 namespace news {
@@ -52,6 +52,7 @@ struct WebPanel;
 // sequence and the helpers that all areas use.
 class appbasis : public state::NavigatieOps,
                  public state::LaderOps,
+                 public edition::EditionReaderHost,
                  public edition::FullScreenOfferHost,
                  public news::ArticleViewHost,
                  public news::GalleryHost,
@@ -68,7 +69,7 @@ class appbasis : public state::NavigatieOps,
     // Runs the start-up sequence; called once when the root is first shown.
     void start();
     // Full restart: the start-up sequence again, keeping the fallback server state.
-    void TotaalVervers();
+    void TotaalVervers() override;
 
     // Loading indicator and splash progress.
     void startlader() override;
@@ -92,7 +93,7 @@ class appbasis : public state::NavigatieOps,
     [[nodiscard]] const edition::AppliedEdition& editie() const override { return editie_; }
     [[nodiscard]] const edition::VoorpaginaIndeling& indeling() const { return indeling_; }
     [[nodiscard]] const state::SurvivesRestart& herstart() const { return herstart_; }
-    [[nodiscard]] const state::DezeStart& dezeStart() const { return dezeStart_; }
+    [[nodiscard]] const state::DezeStart& dezeStart() const override { return dezeStart_; }
     [[nodiscard]] const state::Canvas& canvas() const override { return canvas_; }
     [[nodiscard]] const state::Opgeslagen& opgeslagen() const override { return opgeslagen_; }
     [[nodiscard]] const state::StatistiekTijden& tijden() const { return tijden_; }
@@ -140,10 +141,6 @@ class appbasis : public state::NavigatieOps,
     [[nodiscard]] bool sliderPressed() const override;
     void listMoving(bool moving) override;
 
-    // Front-page geometry.
-    static constexpr double Nhoog = 67.9999999932;
-    static constexpr double BHhoog = 66.66666666666;
-
     static constexpr double kTopBarHeight = 66.67;
     static constexpr double kNavBarHeight = 40;
 
@@ -161,6 +158,13 @@ class appbasis : public state::NavigatieOps,
 
     // The edition file of this start.
     void loadXmlFeedAD();
+    // The edition reader's steps on the front page, the banners and the slider.
+    [[nodiscard]] double eersteRij() const override;
+    void schrijfKoppen() override;
+    double plaatsKop(int k, double y) override;
+    void bouwVoorpagina() override;
+    void laadBanners() override;
+    void vulslider() override;
     // Ends the splash once the front page is built.
     void logoUit();
     // Lifecycle: staleness checks, the foreground and the reload a pull asks for.
@@ -229,7 +233,7 @@ class appbasis : public state::NavigatieOps,
     void errorBericht(int code);
     void errorterug();
     // The notice that a newer version is in the store.
-    void updateF();
+    void updateF() override;
     [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 

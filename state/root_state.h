@@ -49,6 +49,7 @@ struct SurvivesRestart {
 // The dates and addresses of this start.
 struct DezeStart {
     platform::LocalDateTime vandaag;
+    platform::LocalDateTime maandag;  // the Monday of this week
     int huidigweek = 0;
     int huidigjaar = 0;
     int dagnummer = 0;

@@ -49,12 +49,12 @@ TEST_P(BannerLayout, HeadersAndBannerRowsFollowTheBlocks) {
     for (int k = 1; k <= 4; ++k) {
         const bool banner = std::find(c.bannerAfter.begin(), c.bannerAfter.end(), k) != c.bannerAfter.end();
         const double rowsEnd =
-            app.indeling().catby[static_cast<std::size_t>(k - 1)] + 3 * shell::appbasis::Nhoog;
+            app.indeling().catby[static_cast<std::size_t>(k - 1)] + 3 * edition::VoorpaginaIndeling::Nhoog;
         if (banner) {
             EXPECT_DOUBLE_EQ(app.indeling().BHadY[slot++], rowsEnd) << "banner after block " << k;
         }
         if (k == 4) break;
-        const double headerY = rowsEnd + (banner ? shell::appbasis::BHhoog : 0);
+        const double headerY = rowsEnd + (banner ? edition::VoorpaginaIndeling::BHhoog : 0);
         EXPECT_DOUBLE_EQ(app.voorpagina().kop(k + 1)->y(), headerY) << "header " << k + 1;
         EXPECT_DOUBLE_EQ(app.indeling().catby[static_cast<std::size_t>(k)], headerY + header - 3);
     }

@@ -41,8 +41,10 @@ TEST(FrontBanners, LoadInTurnBeforeTheFrontPageAndShowWithTheirBlocks) {
         EXPECT_EQ(rows[slot]->childAs<stage::TextField>("urlt")->text(), app.editie().BHad[r]->weblink);
     }
     // Banner rows stand after blocks 1 and 3.
-    EXPECT_DOUBLE_EQ(app.indeling().BHadY[0], app.indeling().catby[0] + 3 * shell::appbasis::Nhoog);
-    EXPECT_DOUBLE_EQ(app.indeling().BHadY[1], app.indeling().catby[2] + 3 * shell::appbasis::Nhoog);
+    EXPECT_DOUBLE_EQ(app.indeling().BHadY[0],
+                     app.indeling().catby[0] + 3 * edition::VoorpaginaIndeling::Nhoog);
+    EXPECT_DOUBLE_EQ(app.indeling().BHadY[1],
+                     app.indeling().catby[2] + 3 * edition::VoorpaginaIndeling::Nhoog);
 }
 
 TEST(FrontBanners, HiddenUntilTheirBlockIsFilled) {
