@@ -1,36 +1,35 @@
 #include "news/banners.h"
 
-#include "news/picture_cache.h"
-
 #include <memory>
 
+#include "edition/full_screen_offer.h"
 #include "news/front_page.h"
+#include "news/picture_cache.h"
 #include "news/scroll_list.h"
-#include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
 namespace news {
 
 Banners::~Banners() {
-    for (auto id : inFlight_) root_.pictures().cancel(id);
+    for (auto id : inFlight_) pictures_.cancel(id);
 }
 
 void Banners::perBH(std::size_t slot) {
-    const auto& list = root_.editie().BHad;
-    if (slot >= list.size() || slot >= root_.indeling().BHadY.size() ||
-        slot >= root_.editie().BHrand.size()) {
-        root_.voorpagina().start();
+    const auto& list = host_.editie().BHad;
+    if (slot >= list.size() || slot >= host_.indeling().BHadY.size() ||
+        slot >= host_.editie().BHrand.size()) {
+        host_.voorpagina().start();
         return;
     }
-    const auto r = static_cast<std::size_t>(root_.editie().BHrand[slot]);
+    const auto r = static_cast<std::size_t>(host_.editie().BHrand[slot]);
     const std::optional<edition::Advert> ad = r < list.size() ? list[r] : std::nullopt;
-    auto row = root_.library().make("BHad");
-    row->setPos(0, root_.indeling().BHadY[slot]);
+    auto row = library_.make("BHad");
+    row->setPos(0, host_.indeling().BHadY[slot]);
     row->setVisible(false);
     if (auto t = row->childAs<stage::TextField>("nr")) t->setText(ad ? ad->adnr : "");
     if (auto t = row->childAs<stage::TextField>("urlt")) t->setText(ad ? ad->weblink : "");
-    root_.voorpagina().pane().addChild(row);
+    host_.voorpagina().pane().addChild(row);
     luister(row);
     if (rows_.size() <= slot) rows_.resize(slot + 1);
     rows_[slot] = row;
@@ -41,13 +40,13 @@ void Banners::luister(const stage::Node::Ptr& row) {
     std::weak_ptr<stage::Node> weak = row;
     row->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto r = weak.lock();
-        if (!r || root_.nav().Alklik) return;
-        root_.scrollList().rijcheck().start(nullptr, r, root_.scrollList().finger().y);
+        if (!r || nav_.nav().Alklik) return;
+        host_.scrollList().rijcheck().start(nullptr, r, host_.scrollList().finger().y);
     });
     row->released().connect([this, weak](const stage::TouchEvent& e) {
         auto r = weak.lock();
-        auto& check = root_.scrollList().rijcheck();
-        if (!r || !check.isTap(*r) || !root_.beginTap()) return;
+        auto& check = host_.scrollList().rijcheck();
+        if (!r || !check.isTap(*r) || !nav_.beginTap()) return;
         check.stop();
         auto text = [&r](const char* name) {
             auto t = r->childAs<stage::TextField>(name);
@@ -57,14 +56,14 @@ void Banners::luister(const stage::Node::Ptr& row) {
         if (area == "BH" || area == "BC") {
             const std::string link = text("urlt");
             if (!link.empty() && link != "undefined") {
-                root_.adSMF(link, std::atoi(text("nr").c_str()));
+                host_.adSMF(link, std::atoi(text("nr").c_str()));
                 return;
             }
-        } else if (area == "BA" && onAanbieding) {
-            onAanbieding(std::atoi(text("tnr").c_str()), std::atoi(text("nr").c_str()));
+        } else if (area == "BA") {
+            host_.aanbieding().BAklik(std::atoi(text("tnr").c_str()), std::atoi(text("nr").c_str()));
             return;
         }
-        root_.endTap();
+        nav_.endTap();
     });
 }
 
@@ -74,9 +73,9 @@ void Banners::toon(std::size_t slot) {
 
 void Banners::fetch(const std::string& url, std::function<void(std::optional<stage::Image>)> done) {
     const auto id = std::make_shared<platform::RequestId>();
-    *id = root_.pictures().get(url, [this, id, done = std::move(done)](const platform::HttpResponse& r) {
+    *id = pictures_.get(url, [this, id, done = std::move(done)](const platform::HttpResponse& r) {
         std::erase(inFlight_, *id);
-        done(r.ok ? root_.device().codec().decode(r.body) : std::nullopt);
+        done(r.ok ? codec_.decode(r.body) : std::nullopt);
     });
     inFlight_.push_back(*id);
 }
@@ -105,7 +104,7 @@ void Banners::laadBeeld(const stage::Node::Ptr& banner, const std::string& url,
             return;
         }
         // The content server fetches it on the app's behalf.
-        fetch(root_.dezeStart().proxyurl + url, settle);
+        fetch(host_.dezeStart().proxyurl + url, settle);
     });
 }
 
@@ -121,7 +120,7 @@ void Banners::show(const stage::Node::Ptr& banner, const stage::Image& image) {
 void Banners::placeholder(const stage::Node::Ptr& banner, const std::string& symbol) {
     if (auto holder = banner->child("pic_mc")) {
         holder->removeAllChildren();
-        holder->addChild(root_.library().make(symbol));
+        holder->addChild(library_.make(symbol));
     }
     if (auto t = banner->childAs<stage::TextField>("urlt")) t->setText("");
 }

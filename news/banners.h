@@ -5,20 +5,50 @@
 #include <string>
 #include <vector>
 
+#include "edition/applied_edition.h"
 #include "platform/http.h"
+#include "platform/image_codec.h"
 #include "stage/image.h"
+#include "stage/library.h"
 #include "stage/node.h"
+#include "state/navigation_ops.h"
+#include "state/root_state.h"
 
-namespace shell {
-class appbasis;
+namespace edition {
+class FullScreenOffer;
 }
 
 namespace news {
 
+class PictureCache;
+class ScrollList;
+class voorpaginavlak;
+
+// What the banners ask of the app around them.
+class BannersHost {
+  public:
+    // A banner's target, in the web panel.
+    virtual void adSMF(const std::string& url, int nr) = 0;
+    [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
+    [[nodiscard]] virtual const edition::VoorpaginaIndeling& indeling() const = 0;
+    // The content server's picture proxy.
+    [[nodiscard]] virtual const state::DezeStart& dezeStart() const = 0;
+    // The areas beside them: the front page they lie on and start, the list whose tap check their
+    // rows share, the full-screen offer an offer row opens.
+    [[nodiscard]] virtual voorpaginavlak& voorpagina() = 0;
+    [[nodiscard]] virtual ScrollList& scrollList() = 0;
+    [[nodiscard]] virtual edition::FullScreenOffer& aanbieding() = 0;
+
+  protected:
+    ~BannersHost() = default;
+};
+
 // The front-page banners: one row per slot, loaded one after another before the front page fills.
 class Banners {
   public:
-    explicit Banners(shell::appbasis& root) : root_(root) {}
+    Banners(const platform::ImageCodec& codec, stage::Library& library, PictureCache& pictures,
+            state::NavigatieOps& nav, BannersHost& host)
+        : codec_(codec), library_(library), pictures_(pictures), nav_(nav), host_(host) {}
     ~Banners();
     Banners(const Banners&) = delete;
     Banners& operator=(const Banners&) = delete;
@@ -27,9 +57,8 @@ class Banners {
     // starts after the last one.
     void perBH(std::size_t slot);
     // The tap rule of banner and offer rows: a tap on a banner opens its target in the web panel,
-    // a tap on an offer calls onAanbieding with its position and number.
+    // a tap on an offer shows it full screen by its position and number.
     void luister(const stage::Node::Ptr& row);
-    std::function<void(int tnr, int nr)> onAanbieding;
 
     // Shows the banner row of a slot (the front page calls it as it fills the block above it).
     void toon(std::size_t slot);
@@ -53,7 +82,11 @@ class Banners {
   private:
     void placeholder(const stage::Node::Ptr& banner, const std::string& symbol);
 
-    shell::appbasis& root_;
+    const platform::ImageCodec& codec_;
+    stage::Library& library_;
+    PictureCache& pictures_;
+    state::NavigatieOps& nav_;
+    BannersHost& host_;
     std::vector<stage::Node::Ptr> rows_;
     std::vector<platform::RequestId> inFlight_;
 };

@@ -4,7 +4,6 @@
 
 #include "news/front_page.h"
 #include "news/slider.h"
-#include "shell/appbasis.h"
 
 namespace news {
 
@@ -13,13 +12,13 @@ FeedLoader::~FeedLoader() {
 }
 
 void FeedLoader::cancelAll() {
-    for (auto id : inFlight_) root_.device().http().cancel(id);
+    for (auto id : inFlight_) http_.cancel(id);
     inFlight_.clear();
 }
 
 void FeedLoader::fetch(const std::string& url, std::function<void(const platform::HttpResponse&)> done) {
     auto id = std::make_shared<platform::RequestId>(0);
-    *id = root_.device().http().get(url, [this, id, done = std::move(done)](const platform::HttpResponse& r) {
+    *id = http_.get(url, [this, id, done = std::move(done)](const platform::HttpResponse& r) {
         std::erase(inFlight_, *id);
         done(r);
     });
@@ -28,10 +27,10 @@ void FeedLoader::fetch(const std::string& url, std::function<void(const platform
 
 FeedSource FeedLoader::categorySource(const std::string& url, std::size_t limit) const {
     FeedSource s{url, 0, {}, limit};
-    for (std::size_t i = 0; i < root_.editie().categorieUrlArray.size(); ++i) {
-        if (root_.editie().categorieUrlArray[i] != url) continue;
-        s.bron = i < root_.editie().categorieBronArray.size() ? root_.editie().categorieBronArray[i] : 0;
-        s.extraUrl = i < root_.editie().categorieAcArray.size() ? root_.editie().categorieAcArray[i] : "";
+    for (std::size_t i = 0; i < host_.editie().categorieUrlArray.size(); ++i) {
+        if (host_.editie().categorieUrlArray[i] != url) continue;
+        s.bron = i < host_.editie().categorieBronArray.size() ? host_.editie().categorieBronArray[i] : 0;
+        s.extraUrl = i < host_.editie().categorieAcArray.size() ? host_.editie().categorieAcArray[i] : "";
         break;
     }
     return s;
@@ -66,7 +65,7 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
             done(readItems(*doc));
             return;
         }
-        itemlijst converted = convertItems(*doc, root_.inst().delenbasis);
+        itemlijst converted = convertItems(*doc, host_.inst().delenbasis);
         if (!withExtra) {
             done(std::move(converted));
             return;
@@ -82,12 +81,12 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
 }
 
 void FeedLoader::vulslider() {
-    FeedSource s{root_.inst().sliderURL, 0, root_.editie().categorieAcTotaal.value_or(""), 30};
+    FeedSource s{host_.inst().sliderURL, 0, host_.editie().categorieAcTotaal.value_or(""), 30};
     // A slider feed that cannot be loaded leaves the slider as it was.
     laden(s,
           [this](itemlijst items) {
-              root_.vulLijst(kSliderList, std::move(items));
-              root_.voorpagina().slider().vul();
+              host_.vulLijst(kSliderList, std::move(items));
+              host_.voorpagina().slider().vul();
           },
           {});
 }

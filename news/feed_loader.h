@@ -6,14 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "edition/applied_edition.h"
 #include "news/feed_convert.h"
 #include "platform/http.h"
-
-namespace shell {
-class appbasis;
-}
+#include "state/root_state.h"
 
 namespace news {
+
+class voorpaginavlak;
+
+// What the feed loader asks of the app around it.
+class FeedLoaderHost {
+  public:
+    // Puts a list just filled in place (the slider's, for one).
+    virtual void vulLijst(std::size_t n, itemlijst items) = 0;
+    [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
+    [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
+    // The front page, whose slider shows the slider list.
+    [[nodiscard]] virtual voorpaginavlak& voorpagina() = 0;
+
+  protected:
+    ~FeedLoaderHost() = default;
+};
 
 // Where one use of a source reads from.
 struct FeedSource {
@@ -26,7 +40,7 @@ struct FeedSource {
 // Loads sources as chains of requests: fetch, convert, fetch the extra list, merge.
 class FeedLoader {
   public:
-    explicit FeedLoader(shell::appbasis& root) : root_(root) {}
+    FeedLoader(platform::Http& http, FeedLoaderHost& host) : http_(http), host_(host) {}
     ~FeedLoader();
     FeedLoader(const FeedLoader&) = delete;
     FeedLoader& operator=(const FeedLoader&) = delete;
@@ -43,7 +57,8 @@ class FeedLoader {
 
   private:
     void fetch(const std::string& url, std::function<void(const platform::HttpResponse&)> done);
-    shell::appbasis& root_;
+    platform::Http& http_;
+    FeedLoaderHost& host_;
     std::vector<platform::RequestId> inFlight_;
 };
 

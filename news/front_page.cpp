@@ -6,7 +6,6 @@
 #include "news/picture_cache.h"
 #include "news/scroll_list.h"
 #include "news/slider.h"
-#include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
@@ -17,19 +16,22 @@ constexpr int kBlocks = 4;
 constexpr int kRowsPerBlock = 3;
 }  // namespace
 
-voorpaginavlak::voorpaginavlak(shell::appbasis& root, stage::Node::Ptr pane)
-    : root_(root),
+voorpaginavlak::voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& codec,
+                               stage::Library& library, PictureCache& pictures, Finger finger,
+                               state::NavigatieOps& nav, state::LaderOps& lader, FrontPageHost& host,
+                               SliderHost& slider, stage::Node::Ptr pane)
+    : stage_(stage),
+      library_(library),
+      nav_(nav),
+      lader_(lader),
+      host_(host),
       pane_(std::move(pane)),
-      slider_(std::make_unique<Slider>(root, pane_->child("slider"))),
+      slider_(std::make_unique<Slider>(stage, codec, library, pictures, finger, nav, slider,
+                                       pane_->child("slider"))),
       taps_(
-          root, root.scrollList(),
-          [this](const Row& r) {
-              if (onOpen) onOpen(r.cat, r.klik);
-          },
-          [this](const Row&) {
-              if (onShown) onShown();
-          }),
-      plaatjes_(root.pictures(), root.device().codec(), root.stage(), true) {
+          nav, host.scrollList(), [this](const Row& r) { host_.openArtikel(r.cat, r.klik); },
+          [this](const Row&) { host_.toonArtikel(state::Scherm::artikelVoorpagina); }),
+      plaatjes_(pictures, codec, stage, true) {
     for (int k = 1; k <= kBlocks; ++k) {
         if (auto h = kop(k)) h->setVisible(false);
     }
@@ -46,7 +48,7 @@ void voorpaginavlak::schrijfKoppen() {
         auto h = kop(k);
         if (!h) continue;
         if (auto t = h->childAs<stage::TextField>("categorie_txt")) {
-            t->setText(root_.herstart().catnaam[static_cast<std::size_t>(k - 1)]);
+            t->setText(host_.herstart().catnaam[static_cast<std::size_t>(k - 1)]);
             t->setBold(true);
         }
     }
@@ -70,10 +72,10 @@ void voorpaginavlak::start() {
     vpi_.clear();
     plaatjes_.clear();
     ++fill_;
-    catteller = 1;
+    catteller_ = 1;
     // Every block's list is asked for at once; each is still built in its turn.
-    for (int n = 1; n <= kBlocks; ++n) prefetch(n, root_.herstart().catURL[static_cast<std::size_t>(n - 1)]);
-    voorpagina(root_.herstart().catURL[0], root_.indeling().catby[0]);
+    for (int n = 1; n <= kBlocks; ++n) prefetch(n, host_.herstart().catURL[static_cast<std::size_t>(n - 1)]);
+    voorpagina(host_.herstart().catURL[0], host_.indeling().catby[0]);
 }
 
 void voorpaginavlak::prefetch(int n, const std::string& url) {
@@ -85,11 +87,11 @@ void voorpaginavlak::prefetch(int n, const std::string& url) {
         auto& e = early_[static_cast<std::size_t>(n - 1)];
         e.in = true;
         e.items = std::move(items);
-        e.atMs = root_.stage().now();
+        e.atMs = stage_.now();
         if (e.awaited) useEarly(n);
     };
-    root_.feeds().laden(
-        root_.feeds().categorySource(url, 20), [arrived](itemlijst items) { arrived(std::move(items)); },
+    host_.feeds().laden(
+        host_.feeds().categorySource(url, 20), [arrived](itemlijst items) { arrived(std::move(items)); },
         [arrived] { arrived(std::nullopt); });
 }
 
@@ -99,7 +101,7 @@ void voorpaginavlak::useEarly(int n) {
     e.awaited = false;
     const auto fill = fill_;
     const double y = e.y;
-    handOver_ = stage::Delay(root_.stage().scheduler(), 0, [this, n, y, fill] {
+    handOver_ = stage::Delay(stage_.scheduler(), 0, [this, n, y, fill] {
         if (fill != fill_) return;
         auto& early = early_[static_cast<std::size_t>(n - 1)];
         auto items = std::move(early.items);
@@ -115,9 +117,9 @@ void voorpaginavlak::useEarly(int n) {
 }
 
 void voorpaginavlak::voorpagina(const std::string& url, double y) {
-    const int n = catteller;
-    root_.startlader();
-    voorpaginavul = root_.stage().now();
+    const int n = catteller_;
+    lader_.startlader();
+    voorpaginavul_ = stage_.now();
     attempts_ = 0;
     requestBlock(n, url, y);
 }
@@ -131,8 +133,8 @@ void voorpaginavlak::requestBlock(int n, const std::string& url, double y) {
         return;
     }
     const auto fill = fill_;
-    root_.feeds().laden(
-        root_.feeds().categorySource(url, 20),
+    host_.feeds().laden(
+        host_.feeds().categorySource(url, 20),
         [this, n, y, fill](itemlijst items) {
             if (fill == fill_) blockLoaded(n, y, std::move(items));
         },
@@ -143,49 +145,49 @@ void voorpaginavlak::requestBlock(int n, const std::string& url, double y) {
 
 void voorpaginavlak::blockFailed(int n, const std::string& url, double y, std::optional<double> failedAt) {
     if (n == 1) {
-        root_.stoplader();
-        root_.errorBericht(1);
+        lader_.stoplader();
+        host_.errorBericht(1);
         return;
     }
     if (attempts_ >= kRetries) {
         // Built from what the block already has, so the fill goes on.
-        blockLoaded(n, y, root_.lijsten()[static_cast<std::size_t>(n)]);
+        blockLoaded(n, y, host_.lijsten()[static_cast<std::size_t>(n)]);
         return;
     }
     // Counted from the failing reply, which may have come before the block's turn.
-    const double now = root_.stage().now();
+    const double now = stage_.now();
     const double wait = std::max(0.0, failedAt.value_or(now) + 1000.0 * (1 << attempts_) - now);
     ++attempts_;
     const auto fill = fill_;
-    retry_ = stage::Delay(root_.stage().scheduler(), wait, [this, n, url, y, fill] {
+    retry_ = stage::Delay(stage_.scheduler(), wait, [this, n, url, y, fill] {
         if (fill == fill_) requestBlock(n, url, y);
     });
 }
 
 void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
-    root_.vulLijst(static_cast<std::size_t>(n), std::move(items));
+    host_.vulLijst(static_cast<std::size_t>(n), std::move(items));
     if (auto h = kop(n)) h->setVisible(true);
-    if (const int slot = root_.indeling().bannerNaBlok[static_cast<std::size_t>(n - 1)]; slot >= 0) {
-        root_.banners().toon(static_cast<std::size_t>(slot));
+    if (const int slot = host_.indeling().bannerNaBlok[static_cast<std::size_t>(n - 1)]; slot >= 0) {
+        host_.banners().toon(static_cast<std::size_t>(slot));
     }
-    root_.vplader(n + 1);
+    lader_.vplader(n + 1);
     buildRows(n, y);
     if (auto h = kop(n)) pane_->bringToFront(*h);
-    if (n == 1) laadfase1 = true;
+    if (n == 1) laadfase1_ = true;
     if (n < kBlocks) {
-        catteller = n + 1;
-        voorpagina(root_.herstart().catURL[static_cast<std::size_t>(n)],
-                   root_.indeling().catby[static_cast<std::size_t>(n)]);
+        catteller_ = n + 1;
+        voorpagina(host_.herstart().catURL[static_cast<std::size_t>(n)],
+                   host_.indeling().catby[static_cast<std::size_t>(n)]);
         return;
     }
     fillDone();
 }
 
 void voorpaginavlak::buildRows(int n, double y) {
-    const auto& list = root_.lijsten()[static_cast<std::size_t>(n)];
+    const auto& list = host_.lijsten()[static_cast<std::size_t>(n)];
     const std::size_t count = std::min<std::size_t>(kRowsPerBlock, list.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const Row row = maakRij(root_.library(), *pane_, list[i], static_cast<int>(i), n, y);
+        const Row row = maakRij(library_, *pane_, list[i], static_cast<int>(i), n, y);
         vpi_.push_back(row);
         taps_.listen(row);
         y += row.node->height();
@@ -195,20 +197,20 @@ void voorpaginavlak::buildRows(int n, double y) {
 
 void voorpaginavlak::fillDone() {
     VPplaatjes();
-    root_.stoplader();
-    root_.vschermWeg();
-    ladenklaar = true;
-    root_.setGebaar(state::Gebaar::los);
-    if (auto list = root_.scrolllijstNode()) {
+    lader_.stoplader();
+    host_.vschermWeg();
+    ladenklaar_ = true;
+    nav_.setGebaar(state::Gebaar::los);
+    if (auto list = host_.scrolllijstNode()) {
         list->setMouseEnabled(true);
         list->setMouseChildren(true);
         list->setX(0);
     }
-    if (auto bar = root_.bovenbalkNode()) bar->setX(0);
-    root_.scrollList().arm();
-    if (auto logo = root_.startlogo()) {
-        root_.stage().tweens().to(logo, stage::Prop::Alpha, 0, 0.5, stage::Ease::QuadOut,
-                                  [this] { root_.logoUit(); });
+    if (auto bar = host_.bovenbalkNode()) bar->setX(0);
+    host_.scrollList().arm();
+    if (auto logo = host_.startlogo()) {
+        stage_.tweens().to(logo, stage::Prop::Alpha, 0, 0.5, stage::Ease::QuadOut,
+                           [this] { host_.logoUit(); });
     }
 }
 

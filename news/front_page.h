@@ -7,25 +7,67 @@
 #include <string>
 #include <vector>
 
+#include "edition/applied_edition.h"
+#include "news/finger.h"
 #include "news/item_rows.h"
 #include "news/news_item.h"
+#include "news/slider.h"
 #include "platform/http.h"
+#include "platform/image_codec.h"
+#include "stage/library.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
-
-namespace shell {
-class appbasis;
-}
+#include "stage/stage.h"
+#include "state/loader_ops.h"
+#include "state/navigation_ops.h"
+#include "state/root_state.h"
+#include "state/screen.h"
 
 namespace news {
 
-class Slider;
+class Banners;
+class FeedLoader;
+class PictureCache;
+class ScrollList;
+
+// What the front page asks of the app around it.
+class FrontPageHost {
+  public:
+    // A tapped row's item goes into the article view at once; 700 ms later it is shown.
+    virtual void openArtikel(int lijst, int index) = 0;
+    virtual void toonArtikel(state::Scherm nieuwScherm) = 0;
+    // Puts a block's list just filled in place.
+    virtual void vulLijst(std::size_t n, itemlijst items) = 0;
+    // The connection message, when block 1 cannot be loaded.
+    virtual void errorBericht(int code) = 0;
+    // The fill is done: the cover over a front page being rebuilt goes, and once the splash has
+    // faded the app starts.
+    virtual void vschermWeg() = 0;
+    virtual void logoUit() = 0;
+    [[nodiscard]] virtual const state::SurvivesRestart& herstart() const = 0;
+    [[nodiscard]] virtual const edition::VoorpaginaIndeling& indeling() const = 0;
+    [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
+    // The display that waits for the filled front page: the list, the top bar and the splash.
+    [[nodiscard]] virtual stage::Node::Ptr scrolllijstNode() const = 0;
+    [[nodiscard]] virtual stage::Node::Ptr bovenbalkNode() const = 0;
+    [[nodiscard]] virtual stage::Node::Ptr startlogo() const = 0;
+    // The areas beside it: the banners between the blocks, the feeds, the list it lies in.
+    [[nodiscard]] virtual Banners& banners() = 0;
+    [[nodiscard]] virtual FeedLoader& feeds() = 0;
+    [[nodiscard]] virtual ScrollList& scrollList() = 0;
+
+  protected:
+    ~FrontPageHost() = default;
+};
 
 // The front-page pane: four blocks of three rows under their headers, filled one block after
 // another from the category feeds, then the rows' thumbnails one at a time.
 class voorpaginavlak {
   public:
-    voorpaginavlak(shell::appbasis& root, stage::Node::Ptr pane);
+    // `slider`: what the slider on the pane asks of the app.
+    voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& codec, stage::Library& library,
+                   PictureCache& pictures, Finger finger, state::NavigatieOps& nav, state::LaderOps& lader,
+                   FrontPageHost& host, SliderHost& slider, stage::Node::Ptr pane);
     ~voorpaginavlak();
     voorpaginavlak(const voorpaginavlak&) = delete;
     voorpaginavlak& operator=(const voorpaginavlak&) = delete;
@@ -46,17 +88,11 @@ class voorpaginavlak {
     [[nodiscard]] stage::Node::Ptr kop(int k) const;
     [[nodiscard]] const std::vector<Row>& rows() const { return vpi_; }
     // The fill is complete: every block built and every row's thumbnail in.
-    [[nodiscard]] bool compleet() const { return ladenklaar && plaatjes_.done(); }
-
-    int catteller = 1;
-    bool laadfase1 = false;
-    bool ladenklaar = false;
-    double voorpaginavul = 0;
-
-    // A tap on a row opens its article: block number and index in that block's list; 700 ms
-    // later the article is shown.
-    std::function<void(int cat, int klik)> onOpen;
-    std::function<void()> onShown;
+    [[nodiscard]] bool compleet() const { return ladenklaar_ && plaatjes_.done(); }
+    // Every block is built (the splash goes).
+    [[nodiscard]] bool ladenklaar() const { return ladenklaar_; }
+    // When the fill last asked for a block's list (the root refreshes a front page that old).
+    [[nodiscard]] double voorpaginavul() const { return voorpaginavul_; }
 
     static constexpr int kRetries = 3;  // a failing block 2..4 is asked again after 1, 2 and 4 s
 
@@ -69,7 +105,11 @@ class voorpaginavlak {
     void buildRows(int n, double y);
     void fillDone();
 
-    shell::appbasis& root_;
+    stage::Stage& stage_;
+    stage::Library& library_;
+    state::NavigatieOps& nav_;
+    state::LaderOps& lader_;
+    FrontPageHost& host_;
     stage::Node::Ptr pane_;
     std::unique_ptr<Slider> slider_;
     std::vector<Row> vpi_;
@@ -89,6 +129,10 @@ class voorpaginavlak {
     std::array<Early, 4> early_;
     stage::Delay handOver_;
     std::uint64_t fill_ = 0;  // replies of an older fill are ignored
+    int catteller_ = 1;
+    bool laadfase1_ = false;
+    bool ladenklaar_ = false;
+    double voorpaginavul_ = 0;
 };
 
 }  // namespace news

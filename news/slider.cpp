@@ -1,10 +1,8 @@
 #include "news/slider.h"
 
 #include "news/banners.h"
-#include "news/front_page.h"
+#include "news/item_rows.h"
 #include "news/picture_cache.h"
-#include "news/scroll_list.h"
-#include "shell/appbasis.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
@@ -22,20 +20,28 @@ constexpr double kBeyondEnds = 0.2;
 constexpr double kDimDot = 0.3;
 }  // namespace
 
-Slider::Slider(shell::appbasis& root, stage::Node::Ptr slider)
-    : root_(root),
+Slider::Slider(stage::Stage& stage, const platform::ImageCodec& codec, stage::Library& library,
+               PictureCache& pictures, Finger finger, const state::NavigatieOps& nav, SliderHost& host,
+               stage::Node::Ptr slider)
+    : stage_(stage),
+      codec_(codec),
+      library_(library),
+      pictures_(pictures),
+      finger_(finger),
+      nav_(nav),
+      host_(host),
       slider_(std::move(slider)),
       pics_(slider_->child("pics")),
       staaf_(slider_->child("indistaaf")) {
-    picsX = bpunt = pics_->x();
-    picteller = 1;
-    if (auto dots = slider_->child("indicator")) indix = dots->x();
+    picsX_ = bpunt_ = pics_->x();
+    picteller_ = 1;
+    if (auto dots = slider_->child("indicator")) indix_ = dots->x();
     veranderq(1);
     picsleep_ = false;
     staaf_->setHeight(0);
     if (auto play = slider_->find("pauze.play_mc")) play->setVisible(false);
-    timing_ = root_.stage().tweens().tween(staaf_, stage::Prop::Height, stage::Ease::QuadOut, 0, kBarFull,
-                                           kBarSeconds, leven_.guard([this] { staafcompleet(); }));
+    timing_ = stage_.tweens().tween(staaf_, stage::Prop::Height, stage::Ease::QuadOut, 0, kBarFull,
+                                    kBarSeconds, leven_.guard([this] { staafcompleet(); }));
     timing_->pause();
     for (int s = 1; s <= kSlides; ++s) {
         if (auto t = slide(s)->find("titelbalk")) t->setVisible(false);
@@ -44,7 +50,7 @@ Slider::Slider(shell::appbasis& root, stage::Node::Ptr slider)
 }
 
 Slider::~Slider() {
-    if (request_) root_.pictures().cancel(*request_);
+    if (request_) pictures_.cancel(*request_);
 }
 
 stage::Node::Ptr Slider::slide(int n) const {
@@ -52,7 +58,7 @@ stage::Node::Ptr Slider::slide(int n) const {
 }
 
 bool Slider::hasAdvert() const {
-    return !root_.editie().GHBad.empty() && root_.editie().GHBad[0].has_value();
+    return !host_.editie().GHBad.empty() && host_.editie().GHBad[0].has_value();
 }
 
 void Slider::startsliderF() {
@@ -69,14 +75,14 @@ void Slider::startsliderF() {
 
 void Slider::veranderq(int n) {
     if (n < 1 || n > kSlides) return;
-    qpics = n;
+    qpics_ = n;
     auto dots = slider_->child("indicator");
     if (!dots) return;
     for (int i = 1; i <= kSlides; ++i) {
         if (auto d = dots->child("i" + std::to_string(i))) d->setVisible(i <= n);
     }
     // Keeps the visible dots centred: half a dot pitch per dot left out.
-    dots->setX(indix + (kSlides - n) * (dots->localBounds().right() / 10));
+    dots->setX(indix_ + (kSlides - n) * (dots->localBounds().right() / 10));
 }
 
 void Slider::onvoltooid(int n) {
@@ -90,34 +96,34 @@ void Slider::indicatorF() {
     auto dots = slider_->child("indicator");
     if (!dots) return;
     for (int i = 1; i <= kSlides; ++i) {
-        if (auto d = dots->child("i" + std::to_string(i))) d->setAlpha(i == picteller ? 1 : kDimDot);
+        if (auto d = dots->child("i" + std::to_string(i))) d->setAlpha(i == picteller_ ? 1 : kDimDot);
     }
 }
 
 void Slider::slideTo(double x) {
-    root_.stage().tweens().to(pics_, stage::Prop::X, x, kSlideSeconds, stage::Ease::StrongOut);
+    stage_.tweens().to(pics_, stage::Prop::X, x, kSlideSeconds, stage::Ease::StrongOut);
 }
 
 void Slider::next() {
-    slideTo(bpunt - kWidth);
-    bpunt -= kWidth;
-    ++picteller;
+    slideTo(bpunt_ - kWidth);
+    bpunt_ -= kWidth;
+    ++picteller_;
 }
 
 void Slider::previous() {
-    slideTo(bpunt + kWidth);
-    bpunt += kWidth;
-    --picteller;
+    slideTo(bpunt_ + kWidth);
+    bpunt_ += kWidth;
+    --picteller_;
 }
 
 void Slider::staafcompleet() {
-    if (root_.nav().interkeus != state::Gebaar::lijst) {
-        if (picteller < qpics) {
+    if (nav_.nav().interkeus != state::Gebaar::lijst) {
+        if (picteller_ < qpics_) {
             next();
         } else {
             slideTo(0);
-            bpunt = 0;
-            picteller = 1;
+            bpunt_ = 0;
+            picteller_ = 1;
         }
         indicatorF();
     }
@@ -144,30 +150,30 @@ void Slider::pauzeF() {
 
 void Slider::picvast() {
     picsleep_ = true;
-    starttimer = root_.stage().now();
+    starttimer_ = stage_.now();
     if (pauzeStatus_ == SliderStand::pauze) timing_->pause();
-    picsX = pics_->x();
-    muis = root_.scrollList().finger().x;
-    lift_ = root_.stage().touch().releasedAnywhere().connect([this](const stage::TouchEvent&) { piclos(); });
-    frame_ = root_.stage().scheduler().onFrame([this] { follow(); });
+    picsX_ = pics_->x();
+    muis_ = finger_.onCanvas().x;
+    lift_ = stage_.touch().releasedAnywhere().connect([this](const stage::TouchEvent&) { piclos(); });
+    frame_ = stage_.scheduler().onFrame([this] { follow(); });
 }
 
 void Slider::follow() {
-    if (root_.nav().interkeus == state::Gebaar::lijst) return;
-    const double d = root_.scrollList().finger().x - muis;
-    const double x = picsX + d;
-    const bool beyond = x < kWidth - qpics * kWidth || x > 0;
-    pics_->setX(beyond ? picsX + d * kBeyondEnds : x);
+    if (nav_.nav().interkeus == state::Gebaar::lijst) return;
+    const double d = finger_.onCanvas().x - muis_;
+    const double x = picsX_ + d;
+    const bool beyond = x < kWidth - qpics_ * kWidth || x > 0;
+    pics_->setX(beyond ? picsX_ + d * kBeyondEnds : x);
 }
 
 void Slider::piclos() {
     picsleep_ = false;
-    const double moved = pics_->x() - picsX;
-    if (root_.stage().now() - starttimer < kQuickMs) {
-        if (moved < -kSwipe && picteller < qpics) {
-            swipe = "rechts";
-        } else if (moved > kSwipe && picteller > 1) {
-            swipe = "links";
+    const double moved = pics_->x() - picsX_;
+    if (stage_.now() - starttimer_ < kQuickMs) {
+        if (moved < -kSwipe && picteller_ < qpics_) {
+            swipe_ = "rechts";
+        } else if (moved > kSwipe && picteller_ > 1) {
+            swipe_ = "links";
         }
     }
     if (pauzeStatus_ == SliderStand::pauze) {
@@ -177,25 +183,25 @@ void Slider::piclos() {
     frame_.disconnect();
     lift_.disconnect();
     const double x = pics_->x();
-    if (swipe == "rechts") {
+    if (swipe_ == "rechts") {
         next();
-        swipe.clear();
-    } else if (swipe == "links") {
+        swipe_.clear();
+    } else if (swipe_ == "links") {
         previous();
-        swipe.clear();
-    } else if (x < bpunt - kWidth / 2) {
+        swipe_.clear();
+    } else if (x < bpunt_ - kWidth / 2) {
         next();
-    } else if (x > bpunt + kWidth / 2) {
+    } else if (x > bpunt_ + kWidth / 2) {
         previous();
-    } else if (x != bpunt) {
-        slideTo(bpunt);
-    } else if (root_.nav().interkeus != state::Gebaar::lijst) {
-        if (picteller == 1 && hasAdvert()) {
-            const auto& ad = *root_.editie().GHBad[0];
+    } else if (x != bpunt_) {
+        slideTo(bpunt_);
+    } else if (nav_.nav().interkeus != state::Gebaar::lijst) {
+        if (picteller_ == 1 && hasAdvert()) {
+            const auto& ad = *host_.editie().GHBad[0];
             if (!ad.weblink.empty() && ad.weblink != "undefined")
-                root_.adSMF(ad.weblink, std::atoi(ad.adnr.c_str()));
+                host_.adSMF(ad.weblink, std::atoi(ad.adnr.c_str()));
         } else {
-            root_.vanuitSlider(nr_[static_cast<std::size_t>(picteller - 1)]);
+            host_.vanuitSlider(nr_[static_cast<std::size_t>(picteller_ - 1)]);
         }
     }
     indicatorF();
@@ -208,7 +214,7 @@ void Slider::listMoving(bool moving) {
 
 void Slider::vul() {
     ++fill_;
-    if (request_) root_.pictures().cancel(*request_);
+    if (request_) pictures_.cancel(*request_);
     request_.reset();
     filled_ = 0;
     int first = 1;
@@ -217,11 +223,11 @@ void Slider::vul() {
         auto holder = s1->find("kader.pic_mc");
         holder->removeAllChildren();
         holder->setScale(1);
-        auto ad = root_.library().make("GHBad");
+        auto ad = library_.make("GHBad");
         holder->addChild(ad);
         if (auto t = s1->find("titelbalk")) t->setVisible(false);
-        root_.banners().laadBeeld(
-            ad, root_.editie().GHBad[0]->banner, [](const auto&) {}, "hierGHB");
+        host_.banners().laadBeeld(
+            ad, host_.editie().GHBad[0]->banner, [](const auto&) {}, "hierGHB");
         filled_ = 1;
         veranderq(1);
         first = 2;
@@ -230,7 +236,7 @@ void Slider::vul() {
 }
 
 void Slider::fillFrom(int j, int slideNo) {
-    const auto& list = root_.lijsten()[kSliderList];
+    const auto& list = host_.lijsten()[kSliderList];
     while (j < kSearch &&
            (j >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(j)].largepic.empty()))
         ++j;
@@ -248,10 +254,10 @@ void Slider::fillFrom(int j, int slideNo) {
     nr_[static_cast<std::size_t>(slideNo - 1)] = j;
     s->find("kader.pic_mc")->removeAllChildren();
     const auto fill = fill_;
-    request_ = root_.pictures().get(it.largepic, [this, j, slideNo, fill](const platform::HttpResponse& r) {
+    request_ = pictures_.get(it.largepic, [this, j, slideNo, fill](const platform::HttpResponse& r) {
         request_.reset();
         if (fill != fill_) return;
-        const auto image = r.ok ? root_.device().codec().decode(r.body) : std::nullopt;
+        const auto image = r.ok ? codec_.decode(r.body) : std::nullopt;
         if (!image) {
             fillFrom(j + 1, slideNo);
             return;

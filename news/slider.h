@@ -6,17 +6,39 @@
 #include <optional>
 #include <string>
 
+#include "edition/applied_edition.h"
+#include "news/finger.h"
+#include "news/news_item.h"
 #include "platform/http.h"
+#include "platform/image_codec.h"
+#include "stage/library.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/signal.h"
+#include "stage/stage.h"
 #include "stage/tween.h"
-
-namespace shell {
-class appbasis;
-}
+#include "state/navigation_ops.h"
 
 namespace news {
+
+class Banners;
+class PictureCache;
+
+// What the slider asks of the app around it.
+class SliderHost {
+  public:
+    // Opens item n of the slider list in the article view.
+    virtual void vanuitSlider(int n) = 0;
+    // The large banner's target, in the web panel.
+    virtual void adSMF(const std::string& url, int nr) = 0;
+    [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
+    [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
+    // The area beside it: the banners load the large banner's picture.
+    [[nodiscard]] virtual Banners& banners() = 0;
+
+  protected:
+    ~SliderHost() = default;
+};
 
 // The slider's own timing: "pauze" while it runs (the control shows pause), "play" while paused.
 enum class SliderStand { pauze, play };
@@ -25,7 +47,10 @@ enum class SliderStand { pauze, play };
 // swipe, pauses on its control and opens the article of the picture tapped.
 class Slider {
   public:
-    Slider(shell::appbasis& root, stage::Node::Ptr slider);
+    // `nav`: whether the list has the finger.
+    Slider(stage::Stage& stage, const platform::ImageCodec& codec, stage::Library& library,
+           PictureCache& pictures, Finger finger, const state::NavigatieOps& nav, SliderHost& host,
+           stage::Node::Ptr slider);
     ~Slider();
     Slider(const Slider&) = delete;
     Slider& operator=(const Slider&) = delete;
@@ -49,15 +74,9 @@ class Slider {
     [[nodiscard]] SliderStand pauzeStatus() const { return pauzeStatus_; }
     // A finger is on the slider (`picsleep` "ja").
     [[nodiscard]] bool picsleep() const { return picsleep_; }
-
-    int picteller = 1;
-    int qpics = 1;
-    double bpunt = 0;
-    double picsX = 0;
-    double muis = 0;
-    double starttimer = 0;
-    std::string swipe;
-    double indix = 0;
+    // The slide in view (1..), and how many slides there are.
+    [[nodiscard]] int picteller() const { return picteller_; }
+    [[nodiscard]] int qpics() const { return qpics_; }
 
     static constexpr int kSlides = 5;
     static constexpr int kSearch = 30;  // list positions looked at for pictures
@@ -71,7 +90,13 @@ class Slider {
     [[nodiscard]] stage::Node::Ptr slide(int n) const;
     [[nodiscard]] bool hasAdvert() const;
 
-    shell::appbasis& root_;
+    stage::Stage& stage_;
+    const platform::ImageCodec& codec_;
+    stage::Library& library_;
+    PictureCache& pictures_;
+    Finger finger_;
+    const state::NavigatieOps& nav_;
+    SliderHost& host_;
     stage::Node::Ptr slider_;
     stage::Node::Ptr pics_;
     stage::Node::Ptr staaf_;
@@ -84,6 +109,14 @@ class Slider {
     bool listening_ = false;
     SliderStand pauzeStatus_ = SliderStand::pauze;
     bool picsleep_ = false;
+    int picteller_ = 1;
+    int qpics_ = 1;
+    double bpunt_ = 0;
+    double picsX_ = 0;
+    double muis_ = 0;
+    double starttimer_ = 0;
+    std::string swipe_;
+    double indix_ = 0;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

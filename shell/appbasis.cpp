@@ -201,21 +201,20 @@ void appbasis::placeDisplay() {
     connectTopBar();
     menu_ = makeMenu_({device_, library_, settings_, *this, *this, *this}, bovenbalk_);
 
-    feeds_ = std::make_unique<news::FeedLoader>(*this);
+    feeds_ = std::make_unique<news::FeedLoader>(device_.http(), *this);
     statistieken_ = std::make_unique<edition::Statistics>(device_.http(), inst_, opgeslagen_);
     scrollList_ = std::make_unique<news::ScrollList>(stage(), news::Finger(*root_, stage().touch()), canvas_,
                                                      *this, *this, scrolllijst_, indi_);
-    voorpagina_ = std::make_unique<news::voorpaginavlak>(*this, scrolllijst_->child("voorpagina_mc"));
-    voorpagina_->onOpen = [this](int cat, int klik) { openArtikel(cat, klik); };
-    voorpagina_->onShown = [this] { toonArtikel(Scherm::artikelVoorpagina); };
+    voorpagina_ = std::make_unique<news::voorpaginavlak>(stage(), device_.codec(), library_, *pictures_,
+                                                         news::Finger(*root_, stage().touch()), *this, *this,
+                                                         *this, *this, scrolllijst_->child("voorpagina_mc"));
     categorie_ = std::make_unique<news::CategoryWindow>(device_, library_, *this, *this, *this, *pictures_,
                                                         scrolllijst_->child("catkeus_mc"),
                                                         scrolllijst_->child("categorie_mc"));
     lezer_ = std::make_unique<edition::EditionReader>(device_, *this, *this, editie_, indeling_, herstart_);
-    banners_ = std::make_unique<news::Banners>(*this);
+    banners_ = std::make_unique<news::Banners>(device_.codec(), library_, *pictures_, *this, *this);
     aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this, library_, *root_, canvas_, *this);
     aanbieding_->beeldVoor = [this](int position) { return categorie_->opgeslagenAanbieding(position); };
-    banners_->onAanbieding = [this](int tnr, int nr) { aanbieding_->BAklik(tnr, nr); };
 
     startlogo_->setPos(160, canvas_.schermhoog / 2);
     startlogo_->setMouseEnabled(false);

@@ -12,7 +12,10 @@
 #include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
 #include "news/article_view.h"
+#include "news/banners.h"
 #include "news/category_window.h"
+#include "news/feed_loader.h"
+#include "news/front_page.h"
 #include "news/gallery.h"
 #include "news/news_item.h"
 #include "news/scroll_list.h"
@@ -58,6 +61,10 @@ class appbasis : public state::NavigatieOps,
                  public news::GalleryHost,
                  public news::CategoryWindowHost,
                  public news::ScrollListHost,
+                 public news::BannersHost,
+                 public news::FeedLoaderHost,
+                 public news::FrontPageHost,
+                 public news::SliderHost,
                  public ModuleHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
@@ -91,8 +98,8 @@ class appbasis : public state::NavigatieOps,
     // (the root, at start), the usage report moments (the root and the offers).
     [[nodiscard]] const state::EditieInstellingen& inst() const override { return inst_; }
     [[nodiscard]] const edition::AppliedEdition& editie() const override { return editie_; }
-    [[nodiscard]] const edition::VoorpaginaIndeling& indeling() const { return indeling_; }
-    [[nodiscard]] const state::SurvivesRestart& herstart() const { return herstart_; }
+    [[nodiscard]] const edition::VoorpaginaIndeling& indeling() const override { return indeling_; }
+    [[nodiscard]] const state::SurvivesRestart& herstart() const override { return herstart_; }
     [[nodiscard]] const state::DezeStart& dezeStart() const override { return dezeStart_; }
     [[nodiscard]] const state::Canvas& canvas() const override { return canvas_; }
     [[nodiscard]] const state::Opgeslagen& opgeslagen() const override { return opgeslagen_; }
@@ -136,7 +143,7 @@ class appbasis : public state::NavigatieOps,
     [[nodiscard]] Module* moduleInFront() const;
 
     // Opens item n of the slider list in the article view.
-    void vanuitSlider(int n);
+    void vanuitSlider(int n) override;
     // The slider beside the list: a press on its pictures, and the list moving.
     [[nodiscard]] bool sliderPressed() const override;
     void listMoving(bool moving) override;
@@ -146,7 +153,7 @@ class appbasis : public state::NavigatieOps,
 
     // Display.
     [[nodiscard]] stage::Node& root() override { return *root_; }
-    [[nodiscard]] stage::Node::Ptr startlogo() const { return startlogo_; }
+    [[nodiscard]] stage::Node::Ptr startlogo() const override { return startlogo_; }
     [[nodiscard]] stage::Node::Ptr laadding() const { return templader_.empty() ? nullptr : templader_[0]; }
     [[nodiscard]] platform::WebView& artikelWebView() { return *artikelWebView_; }
     [[nodiscard]] platform::WebView& panelWebView() { return *panelWebView_; }
@@ -166,7 +173,7 @@ class appbasis : public state::NavigatieOps,
     void laadBanners() override;
     void vulslider() override;
     // Ends the splash once the front page is built.
-    void logoUit();
+    void logoUit() override;
     // Lifecycle: staleness checks, the foreground and the reload a pull asks for.
     // True when it restarted the app (the caller's own step is then void).
     bool checkververs(bool voorpaginaOok) override;
@@ -178,12 +185,12 @@ class appbasis : public state::NavigatieOps,
     void terugvanstellingF() override;
     // Slides the weather screen out and back to the front page.
     void terugvanweerF() override;
-    void vschermWeg();
+    void vschermWeg() override;
     // The cover over a front page being rebuilt.
     [[nodiscard]] bool vsb() const { return vvscherm_ != nullptr; }
 
     // The slide-up web panel: banner targets (screen 10) and share pages (screen 9).
-    void adSMF(const std::string& url, int nr);
+    void adSMF(const std::string& url, int nr) override;
     void adterugF();
     void advertentieBI(int nr) override;
     // An advertisement's viewing time: it opens now / it closes now (the time is then `TimerAd`).
@@ -230,7 +237,7 @@ class appbasis : public state::NavigatieOps,
     [[nodiscard]] edition::Statistics& statistieken() override { return *statistieken_; }
 
     // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
-    void errorBericht(int code);
+    void errorBericht(int code) override;
     void errorterug();
     // The notice that a newer version is in the store.
     void updateF() override;
@@ -239,18 +246,18 @@ class appbasis : public state::NavigatieOps,
 
     [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
     [[nodiscard]] news::Banners& banners() override { return *banners_; }
-    [[nodiscard]] edition::FullScreenOffer& aanbieding() { return *aanbieding_; }
+    [[nodiscard]] edition::FullScreenOffer& aanbieding() override { return *aanbieding_; }
     [[nodiscard]] news::FeedLoader& feeds() override { return *feeds_; }
     // The pictures of this run, each address fetched once.
     [[nodiscard]] news::PictureCache& pictures() { return *pictures_; }
-    [[nodiscard]] news::voorpaginavlak& voorpagina() { return *voorpagina_; }
+    [[nodiscard]] news::voorpaginavlak& voorpagina() override { return *voorpagina_; }
     [[nodiscard]] news::ScrollList& scrollList() override { return *scrollList_; }
     [[nodiscard]] news::ArticleView& artikel() override { return *artikel_; }
     [[nodiscard]] news::CategoryWindow& categorie() { return *categorie_; }
     // Turning the phone: the landscape views over the lists and articles.
     [[nodiscard]] news::Gallery& gallery() { return *gallery_; }
     [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
-    [[nodiscard]] stage::Node::Ptr scrolllijstNode() const { return scrolllijst_; }
+    [[nodiscard]] stage::Node::Ptr scrolllijstNode() const override { return scrolllijst_; }
     [[nodiscard]] stage::Node::Ptr bovenbalkNode() const override { return bovenbalk_; }
     [[nodiscard]] Menu& menu() { return *menu_; }
     [[nodiscard]] stage::Node::Ptr indi() const override { return indi_; }

@@ -22,7 +22,7 @@ bool appbasis::checkververs(bool voorpaginaOok) {
         TotaalVervers();
         return true;
     }
-    if (voorpaginaOok && stage().now() - voorpagina_->voorpaginavul > kStaleMs) {
+    if (voorpaginaOok && stage().now() - voorpagina_->voorpaginavul() > kStaleMs) {
         vschermF();
         voorpagina_->start();
         feeds_->vulslider();

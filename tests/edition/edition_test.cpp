@@ -227,7 +227,7 @@ TEST(EditionFailure, BrokenFileGoesToTheFallbackThenOnWithoutAFile) {
         EXPECT_EQ(app.herstart().catnaam[3], "Laatste nieuws");
         rig.device->advance(2000);
         EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Laatste nieuws")).size(), 1U);
-        EXPECT_TRUE(app.voorpagina().ladenklaar);
+        EXPECT_TRUE(app.voorpagina().ladenklaar());
     }
 }
 

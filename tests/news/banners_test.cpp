@@ -87,7 +87,7 @@ TEST(FrontBanners, ThroughTheProxyWhenDirectFailsThenThePlaceholderWithoutATarge
             EXPECT_EQ(row->childAs<stage::TextField>("urlt")->text(), "");
         }
     }
-    EXPECT_TRUE(app.voorpagina().ladenklaar);  // the front page filled after the last banner all the same
+    EXPECT_TRUE(app.voorpagina().ladenklaar());  // the front page filled after the last banner all the same
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "news/article_view.h"
 #include "news/front_page.h"
 #include "news/item_rows.h"
+#include "news/scroll_list.h"
+#include "ports/sim/sim_views.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
@@ -37,7 +40,7 @@ TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
     rig.device->advance(3000);
     auto& app = *rig.app;
     auto& vp = app.voorpagina();
-    ASSERT_TRUE(vp.ladenklaar);
+    ASSERT_TRUE(vp.ladenklaar());
     const auto urls = urlsOf(rig);
     const auto b1 = indexOf(urls, feedUrl("Algemeen")), b2 = indexOf(urls, feedUrl("Sport")),
                b3 = indexOf(urls, feedUrl("Ontspanning")), b4 = indexOf(urls, feedUrl("Laatste nieuws"));
@@ -118,7 +121,7 @@ TEST(FrontPage, FailingLaterBlockIsAskedAgainThreeTimesThenBuiltEmpty) {
     EXPECT_NEAR(tries[2].atMs - tries[1].atMs, 2005, 1);
     EXPECT_NEAR(tries[3].atMs - tries[2].atMs, 4005, 1);
     auto& vp = rig.app->voorpagina();
-    EXPECT_TRUE(vp.ladenklaar);  // the fill went on: the splash ends
+    EXPECT_TRUE(vp.ladenklaar());  // the fill went on: the splash ends
     EXPECT_TRUE(rig.app->lader().gestart);
     EXPECT_EQ(vp.rows().size(), 9U);
     EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Ontspanning")).size(), 1U);
@@ -177,10 +180,17 @@ struct TapRig {
         routeEdition(rig, EditionFixture{});
         rig.start();
         rig.device->advance(4000);
-        auto& vp = rig.app->voorpagina();
-        vp.onOpen = [this](int cat, int klik) { opened.emplace_back(cat, klik); };
-        vp.onShown = [this] { shownAt.push_back(rig.device->stage().now()); };
     }
+    // How many articles the taps opened: each opening loads its page in the article view.
+    [[nodiscard]] std::size_t opened() const {
+        return static_cast<sim::SimWebView&>(rig.app->artikelWebView()).loads();
+    }
+    // The list and position of the item last opened.
+    [[nodiscard]] std::pair<int, int> openedItem() const {
+        return {rig.app->artikel().lijstnummer(), rig.app->artikel().index()};
+    }
+    // The opened article is shown: its screen is in front.
+    [[nodiscard]] bool shown() const { return rig.app->nav().scherm == state::Scherm::artikelVoorpagina; }
     // Press on row i (in canvas units, its centre), move dy units, release.
     void tapRow(std::size_t i, double dy = 0, double holdMs = 50) {
         const auto& row = rig.app->voorpagina().rows()[i].node;
@@ -193,28 +203,25 @@ struct TapRig {
         rig.device->release(p.x, p.y + dy * v);
     }
     AppRig rig;
-    std::vector<std::pair<int, int>> opened;
-    std::vector<double> shownAt;
 };
 
 TEST(FrontPageTap, ReleaseOpensTheRowsItemAfterSevenHundredMilliseconds) {
     TapRig t;
     ASSERT_TRUE(t.rig.app->lader().gestart);
     t.tapRow(4);  // block 2, second row
-    ASSERT_EQ(t.opened.size(), 1U);
-    EXPECT_EQ(t.opened[0], std::make_pair(2, 1));
+    ASSERT_EQ(t.opened(), 1U);
+    EXPECT_EQ(t.openedItem(), std::make_pair(2, 1));
     EXPECT_TRUE(t.rig.app->nav().Alklik);
     const auto flits = t.rig.app->voorpagina().rows()[4].node->child("flits");
     EXPECT_TRUE(flits->visible());  // the highlight stays while the article gets ready
-    const double at = t.rig.device->stage().now();
     t.rig.device->advance(699);
-    EXPECT_TRUE(t.shownAt.empty());
+    EXPECT_FALSE(t.shown());
     t.rig.device->advance(1);
-    ASSERT_EQ(t.shownAt.size(), 1U);
-    EXPECT_DOUBLE_EQ(t.shownAt[0] - at, 700);
+    ASSERT_TRUE(t.shown());
     EXPECT_FALSE(flits->visible());
+    EXPECT_FALSE(t.rig.app->scrollList().eenklik().running());  // the delay acts once
     t.rig.device->advance(3000);
-    EXPECT_EQ(t.shownAt.size(), 1U);  // the delay acts once
+    EXPECT_EQ(t.opened(), 1U);
 }
 
 TEST(FrontPageTap, ASecondTapWhileTheFirstIsHandledDoesNothing) {
@@ -223,8 +230,9 @@ TEST(FrontPageTap, ASecondTapWhileTheFirstIsHandledDoesNothing) {
     t.rig.device->advance(300);
     t.tapRow(1);
     t.rig.device->advance(1000);
-    EXPECT_EQ(t.opened.size(), 1U);
-    EXPECT_EQ(t.shownAt.size(), 1U);
+    EXPECT_EQ(t.opened(), 1U);
+    EXPECT_EQ(t.openedItem(), std::make_pair(1, 0));
+    EXPECT_TRUE(t.shown());
     EXPECT_FALSE(t.rig.app->voorpagina().rows()[1].node->child("flits")->visible());
 }
 
@@ -232,11 +240,11 @@ TEST(FrontPageTap, AFingerThatMovesTenUnitsIsADragNotATap) {
     TapRig t;
     t.tapRow(0, 10);
     t.rig.device->advance(1000);
-    EXPECT_TRUE(t.opened.empty());
+    EXPECT_EQ(t.opened(), 0U);
     EXPECT_FALSE(t.rig.app->nav().Alklik);
     EXPECT_FALSE(t.rig.app->voorpagina().rows()[0].node->child("flits")->visible());
     t.tapRow(0, 9);
-    EXPECT_EQ(t.opened.size(), 1U);
+    EXPECT_EQ(t.opened(), 1U);
 }
 
 TEST(FrontPageTap, TheListScrollsUnderTheFinger) {
@@ -254,7 +262,7 @@ TEST(FrontPageTap, TheListScrollsUnderTheFinger) {
     t.rig.device->release(160 * v, 200 * v);
     t.rig.device->advance(2000);
     EXPECT_NEAR(list->y(), 66.66666666666 - 200, 1e-6);
-    EXPECT_TRUE(t.opened.empty());
+    EXPECT_EQ(t.opened(), 0U);
 }
 
 }  // namespace

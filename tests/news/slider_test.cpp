@@ -64,7 +64,7 @@ TEST(Slider, SlidesTakeTheItemsThatHavePicturesInTurn) {
     EXPECT_EQ(sl.slideNr(1), 1);
     EXPECT_EQ(sl.slideNr(2), 4);
     EXPECT_EQ(sl.slideNr(3), 5);
-    EXPECT_EQ(sl.qpics, 5);
+    EXPECT_EQ(sl.qpics(), 5);
     auto t = sl.pics().find("s1")->childAs<stage::TextField>("titelbalk.titel_txt");
     EXPECT_EQ(t->text(), "Slide 2");
     EXPECT_TRUE(t->style().bold);
@@ -76,7 +76,7 @@ TEST(Slider, AdvertAndTwoPicturesGiveThreeCentredDotsAndCycle) {
     pics[3] = pics[17] = true;
     SliderRig s(pics, true);
     auto& sl = s.slider();
-    EXPECT_EQ(sl.qpics, 3);
+    EXPECT_EQ(sl.qpics(), 3);
     EXPECT_FALSE(sl.pics().find("s4")->visible());
     EXPECT_FALSE(sl.pics().find("s1.titelbalk")->visible());
     EXPECT_TRUE(sl.pics().find("s1.kader.pic_mc.GHBad"));
@@ -85,7 +85,7 @@ TEST(Slider, AdvertAndTwoPicturesGiveThreeCentredDotsAndCycle) {
     std::vector<int> shown;
     for (int i = 0; i < 4; ++i) {
         s.rig.device->advance(6000);
-        shown.push_back(sl.picteller);
+        shown.push_back(sl.picteller());
     }
     EXPECT_EQ(shown, (std::vector<int>{2, 3, 1, 2}));
 }
@@ -95,15 +95,15 @@ TEST(Slider, QuickSwipeChangesSlowDragSnapsBackLongDragChanges) {
     auto& sl = s.slider();
     s.drag(-15, 100);
     s.rig.device->advance(600);
-    EXPECT_EQ(sl.picteller, 2);
+    EXPECT_EQ(sl.picteller(), 2);
     EXPECT_DOUBLE_EQ(sl.pics().x(), -320);
     s.drag(-100, 600);
     s.rig.device->advance(600);
-    EXPECT_EQ(sl.picteller, 2);
+    EXPECT_EQ(sl.picteller(), 2);
     EXPECT_DOUBLE_EQ(sl.pics().x(), -320);
     s.drag(-170, 600);
     s.rig.device->advance(600);
-    EXPECT_EQ(sl.picteller, 3);
+    EXPECT_EQ(sl.picteller(), 3);
     EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);  // none of these was a tap
 }
 
@@ -114,7 +114,7 @@ TEST(Slider, PastTheLastSlideTheStripMovesAtAFifthAndStays) {
         s.drag(-15, 100);
         s.rig.device->advance(600);
     }
-    ASSERT_EQ(sl.picteller, 5);
+    ASSERT_EQ(sl.picteller(), 5);
     const double v = s.rig.app->canvas().verhouding;
     s.rig.device->press(160 * v, 150 * v);
     s.rig.device->advance(20);
@@ -124,7 +124,7 @@ TEST(Slider, PastTheLastSlideTheStripMovesAtAFifthAndStays) {
     s.rig.device->advance(400);
     s.rig.device->release(60 * v, 150 * v);
     s.rig.device->advance(600);
-    EXPECT_EQ(sl.picteller, 5);
+    EXPECT_EQ(sl.picteller(), 5);
     EXPECT_DOUBLE_EQ(sl.pics().x(), -1280);
 }
 
@@ -136,7 +136,7 @@ TEST(Slider, TapOnTheAdvertWithoutALinkDoesNothingTapOnANewsSlideOpensIt) {
     EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);  // no web panel: the advert has no link
     s.drag(-15, 100);
     s.rig.device->advance(700);
-    ASSERT_EQ(sl.picteller, 2);
+    ASSERT_EQ(sl.picteller(), 2);
     s.drag(0, 50);
     s.rig.device->advance(1500);
     EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::artikelVoorpagina);
@@ -159,13 +159,13 @@ TEST(Slider, PauseHoldsTheSlideUntilResumedAndTheBarRestarts) {
     EXPECT_EQ(s.rig.app->voorpagina().slider().pauzeStatus(), news::SliderStand::play);
     EXPECT_TRUE(pauze->child("play_mc")->visible());
     s.rig.device->advance(20'000);
-    EXPECT_EQ(sl.picteller, 1);
+    EXPECT_EQ(sl.picteller(), 1);
     tap();
     EXPECT_EQ(s.rig.app->voorpagina().slider().pauzeStatus(), news::SliderStand::pauze);
     const auto staaf = s.rig.app->voorpagina().pane().find("slider.indistaaf");
     EXPECT_LT(staaf->height(), 1);
     s.rig.device->advance(6100);
-    EXPECT_EQ(sl.picteller, 2);
+    EXPECT_EQ(sl.picteller(), 2);
 }
 
 }  // namespace
