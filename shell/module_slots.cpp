@@ -7,6 +7,8 @@ using state::Scherm;
 Module& appbasis::openModule(std::size_t slot, std::unique_ptr<Module> module, Scherm screen, Slide slide) {
     auto node = module->node();
     auto* opened = module.get();
+    // The panel handle never outlives the panel it names.
+    if (slot == 0) panel_ = nullptr;
     modules_[slot] = std::move(module);
     node->setX(320);
     root_->addChild(node);
