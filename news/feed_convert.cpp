@@ -77,6 +77,13 @@ int rssField(const char* name) {
     }
 }
 
+// A field of an item, made by `make` right where the item stores it.
+template <class Make>
+struct Built {
+    Make make;
+    operator std::string() const { return make(); }
+};
+
 // Number 1..12 of the month whose " MON " starts at s[at], or 0.
 inline int monthAt(std::string_view s, std::size_t at) {
     if (s[at] != ' ' || s[at + 4] != ' ') return 0;
@@ -94,6 +101,28 @@ inline int monthAt(std::string_view s, std::size_t at) {
         if (name == kMonths[m]) return m + 1;
     }
     return 0;
+}
+
+// The converted date written to out, its length returned; npos when two months share a space,
+// which needs the replacement month by month.
+std::size_t writeRssDate(std::string_view pubDate, char (&out)[17]) {
+    const std::string_view cut = pubDate.size() > 5 ? pubDate.substr(5, 17) : std::string_view{};
+    // Months that do not share a space are replaced independently, in one pass.
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < cut.size(); ++at) {
+        const int m = at + 5 <= cut.size() ? monthAt(cut, at) : 0;
+        if (m == 0) {
+            out[n++] = cut[at];
+            continue;
+        }
+        if (at + 9 <= cut.size() && monthAt(cut, at + 4) != 0) return std::string_view::npos;
+        out[n++] = '-';
+        out[n++] = static_cast<char>('0' + m / 10);
+        out[n++] = static_cast<char>('0' + m % 10);
+        out[n++] = '-';
+        at += 4;
+    }
+    return n;
 }
 
 }  // namespace
@@ -116,33 +145,10 @@ ItemDocument parseXml(std::string_view bytes, std::string_view contentType) {
 }
 
 std::string convertRssDate(std::string_view pubDate) {
-    const std::string_view cut = pubDate.size() > 5 ? pubDate.substr(5, 17) : std::string_view{};
-    // Months that do not share a space are replaced independently, in one pass.
     char out[17];
-    std::size_t n = 0;
-    bool overlap = false;
-    std::size_t from = 0;
-    for (std::size_t at = 0; at + 5 <= cut.size(); ++at) {
-        const int m = monthAt(cut, at);
-        if (m == 0) continue;
-        if (at + 9 <= cut.size() && monthAt(cut, at + 4) != 0) {
-            overlap = true;
-            break;
-        }
-        cut.copy(out + n, at - from, from);
-        n += at - from;
-        out[n++] = '-';
-        out[n++] = static_cast<char>('0' + m / 10);
-        out[n++] = static_cast<char>('0' + m % 10);
-        out[n++] = '-';
-        from = at + 5;
-        at += 4;
-    }
-    cut.copy(out + n, cut.size() - from, from);
-    n += cut.size() - from;
-    if (!overlap) return {out, n};
+    if (const std::size_t n = writeRssDate(pubDate, out); n != std::string_view::npos) return {out, n};
     // Months that share a space: month by month in calendar order, as the first one found wins.
-    std::string s(cut);
+    std::string s(pubDate.substr(5, 17));
     static constexpr std::string_view kMonths[] = {" JAN ", " FEB ", " MAR ", " APR ", " MAY ", " JUN ",
                                                    " JUL ", " AUG ", " SEP ", " OCT ", " NOV ", " DEC "};
     static constexpr std::string_view kNumbers[] = {"-01-", "-02-", "-03-", "-04-", "-05-", "-06-",
@@ -163,28 +169,44 @@ bool isNoPicture(std::string_view address) {
 itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenbasis) {
     itemlijst out;
     out.reserve(kConvertLimit);
-    for (const auto& item : rss.document_element().child("channel").children("item")) {
-        if (out.size() == kConvertLimit) break;
-        // One walk over the item's children; the first element of each name counts.
+    const pugi::xml_node channel = rss.document_element().child("channel");
+    for (pugi::xml_node item = channel.child("item"); item && out.size() < kConvertLimit;
+         item = item.next_sibling("item")) {
+        // One walk over the item's children, until each field has its first element of that name.
         const char* field[kRssFieldCount] = {};
-        for (pugi::xml_node c = item.first_child();; c = c.next_sibling()) {
+        int found = 0;
+        for (pugi::xml_node c = item.first_child(); found < kRssFieldCount; c = c.next_sibling()) {
             const char* name = c.name();  // "" for text and past the last child
             if (*name == '\0') {
                 if (!c) break;
                 continue;
             }
             const int k = rssField(name);
-            if (k >= 0 && !field[k]) field[k] = c.child_value();
+            if (k >= 0 && !field[k]) {
+                field[k] = c.child_value();
+                ++found;
+            }
         }
         auto text = [&](RssField f) { return std::string_view(field[f] ? field[f] : ""); };
         const std::string_view link = text(kLink), small = text(kSmallPic), large = text(kLargePic);
-        std::string linkurl;
-        linkurl.reserve(delenbasis.size() + link.size());
-        linkurl.append(delenbasis).append(link);
-        out.push_back({std::string(text(kTitle)), convertRssDate(text(kPubDate)), std::move(linkurl),
-                       std::string(text(kDescription)),
-                       small.ends_with("id=0") ? std::string() : std::string(small),
-                       isNoPicture(large) ? std::string() : std::string(large), "0"});
+        const std::string_view pubDate = text(kPubDate);
+        // Each field is made where the item is stored: none is copied or moved after.
+        out.emplace_back(Built{[&] { return std::string(text(kTitle)); }}, Built{[&] {
+                             char date[17];
+                             const std::size_t n = writeRssDate(pubDate, date);
+                             return n == std::string_view::npos ? convertRssDate(pubDate)
+                                                                : std::string(date, n);
+                         }},
+                         Built{[&] {
+                             std::string url;
+                             url.reserve(delenbasis.size() + link.size());
+                             url.append(delenbasis).append(link);
+                             return url;
+                         }},
+                         Built{[&] { return std::string(text(kDescription)); }},
+                         Built{[&] { return small.ends_with("id=0") ? std::string() : std::string(small); }},
+                         Built{[&] { return isNoPicture(large) ? std::string() : std::string(large); }},
+                         Built{[] { return std::string(1, '0'); }});
     }
     return out;
 }

@@ -67,19 +67,31 @@ Sequence readSequence(std::string_view raw, std::size_t i) {
     return {taken, taken == length && cp != 0xFFFE && cp != 0xFFFF, cp};
 }
 
-// Where the run of printable ASCII, tabs and newlines from i ends: eight bytes at a time while no
-// byte of them is a control, DEL or past ASCII, byte by byte over the eight that hold one.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+
+std::uint64_t wordAt(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Zero when none of the eight bytes of w is a control, DEL or past ASCII (tabs and newlines count as
+// controls here); a carry may make it nonzero for a clean word, never zero for one that is not.
+std::uint64_t oddBytes(std::uint64_t w) {
+    return (w | (w + kOnes) | ((w - 0x20 * kOnes) & ~w)) & kHighs;
+}
+
+// Where the run of printable ASCII, tabs and newlines from i ends: thirty-two bytes at a time, then
+// eight, while no byte of them is a control, DEL or past ASCII, byte by byte over the eight that
+// may hold one.
 std::size_t plainRun(std::string_view raw, std::size_t i) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const char* p = raw.data();
     while (true) {
-        while (i + 8 <= raw.size()) {
-            std::uint64_t w;
-            std::memcpy(&w, raw.data() + i, 8);
-            const std::uint64_t del = w ^ (0x7F * ones);
-            if ((w | ((w - 0x20 * ones) & ~w) | ((del - ones) & ~del)) & highs) break;
-            i += 8;
-        }
-        // The eight bytes that held a tab, a newline or the run's end.
+        while (i + 32 <= raw.size() && !(oddBytes(wordAt(p + i)) | oddBytes(wordAt(p + i + 8)) |
+                                         oddBytes(wordAt(p + i + 16)) | oddBytes(wordAt(p + i + 24))))
+            i += 32;
+        while (i + 8 <= raw.size() && !oddBytes(wordAt(p + i))) i += 8;
+        // The eight bytes that may hold a tab, a newline or the run's end.
         for (const std::size_t stop = std::min(i + 8, raw.size()); i < stop; ++i) {
             const auto c = static_cast<unsigned char>(raw[i]);
             if (c >= 0x80 || dropped(c)) return i;
