@@ -50,17 +50,20 @@ std::optional<long long> itemTime(const std::string& pubdt) {
 // The RSS elements an item is made of, by their exact names (a media:title is not a title).
 enum RssField { kTitle, kDescription, kPubDate, kLink, kSmallPic, kLargePic, kRssFieldCount };
 
-// Whether a NUL-terminated name reads exactly `want`.
-bool named(const char* name, std::string_view want) {
-    for (const char c : want) {
-        if (*name++ != c) return false;
+// Whether a NUL-terminated name reads exactly `want`; its NUL is compared too, so no byte past the
+// name's end is read. One test per letter, unrolled as the length is known.
+template <std::size_t N>
+bool named(const char* name, const char (&want)[N]) {
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name[i] != want[i]) return false;
     }
-    return *name == '\0';
+    return true;
 }
 
 int rssField(const char* name) {
     // By the first letter, so that most names are told apart without a full comparison.
-    auto is = [name](std::string_view want, RssField f) { return named(name, want) ? f : -1; };
+    auto is = [name](const auto& want, RssField f) { return named(name, want) ? f : -1; };
     switch (name[0]) {
         case 't':
             return is("title", kTitle);
