@@ -1,6 +1,8 @@
 #include "news/feed_convert.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
@@ -110,22 +112,26 @@ inline int monthAt(std::string_view s, std::size_t at) {
 // which needs the replacement month by month.
 std::size_t writeRssDate(std::string_view pubDate, char (&out)[17]) {
     const std::string_view cut = pubDate.size() > 5 ? pubDate.substr(5, 17) : std::string_view{};
+    // A month can only start at a space with another space four places on.
+    std::uint32_t spaces = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i) spaces |= static_cast<std::uint32_t>(cut[i] == ' ') << i;
     // Months that do not share a space are replaced independently, in one pass.
-    std::size_t n = 0;
-    for (std::size_t at = 0; at < cut.size(); ++at) {
-        const int m = at + 5 <= cut.size() ? monthAt(cut, at) : 0;
-        if (m == 0) {
-            out[n++] = cut[at];
-            continue;
-        }
+    std::size_t n = 0, from = 0;
+    for (std::uint32_t starts = spaces & (spaces >> 4); starts != 0; starts &= starts - 1) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(starts));
+        const int m = at < from ? 0 : monthAt(cut, at);
+        if (m == 0) continue;
         if (at + 9 <= cut.size() && monthAt(cut, at + 4) != 0) return std::string_view::npos;
+        cut.copy(out + n, at - from, from);
+        n += at - from;
         out[n++] = '-';
         out[n++] = static_cast<char>('0' + m / 10);
         out[n++] = static_cast<char>('0' + m % 10);
         out[n++] = '-';
-        at += 4;
+        from = at + 5;
     }
-    return n;
+    cut.copy(out + n, cut.size() - from, from);
+    return n + cut.size() - from;
 }
 
 }  // namespace
@@ -173,8 +179,9 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
     itemlijst out;
     out.reserve(kConvertLimit);
     const pugi::xml_node channel = rss.document_element().child("channel");
-    for (pugi::xml_node item = channel.child("item"); item && out.size() < kConvertLimit;
-         item = item.next_sibling("item")) {
+    for (pugi::xml_node item = channel.first_child(); item && out.size() < kConvertLimit;
+         item = item.next_sibling()) {
+        if (!named(item.name(), "item")) continue;
         // One walk over the item's children, until each field has its first element of that name.
         const char* field[kRssFieldCount] = {};
         int found = 0;
