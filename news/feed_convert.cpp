@@ -64,22 +64,16 @@ bool named(const char* name, const char (&want)[N]) {
 }
 
 int rssField(const char* name) {
-    // By the first letter, so that most names are told apart without a full comparison.
+    // By the first letter, so that most names are told apart without a full comparison; tests
+    // rather than a jump table, as every item asks for the letters in the same order.
     auto is = [name](const auto& want, RssField f) { return named(name, want) ? f : -1; };
-    switch (name[0]) {
-        case 't':
-            return is("title", kTitle);
-        case 'd':
-            return is("description", kDescription);
-        case 'p':
-            return is("pubDate", kPubDate);
-        case 'l':
-            return name[1] == 'i' ? is("link", kLink) : is("largePic", kLargePic);
-        case 's':
-            return is("smallPic", kSmallPic);
-        default:
-            return -1;
-    }
+    const char first = name[0];
+    if (first == 't') return is("title", kTitle);
+    if (first == 'l') return name[1] == 'i' ? is("link", kLink) : is("largePic", kLargePic);
+    if (first == 'd') return is("description", kDescription);
+    if (first == 'p') return is("pubDate", kPubDate);
+    if (first == 's') return is("smallPic", kSmallPic);
+    return -1;
 }
 
 // A field of an item, made by `make` right where the item stores it.
@@ -108,13 +102,31 @@ inline int monthAt(std::string_view s, std::size_t at) {
     return 0;
 }
 
+// Bit i set where s[i] is a space, for the first 17 bytes of s.
+std::uint32_t spaceBits(std::string_view s) {
+    std::uint32_t bits = 0;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the high bit of each byte that equals a space, exactly.
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F * kOnes;
+        for (; i < 16 && i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            const std::uint64_t t = w ^ (0x20 * kOnes);
+            for (std::uint64_t z = ~(((t & kLow7) + kLow7) | t) & (0x80 * kOnes); z != 0; z &= z - 1)
+                bits |= 1U << (i + static_cast<std::size_t>(std::countr_zero(z)) / 8);
+        }
+    }
+    for (; i < std::min<std::size_t>(s.size(), 17); ++i) bits |= static_cast<std::uint32_t>(s[i] == ' ') << i;
+    return bits;
+}
+
 // The converted date written to out, its length returned; npos when two months share a space,
 // which needs the replacement month by month.
 std::size_t writeRssDate(std::string_view pubDate, char (&out)[17]) {
     const std::string_view cut = pubDate.size() > 5 ? pubDate.substr(5, 17) : std::string_view{};
     // A month can only start at a space with another space four places on.
-    std::uint32_t spaces = 0;
-    for (std::size_t i = 0; i < cut.size(); ++i) spaces |= static_cast<std::uint32_t>(cut[i] == ' ') << i;
+    const std::uint32_t spaces = spaceBits(cut);
     // Months that do not share a space are replaced independently, in one pass.
     std::size_t n = 0, from = 0;
     for (std::uint32_t starts = spaces & (spaces >> 4); starts != 0; starts &= starts - 1) {
@@ -149,7 +161,10 @@ bool nieuwsitem::isTip() const {
 
 ItemDocument parseXml(std::string_view bytes, std::string_view contentType) {
     auto doc = std::make_unique<pugi::xml_document>();
-    if (!platform::readXml(*doc, bytes, contentType)) return nullptr;
+    // Each element keeps its first text itself rather than in a node of its own: these documents are
+    // only asked for the text of elements, and lists of many short fields read faster that way.
+    if (!platform::readXml(*doc, bytes, contentType, pugi::parse_default | pugi::parse_embed_pcdata))
+        return nullptr;
     return doc;
 }
 

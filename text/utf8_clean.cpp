@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace text {
 namespace {
 
@@ -81,15 +85,32 @@ std::uint64_t oddBytes(std::uint64_t w) {
     return (w | (w + kOnes) | ((w - 0x20 * kOnes) & ~w)) & kHighs;
 }
 
+// How far from i whole blocks of thirty-two bytes reach in which no byte is a control, DEL or past
+// ASCII (tabs and newlines count as controls here).
+std::size_t plainBlocks(const char* p, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+    // Compared as signed bytes, those past ASCII fall below a space too.
+    const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
+    auto odd = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del));
+    };
+    while (i + 32 <= size && _mm_movemask_epi8(_mm_or_si128(odd(i), odd(i + 16))) == 0) i += 32;
+#else
+    while (i + 32 <= size && !(oddBytes(wordAt(p + i)) | oddBytes(wordAt(p + i + 8)) |
+                               oddBytes(wordAt(p + i + 16)) | oddBytes(wordAt(p + i + 24))))
+        i += 32;
+#endif
+    return i;
+}
+
 // Where the run of printable ASCII, tabs and newlines from i ends: thirty-two bytes at a time, then
 // eight, while no byte of them is a control, DEL or past ASCII, byte by byte over the eight that
 // may hold one.
 std::size_t plainRun(std::string_view raw, std::size_t i) {
     const char* p = raw.data();
     while (true) {
-        while (i + 32 <= raw.size() && !(oddBytes(wordAt(p + i)) | oddBytes(wordAt(p + i + 8)) |
-                                         oddBytes(wordAt(p + i + 16)) | oddBytes(wordAt(p + i + 24))))
-            i += 32;
+        i = plainBlocks(p, i, raw.size());
         while (i + 8 <= raw.size() && !oddBytes(wordAt(p + i))) i += 8;
         // The eight bytes that may hold a tab, a newline or the run's end.
         for (const std::size_t stop = std::min(i + 8, raw.size()); i < stop; ++i) {
