@@ -254,10 +254,11 @@ void Gallery::plaatjeBinnen(int telleri, int tellerpic, const stage::Image& imag
     wswB_->setQpics(tellerpic + 1);
     if (tellerpic == 0) {
         frame->setAlpha(0);
-        stage_.tweens().to(frame, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut, [this, frame] {
-            frame->setCacheAsBitmap(true);
-            if (wswB_) wswB_->init();
-        });
+        stage_.tweens().to(frame, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut,
+                           leven_.guard([this, frame] {
+                               frame->setCacheAsBitmap(true);
+                               if (wswB_) wswB_->init();
+                           }));
         wswB_->starttitel();
     } else {
         frame->setCacheAsBitmap(true);
@@ -292,9 +293,10 @@ void Gallery::suit(int i, bool vanCategorie) {
         artikelTick_.disconnect();
         if (wswB_) {
             const auto node = wswB_->node();
-            stage_.tweens().to(node, stage::Prop::X, -320, kOut, stage::Ease::QuadOut, [this, node] {
-                if (wswB_ && wswB_->node() == node) sliderWeg();
-            });
+            stage_.tweens().to(node, stage::Prop::X, -320, kOut, stage::Ease::QuadOut,
+                               leven_.guard([this, node] {
+                                   if (wswB_ && wswB_->node() == node) sliderWeg();
+                               }));
         }
         host_.toonArtikel(vanCategorie ? Scherm::artikelCategorie : Scherm::artikelVoorpagina);
     });

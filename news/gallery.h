@@ -9,6 +9,7 @@
 #include "news/news_item.h"
 #include "platform/device.h"
 #include "stage/library.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/signal.h"
 #include "state/loader_ops.h"
@@ -111,6 +112,8 @@ class Gallery {
     std::optional<platform::RequestId> request_;
     std::optional<platform::RequestId> picRequest_;
     stage::ScopedConnection artikelTick_;
+    // Last, so that it goes first: a fade or slide that ends after a restart finds nothing to do.
+    stage::Lifetime leven_;
 };
 
 }  // namespace news

@@ -473,6 +473,23 @@ TEST(BigSlider, TurningBackWhileAPictureLoadsFetchesNothingMore) {
     EXPECT_EQ(g.app().root().children().back()->name() == "grootslider", false);
 }
 
+// A restart while the first picture fades in: the old run's fade ends on a gallery that is gone.
+TEST(BigSlider, ARestartWhileTheFirstPictureFadesInLeavesTheNewRunWorking) {
+    GalleryRig g(std::vector<bool>(10, true), {}, sim::Reply::ok(pictureBytes(640, 360), 400));
+    g.turn(kLinks, 100);
+    for (int ms = 0; ms < 2000 && g.gal().staat().binnen.empty(); ms += 10) g.dev().advance(10);
+    ASSERT_EQ(g.gal().staat().binnen.size(), 1U);
+    ASSERT_LT(g.gal().staat().binnen[0].frame->alpha(), 1) << "still fading in";
+    g.app().TotaalVervers();
+    g.dev().advance(4000);
+    EXPECT_FALSE(g.gal().wswB());
+    g.turn(kRechtop);
+    g.turn(kLinks);
+    ASSERT_EQ(g.app().nav().scherm, Scherm::grootSlider);
+    g.dev().advance(2000);
+    EXPECT_FALSE(g.gal().staat().binnen.empty());
+}
+
 struct SwipeCase {
     const char* name;
     int startAt;  // picture in view before the move
