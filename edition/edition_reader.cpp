@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "stage/text_field.h"
 #include "state/helpers.h"
 
 namespace edition {
@@ -165,10 +164,7 @@ void EditionReader::applyStatements(const EditionFile& f) {
     if (editie_.stellingperiode == "week") {
         if (f.stellingen[0]) chosen = f.stellingen[0]->stelling;
         editie_.stellingTitel = "Stelling van de week";
-        if (auto bar = host_.bovenbalkNode()) {
-            if (auto t = bar->childAs<stage::TextField>("wlijst1.stelling.titel"))
-                t->setText(editie_.stellingTitel);
-        }
+        host_.toonStellingTitel(editie_.stellingTitel);
         const auto monday = host_.dezeStart().maandag;
         editie_.SVDDvandaag = std::to_string(monday.year) + "-" + std::to_string(monday.month) + "-" +
                               std::to_string(monday.day);

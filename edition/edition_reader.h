@@ -7,7 +7,6 @@
 #include "edition/edition_file.h"
 #include "platform/device.h"
 #include "platform/http.h"
-#include "stage/node.h"
 #include "state/loader_ops.h"
 #include "state/root_state.h"
 
@@ -28,8 +27,8 @@ class EditionReaderHost {
     // The banners, from the first slot on; the front page starts after the last one.
     virtual void laadBanners() = 0;
     virtual void vulslider() = 0;
-    // The top bar, whose menu shows the statement's title.
-    [[nodiscard]] virtual stage::Node::Ptr bovenbalkNode() const = 0;
+    // The menu's statement tile shows this title.
+    virtual void toonStellingTitel(const std::string& titel) = 0;
     virtual void updateF() = 0;
     virtual void TotaalVervers() = 0;
 

@@ -24,7 +24,7 @@ void FullScreenOffer::BAklik(int position, int nr) {
     view_->setPos(320, 0);
     if (auto holder = view_->child("pic_mc")) {
         holder->removeAllChildren();
-        if (auto image = beeldVoor ? beeldVoor(position) : std::nullopt) {
+        if (auto image = host_.opgeslagenAanbieding(position)) {
             auto pic = stage::Picture::make(*image, "beeld");
             pic->setSmoothing(true);
             holder->addChild(pic);

@@ -19,6 +19,8 @@ class FullScreenOfferHost {
     virtual void adOpent() = 0;
     virtual void adSluit() = 0;
     virtual void advertentieBI(int nr) = 0;
+    // The picture the offers list keeps for a list position.
+    [[nodiscard]] virtual std::optional<stage::Image> opgeslagenAanbieding(int position) const = 0;
 
   protected:
     ~FullScreenOfferHost() = default;
@@ -32,9 +34,6 @@ class FullScreenOffer {
                     const state::Canvas& canvas, FullScreenOfferHost& host);
     FullScreenOffer(const FullScreenOffer&) = delete;
     FullScreenOffer& operator=(const FullScreenOffer&) = delete;
-
-    // The picture stored for a list position, from the offers list.
-    std::function<std::optional<stage::Image>(int position)> beeldVoor;
 
     void BAklik(int position, int nr);
     void BAgterugF();

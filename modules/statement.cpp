@@ -125,12 +125,10 @@ void SVDD::sluitLader() {
     for (auto id : requests_) device_.http().cancel(id);
     requests_.clear();
     lader_.stoplader();
-    nuladen_ = false;
 }
 
 // Each reply that arrives redraws the wall, also when an earlier request is still under way.
 void SVDD::loadXmlFeedTWI() {
-    nuladen_ = true;
     hashtag_ = host_.editie().hashtag;
     lader_.plaatsLader(true);
     lader_.startlader();
@@ -143,7 +141,6 @@ void SVDD::loadXmlFeedTWI() {
 }
 
 void SVDD::processXMLTWI(const std::string& body, const std::string& contentType) {
-    nuladen_ = false;
     auto tweets = readTweets(body, AantalTweets, contentType);
     const std::string own = "#<em>" + hashtag_ + "</em>";
     for (auto& t : tweets) t.text = state::replaceAll(t.text, own, "");

@@ -70,7 +70,6 @@ class SVDD : public shell::Module {
     shell::ModuleHost& host_;
     std::string hashtag_;
     int SWVactief_ = 0;
-    bool nuladen_ = false;
     std::string twitterUrl_;
     std::string hoestring_;
     stage::Node::Ptr node_;

@@ -5,6 +5,7 @@
 #include "modules/tip_wizard.h"
 #include "modules/tweet_feed.h"
 #include "modules/weather_screen.h"
+#include "stage/text_field.h"
 #include "stage/touch.h"
 #include "text/html_escape.h"
 
@@ -167,7 +168,6 @@ void bovenbalk::schuifNu(const std::string& kind) {
 }
 
 void bovenbalk::loadXmlFeedTWI() {
-    nuladen_ = true;
     lader_.plaatsLader(true);
     lader_.startlader();
     if (request_) device_.http().cancel(*request_);
@@ -179,7 +179,6 @@ void bovenbalk::loadXmlFeedTWI() {
 }
 
 void bovenbalk::processXMLTWI(const std::string& body, const std::string& contentType) {
-    nuladen_ = false;
     const bool ios = host_.inst().platformBI == "ios";
     webviewBURL_ = buildWallPage(readTweets(body, AantalTweets, contentType), ios, [ios](const Tweet& t) {
         const std::string line = "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
@@ -209,6 +208,10 @@ void bovenbalk::moveBack() {
     } else {
         webView_->loadHtml(webviewBURL_);
     }
+}
+
+void bovenbalk::toonStellingTitel(const std::string& titel) {
+    if (auto t = bar_->childAs<stage::TextField>("wlijst1.stelling.titel")) t->setText(titel);
 }
 
 void bovenbalk::SchuifWeg() {

@@ -47,6 +47,7 @@ class bovenbalk : public shell::Menu {
     void processXMLTWI(const std::string& body, const std::string& contentType = {});
     void moveBack();
     void SchuifWeg() override;
+    void toonStellingTitel(const std::string& titel) override;
     [[nodiscard]] bool wallOpen() const override { return widgetnu_; }
     static constexpr std::size_t AantalTweets = 50;
 
@@ -74,7 +75,6 @@ class bovenbalk : public shell::Menu {
     bool widgetnu_ = false;
     bool widgetonderbroken_ = false;
     bool widgetactief_ = false;
-    bool nuladen_ = false;
     std::string widget_;
     std::string webviewBURL_;
     double graden_ = 0;

@@ -49,7 +49,6 @@ void hetweer::StopWeer() {
     if (request_) {
         device_.http().cancel(*request_);
         request_.reset();
-        nuladen_ = false;
     }
     lader_.stoplader();
 }
@@ -66,7 +65,6 @@ void hetweer::terugnaar() {
 }
 
 void hetweer::loadXmlFeedWEER() {
-    nuladen_ = true;
     lader_.plaatsLader(true);
     lader_.startlader();
     // A feed that cannot be loaded leaves the view empty with the indicator on until the screen closes.
@@ -77,7 +75,6 @@ void hetweer::loadXmlFeedWEER() {
 }
 
 void hetweer::processXMLWEER(const std::string& body, const std::string& contentType) {
-    nuladen_ = false;
     pugi::xml_document doc;
     platform::readXml(doc, body, contentType);
     const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");

@@ -42,7 +42,6 @@ class hetweer : public shell::Module {
     std::string weerURL_;
     std::string radar2Url_;
     std::string radar3Url_;
-    bool nuladen_ = false;
     platform::Device& device_;
     state::NavigatieOps& nav_;
     state::LaderOps& lader_;

@@ -62,7 +62,6 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
     if (auto indi = host_.indi()) indi->setAlpha(0);
     delenUrl_ = link;
     delenTitel_ = titel;
-    delenPic_ = pic;
     laatste_ = {link, titel, pic, datum, body};
     const std::string page = buildArticlePage({titel, datum, pic, body}, host_.inst().platformBI == "ios");
     berichtpic_ = !pic.empty();

@@ -101,7 +101,7 @@ class ArticleView {
     stage::Node::Ptr bericht_;
     stage::Node::Ptr itemnav_;
     Laatste laatste_;
-    std::string delenUrl_, delenTitel_, delenPic_;
+    std::string delenUrl_, delenTitel_;
     bool berichtpic_ = false;
     std::string sliderichting_ = "rechts";
     stage::Delay render_;

@@ -38,7 +38,6 @@ grootslider::grootslider(stage::Stage& stage, stage::Node::Ptr view, double sche
     picteller_ = 1;
     qpics_ = 1;
     pbreed_ = schermhoog;
-    pbreed2_ = schermhoog / 2;
     bpunt_ = pics_->x();
     drukop();
     titelTap_ = titel_->released().connect([this](const stage::TouchEvent&) { naarartikel(); });
@@ -82,7 +81,6 @@ void grootslider::picvast() {
     // A slide still under way stops where it is; the finger takes over from there.
     stage_.tweens().stopAll(*pics_);
     starttimer_ = stage_.now();
-    mvast_ = "ja";
     picsX_ = pics_->x();
     muis_ = fingerX();
     eindtitel();
@@ -104,10 +102,8 @@ void grootslider::piclos() {
     loop();  // where the finger lifted
     frame_.disconnect();
     lift_.disconnect();
-    mvast_ = "nee";
     const StripMove move = stripRelease(kRule, {stoptimer_ - starttimer_, pics_->x() - picsX_, pics_->x(),
                                                 bpunt_, pbreed_, picteller_, qpics_});
-    swipe_ = move == StripMove::Next ? "rechts" : move == StripMove::Previous ? "links" : "";
     switch (move) {
         case StripMove::Next:
             slideTo(bpunt_ - pbreed_);
@@ -125,7 +121,6 @@ void grootslider::piclos() {
         case StripMove::Stay:
             break;
     }
-    swipe_.clear();
 }
 
 void grootslider::naarartikel() {

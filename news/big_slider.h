@@ -75,14 +75,11 @@ class grootslider {
     int picteller_ = 1;
     int qpics_ = 1;
     double pbreed_ = 0;
-    double pbreed2_ = 0;
     double bpunt_ = 0;
     double picsX_ = 0;
     double muis_ = 0;
     double starttimer_ = 0;
     double stoptimer_ = 0;
-    std::string swipe_;
-    std::string mvast_ = "nee";
     stage::ScopedConnection press_, frame_, lift_;
     stage::ScopedConnection titelPress_, titelTap_, titelLift_;
 };

@@ -173,7 +173,6 @@ void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
     lader_.vplader(n + 1);
     buildRows(n, y);
     if (auto h = kop(n)) pane_->bringToFront(*h);
-    if (n == 1) laadfase1_ = true;
     if (n < kBlocks) {
         catteller_ = n + 1;
         voorpagina(host_.herstart().catURL[static_cast<std::size_t>(n)],

@@ -130,7 +130,6 @@ class voorpaginavlak {
     stage::Delay handOver_;
     std::uint64_t fill_ = 0;  // replies of an older fill are ignored
     int catteller_ = 1;
-    bool laadfase1_ = false;
     bool ladenklaar_ = false;
     double voorpaginavul_ = 0;
 };

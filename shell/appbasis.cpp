@@ -50,8 +50,8 @@ void appbasis::start() {
     canvas_ = {};
     opgeslagen_ = {};
     tijden_ = {};
-    assignEditionSettings();                            // 1
-    scaleCanvas();                                      // 2
+    assignEditionSettings();                                                             // 1
+    scaleCanvas();                                                                       // 2
     gallery_ = std::make_unique<news::Gallery>(device_, library_, *this, *this, *this);  // 3
     gallery_->luister();
     readDeviceValues();                        // 4, 5
@@ -214,11 +214,14 @@ void appbasis::placeDisplay() {
     lezer_ = std::make_unique<edition::EditionReader>(device_, *this, *this, editie_, indeling_, herstart_);
     banners_ = std::make_unique<news::Banners>(device_.codec(), library_, *pictures_, *this, *this);
     aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this, library_, *root_, canvas_, *this);
-    aanbieding_->beeldVoor = [this](int position) { return categorie_->opgeslagenAanbieding(position); };
 
     startlogo_->setPos(160, canvas_.schermhoog / 2);
     startlogo_->setMouseEnabled(false);
     startlogo_->setMouseChildren(false);
+}
+
+std::optional<stage::Image> appbasis::opgeslagenAanbieding(int position) const {
+    return categorie_->opgeslagenAanbieding(position);
 }
 
 void appbasis::vulLijst(std::size_t n, news::itemlijst items) {

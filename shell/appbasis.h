@@ -241,6 +241,11 @@ class appbasis : public state::NavigatieOps,
     void errorterug();
     // The notice that a newer version is in the store.
     void updateF() override;
+    void toonStellingTitel(const std::string& titel) override {
+        if (menu_) menu_->toonStellingTitel(titel);
+    }
+    // The offers list's picture for a list position, for the full-screen offer.
+    [[nodiscard]] std::optional<stage::Image> opgeslagenAanbieding(int position) const override;
     [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 

@@ -24,6 +24,8 @@ class Menu {
     // The tweet wall is open (`widgetnu`) / slides it out.
     [[nodiscard]] virtual bool wallOpen() const = 0;
     virtual void SchuifWeg() = 0;
+    // The menu's statement tile shows this title.
+    virtual void toonStellingTitel(const std::string& titel) = 0;
 };
 
 // What the root gives the top bar's part: the device, the artwork and the settings, and itself as

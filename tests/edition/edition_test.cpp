@@ -175,6 +175,9 @@ TEST(Edition, WeekStatementDatesFromMondayAndNamesTheTile) {
     ed.statements = {{"3", "deze week"}};
     EditionRig r(ed);
     EXPECT_EQ(r.app().editie().stellingTitel, "Stelling van de week");
+    const auto tile = r.app().bovenbalkNode()->childAs<stage::TextField>("wlijst1.stelling.titel");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->text(), "Stelling van de week");
     EXPECT_EQ(r.app().editie().SVDDvandaag, "2014-6-9");
 }
 
