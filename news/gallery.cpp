@@ -285,12 +285,7 @@ void Gallery::suit(int i, bool vanCategorie) {
     if (request_) device_.http().cancel(*request_);
     request_.reset();
     host_.scrollList().disarm();
-    auto& delay = host_.scrollList().eenklik();
-    delay.reset();
-    delay.start();
-    artikelTick_ = delay.ticked().connect([this, vanCategorie] {
-        host_.scrollList().eenklik().stop();
-        artikelTick_.disconnect();
+    artikelTick_ = host_.scrollList().naOpenvertraging([this, vanCategorie] {
         if (wswB_) {
             const auto node = wswB_->node();
             stage_.tweens().to(node, stage::Prop::X, -320, kOut, stage::Ease::QuadOut,

@@ -46,11 +46,7 @@ void RowTaps::listen(const Row& row) {
         if (!list_.rijcheck().isTap(*node) || !nav_.beginTap()) return;
         list_.rijcheck().stop();
         if (disarmList_) list_.disarm();
-        list_.eenklik().reset();
-        list_.eenklik().start();
-        openTick_ = list_.eenklik().ticked().connect([this, weak, cat, klik] {
-            list_.eenklik().stop();
-            openTick_.disconnect();
+        openTick_ = list_.naOpenvertraging([this, weak, cat, klik] {
             auto n = weak.lock();
             if (n) {
                 if (auto f = n->child("flits")) f->setVisible(false);

@@ -321,4 +321,16 @@ void ScrollList::indiUit() {
     host_.listMoving(false);
 }
 
+stage::ScopedConnection ScrollList::naOpenvertraging(std::function<void()> daarna) {
+    eenklik_.reset();
+    eenklik_.start();
+    // The timer repeats; the delay acts at its first tick only.
+    return eenklik_.ticked().connect([this, daarna = std::move(daarna), klaar = false]() mutable {
+        if (klaar) return;
+        klaar = true;
+        eenklik_.stop();
+        daarna();
+    });
+}
+
 }  // namespace news

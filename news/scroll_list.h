@@ -82,8 +82,10 @@ class ScrollList {
     // screen below the top bar (a keyboard or screen reader reached a row out of sight).
     void showRange(const stage::Rect& r);
 
-    // The one-shot 700 ms open delay of taps (stop it at its first tick).
-    [[nodiscard]] stage::Timer& eenklik() { return eenklik_; }
+    // The 700 ms between a tap that opens an article and its sliding in: starts the delay anew;
+    // `daarna` runs once at its end, unless the returned connection has gone by then.
+    [[nodiscard]] stage::ScopedConnection naOpenvertraging(std::function<void()> daarna);
+    [[nodiscard]] const stage::Timer& eenklik() const { return eenklik_; }
     // The tap check of rows on the list.
     [[nodiscard]] TapCheck& rijcheck() { return rijcheck_; }
     [[nodiscard]] stage::Node& lijst() { return *list_; }

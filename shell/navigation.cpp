@@ -321,14 +321,7 @@ void appbasis::vanuitSlider(int n) {
     nav_.Alklik = true;
     scrollList_->rijcheck().stop();
     scrollList_->disarm();
-    auto& delay = scrollList_->eenklik();
-    delay.reset();
-    delay.start();
-    sliderTick_ = delay.ticked().connect([this] {
-        scrollList_->eenklik().stop();
-        sliderTick_.disconnect();
-        toonArtikel(Scherm::artikelVoorpagina);
-    });
+    sliderTick_ = scrollList_->naOpenvertraging([this] { toonArtikel(Scherm::artikelVoorpagina); });
     openArtikel(news::kSliderList, n);
 }
 
