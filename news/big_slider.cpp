@@ -94,7 +94,7 @@ void grootslider::loop() {
 
 void grootslider::slideTo(double x) {
     stage_.tweens().to(pics_, stage::Prop::X, x, kSlideSeconds, stage::Ease::StrongOut,
-                       [this] { starttitel2(); });
+                       leven_.guard([this] { starttitel2(); }));
 }
 
 void grootslider::piclos() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "stage/image.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/signal.h"
 #include "stage/stage.h"
@@ -82,6 +83,7 @@ class grootslider {
     double stoptimer_ = 0;
     stage::ScopedConnection press_, frame_, lift_;
     stage::ScopedConnection titelPress_, titelTap_, titelLift_;
+    stage::Lifetime leven_;
 };
 
 }  // namespace news

@@ -209,7 +209,7 @@ void voorpaginavlak::fillDone() {
     host_.scrollList().arm();
     if (auto logo = host_.startlogo()) {
         stage_.tweens().to(logo, stage::Prop::Alpha, 0, 0.5, stage::Ease::QuadOut,
-                           [this] { host_.logoUit(); });
+                           leven_.guard([this] { host_.logoUit(); }));
     }
 }
 

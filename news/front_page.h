@@ -15,6 +15,7 @@
 #include "platform/http.h"
 #include "platform/image_codec.h"
 #include "stage/library.h"
+#include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/scheduler.h"
 #include "stage/stage.h"
@@ -132,6 +133,7 @@ class voorpaginavlak {
     int catteller_ = 1;
     bool ladenklaar_ = false;
     double voorpaginavul_ = 0;
+    stage::Lifetime leven_;
 };
 
 }  // namespace news
