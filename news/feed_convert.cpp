@@ -134,16 +134,15 @@ std::size_t writeRssDate(std::string_view pubDate, char (&out)[17]) {
         const int m = at < from ? 0 : monthAt(cut, at);
         if (m == 0) continue;
         if (at + 9 <= cut.size() && monthAt(cut, at + 4) != 0) return std::string_view::npos;
-        cut.copy(out + n, at - from, from);
-        n += at - from;
+        while (from < at) out[n++] = cut[from++];  // a few bytes: cheaper than a call
         out[n++] = '-';
         out[n++] = static_cast<char>('0' + m / 10);
         out[n++] = static_cast<char>('0' + m % 10);
         out[n++] = '-';
         from = at + 5;
     }
-    cut.copy(out + n, cut.size() - from, from);
-    return n + cut.size() - from;
+    while (from < cut.size()) out[n++] = cut[from++];
+    return n;
 }
 
 }  // namespace
@@ -194,9 +193,13 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
     itemlijst out;
     out.reserve(kConvertLimit);
     const pugi::xml_node channel = rss.document_element().child("channel");
-    for (pugi::xml_node item = channel.first_child(); item && out.size() < kConvertLimit;
+    for (pugi::xml_node item = channel.first_child(); out.size() < kConvertLimit;
          item = item.next_sibling()) {
-        if (!named(item.name(), "item")) continue;
+        const char* itemName = item.name();  // "" past the last child
+        if (!named(itemName, "item")) {
+            if (*itemName == '\0' && !item) break;
+            continue;
+        }
         // One walk over the item's children, until each field has its first element of that name.
         const char* field[kRssFieldCount] = {};
         int found = 0;
