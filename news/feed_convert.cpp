@@ -76,12 +76,23 @@ int rssField(const char* name) {
     return -1;
 }
 
-// A field of an item, made by `make` right where the item stores it.
+// An item made by `make` right where the list stores it, through the conversion: neither the item
+// nor a field of it is moved after.
 template <class Make>
-struct Built {
+struct InPlace {
     Make make;
-    operator std::string() const { return make(); }
+    operator nieuwsitem() const { return make(); }
 };
+template <class Make>
+InPlace(Make) -> InPlace<Make>;
+
+// The address for sharing an item: the base and the feed's link, in one allocation.
+std::string shareAddress(const std::string& base, std::string_view link) {
+    std::string url;
+    url.reserve(base.size() + link.size());
+    url.append(base).append(link);
+    return url;
+}
 
 // Number 1..12 of the month whose " MON " starts at s[at], or 0.
 inline int monthAt(std::string_view s, std::size_t at) {
@@ -216,25 +227,16 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
             }
         }
         auto text = [&](RssField f) { return std::string_view(field[f] ? field[f] : ""); };
-        const std::string_view link = text(kLink), small = text(kSmallPic), large = text(kLargePic);
-        const std::string_view pubDate = text(kPubDate);
-        // Each field is made where the item is stored: none is copied or moved after.
-        out.emplace_back(Built{[&] { return std::string(text(kTitle)); }}, Built{[&] {
-                             char date[17];
-                             const std::size_t n = writeRssDate(pubDate, date);
-                             return n == std::string_view::npos ? convertRssDate(pubDate)
-                                                                : std::string(date, n);
-                         }},
-                         Built{[&] {
-                             std::string url;
-                             url.reserve(delenbasis.size() + link.size());
-                             url.append(delenbasis).append(link);
-                             return url;
-                         }},
-                         Built{[&] { return std::string(text(kDescription)); }},
-                         Built{[&] { return small.ends_with("id=0") ? std::string() : std::string(small); }},
-                         Built{[&] { return isNoPicture(large) ? std::string() : std::string(large); }},
-                         Built{[] { return std::string(1, '0'); }});
+        const std::string_view small = text(kSmallPic), large = text(kLargePic);
+        out.emplace_back(InPlace{[&] {
+            return nieuwsitem{std::string(text(kTitle)),
+                              convertRssDate(text(kPubDate)),
+                              shareAddress(delenbasis, text(kLink)),
+                              std::string(text(kDescription)),
+                              small.ends_with("id=0") ? std::string() : std::string(small),
+                              isNoPicture(large) ? std::string() : std::string(large),
+                              std::string(1, '0')};
+        }});
     }
     return out;
 }
