@@ -79,8 +79,8 @@ std::uint64_t wordAt(const char* p) {
     return w;
 }
 
-// Zero when none of the eight bytes of w is a control, DEL or past ASCII (tabs and newlines count as
-// controls here); a carry may make it nonzero for a clean word, never zero for one that is not.
+// Zero exactly when none of the eight bytes of w is a control, DEL or past ASCII (tabs and newlines
+// count as controls here): carries between bytes only start at bytes that count already.
 std::uint64_t oddBytes(std::uint64_t w) {
     return (w | (w + kOnes) | ((w - 0x20 * kOnes) & ~w)) & kHighs;
 }
@@ -106,13 +106,13 @@ std::size_t plainBlocks(const char* p, std::size_t i, std::size_t size) {
 
 // Where the run of printable ASCII, tabs and newlines from i ends: thirty-two bytes at a time, then
 // eight, while no byte of them is a control, DEL or past ASCII, byte by byte over the eight that
-// may hold one.
+// hold one.
 std::size_t plainRun(std::string_view raw, std::size_t i) {
     const char* p = raw.data();
     while (true) {
         i = plainBlocks(p, i, raw.size());
         while (i + 8 <= raw.size() && !oddBytes(wordAt(p + i))) i += 8;
-        // The eight bytes that may hold a tab, a newline or the run's end.
+        // The eight bytes that held a tab, a newline or the run's end.
         for (const std::size_t stop = std::min(i + 8, raw.size()); i < stop; ++i) {
             const auto c = static_cast<unsigned char>(raw[i]);
             if (c >= 0x80 || dropped(c)) return i;
