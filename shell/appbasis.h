@@ -53,19 +53,19 @@ struct WebPanel;
 
 // The root of the app: every screen, every setting and the shared state, with the start-up
 // sequence and the helpers that all areas use.
-class appbasis : public state::NavigatieOps,
-                 public state::LaderOps,
-                 public edition::EditionReaderHost,
-                 public edition::FullScreenOfferHost,
-                 public news::ArticleViewHost,
-                 public news::GalleryHost,
-                 public news::CategoryWindowHost,
-                 public news::ScrollListHost,
-                 public news::BannersHost,
-                 public news::FeedLoaderHost,
-                 public news::FrontPageHost,
-                 public news::SliderHost,
-                 public ModuleHost {
+class appbasis final : public state::NavigatieOps,
+                       public state::LaderOps,
+                       public edition::EditionReaderHost,
+                       public edition::FullScreenOfferHost,
+                       public news::ArticleViewHost,
+                       public news::GalleryHost,
+                       public news::CategoryWindowHost,
+                       public news::ScrollListHost,
+                       public news::BannersHost,
+                       public news::FeedLoaderHost,
+                       public news::FrontPageHost,
+                       public news::SliderHost,
+                       public ModuleHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
              MenuFactory makeMenu);
