@@ -23,12 +23,10 @@ void FullScreenOffer::BAklik(int position, int nr) {
     view_->setRotation(90);
     view_->setPos(320, 0);
     if (auto holder = view_->child("pic_mc")) {
-        holder->removeAllChildren();
-        if (auto image = host_.opgeslagenAanbieding(position)) {
-            auto pic = stage::Picture::make(*image, "beeld");
-            pic->setSmoothing(true);
-            holder->addChild(pic);
-        }
+        if (auto image = host_.opgeslagenAanbieding(position))
+            stage::replacePicture(*holder, std::move(*image), "beeld");
+        else
+            holder->removeAllChildren();
         holder->setScale(canvas_.schermhoog / 320);
     }
     tap_ = view_->released().connect([this](const stage::TouchEvent&) { BAgterugF(); });

@@ -111,10 +111,7 @@ void Banners::laadBeeld(const stage::Node::Ptr& banner, const std::string& url,
 void Banners::show(const stage::Node::Ptr& banner, const stage::Image& image) {
     auto holder = banner->child("pic_mc");
     if (!holder) return;
-    holder->removeAllChildren();
-    auto pic = stage::Picture::make(image, "beeld");
-    pic->setSmoothing(true);
-    holder->addChild(pic);
+    stage::replacePicture(*holder, image, "beeld");
 }
 
 void Banners::placeholder(const stage::Node::Ptr& banner, const std::string& symbol) {

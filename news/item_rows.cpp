@@ -139,11 +139,7 @@ void Thumbnails::arrived(std::size_t index, const platform::HttpResponse& r) {
     }
     row.node->setCacheAsBitmap(false);
     holder->setAlpha(0);
-    holder->removeAllChildren();
-    auto pic = stage::Picture::make(*image, "foto");
-    pic->setSmoothing(true);
-    holder->addChild(pic);
-    holder->setScale(1);
+    stage::replacePicture(*holder, *image, "foto");
     holder->setScale(coverScale(image->width, image->height, kThumbW, kThumbH));
     auto node = row.node;
     stage_.tweens().to(holder, stage::Prop::Alpha, 1, kFade, stage::Ease::QuadOut,

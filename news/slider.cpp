@@ -263,11 +263,7 @@ void Slider::fillFrom(int j, int slideNo) {
             return;
         }
         auto holder = slide(slideNo)->find("kader.pic_mc");
-        holder->removeAllChildren();
-        auto pic = stage::Picture::make(*image, "foto");
-        pic->setSmoothing(true);
-        holder->addChild(pic);
-        holder->setScale(1);
+        stage::replacePicture(*holder, *image, "foto");
         holder->setScale(coverScale(image->width, image->height, kWidth, kHeight));
         slide(slideNo)->setVisible(true);
         ++filled_;

@@ -20,6 +20,11 @@ void Picture::setSmoothing(bool s) {
     contentChanged();
 }
 
+void replacePicture(Node& holder, Image image, std::string name) {
+    holder.removeAllChildren();
+    holder.addChild(Picture::make(std::move(image), std::move(name)));
+}
+
 Rect Picture::contentBounds() const {
     if (!image_.valid()) return {};
     return {0, 0, static_cast<double>(image_.width), static_cast<double>(image_.height)};

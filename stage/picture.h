@@ -26,4 +26,7 @@ class Picture : public Node {
     bool smoothing_ = true;
 };
 
+// Makes a picture of `image` the holder's only child (drawn smoothed, as every picture is).
+void replacePicture(Node& holder, Image image, std::string name);
+
 }  // namespace stage
