@@ -66,6 +66,26 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
                                     {field(*form, "smallpic"), field(*form, "largepic"), std::int64_t{id}}));
 }
 
+// Written whole under a temporary name and then renamed, so that no half picture is ever served.
+bool writePictureFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes) {
+    std::random_device random;
+    const auto temp = folder / (name + ".tmp" + std::to_string(random()));
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::filesystem::remove(temp);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, folder / name, ec);
+    if (!ec) return true;
+    std::filesystem::remove(temp, ec);
+    return false;
+}
+
 void receivePicture(Context& ctx, const Request& req, Response& res) {
     static const std::regex rForm("^([0-9]{1,9})([kg])$");
     std::smatch m;
@@ -78,40 +98,30 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
         return refuse(res, 415, "verwacht een JPEG-bestand");
     if (!illustrationExists(ctx, id)) return refuse(res, 404, "onbekende illustratie");
 
-    const auto folder = ctx.config.dataDir / "ill";
     const std::string name = pictureName(id, size);
-    std::random_device random;
-    const auto temp = folder / (name + ".tmp" + std::to_string(random()));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(req.body.data(), static_cast<std::streamsize>(req.body.size()));
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temp);
-            return refuse(res, 500, "kon niet worden bewaard");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, folder / name, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
+    // In the database the picture is there for every server on it; else a file beside the database.
+    DbValue data;
+    if (ctx.db.keepsPictures())
+        data = DbBlob{req.body};
+    else if (!writePictureFile(ctx.config.dataDir / "ill", name, req.body))
         return refuse(res, 500, "kon niet worden bewaard");
-    }
-    replyStored(res,
-                ctx.db.execute("INSERT OR REPLACE INTO uploads(illu_id, size, file_name, bytes, received_at) "
-                               "VALUES (?, ?, ?, ?, ?)",
-                               {std::int64_t{id}, std::string(1, size), name,
-                                static_cast<std::int64_t>(req.body.size()), formatStamp(ctx.clock.now())}));
+    replyStored(res, ctx.db.execute("INSERT INTO uploads(illu_id, size, file_name, bytes, received_at, data) "
+                                    "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (illu_id, size) DO UPDATE SET "
+                                    "file_name = excluded.file_name, bytes = excluded.bytes, "
+                                    "received_at = excluded.received_at, data = excluded.data",
+                                    {std::int64_t{id}, std::string(1, size), name,
+                                     static_cast<std::int64_t>(req.body.size()), formatStamp(ctx.clock.now()),
+                                     std::move(data)}));
 }
 
 void servePicture(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.matches[1].str());
     const char size = req.matches[2].str().front();
-    if (!id || ctx.db
-                   .query("SELECT 1 FROM uploads WHERE illu_id = ? AND size = ?",
-                          {std::int64_t{*id}, std::string(1, size)})
-                   .empty())
-        return refuse(res, 404, "onbekende afbeelding");
+    if (!id) return refuse(res, 404, "onbekende afbeelding");
+    const auto rows = ctx.db.query("SELECT data FROM uploads WHERE illu_id = ? AND size = ?",
+                                   {std::int64_t{*id}, std::string(1, size)});
+    if (rows.empty()) return refuse(res, 404, "onbekende afbeelding");
+    if (ctx.db.keepsPictures()) return res.set_content(rows.front().text(0), "image/jpeg");
     std::ifstream in(ctx.config.dataDir / "ill" / pictureName(*id, size), std::ios::binary);
     if (!in) return refuse(res, 404, "onbekende afbeelding");
     std::ostringstream bytes;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db_value.h"
+
+namespace zdv::server {
+
+enum class Dialect { sqlite, postgres };
+
+// What became of one statement.
+enum class StepOutcome {
+    done,
+    failed,   // undone on its own; an open transaction goes on
+    aborted,  // it failed and took the open transaction with it
+    lost,     // the connection is gone: reopen() before the next use
+};
+
+// One connection to the database, with the statements prepared on it, each prepared once and
+// reused. Not shared between threads: every connection has one owner. SQL is written once for
+// both back ends, with "?" for each parameter.
+class Connection {
+  public:
+    virtual ~Connection() = default;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    virtual Dialect dialect() const = 0;
+    // Runs SQL without parameters or results (settings, schema); false on failure.
+    virtual bool run(const char* sql, std::string* error = nullptr) = 0;
+    // One statement; the rows it gave are appended to rows.
+    virtual StepOutcome step(const std::string& sql, const std::vector<DbValue>& params,
+                             std::vector<DbRow>* rows = nullptr) = 0;
+    // The row id of the last insert where the back end keeps one, else 0 (use RETURNING).
+    virtual std::int64_t lastRowId() const = 0;
+    virtual bool lost() const { return false; }
+    // Connects again after the connection was lost.
+    virtual bool reopen(std::string* error = nullptr) = 0;
+    // Pages in the write-ahead log after the last commit, where the server checkpoints it itself.
+    virtual int logPages() const { return 0; }
+};
+
+}  // namespace zdv::server

@@ -1,0 +1,181 @@
+#include "pg_connection.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+
+namespace zdv::server {
+namespace {
+
+// Type numbers of the columns read as numbers and as bytes (pg_type.oid).
+constexpr Oid boolOid = 16, byteaOid = 17, int8Oid = 20, int2Oid = 21, int4Oid = 23;
+
+struct ResultCloser {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultCloser>;
+
+bool succeeded(const Result& r) {
+    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// libpq's messages end with a newline.
+std::string messageOf(PGconn* conn) {
+    std::string text = conn ? PQerrorMessage(conn) : "out of memory";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+DbValue readValue(const PGresult* r, int row, int column) {
+    if (PQgetisnull(r, row, column)) return std::monostate{};
+    const char* text = PQgetvalue(r, row, column);
+    const auto length = static_cast<std::size_t>(PQgetlength(r, row, column));
+    switch (PQftype(r, column)) {
+        case int8Oid:
+        case int4Oid:
+        case int2Oid: {
+            std::int64_t n = 0;
+            std::from_chars(text, text + length, n);
+            return n;
+        }
+        case boolOid:
+            return std::int64_t{text[0] == 't' ? 1 : 0};
+        case byteaOid: {
+            std::size_t size = 0;
+            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+            DbBlob blob{std::string(reinterpret_cast<const char*>(bytes), bytes ? size : 0)};
+            PQfreemem(bytes);
+            return blob;
+        }
+        default:
+            return std::string(text, length);
+    }
+}
+
+}  // namespace
+
+std::string numberedPlaceholders(const std::string& sql) {
+    std::string out;
+    out.reserve(sql.size() + 16);
+    int number = 0;
+    bool quoted = false;
+    for (const char c : sql) {
+        if (c == '\'') quoted = !quoted;
+        if (c == '?' && !quoted) {
+            out += '$' + std::to_string(++number);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void PgConnection::Closer::operator()(pg_conn* c) const {
+    PQfinish(c);
+}
+
+std::unique_ptr<PgConnection> PgConnection::open(const std::string& uri, std::string& error) {
+    std::unique_ptr<PgConnection> connection(new PgConnection(uri));
+    if (!connection->connect(error)) return nullptr;
+    return connection;
+}
+
+PgConnection::~PgConnection() = default;
+
+bool PgConnection::connect(std::string& error) {
+    statements_.clear();
+    // A default time limit for connecting, which the URI may set otherwise; the URI is read
+    // last so that its own settings win.
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {"5", uri_.c_str(), nullptr};
+    conn_.reset(PQconnectdbParams(keys, values, 1));
+    if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+        error = "cannot connect to PostgreSQL: " + messageOf(conn_.get());
+        conn_.reset();
+        return false;
+    }
+    // No request waits without end on a stuck statement.
+    if (!run("SET statement_timeout = '15s'", &error)) {
+        conn_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool PgConnection::lost() const {
+    return !conn_ || PQstatus(conn_.get()) != CONNECTION_OK;
+}
+
+bool PgConnection::reopen(std::string* error) {
+    std::string message;
+    const bool open = connect(message);
+    if (!open && error) *error = message;
+    return open;
+}
+
+bool PgConnection::run(const char* sql, std::string* error) {
+    if (lost()) {
+        if (error) *error = "the connection to PostgreSQL is lost";
+        return false;
+    }
+    const Result r(PQexec(conn_.get(), sql));
+    if (succeeded(r)) return true;
+    if (error) *error = messageOf(conn_.get());
+    return false;
+}
+
+StepOutcome PgConnection::failureOutcome() const {
+    if (lost()) return StepOutcome::lost;
+    return PQtransactionStatus(conn_.get()) == PQTRANS_INERROR ? StepOutcome::aborted : StepOutcome::failed;
+}
+
+const std::string* PgConnection::prepared(const std::string& sql, StepOutcome& failure) {
+    if (const auto it = statements_.find(sql); it != statements_.end()) return &it->second;
+    std::string name = "s" + std::to_string(statements_.size() + 1);
+    const Result r(PQprepare(conn_.get(), name.c_str(), numberedPlaceholders(sql).c_str(), 0, nullptr));
+    if (!succeeded(r)) {
+        failure = failureOutcome();
+        return nullptr;
+    }
+    return &statements_.emplace(sql, std::move(name)).first->second;
+}
+
+StepOutcome PgConnection::step(const std::string& sql, const std::vector<DbValue>& params,
+                               std::vector<DbRow>* rows) {
+    if (lost()) return StepOutcome::lost;
+    StepOutcome failure = StepOutcome::failed;
+    const std::string* name = prepared(sql, failure);
+    if (!name) return failure;
+    // Numbers go as text, which the server reads by the parameter's type; bytes go as they are.
+    std::vector<std::string> numbers(params.size());
+    std::vector<const char*> values(params.size(), nullptr);
+    std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+            numbers[i] = std::to_string(*n);
+            values[i] = numbers[i].c_str();
+        } else if (const auto* s = std::get_if<std::string>(&params[i])) {
+            values[i] = s->c_str();
+        } else if (const auto* b = std::get_if<DbBlob>(&params[i])) {
+            values[i] = b->bytes.data();
+            lengths[i] = static_cast<int>(b->bytes.size());
+            formats[i] = 1;
+        }
+    }
+    const Result r(PQexecPrepared(conn_.get(), name->c_str(), static_cast<int>(params.size()), values.data(),
+                                  lengths.data(), formats.data(), 0));
+    if (!succeeded(r)) return failureOutcome();
+    if (rows) {
+        const int count = PQntuples(r.get()), columns = PQnfields(r.get());
+        for (int row = 0; row < count; ++row) {
+            DbRow out;
+            out.values.reserve(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) out.values.push_back(readValue(r.get(), row, c));
+            rows->push_back(std::move(out));
+        }
+    }
+    return StepOutcome::done;
+}
+
+}  // namespace zdv::server
