@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "raw_connection.h"
+#include "backend.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -207,11 +208,15 @@ const std::vector<Attack>& attacks() {
     return all;
 }
 
-TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAnswers) {
+class Hostile : public BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Both, Hostile, bothBackends, backendName);
+
+TEST_P(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAnswers) {
     TempDir dir;
     const auto settings = dir.path() / "server.ini";
     std::ofstream(settings) << "head_timeout_ms=" << headTimeoutMs << "\n";
-    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    const auto& db = store(dir.path() / "data");
+    ServerProcess server(db, {"--settings", settings.string()});
     // An illustration to upload to, so that only the size can refuse the upload.
     ASSERT_EQ(
         post(server, "/content_save.php",
@@ -228,11 +233,12 @@ TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAnswers) {
         EXPECT_GT(health.asked(), 0);
     }
     // Nothing of a refused request was kept, and what was stored keeps every reply well-formed.
-    EXPECT_EQ(countRows(dir.path() / "data", "stats"), 0);
-    EXPECT_EQ(countRows(dir.path() / "data", "enquiries"), 0);
-    EXPECT_EQ(countRows(dir.path() / "data", "uploads"), 0);
+    EXPECT_EQ(db.countRows("stats"), 0);
+    EXPECT_EQ(db.countRows("enquiries"), 0);
+    EXPECT_EQ(db.countRows("uploads"), 0);
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "data" / "ill"))
+    std::error_code none;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "data" / "ill", none))
         ++files;
     EXPECT_EQ(files, 0u);
     const auto wall = server.client().Get("/tweets/wall.php?q=vevuzu&rpp=50");

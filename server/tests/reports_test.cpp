@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "backend.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -65,10 +66,18 @@ const std::vector<Post> refused{
     {"/content_save.php", "sendRequest=illu_url&illu_id=999&smallpic=a&largepic=b", "illustrations"},
 };
 
-TEST(Reports, AcceptedReportsAreKeptAcrossARestart) {
+class Reports : public BackendTest {};
+class Uploads : public BackendTest {};
+class Editors : public BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Both, Reports, bothBackends, backendName);
+INSTANTIATE_TEST_SUITE_P(Both, Uploads, bothBackends, backendName);
+INSTANTIATE_TEST_SUITE_P(Both, Editors, bothBackends, backendName);
+
+TEST_P(Reports, AcceptedReportsAreKeptAcrossARestart) {
     TempDir dir;
+    const auto& db = store(dir.path());
     {
-        ServerProcess server(dir.path());
+        ServerProcess server(db);
         auto cli = server.client();
         for (const auto& post : accepted) {
             const auto res = cli.Post(post.path, post.body, "application/x-www-form-urlencoded");
@@ -77,16 +86,15 @@ TEST(Reports, AcceptedReportsAreKeptAcrossARestart) {
             EXPECT_EQ(res->body, "status=ok");
         }
     }
-    ServerProcess again(dir.path());
+    ServerProcess again(db);
     for (const char* table : {"stats", "tips", "tip_alerts", "enquiries", "illustrations"}) {
         const auto expected = std::count_if(accepted.begin(), accepted.end(),
                                             [&](const Post& p) { return std::string(p.table) == table; });
-        EXPECT_EQ(countRows(dir.path(), table), expected) << table;
+        EXPECT_EQ(db.countRows(table), expected) << table;
     }
-    EXPECT_EQ(countRows(dir.path(), "stats",
-                        "kind = 'categorie' AND categorie = 7 AND app_guid = '" + std::string(guid) + "'"),
+    EXPECT_EQ(db.countRows("stats", "kind = 'categorie' AND categorie = 7 AND app_guid = '" + std::string(guid) + "'"),
               1);
-    EXPECT_EQ(countRows(dir.path(), "tips", "tipemail = 'jan@vevuzu.nl'"), 1);
+    EXPECT_EQ(db.countRows("tips", "tipemail = 'jan@vevuzu.nl'"), 1);
 }
 
 // Clients that post reports as fast as they are answered; counts what each answer was.
@@ -114,59 +122,63 @@ struct Flood {
     }
 };
 
-TEST(Reports, AFullWriteQueueIsAnswered503AndOnlyAcknowledgedReportsAreStored) {
+TEST_P(Reports, AFullWriteQueueIsAnswered503AndOnlyAcknowledgedReportsAreStored) {
     TempDir dir;
     const auto settings = dir.path() / "server.ini";
     std::ofstream(settings) << "write_queue=1\n";
-    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    const auto& db = store(dir.path() / "data");
+    ServerProcess server(db, {"--settings", settings.string()});
     Flood flood;
     flood.run(server, 24, 40);
     EXPECT_GT(flood.acknowledged, 0);
     EXPECT_GT(flood.busy, 0);
     EXPECT_EQ(flood.other, 0);
     server.stop();
-    EXPECT_EQ(countRows(dir.path() / "data", "stats"), flood.acknowledged);
+    EXPECT_EQ(db.countRows("stats"), flood.acknowledged);
 }
 
-TEST(Reports, EveryAcknowledgedReportSurvivesAKillDuringTheLoad) {
+TEST_P(Reports, EveryAcknowledgedReportSurvivesAKillDuringTheLoad) {
     TempDir dir;
+    const auto& db = store(dir.path());
     Flood flood;
     {
-        ServerProcess server(dir.path());
+        ServerProcess server(db);
         std::jthread load([&] { flood.run(server, 16, 100000); });
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (flood.acknowledged < 500 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         server.kill();
     }
-    ServerProcess again(dir.path());
+    ServerProcess again(db);
     again.stop();
     // Reports committed but not yet answered may be there too; none answered may be missing.
-    EXPECT_GE(countRows(dir.path(), "stats"), flood.acknowledged);
+    EXPECT_GE(db.countRows("stats"), flood.acknowledged);
     EXPECT_GE(flood.acknowledged, 500);
 }
 
-TEST(Reports, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
+TEST_P(Reports, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
     TempDir dir;
-    ServerProcess server(dir.path());
+    const auto& db = store(dir.path());
+    ServerProcess server(db);
     auto cli = server.client();
     for (const auto& post : refused) {
-        const auto before = countRows(dir.path(), post.table);
+        const auto before = db.countRows(post.table);
         const auto res = cli.Post(post.path, post.body, "application/x-www-form-urlencoded");
         ASSERT_TRUE(res) << post.path;
         EXPECT_GE(res->status, 400) << post.path << " " << post.body.substr(0, 120);
         EXPECT_LT(res->status, 500) << post.path;
-        EXPECT_EQ(countRows(dir.path(), post.table), before) << post.path;
+        EXPECT_EQ(db.countRows(post.table), before) << post.path;
     }
     const auto json = cli.Post("/app_bi.php", "{\"sendRequest\":\"sluiten\"}", "application/json");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->status, 415);
-    EXPECT_EQ(countRows(dir.path(), "stats"), 0);
+    EXPECT_EQ(db.countRows("stats"), 0);
 }
 
-TEST(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
+TEST_P(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
     TempDir dir;
-    ServerProcess server(dir.path());
+    const auto& db = store(dir.path());
+    ServerProcess server(db);
     auto cli = server.client();
     const auto form = "application/x-www-form-urlencoded";
     ASSERT_EQ(cli.Post("/content_save.php",
@@ -191,7 +203,7 @@ TEST(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
     ASSERT_TRUE(small);
     EXPECT_EQ(small->status, 200);
     EXPECT_EQ(small->body, jpeg(2000));
-    EXPECT_EQ(countRows(dir.path(), "uploads"), 2);
+    EXPECT_EQ(db.countRows("uploads"), 2);
     EXPECT_EQ(
         cli.Post("/content_control_file.php",
                  std::string("sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=1&AppGUID=") + guid,
@@ -219,18 +231,21 @@ TEST(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
     }
     EXPECT_EQ(cli.Get("/cnt/ill/img_1g_.jpg")->body, jpeg(9000));
     EXPECT_EQ(cli.Get("/cnt/ill/img_2k_.jpg")->status, 404);
+    // Files beside SQLite; in PostgreSQL, where every server on the database finds them.
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "ill")) ++files;
-    EXPECT_EQ(files, 2u);
+    std::error_code none;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "ill", none)) ++files;
+    EXPECT_EQ(files, GetParam() == Backend::sqlite ? 2u : 0u);
+    EXPECT_EQ(db.countRows("uploads", "data IS NOT NULL"), GetParam() == Backend::sqlite ? 0 : 2);
 }
 
-TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
+TEST_P(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
     TempDir dir;
     {
-        ServerProcess noPassword(dir.path() / "a");
+        ServerProcess noPassword(store(dir.path() / "a"));
         EXPECT_EQ(noPassword.client().Get("/redactie")->status, 403);
     }
-    ServerProcess server(dir.path() / "b", withEditorPassword(dir.path()));
+    ServerProcess server(store(dir.path() / "b"), withEditorPassword(dir.path()));
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_control_file.php",
                        std::string("sendRequest=tip_artikel&titel=%3Cscript%3Ealert(1)%3C%2Fscript%3E&"
@@ -256,9 +271,9 @@ TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
 }
 
 // Each tip shows with its sender as sent and its photo: the small picture, leading to the large one.
-TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
+TEST_P(Editors, PageShowsATipWithItsSenderAndPhoto) {
     TempDir dir;
-    ServerProcess server(dir.path() / "data", withEditorPassword(dir.path()));
+    ServerProcess server(store(dir.path() / "data"), withEditorPassword(dir.path()));
     auto cli = server.client();
     const auto form = "application/x-www-form-urlencoded";
     const std::string base = server.base();

@@ -9,6 +9,8 @@
 
 namespace zdv::server::testing {
 
+class Store;
+
 // A fresh folder, removed with everything in it.
 class TempDir {
   public:
@@ -27,6 +29,9 @@ class ServerProcess {
   public:
     ServerProcess(const std::filesystem::path& data, std::vector<std::string> options = {},
                   std::string binary = ZDV_SERVER_BINARY);
+    // A server that keeps its data in store.
+    explicit ServerProcess(const Store& store, std::vector<std::string> options = {},
+                           std::string binary = ZDV_SERVER_BINARY);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
