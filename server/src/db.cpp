@@ -58,15 +58,28 @@ std::unique_ptr<Db> Db::openPostgres(const std::string& uri, std::string& error,
 
 Db::Db(std::unique_ptr<Connection> writer, std::vector<std::unique_ptr<Connection>> readers,
        std::unique_ptr<Checkpointer> checkpointer, std::size_t queueLimit)
-    : writer_(std::move(writer)),
-      readers_(std::move(readers)),
+    : writer_{std::move(writer)},
       checkpointer_(std::move(checkpointer)),
-      keepsPictures_(writer_->dialect() == Dialect::postgres),
+      keepsPictures_(writer_.connection->dialect() == Dialect::postgres),
       queueLimit_(queueLimit),
       thread_([this] {
           const SignalsBlocked quiet;
           return std::thread([this] { writeLoop(); });
-      }()) {}
+      }()) {
+    for (auto& reader : readers) readers_.push_back({std::move(reader)});
+}
+
+bool Db::ready(Opened& c) {
+    const unsigned seen = losses_;
+    if (c.losses == seen && !c.connection->lost()) return true;
+    c.losses = seen;
+    return c.connection->reopen();
+}
+
+StepOutcome Db::noteLoss(StepOutcome outcome) {
+    if (outcome == StepOutcome::lost) ++losses_;
+    return outcome;
+}
 
 Db::~Db() {
     {
@@ -106,17 +119,17 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
     // Takes an idle reader for the query and puts it back whatever happens.
     struct Lease {
         Db& db;
-        std::unique_ptr<Connection> connection;
+        Opened reader;
         explicit Lease(Db& owner) : db(owner) {
             std::unique_lock lock(db.readMutex_);
             db.readerFree_.wait(lock, [this] { return !db.readers_.empty(); });
-            connection = std::move(db.readers_.back());
+            reader = std::move(db.readers_.back());
             db.readers_.pop_back();
         }
         ~Lease() {
             {
                 std::lock_guard lock(db.readMutex_);
-                db.readers_.push_back(std::move(connection));
+                db.readers_.push_back(std::move(reader));
             }
             db.readerFree_.notify_one();
         }
@@ -124,8 +137,7 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
         Lease& operator=(const Lease&) = delete;
     } lease(*this);
     std::vector<DbRow> rows;
-    const bool open = !lease.connection->lost() || lease.connection->reopen();
-    if (!open || lease.connection->step(sql, params, &rows) != StepOutcome::done)
+    if (!ready(lease.reader) || noteLoss(lease.reader.connection->step(sql, params, &rows)) != StepOutcome::done)
         throw Unavailable("the database cannot be read");
     return rows;
 }
@@ -172,18 +184,22 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
             if (!left[i]) results[i] = {outcome, 0};
         return true;
     };
-    if (writer_->lost() && !writer_->reopen()) return all(DbWrite::Outcome::unavailable);
-    const auto begun = writer_->step(beginWrite(*writer_), {});
+    if (!ready(writer_)) return all(DbWrite::Outcome::unavailable);
+    Connection& writer = *writer_.connection;
+    // Every outcome counts a loss, for the other connections.
+    const auto step = [&](const std::string& sql, const std::vector<DbValue>& params,
+                          std::vector<DbRow>* rows = nullptr) { return noteLoss(writer.step(sql, params, rows)); };
+    const auto begun = step(beginWrite(writer), {});
     if (begun != StepOutcome::done)
         return all(begun == StepOutcome::lost ? DbWrite::Outcome::unavailable : DbWrite::Outcome::failed);
     std::vector<DbRow> rows;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (left[i]) continue;
         rows.clear();
-        switch (writer_->step(batch[i].sql, batch[i].params, &rows)) {
+        switch (step(batch[i].sql, batch[i].params, &rows)) {
             case StepOutcome::done:
                 results[i] = {DbWrite::Outcome::stored,
-                              rows.empty() ? writer_->lastRowId() : rows.front().integer(0)};
+                              rows.empty() ? writer.lastRowId() : rows.front().integer(0)};
                 break;
             case StepOutcome::failed:  // undone on its own; the others in the batch still count
                 results[i] = {DbWrite::Outcome::failed, 0};
@@ -192,20 +208,20 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
                 // The others are not at fault: they are written again without it.
                 results[i] = {DbWrite::Outcome::failed, 0};
                 left[i] = true;
-                if (writer_->step("ROLLBACK", {}) == StepOutcome::lost) return all(DbWrite::Outcome::unavailable);
+                if (step("ROLLBACK", {}) == StepOutcome::lost) return all(DbWrite::Outcome::unavailable);
                 return false;
             case StepOutcome::lost:
                 return all(DbWrite::Outcome::unavailable);
         }
     }
-    const auto committed = writer_->step("COMMIT", {});
+    const auto committed = step("COMMIT", {});
     if (committed == StepOutcome::done) {
-        if (checkpointer_) checkpointer_->logGrew(writer_->logPages());
+        if (checkpointer_) checkpointer_->logGrew(writer.logPages());
         return true;
     }
     // A commit whose answer was lost may still have happened: not acknowledged either way.
     if (committed == StepOutcome::lost) return all(DbWrite::Outcome::unavailable);
-    writer_->step("ROLLBACK", {});
+    step("ROLLBACK", {});
     return all(DbWrite::Outcome::failed);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -10,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "db_value.h"
+#include "connection.h"
 
 namespace zdv::server {
 
@@ -72,9 +73,19 @@ class Db {
     // to be tried again, because a statement took the transaction with it and is now left out.
     bool tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results);
 
-    std::unique_ptr<Connection> writer_;  // used by the writer thread only
+    // A connection, and how many losses had been seen when it was opened: one that met a loss
+    // means the others are most likely gone too, so each is opened again before its next use.
+    struct Opened {
+        std::unique_ptr<Connection> connection;
+        unsigned losses = 0;
+    };
+    bool ready(Opened& c);
+    StepOutcome noteLoss(StepOutcome outcome);
+
+    std::atomic<unsigned> losses_{0};
+    Opened writer_;  // used by the writer thread only
     // Idle read connections; a reader takes one for a query and puts it back.
-    std::vector<std::unique_ptr<Connection>> readers_;
+    std::vector<Opened> readers_;
     std::mutex readMutex_;
     std::condition_variable readerFree_;
     std::unique_ptr<Checkpointer> checkpointer_;  // SQLite only

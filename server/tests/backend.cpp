@@ -71,10 +71,14 @@ std::vector<std::string> Store::options() const {
     return {"--database", uri_.empty() ? "missing" : uri_};
 }
 
+std::vector<std::string> Store::rows(const std::string& sql) const {
+    return backend_ == Backend::sqlite ? sqliteRows(data_, sql) : queryRows(uri_, sql);
+}
+
 long long Store::countRows(const std::string& table, const std::string& where) const {
     // Test-only: table and condition are literals of the tests.
-    if (backend_ == Backend::sqlite) return testing::countRows(data_, table, where);
-    return queryNumber(uri_, "SELECT COUNT(*) FROM " + table + " WHERE " + (where == "1" ? "TRUE" : where));
+    const auto found = rows("SELECT COUNT(*) FROM " + table + " WHERE " + (where == "1" ? "1 = 1" : where));
+    return found.empty() ? -1 : std::stoll(found.front());
 }
 
 Store& BackendTest::store(const std::filesystem::path& data) {

@@ -26,6 +26,8 @@ class Store {
     std::vector<std::string> options() const;
     // Empty for SQLite.
     const std::string& uri() const { return uri_; }
+    // The rows of a query, read directly from the database, each row's columns joined by "|".
+    std::vector<std::string> rows(const std::string& sql) const;
     // Rows of a table, read directly from the database; -1 when it cannot be read.
     long long countRows(const std::string& table, const std::string& where = "1") const;
 

@@ -134,15 +134,25 @@ void PostgresCluster::dropDatabase(const std::string& databaseUri) {
     execute(uri("postgres"), "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)", ignored);
 }
 
-long long queryNumber(const std::string& uri, const std::string& sql) {
+std::vector<std::string> queryRows(const std::string& uri, const std::string& sql) {
+    std::vector<std::string> rows;
     const std::unique_ptr<PGconn, Closer> conn(PQconnectdb(uri.c_str()));
-    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) return -1;
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) return rows;
     PGresult* r = PQexec(conn.get(), sql.c_str());
-    long long value = -1;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
-        value = std::stoll(PQgetvalue(r, 0, 0));
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(r); ++row) {
+            std::string line;
+            for (int c = 0; c < PQnfields(r); ++c) line += (c ? "|" : "") + std::string(PQgetvalue(r, row, c));
+            rows.push_back(std::move(line));
+        }
+    }
     PQclear(r);
-    return value;
+    return rows;
+}
+
+long long queryNumber(const std::string& uri, const std::string& sql) {
+    const auto rows = queryRows(uri, sql);
+    return rows.empty() || rows.front().empty() ? -1 : std::stoll(rows.front());
 }
 
 bool execute(const std::string& uri, const std::string& sql, std::string& error) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zdv::server::testing {
 
@@ -41,6 +42,8 @@ class PostgresCluster {
 // Runs one statement on the database at uri and returns the first column of its first row as a
 // number, or -1 when that fails.
 long long queryNumber(const std::string& uri, const std::string& sql);
+// The rows of a query, each row's columns joined by "|"; empty when it fails.
+std::vector<std::string> queryRows(const std::string& uri, const std::string& sql);
 // Runs statements; false with a message when they fail.
 bool execute(const std::string& uri, const std::string& sql, std::string& error);
 

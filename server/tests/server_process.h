@@ -56,6 +56,8 @@ std::vector<std::string> withEditorPassword(const std::filesystem::path& folder)
 // Bytes that start like a JPEG file, size long.
 std::string jpeg(std::size_t size);
 
+// The rows of a query on the server's SQLite file, each row's columns joined by "|".
+std::vector<std::string> sqliteRows(const std::filesystem::path& data, const std::string& sql);
 // Rows of a table in the server's database, read directly from the file.
 long long countRows(const std::filesystem::path& data, const std::string& table,
                     const std::string& where = "1");

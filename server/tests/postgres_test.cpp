@@ -1,0 +1,119 @@
+// What only PostgreSQL has: the same schema as SQLite's, connections that can be lost, and several
+// servers on one database.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "backend.h"
+#include "postgres_cluster.h"
+#include "server_process.h"
+#include "schema.h"
+
+namespace zdv::server::testing {
+namespace {
+
+const char* const form = "application/x-www-form-urlencoded";
+const std::string guid = "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
+
+// Ends every connection the servers hold to the database, as a restart of PostgreSQL would.
+void dropConnections(const Store& db) {
+    std::string error;
+    ASSERT_TRUE(execute(db.uri(),
+                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                        "current_database() AND pid <> pg_backend_pid()",
+                        error))
+        << error;
+}
+
+TEST(Postgres, BothBackEndsHoldTheSameTablesAndColumns) {
+    TempDir dir;
+    const Store sqlite(Backend::sqlite, dir.path() / "a");
+    const Store postgres(Backend::postgres, dir.path() / "b");
+    { ServerProcess a(sqlite), b(postgres); }
+    const auto sqliteColumns = sqlite.rows(
+        "SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table' "
+        "ORDER BY m.name, p.cid");
+    const auto postgresColumns = postgres.rows(
+        "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = 'public' "
+        "ORDER BY table_name, ordinal_position");
+    EXPECT_FALSE(sqliteColumns.empty());
+    EXPECT_EQ(sqliteColumns, postgresColumns);
+    const std::vector<std::string> version{std::to_string(schemaVersion())};
+    EXPECT_EQ(sqlite.rows("SELECT version FROM schema_version"), version);
+    EXPECT_EQ(postgres.rows("SELECT version FROM schema_version"), version);
+}
+
+// Each write that meets the lost connection is refused as a whole; the next one is stored.
+TEST(Postgres, ALostConnectionFailsTheRequestThatMetItAndIsOpenedAgain) {
+    TempDir dir;
+    const Store db(Backend::postgres, dir.path());
+    ServerProcess server(db);
+    auto cli = server.client();
+    const struct {
+        const char* path;
+        std::string body;
+        const char* table;
+    } writes[] = {
+        {"/app_bi.php", "sendRequest=sluiten&tijd=4&uitgave=13&platform=and&medium=SP&AppGUID=" + guid, "stats"},
+        {"/content_control_file.php",
+         "sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&AppGUID=" + guid, "tips"},
+        {"/hier_adverteren.php", "bnaam=Piet&email=piet%40zand.nl&uitgave=13", "enquiries"},
+    };
+    for (const auto& w : writes) {
+        dropConnections(db);
+        const auto met = cli.Post(w.path, w.body, form);
+        ASSERT_TRUE(met) << w.path;
+        EXPECT_EQ(met->status, 503) << w.path;
+        EXPECT_EQ(db.countRows(w.table), 0) << w.path;
+        const auto next = cli.Post(w.path, w.body, form);
+        ASSERT_TRUE(next) << w.path;
+        EXPECT_EQ(next->status, 200) << w.path;
+        EXPECT_EQ(db.countRows(w.table), 1) << w.path;
+    }
+    // Reads: the request that meets a lost reader fails, and the other readers are opened again
+    // before they are used.
+    ASSERT_EQ(cli.Post("/content_save.php", "sendRequest=illu_basis&tcode=0.5&uitgave=13", form)->status, 200);
+    ASSERT_EQ(cli.Post("/saveImage.php?r=1k", jpeg(300), "image/jpeg")->status, 200);
+    dropConnections(db);
+    int refused = 0, served = 0;
+    for (int i = 0; i < 10; ++i) {
+        const auto res = cli.Get("/cnt/ill/img_1k_.jpg");
+        ASSERT_TRUE(res);
+        if (res->status == 503) ++refused;
+        if (res->status == 200 && res->body == jpeg(300)) ++served;
+    }
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(refused + served, 10);
+    EXPECT_EQ(cli.Get("/cnt/ill/img_1k_.jpg")->status, 200);
+}
+
+// Started together on an empty database, both make the schema once; then what one is sent the
+// other knows: the photo number, the picture itself, the tip that names it.
+TEST(Postgres, ServersOnOneDatabaseShareWhatTheyAreSent) {
+    TempDir dir;
+    const Store db(Backend::postgres, dir.path() / "a");
+    std::unique_ptr<ServerProcess> a, b;
+    {
+        std::jthread first([&] { a = std::make_unique<ServerProcess>(db); });
+        std::jthread second([&] { b = std::make_unique<ServerProcess>(dir.path() / "b", db.options()); });
+    }
+    ASSERT_TRUE(a && b);
+    auto one = a->client(), other = b->client();
+    ASSERT_EQ(one.Post("/content_save.php", "sendRequest=illu_basis&tcode=0.77&uitgave=13", form)->status, 200);
+    const auto id = other.Post("/content_save.php", "sendRequest=illu_id&tcode=0.77", form);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->body, "illu_id=1&status=ok");
+    ASSERT_EQ(one.Post("/saveImage.php?r=1g", jpeg(4000), "image/jpeg")->status, 200);
+    const auto picture = other.Get("/cnt/ill/img_1g_.jpg");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->body, jpeg(4000));
+    EXPECT_EQ(other.Post("/content_control_file.php",
+                         "sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=1&AppGUID=" + guid, form)
+                  ->status,
+              200);
+    EXPECT_EQ(db.countRows("tips", "illu = 1"), 1);
+}
+
+}  // namespace
+}  // namespace zdv::server::testing
