@@ -1,9 +1,10 @@
 // Sends a bounded load of statistics reports over keep-alive connections, one per thread, then
 // prints the throughput and the 99th percentile latency and checks that every acknowledged
 // report is in the database. With --kill-after-ms the server is killed (SIGKILL) in the middle of
-// the load and started again before counting, as after a crash.
+// the load and started again before counting, as after a crash. With --postgres the server keeps
+// the reports in a PostgreSQL of its own (fsync on, in the same temporary folder) instead of SQLite.
 //
-//   zandvoeter-server-bench [THREADS] [REPORTS_PER_THREAD] [--kill-after-ms N] [--server BINARY]
+//   zandvoeter-server-bench [THREADS] [REPORTS_PER_THREAD] [--kill-after-ms N] [--postgres] [--server BINARY]
 //
 // The last line reads "reports/s N p99_ms N lost N".
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "postgres_cluster.h"
 #include "server_process.h"
 
 namespace {
@@ -26,6 +28,7 @@ struct Options {
     int threads = 32;
     int perThread = 2000;
     int killAfterMs = 0;
+    bool postgres = false;
     std::string binary = ZDV_SERVER_BINARY;
 };
 
@@ -35,6 +38,8 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kill-after-ms") == 0 && i + 1 < argc) {
             o.killAfterMs = std::max(0, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--postgres") == 0) {
+            o.postgres = true;
         } else if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) {
             o.binary = argv[++i];
         } else if (positional++ == 0) {
@@ -74,7 +79,20 @@ int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
     zdv::server::testing::TempDir dir;
     const double syncMs = syncMilliseconds(dir.path());
-    zdv::server::testing::ServerProcess server(dir.path(), {}, o.binary);
+    std::unique_ptr<zdv::server::testing::PostgresCluster> cluster;
+    std::vector<std::string> options;
+    std::string database;
+    if (o.postgres) {
+        std::string error;
+        cluster = zdv::server::testing::PostgresCluster::start(dir.path() / "postgres", true, error);
+        if (cluster) database = cluster->createDatabase(error);
+        if (database.empty()) {
+            std::fprintf(stderr, "no PostgreSQL: %s\n", error.c_str());
+            return 1;
+        }
+        options = {"--database", database};
+    }
+    zdv::server::testing::ServerProcess server(dir.path(), options, o.binary);
 
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(o.threads));
     std::atomic<int> acknowledged{0}, busy{0}, failed{0};
@@ -119,14 +137,16 @@ int main(int argc, char** argv) {
         all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(all.size() * 0.99))];
     if (o.killAfterMs > 0) {
         // Started again, the server recovers its write-ahead log; then the file is counted.
-        zdv::server::testing::ServerProcess again(dir.path(), {}, o.binary);
+        zdv::server::testing::ServerProcess again(dir.path(), options, o.binary);
         again.stop();
     } else {
         server.stop();
     }
-    const long long stored = zdv::server::testing::countRows(dir.path(), "stats");
+    const long long stored = o.postgres ? zdv::server::testing::queryNumber(database, "SELECT COUNT(*) FROM stats")
+                                        : zdv::server::testing::countRows(dir.path(), "stats");
     const long long lost = std::max(0LL, acknowledged.load() - stored);
-    std::printf("reports: %d threads, %d acknowledged, %d busy (503), %d failed%s\n", o.threads,
+    std::printf("reports on %s: %d threads, %d acknowledged, %d busy (503), %d failed%s\n",
+                o.postgres ? "PostgreSQL" : "SQLite", o.threads,
                 acknowledged.load(), busy.load(), failed.load(),
                 o.killAfterMs > 0 ? " (server killed during the load)" : "");
     std::printf("in the database: %lld\n", stored);
