@@ -18,6 +18,27 @@ enum class StepOutcome {
     lost,     // the connection is gone: reopen() before the next use
 };
 
+// One write of a batch.
+struct WriteStatement {
+    const std::string& sql;
+    const std::vector<DbValue>& params;
+};
+
+// What became of one write of a committed batch: done (with the row id where there is one) or
+// failed on its own.
+struct Written {
+    StepOutcome outcome = StepOutcome::failed;
+    std::int64_t rowId = 0;
+};
+
+// What became of a batch of writes in one transaction.
+struct Transaction {
+    // done: committed, each write's fate in written; aborted: the write at culprit took the
+    // transaction with it and nothing was kept; lost: nothing known to be kept; failed: nothing kept.
+    StepOutcome outcome = StepOutcome::failed;
+    std::size_t culprit = 0;
+};
+
 // One connection to the database, with the statements prepared on it, each prepared once and
 // reused. Not shared between threads: every connection has one owner. SQL is written once for
 // both back ends, with "?" for each parameter.
@@ -36,6 +57,8 @@ class Connection {
                              std::vector<DbRow>* rows = nullptr) = 0;
     // The row id of the last insert where the back end keeps one, else 0 (use RETURNING).
     virtual std::int64_t lastRowId() const = 0;
+    // The statements in one transaction, committed; written gets one entry for each.
+    virtual Transaction writeAll(const std::vector<WriteStatement>& statements, std::vector<Written>& written);
     virtual bool lost() const { return false; }
     // Connects again after the connection was lost.
     virtual bool reopen(std::string* error = nullptr) = 0;

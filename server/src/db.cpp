@@ -18,10 +18,6 @@ constexpr std::chrono::microseconds maxGather{5000};
 // Reads on PostgreSQL that may run at once; SQLite's one reader is never held long.
 constexpr int postgresReaders = 4;
 
-const char* beginWrite(const Connection& c) {
-    return c.dialect() == Dialect::sqlite ? "BEGIN IMMEDIATE" : "BEGIN";
-}
-
 }  // namespace
 
 std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& error, std::size_t queueLimit) {
@@ -185,43 +181,35 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
         return true;
     };
     if (!ready(writer_)) return all(DbWrite::Outcome::unavailable);
-    Connection& writer = *writer_.connection;
-    // Every outcome counts a loss, for the other connections.
-    const auto step = [&](const std::string& sql, const std::vector<DbValue>& params,
-                          std::vector<DbRow>* rows = nullptr) { return noteLoss(writer.step(sql, params, rows)); };
-    const auto begun = step(beginWrite(writer), {});
-    if (begun != StepOutcome::done)
-        return all(begun == StepOutcome::lost ? DbWrite::Outcome::unavailable : DbWrite::Outcome::failed);
-    std::vector<DbRow> rows;
+    std::vector<WriteStatement> statements;
+    std::vector<std::size_t> from;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (left[i]) continue;
-        rows.clear();
-        switch (step(batch[i].sql, batch[i].params, &rows)) {
-            case StepOutcome::done:
-                results[i] = {DbWrite::Outcome::stored,
-                              rows.empty() ? writer.lastRowId() : rows.front().integer(0)};
-                break;
-            case StepOutcome::failed:  // undone on its own; the others in the batch still count
-                results[i] = {DbWrite::Outcome::failed, 0};
-                break;
-            case StepOutcome::aborted:
-                // The others are not at fault: they are written again without it.
-                results[i] = {DbWrite::Outcome::failed, 0};
-                left[i] = true;
-                if (step("ROLLBACK", {}) == StepOutcome::lost) return all(DbWrite::Outcome::unavailable);
-                return false;
-            case StepOutcome::lost:
-                return all(DbWrite::Outcome::unavailable);
-        }
+        statements.push_back({batch[i].sql, batch[i].params});
+        from.push_back(i);
     }
-    const auto committed = step("COMMIT", {});
-    if (committed == StepOutcome::done) {
-        if (checkpointer_) checkpointer_->logGrew(writer.logPages());
-        return true;
+    if (statements.empty()) return true;
+    std::vector<Written> written;
+    const auto transaction = writer_.connection->writeAll(statements, written);
+    switch (noteLoss(transaction.outcome)) {
+        case StepOutcome::done:
+            for (std::size_t k = 0; k < statements.size(); ++k)
+                results[from[k]] = written[k].outcome == StepOutcome::done
+                                       ? DbWrite{DbWrite::Outcome::stored, written[k].rowId}
+                                       : DbWrite{DbWrite::Outcome::failed, 0};
+            if (checkpointer_) checkpointer_->logGrew(writer_.connection->logPages());
+            return true;
+        case StepOutcome::aborted:
+            // The others are not at fault: they are written again without it.
+            left[from[transaction.culprit]] = true;
+            results[from[transaction.culprit]] = {DbWrite::Outcome::failed, 0};
+            return false;
+        case StepOutcome::lost:
+            // A commit whose answer was lost may still have happened: not acknowledged either way.
+            return all(DbWrite::Outcome::unavailable);
+        case StepOutcome::failed:
+            break;
     }
-    // A commit whose answer was lost may still have happened: not acknowledged either way.
-    if (committed == StepOutcome::lost) return all(DbWrite::Outcome::unavailable);
-    step("ROLLBACK", {});
     return all(DbWrite::Outcome::failed);
 }
 

@@ -53,6 +53,41 @@ DbValue readValue(const PGresult* r, int row, int column) {
     }
 }
 
+// Parameters as libpq takes them. Numbers go as text, which the server reads by the parameter's
+// type; bytes go as they are.
+struct Bound {
+    std::vector<std::string> numbers;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+
+    explicit Bound(const std::vector<DbValue>& params)
+        : numbers(params.size()), values(params.size(), nullptr), lengths(params.size(), 0), formats(params.size(), 0) {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+                numbers[i] = std::to_string(*n);
+                values[i] = numbers[i].c_str();
+            } else if (const auto* s = std::get_if<std::string>(&params[i])) {
+                values[i] = s->c_str();
+            } else if (const auto* b = std::get_if<DbBlob>(&params[i])) {
+                values[i] = b->bytes.data();
+                lengths[i] = static_cast<int>(b->bytes.size());
+                formats[i] = 1;
+            }
+        }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+};
+
+void appendRows(const PGresult* r, std::vector<DbRow>& rows) {
+    const int count = PQntuples(r), columns = PQnfields(r);
+    for (int row = 0; row < count; ++row) {
+        DbRow out;
+        out.values.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) out.values.push_back(readValue(r, row, c));
+        rows.push_back(std::move(out));
+    }
+}
+
 }  // namespace
 
 std::string numberedPlaceholders(const std::string& sql) {
@@ -147,35 +182,91 @@ StepOutcome PgConnection::step(const std::string& sql, const std::vector<DbValue
     StepOutcome failure = StepOutcome::failed;
     const std::string* name = prepared(sql, failure);
     if (!name) return failure;
-    // Numbers go as text, which the server reads by the parameter's type; bytes go as they are.
-    std::vector<std::string> numbers(params.size());
-    std::vector<const char*> values(params.size(), nullptr);
-    std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
-            numbers[i] = std::to_string(*n);
-            values[i] = numbers[i].c_str();
-        } else if (const auto* s = std::get_if<std::string>(&params[i])) {
-            values[i] = s->c_str();
-        } else if (const auto* b = std::get_if<DbBlob>(&params[i])) {
-            values[i] = b->bytes.data();
-            lengths[i] = static_cast<int>(b->bytes.size());
-            formats[i] = 1;
-        }
-    }
-    const Result r(PQexecPrepared(conn_.get(), name->c_str(), static_cast<int>(params.size()), values.data(),
-                                  lengths.data(), formats.data(), 0));
+    const Bound bound(params);
+    const Result r(PQexecPrepared(conn_.get(), name->c_str(), bound.count(), bound.values.data(),
+                                  bound.lengths.data(), bound.formats.data(), 0));
     if (!succeeded(r)) return failureOutcome();
-    if (rows) {
-        const int count = PQntuples(r.get()), columns = PQnfields(r.get());
-        for (int row = 0; row < count; ++row) {
-            DbRow out;
-            out.values.reserve(static_cast<std::size_t>(columns));
-            for (int c = 0; c < columns; ++c) out.values.push_back(readValue(r.get(), row, c));
-            rows->push_back(std::move(out));
-        }
-    }
+    if (rows) appendRows(r.get(), *rows);
     return StepOutcome::done;
+}
+
+bool PgConnection::send(const std::string& name, const std::vector<DbValue>& params) {
+    // libpq copies the values as it queues them.
+    const Bound bound(params);
+    return PQsendQueryPrepared(conn_.get(), name.c_str(), bound.count(), bound.values.data(), bound.lengths.data(),
+                               bound.formats.data(), 0) == 1;
+}
+
+StepOutcome PgConnection::receive(std::vector<DbRow>* rows) {
+    const Result r(PQgetResult(conn_.get()));
+    if (!r) return StepOutcome::lost;
+    // Each statement's answer ends with an empty one.
+    while (PGresult* more = PQgetResult(conn_.get())) PQclear(more);
+    const auto status = PQresultStatus(r.get());
+    if (status == PGRES_PIPELINE_ABORTED) return StepOutcome::aborted;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return lost() ? StepOutcome::lost : StepOutcome::failed;
+    if (rows) appendRows(r.get(), *rows);
+    return StepOutcome::done;
+}
+
+Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements, std::vector<Written>& written) {
+    // Answers are read after every few writes, so that they never pile up unread on either side.
+    constexpr std::size_t chunk = 256;
+    written.assign(statements.size(), {});
+    if (lost()) return {StepOutcome::lost};
+    // Prepared first, one by one: a write that cannot be prepared is at fault alone.
+    std::vector<const std::string*> names;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        StepOutcome failure = StepOutcome::failed;
+        const std::string* name = prepared(statements[i].sql, failure);
+        if (!name) return {failure == StepOutcome::lost ? StepOutcome::lost : StepOutcome::aborted, i};
+        names.push_back(name);
+    }
+    PGconn* conn = conn_.get();
+    if (PQenterPipelineMode(conn) != 1) return Connection::writeAll(statements, written);
+    const auto plain = [conn](const char* sql) {
+        return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
+    Transaction outcome{StepOutcome::done};
+    bool sent = plain("BEGIN");
+    bool begun = false;
+    std::vector<DbRow> rows;
+    for (std::size_t start = 0; sent && outcome.outcome == StepOutcome::done && start < statements.size() + 1;
+         start += chunk) {
+        const std::size_t end = std::min(start + chunk, statements.size());
+        for (std::size_t i = start; sent && i < end; ++i) sent = send(*names[i], statements[i].params);
+        const bool last = end == statements.size();
+        if (last) sent = sent && plain("COMMIT");
+        sent = sent && PQpipelineSync(conn) == 1;
+        if (!sent) break;
+        if (!begun) {
+            begun = true;
+            if (const auto b = receive(nullptr); b != StepOutcome::done) outcome = {b == StepOutcome::lost ? b : StepOutcome::failed};
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            rows.clear();
+            const auto o = receive(&rows);
+            if (o == StepOutcome::done) {
+                written[i] = {o, rows.empty() ? 0 : rows.front().integer(0)};
+            } else if (o == StepOutcome::lost) {
+                outcome = {o};
+            } else if (o == StepOutcome::failed && outcome.outcome == StepOutcome::done) {
+                outcome = {StepOutcome::aborted, i};
+            }
+        }
+        if (last) {
+            const auto c = receive(nullptr);
+            if (outcome.outcome == StepOutcome::done && c != StepOutcome::done)
+                outcome = {c == StepOutcome::lost ? c : StepOutcome::failed};
+        }
+        const Result syncPoint(PQgetResult(conn));
+        if (!syncPoint || PQresultStatus(syncPoint.get()) != PGRES_PIPELINE_SYNC) outcome = {StepOutcome::lost};
+        if (last) break;
+    }
+    if (!sent || lost()) return {StepOutcome::lost};
+    PQexitPipelineMode(conn);
+    if (outcome.outcome != StepOutcome::done && PQtransactionStatus(conn) != PQTRANS_IDLE) run("ROLLBACK");
+    return outcome;
 }
 
 }  // namespace zdv::server

@@ -23,6 +23,9 @@ class PgConnection final : public Connection {
     StepOutcome step(const std::string& sql, const std::vector<DbValue>& params,
                      std::vector<DbRow>* rows = nullptr) override;
     std::int64_t lastRowId() const override { return 0; }
+    // Sends the whole batch before reading any answer (libpq's pipeline), so that the batch costs
+    // about one round trip and one commit however many writes it holds.
+    Transaction writeAll(const std::vector<WriteStatement>& statements, std::vector<Written>& written) override;
     bool lost() const override;
     bool reopen(std::string* error = nullptr) override;
 
@@ -32,6 +35,11 @@ class PgConnection final : public Connection {
     // The name of the statement prepared for sql, or empty when it cannot be prepared.
     const std::string* prepared(const std::string& sql, StepOutcome& failure);
     StepOutcome failureOutcome() const;
+    // Queues one prepared statement in the pipeline.
+    bool send(const std::string& name, const std::vector<DbValue>& params);
+    // Reads the answer to one queued statement: done, failed (its error) or aborted (skipped
+    // after an earlier error); rows from RETURNING are appended.
+    StepOutcome receive(std::vector<DbRow>* rows);
 
     struct Closer {
         void operator()(pg_conn* c) const;
