@@ -142,13 +142,13 @@ int main(int argc, char** argv) {
     } else {
         server.stop();
     }
-    const long long stored = o.postgres ? zdv::server::testing::queryNumber(database, "SELECT COUNT(*) FROM stats")
-                                        : zdv::server::testing::countRows(dir.path(), "stats");
+    const long long stored = o.postgres
+                                 ? zdv::server::testing::queryNumber(database, "SELECT COUNT(*) FROM stats")
+                                 : zdv::server::testing::countRows(dir.path(), "stats");
     const long long lost = std::max(0LL, acknowledged.load() - stored);
     std::printf("reports on %s: %d threads, %d acknowledged, %d busy (503), %d failed%s\n",
-                o.postgres ? "PostgreSQL" : "SQLite", o.threads,
-                acknowledged.load(), busy.load(), failed.load(),
-                o.killAfterMs > 0 ? " (server killed during the load)" : "");
+                o.postgres ? "PostgreSQL" : "SQLite", o.threads, acknowledged.load(), busy.load(),
+                failed.load(), o.killAfterMs > 0 ? " (server killed during the load)" : "");
     std::printf("in the database: %lld\n", stored);
     if (syncMs > 0)
         std::printf(

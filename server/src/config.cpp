@@ -89,7 +89,8 @@ ConfigResult configFromSettings(const Settings& s) {
     c.database = s.get("database");
     if (c.dataDir.empty() && c.database.empty())
         return {std::nullopt, "a data folder is required (--data DIR), or a database (--database URI)"};
-    if (!c.database.empty() && !c.database.starts_with("postgresql://") && !c.database.starts_with("postgres://"))
+    if (!c.database.empty() && !c.database.starts_with("postgresql://") &&
+        !c.database.starts_with("postgres://"))
         return {std::nullopt, "database must be a connection URI that starts with postgresql://"};
     c.contentDir = s.get("content", ZDV_SERVER_CONTENT_DIR);
     c.baseUrl = s.get("base_url");

@@ -2,10 +2,12 @@
 
 namespace zdv::server {
 
-Transaction Connection::writeAll(const std::vector<WriteStatement>& statements, std::vector<Written>& written) {
+Transaction Connection::writeAll(const std::vector<WriteStatement>& statements,
+                                 std::vector<Written>& written) {
     written.assign(statements.size(), {});
     const auto begun = step(dialect() == Dialect::sqlite ? "BEGIN IMMEDIATE" : "BEGIN", {});
-    if (begun != StepOutcome::done) return {begun == StepOutcome::lost ? StepOutcome::lost : StepOutcome::failed};
+    if (begun != StepOutcome::done)
+        return {begun == StepOutcome::lost ? StepOutcome::lost : StepOutcome::failed};
     std::vector<DbRow> rows;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         rows.clear();

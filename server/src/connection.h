@@ -58,7 +58,8 @@ class Connection {
     // The row id of the last insert where the back end keeps one, else 0 (use RETURNING).
     virtual std::int64_t lastRowId() const = 0;
     // The statements in one transaction, committed; written gets one entry for each.
-    virtual Transaction writeAll(const std::vector<WriteStatement>& statements, std::vector<Written>& written);
+    virtual Transaction writeAll(const std::vector<WriteStatement>& statements,
+                                 std::vector<Written>& written);
     virtual bool lost() const { return false; }
     // Connects again after the connection was lost.
     virtual bool reopen(std::string* error = nullptr) = 0;

@@ -25,7 +25,8 @@ std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& err
     if (!writer) return nullptr;
     // WAL keeps readers off the writer's back; FULL sync so that a reply is only sent for a
     // report that is on disk.
-    for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", "PRAGMA foreign_keys=ON;"}) {
+    for (const char* sql :
+         {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", "PRAGMA foreign_keys=ON;"}) {
         if (!writer->run(sql, &error)) return nullptr;
     }
     if (!migrate(*writer, error)) return nullptr;
@@ -133,7 +134,8 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
         Lease& operator=(const Lease&) = delete;
     } lease(*this);
     std::vector<DbRow> rows;
-    if (!ready(lease.reader) || noteLoss(lease.reader.connection->step(sql, params, &rows)) != StepOutcome::done)
+    if (!ready(lease.reader) ||
+        noteLoss(lease.reader.connection->step(sql, params, &rows)) != StepOutcome::done)
         throw Unavailable("the database cannot be read");
     return rows;
 }

@@ -61,7 +61,10 @@ struct Bound {
     std::vector<int> lengths, formats;
 
     explicit Bound(const std::vector<DbValue>& params)
-        : numbers(params.size()), values(params.size(), nullptr), lengths(params.size(), 0), formats(params.size(), 0) {
+        : numbers(params.size()),
+          values(params.size(), nullptr),
+          lengths(params.size(), 0),
+          formats(params.size(), 0) {
         for (std::size_t i = 0; i < params.size(); ++i) {
             if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
                 numbers[i] = std::to_string(*n);
@@ -193,8 +196,8 @@ StepOutcome PgConnection::step(const std::string& sql, const std::vector<DbValue
 bool PgConnection::send(const std::string& name, const std::vector<DbValue>& params) {
     // libpq copies the values as it queues them.
     const Bound bound(params);
-    return PQsendQueryPrepared(conn_.get(), name.c_str(), bound.count(), bound.values.data(), bound.lengths.data(),
-                               bound.formats.data(), 0) == 1;
+    return PQsendQueryPrepared(conn_.get(), name.c_str(), bound.count(), bound.values.data(),
+                               bound.lengths.data(), bound.formats.data(), 0) == 1;
 }
 
 StepOutcome PgConnection::receive(std::vector<DbRow>* rows) {
@@ -204,12 +207,14 @@ StepOutcome PgConnection::receive(std::vector<DbRow>* rows) {
     while (PGresult* more = PQgetResult(conn_.get())) PQclear(more);
     const auto status = PQresultStatus(r.get());
     if (status == PGRES_PIPELINE_ABORTED) return StepOutcome::aborted;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return lost() ? StepOutcome::lost : StepOutcome::failed;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        return lost() ? StepOutcome::lost : StepOutcome::failed;
     if (rows) appendRows(r.get(), *rows);
     return StepOutcome::done;
 }
 
-Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements, std::vector<Written>& written) {
+Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements,
+                                   std::vector<Written>& written) {
     // Answers are read after every few writes, so that they never pile up unread on either side.
     constexpr std::size_t chunk = 256;
     written.assign(statements.size(), {});
@@ -241,7 +246,8 @@ Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements
         if (!sent) break;
         if (!begun) {
             begun = true;
-            if (const auto b = receive(nullptr); b != StepOutcome::done) outcome = {b == StepOutcome::lost ? b : StepOutcome::failed};
+            if (const auto b = receive(nullptr); b != StepOutcome::done)
+                outcome = {b == StepOutcome::lost ? b : StepOutcome::failed};
         }
         for (std::size_t i = start; i < end; ++i) {
             rows.clear();
@@ -260,7 +266,8 @@ Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements
                 outcome = {c == StepOutcome::lost ? c : StepOutcome::failed};
         }
         const Result syncPoint(PQgetResult(conn));
-        if (!syncPoint || PQresultStatus(syncPoint.get()) != PGRES_PIPELINE_SYNC) outcome = {StepOutcome::lost};
+        if (!syncPoint || PQresultStatus(syncPoint.get()) != PGRES_PIPELINE_SYNC)
+            outcome = {StepOutcome::lost};
         if (last) break;
     }
     if (!sent || lost()) return {StepOutcome::lost};

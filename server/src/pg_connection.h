@@ -25,7 +25,8 @@ class PgConnection final : public Connection {
     std::int64_t lastRowId() const override { return 0; }
     // Sends the whole batch before reading any answer (libpq's pipeline), so that the batch costs
     // about one round trip and one commit however many writes it holds.
-    Transaction writeAll(const std::vector<WriteStatement>& statements, std::vector<Written>& written) override;
+    Transaction writeAll(const std::vector<WriteStatement>& statements,
+                         std::vector<Written>& written) override;
     bool lost() const override;
     bool reopen(std::string* error = nullptr) override;
 

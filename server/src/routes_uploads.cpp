@@ -67,7 +67,8 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
 }
 
 // Written whole under a temporary name and then renamed, so that no half picture is ever served.
-bool writePictureFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes) {
+bool writePictureFile(const std::filesystem::path& folder, const std::string& name,
+                      const std::string& bytes) {
     std::random_device random;
     const auto temp = folder / (name + ".tmp" + std::to_string(random()));
     {

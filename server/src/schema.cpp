@@ -52,8 +52,7 @@ std::string forDialect(Dialect dialect, const char* sql) {
 // The whole migration is one transaction; on PostgreSQL a lock of the transaction keeps a second
 // server that starts at the same time waiting until the first is done.
 const char* beginMigration(Dialect dialect) {
-    return dialect == Dialect::sqlite ? "BEGIN IMMEDIATE;"
-                                      : "BEGIN; SELECT pg_advisory_xact_lock(7202501);";
+    return dialect == Dialect::sqlite ? "BEGIN IMMEDIATE;" : "BEGIN; SELECT pg_advisory_xact_lock(7202501);";
 }
 
 }  // namespace
@@ -69,7 +68,8 @@ bool migrate(Connection& db, std::string& error) {
         db.run("ROLLBACK;");
         return false;
     };
-    if (!db.run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);", &error)) return fail();
+    if (!db.run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);", &error))
+        return fail();
     std::vector<DbRow> rows;
     if (db.step("SELECT COALESCE(MAX(version), 0) FROM schema_version", {}, &rows) != StepOutcome::done ||
         rows.empty()) {
@@ -86,10 +86,9 @@ bool migrate(Connection& db, std::string& error) {
         if (!db.run(forDialect(dialect, steps[static_cast<std::size_t>(version)]).c_str(), &error))
             return fail();
     }
-    if (current < schemaVersion() &&
-        (db.step("DELETE FROM schema_version", {}) != StepOutcome::done ||
-         db.step("INSERT INTO schema_version(version) VALUES (?)", {std::int64_t{schemaVersion()}}) !=
-             StepOutcome::done)) {
+    if (current < schemaVersion() && (db.step("DELETE FROM schema_version", {}) != StepOutcome::done ||
+                                      db.step("INSERT INTO schema_version(version) VALUES (?)",
+                                              {std::int64_t{schemaVersion()}}) != StepOutcome::done)) {
         error = "cannot record the schema version";
         return fail();
     }

@@ -37,8 +37,8 @@ DbRow readRow(sqlite3_stmt* stmt) {
                 break;
             case SQLITE_BLOB: {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-                row.values.emplace_back(
-                    DbBlob{std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)))});
+                row.values.emplace_back(DbBlob{std::string(
+                    bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)))});
                 break;
             }
             default: {

@@ -40,7 +40,8 @@ int freePort() {
 
 HaproxyProcess::HaproxyProcess(int firstPort, int secondPort) : port_(freePort()) {
     if (!std::filesystem::exists(binary))
-        throw std::runtime_error("HAProxy is not installed (no /usr/sbin/haproxy): scripts/install-deps.sh installs it");
+        throw std::runtime_error(
+            "HAProxy is not installed (no /usr/sbin/haproxy): scripts/install-deps.sh installs it");
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back("ZDV_LISTEN=127.0.0.1:" + std::to_string(port_));

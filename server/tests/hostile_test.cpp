@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "raw_connection.h"
 #include "backend.h"
+#include "raw_connection.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -238,7 +238,8 @@ TEST_P(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAnswers) {
     EXPECT_EQ(db.countRows("uploads"), 0);
     std::size_t files = 0;
     std::error_code none;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "data" / "ill", none))
+    for ([[maybe_unused]] const auto& f :
+         std::filesystem::directory_iterator(dir.path() / "data" / "ill", none))
         ++files;
     EXPECT_EQ(files, 0u);
     const auto wall = server.client().Get("/tweets/wall.php?q=vevuzu&rpp=50");

@@ -29,7 +29,8 @@ int runTool(const std::vector<std::string>& command, const std::filesystem::path
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -107,7 +108,8 @@ std::unique_ptr<PostgresCluster> PostgresCluster::attach(const std::filesystem::
 void PostgresCluster::stopAt(const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::exists(folder / "data" / "postmaster.pid", ec))
-        runTool({(binaries / "pg_ctl").string(), "-D", (folder / "data").string(), "-m", "immediate", "-w", "stop"},
+        runTool({(binaries / "pg_ctl").string(), "-D", (folder / "data").string(), "-m", "immediate", "-w",
+                 "stop"},
                 "/dev/null");
     std::filesystem::remove_all(folder, ec);
 }
@@ -142,7 +144,8 @@ std::vector<std::string> queryRows(const std::string& uri, const std::string& sq
     if (PQresultStatus(r) == PGRES_TUPLES_OK) {
         for (int row = 0; row < PQntuples(r); ++row) {
             std::string line;
-            for (int c = 0; c < PQnfields(r); ++c) line += (c ? "|" : "") + std::string(PQgetvalue(r, row, c));
+            for (int c = 0; c < PQnfields(r); ++c)
+                line += (c ? "|" : "") + std::string(PQgetvalue(r, row, c));
             rows.push_back(std::move(line));
         }
     }

@@ -2,12 +2,15 @@
 // servers on one database.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <thread>
 
 #include "backend.h"
 #include "postgres_cluster.h"
-#include "server_process.h"
 #include "schema.h"
+#include "server_process.h"
 
 namespace zdv::server::testing {
 namespace {
@@ -23,6 +26,29 @@ void dropConnections(const Store& db) {
                         "current_database() AND pid <> pg_backend_pid()",
                         error))
         << error;
+}
+
+// The server binary with args; its exit status and all it printed.
+std::pair<int, std::string> runServer(const std::string& args) {
+    std::string out;
+    FILE* p = popen((std::string(ZDV_SERVER_BINARY) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return {-1, {}};
+    char buf[512];
+    while (const auto n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(Postgres, ADatabaseThatCannotBeReachedStopsTheServerWithAMessageWithoutThePassword) {
+    const auto [status, out] =
+        runServer("--port 0 --database 'postgresql://zdv:geheim-42@127.0.0.1:1/zdv?connect_timeout=2'");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("cannot connect to PostgreSQL"), std::string::npos) << out;
+    EXPECT_EQ(out.find("geheim-42"), std::string::npos) << out;
+    const auto [badStatus, badOut] = runServer("--port 0 --database 'host=/tmp password=geheim-42'");
+    EXPECT_EQ(badStatus, 2);
+    EXPECT_NE(badOut.find("connection URI"), std::string::npos) << badOut;
+    EXPECT_EQ(badOut.find("geheim-42"), std::string::npos) << badOut;
 }
 
 TEST(Postgres, BothBackEndsHoldTheSameTablesAndColumns) {
@@ -54,7 +80,8 @@ TEST(Postgres, ALostConnectionFailsTheRequestThatMetItAndIsOpenedAgain) {
         std::string body;
         const char* table;
     } writes[] = {
-        {"/app_bi.php", "sendRequest=sluiten&tijd=4&uitgave=13&platform=and&medium=SP&AppGUID=" + guid, "stats"},
+        {"/app_bi.php", "sendRequest=sluiten&tijd=4&uitgave=13&platform=and&medium=SP&AppGUID=" + guid,
+         "stats"},
         {"/content_control_file.php",
          "sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&AppGUID=" + guid, "tips"},
         {"/hier_adverteren.php", "bnaam=Piet&email=piet%40zand.nl&uitgave=13", "enquiries"},
@@ -72,7 +99,8 @@ TEST(Postgres, ALostConnectionFailsTheRequestThatMetItAndIsOpenedAgain) {
     }
     // Reads: the request that meets a lost reader fails, and the other readers are opened again
     // before they are used.
-    ASSERT_EQ(cli.Post("/content_save.php", "sendRequest=illu_basis&tcode=0.5&uitgave=13", form)->status, 200);
+    ASSERT_EQ(cli.Post("/content_save.php", "sendRequest=illu_basis&tcode=0.5&uitgave=13", form)->status,
+              200);
     ASSERT_EQ(cli.Post("/saveImage.php?r=1k", jpeg(300), "image/jpeg")->status, 200);
     dropConnections(db);
     int refused = 0, served = 0;
@@ -99,7 +127,8 @@ TEST(Postgres, ServersOnOneDatabaseShareWhatTheyAreSent) {
     }
     ASSERT_TRUE(a && b);
     auto one = a->client(), other = b->client();
-    ASSERT_EQ(one.Post("/content_save.php", "sendRequest=illu_basis&tcode=0.77&uitgave=13", form)->status, 200);
+    ASSERT_EQ(one.Post("/content_save.php", "sendRequest=illu_basis&tcode=0.77&uitgave=13", form)->status,
+              200);
     const auto id = other.Post("/content_save.php", "sendRequest=illu_id&tcode=0.77", form);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->body, "illu_id=1&status=ok");
@@ -108,8 +137,9 @@ TEST(Postgres, ServersOnOneDatabaseShareWhatTheyAreSent) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->status, 200);
     EXPECT_EQ(picture->body, jpeg(4000));
-    EXPECT_EQ(other.Post("/content_control_file.php",
-                         "sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=1&AppGUID=" + guid, form)
+    EXPECT_EQ(other
+                  .Post("/content_control_file.php",
+                        "sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=1&AppGUID=" + guid, form)
                   ->status,
               200);
     EXPECT_EQ(db.countRows("tips", "illu = 1"), 1);

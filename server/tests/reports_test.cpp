@@ -92,7 +92,8 @@ TEST_P(Reports, AcceptedReportsAreKeptAcrossARestart) {
                                             [&](const Post& p) { return std::string(p.table) == table; });
         EXPECT_EQ(db.countRows(table), expected) << table;
     }
-    EXPECT_EQ(db.countRows("stats", "kind = 'categorie' AND categorie = 7 AND app_guid = '" + std::string(guid) + "'"),
+    EXPECT_EQ(db.countRows("stats",
+                           "kind = 'categorie' AND categorie = 7 AND app_guid = '" + std::string(guid) + "'"),
               1);
     EXPECT_EQ(db.countRows("tips", "tipemail = 'jan@vevuzu.nl'"), 1);
 }
@@ -234,7 +235,8 @@ TEST_P(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
     // Files beside SQLite; in PostgreSQL, where every server on the database finds them.
     std::size_t files = 0;
     std::error_code none;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "ill", none)) ++files;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "ill", none))
+        ++files;
     EXPECT_EQ(files, GetParam() == Backend::sqlite ? 2u : 0u);
     EXPECT_EQ(db.countRows("uploads", "data IS NOT NULL"), GetParam() == Backend::sqlite ? 0 : 2);
 }

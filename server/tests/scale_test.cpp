@@ -38,11 +38,11 @@ TEST(Scale, KillingOneOfTwoInstancesLosesNoAcknowledgedReportAndStoresATipOnce) 
                 cli.set_keep_alive(true);
                 while (!done) {
                     const long long number = c * spacing + sent[c]++;
-                    const auto res = cli.Post("/app_bi.php",
-                                              "sendRequest=categorie&categorie=" + std::to_string(number) +
-                                                  "&uitgave=13&platform=and&medium=SP&AppGUID=LOAD-" +
-                                                  std::to_string(c),
-                                              "application/x-www-form-urlencoded");
+                    const auto res =
+                        cli.Post("/app_bi.php",
+                                 "sendRequest=categorie&categorie=" + std::to_string(number) +
+                                     "&uitgave=13&platform=and&medium=SP&AppGUID=LOAD-" + std::to_string(c),
+                                 "application/x-www-form-urlencoded");
                     if (res && res->status == 200 && res->body == "status=ok") {
                         acknowledged[c].push_back(number);
                         ++answered;
@@ -73,7 +73,8 @@ TEST(Scale, KillingOneOfTwoInstancesLosesNoAcknowledgedReportAndStoresATipOnce) 
     }
     for (const auto number : stored) {
         const auto c = number / spacing;
-        EXPECT_TRUE(c < clients && number % spacing < sent[static_cast<std::size_t>(c)]) << number << " never sent";
+        EXPECT_TRUE(c < clients && number % spacing < sent[static_cast<std::size_t>(c)])
+            << number << " never sent";
     }
     std::cout << "sent " << sentTotal << ", acknowledged " << acknowledgedTotal << ", stored " << rows << " ("
               << 100.0 * static_cast<double>(acknowledgedTotal) / static_cast<double>(sentTotal)
@@ -82,10 +83,11 @@ TEST(Scale, KillingOneOfTwoInstancesLosesNoAcknowledgedReportAndStoresATipOnce) 
 
     httplib::Client cli("127.0.0.1", proxy.port());
     cli.set_read_timeout(5, 0);
-    const auto tip = cli.Post("/content_control_file.php",
-                              "sendRequest=tip_artikel&titel=Na+de+storing&artikel=Alles+werkt&uitgave=13&AppGUID="
-                              "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9",
-                              "application/x-www-form-urlencoded");
+    const auto tip =
+        cli.Post("/content_control_file.php",
+                 "sendRequest=tip_artikel&titel=Na+de+storing&artikel=Alles+werkt&uitgave=13&AppGUID="
+                 "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9",
+                 "application/x-www-form-urlencoded");
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->status, 200);
     EXPECT_EQ(db.countRows("tips", "titel = 'Na de storing'"), 1);
