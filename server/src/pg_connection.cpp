@@ -123,10 +123,12 @@ PgConnection::~PgConnection() = default;
 
 bool PgConnection::connect(std::string& error) {
     statements_.clear();
-    // A default time limit for connecting, which the URI may set otherwise; the URI is read
-    // last so that its own settings win.
-    const char* keys[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {"5", uri_.c_str(), nullptr};
+    // Defaults for reaching the server over a network, which the URI may set otherwise (it is
+    // read last, so its own settings win): a limit for connecting, and a connection whose peer
+    // went silent is given up within seconds rather than when TCP gives up.
+    const char* keys[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                          "tcp_user_timeout", "dbname", nullptr};
+    const char* values[] = {"5", "10", "3", "3", "20000", uri_.c_str(), nullptr};
     conn_.reset(PQconnectdbParams(keys, values, 1));
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
         error = "cannot connect to PostgreSQL: " + messageOf(conn_.get());
