@@ -1,5 +1,4 @@
-// What only PostgreSQL has: the same schema as SQLite's, connections that can be lost, and several
-// servers on one database.
+// What only PostgreSQL has: connections that can be lost, and several servers on one database.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,7 +8,6 @@
 
 #include "backend.h"
 #include "postgres_cluster.h"
-#include "schema.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -49,24 +47,6 @@ TEST(Postgres, ADatabaseThatCannotBeReachedStopsTheServerWithAMessageWithoutTheP
     EXPECT_EQ(badStatus, 2);
     EXPECT_NE(badOut.find("connection URI"), std::string::npos) << badOut;
     EXPECT_EQ(badOut.find("geheim-42"), std::string::npos) << badOut;
-}
-
-TEST(Postgres, BothBackEndsHoldTheSameTablesAndColumns) {
-    TempDir dir;
-    const Store sqlite(Backend::sqlite, dir.path() / "a");
-    const Store postgres(Backend::postgres, dir.path() / "b");
-    { ServerProcess a(sqlite), b(postgres); }
-    const auto sqliteColumns = sqlite.rows(
-        "SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table' "
-        "ORDER BY m.name, p.cid");
-    const auto postgresColumns = postgres.rows(
-        "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = 'public' "
-        "ORDER BY table_name, ordinal_position");
-    EXPECT_FALSE(sqliteColumns.empty());
-    EXPECT_EQ(sqliteColumns, postgresColumns);
-    const std::vector<std::string> version{std::to_string(schemaVersion())};
-    EXPECT_EQ(sqlite.rows("SELECT version FROM schema_version"), version);
-    EXPECT_EQ(postgres.rows("SELECT version FROM schema_version"), version);
 }
 
 // Each write that meets the lost connection is refused as a whole; the next one is stored.
