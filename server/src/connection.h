@@ -16,6 +16,7 @@ enum class StepOutcome {
     failed,   // undone on its own; an open transaction goes on
     aborted,  // it failed and took the open transaction with it
     lost,     // the connection is gone: reopen() before the next use
+    clash,    // another transaction wrote what this one read: nothing was kept, write it all again
 };
 
 // One write of a batch.
@@ -34,7 +35,8 @@ struct Written {
 // What became of a batch of writes in one transaction.
 struct Transaction {
     // done: committed, each write's fate in written; aborted: the write at culprit took the
-    // transaction with it and nothing was kept; lost: nothing known to be kept; failed: nothing kept.
+    // transaction with it and nothing was kept; lost: nothing known to be kept; clash: nothing
+    // kept, to be written again as it was; failed: nothing kept.
     StepOutcome outcome = StepOutcome::failed;
     std::size_t culprit = 0;
 };

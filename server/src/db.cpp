@@ -15,6 +15,9 @@ namespace {
 // The longest a batch is held back for writers that are expected to come.
 constexpr std::chrono::microseconds maxGather{5000};
 
+// Times a batch is written again after it clashed with another server's.
+constexpr int maxClashes = 8;
+
 // Reads on PostgreSQL that may run at once; SQLite's one reader is never held long.
 constexpr int postgresReaders = 4;
 
@@ -171,12 +174,14 @@ void Db::writeLoop() {
 void Db::writeBatch(std::vector<Pending>& batch) {
     std::vector<DbWrite> results(batch.size());
     std::vector<bool> left(batch.size(), false);
-    while (!tryBatch(batch, left, results)) {
+    int clashes = 0;
+    while (!tryBatch(batch, left, results, clashes)) {
     }
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
 }
 
-bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results) {
+bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results,
+                  int& clashes) {
     const auto all = [&](DbWrite::Outcome outcome) {
         for (std::size_t i = 0; i < batch.size(); ++i)
             if (!left[i]) results[i] = {outcome, 0};
@@ -208,6 +213,10 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
             return false;
         case StepOutcome::lost:
             // A commit whose answer was lost may still have happened: not acknowledged either way.
+            return all(DbWrite::Outcome::unavailable);
+        case StepOutcome::clash:
+            // Another server's batch came between: this one is written again, a few times at most.
+            if (++clashes <= maxClashes) return false;
             return all(DbWrite::Outcome::unavailable);
         case StepOutcome::failed:
             break;

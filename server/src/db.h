@@ -70,8 +70,10 @@ class Db {
     void writeLoop();
     void writeBatch(std::vector<Pending>& batch);
     // One attempt at the batch in a transaction, without the writes left out; false when it is
-    // to be tried again, because a statement took the transaction with it and is now left out.
-    bool tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results);
+    // to be tried again: a statement took the transaction with it and is now left out, or the
+    // transaction clashed with another server's (counted in clashes).
+    bool tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results,
+                  int& clashes);
 
     // A connection, and how many losses had been seen when it was opened: one that met a loss
     // means the others are most likely gone too, so each is opened again before its next use.

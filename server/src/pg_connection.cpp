@@ -126,8 +126,13 @@ bool PgConnection::connect(std::string& error) {
     // Defaults for reaching the server over a network, which the URI may set otherwise (it is
     // read last, so its own settings win): a limit for connecting, and a connection whose peer
     // went silent is given up within seconds rather than when TCP gives up.
-    const char* keys[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                          "tcp_user_timeout", "dbname", nullptr};
+    const char* keys[] = {"connect_timeout",
+                          "keepalives_idle",
+                          "keepalives_interval",
+                          "keepalives_count",
+                          "tcp_user_timeout",
+                          "dbname",
+                          nullptr};
     const char* values[] = {"5", "10", "3", "3", "20000", uri_.c_str(), nullptr};
     conn_.reset(PQconnectdbParams(keys, values, 1));
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
@@ -135,6 +140,8 @@ bool PgConnection::connect(std::string& error) {
         conn_.reset();
         return false;
     }
+    // Notices ("already exists, skipping" as the schema is made) are not for the server's output.
+    PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
     // No request waits without end on a stuck statement.
     if (!run("SET statement_timeout = '15s'", &error)) {
         conn_.reset();
@@ -209,8 +216,13 @@ StepOutcome PgConnection::receive(std::vector<DbRow>* rows) {
     while (PGresult* more = PQgetResult(conn_.get())) PQclear(more);
     const auto status = PQresultStatus(r.get());
     if (status == PGRES_PIPELINE_ABORTED) return StepOutcome::aborted;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        return lost() ? StepOutcome::lost : StepOutcome::failed;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (lost()) return StepOutcome::lost;
+        // serialization_failure and deadlock_detected: the transaction, not the write, is at fault.
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        const std::string_view code = state ? state : "";
+        return code == "40001" || code == "40P01" ? StepOutcome::clash : StepOutcome::failed;
+    }
     if (rows) appendRows(r.get(), *rows);
     return StepOutcome::done;
 }
@@ -230,12 +242,15 @@ Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements
         names.push_back(name);
     }
     PGconn* conn = conn_.get();
-    if (PQenterPipelineMode(conn) != 1) return Connection::writeAll(statements, written);
+    if (PQenterPipelineMode(conn) != 1) return {StepOutcome::failed};
     const auto plain = [conn](const char* sql) {
         return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     };
     Transaction outcome{StepOutcome::done};
-    bool sent = plain("BEGIN");
+    // Serializable: servers on one database each write their batches one at a time, and a batch
+    // that read what another server's batch wrote meanwhile (a resend check, say) clashes and is
+    // written again, so the servers together behave as one writer, as on SQLite.
+    bool sent = plain("BEGIN ISOLATION LEVEL SERIALIZABLE");
     bool begun = false;
     std::vector<DbRow> rows;
     for (std::size_t start = 0; sent && outcome.outcome == StepOutcome::done && start < statements.size() + 1;
@@ -256,7 +271,7 @@ Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements
             const auto o = receive(&rows);
             if (o == StepOutcome::done) {
                 written[i] = {o, rows.empty() ? 0 : rows.front().integer(0)};
-            } else if (o == StepOutcome::lost) {
+            } else if (o == StepOutcome::lost || o == StepOutcome::clash) {
                 outcome = {o};
             } else if (o == StepOutcome::failed && outcome.outcome == StepOutcome::done) {
                 outcome = {StepOutcome::aborted, i};
@@ -265,7 +280,7 @@ Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements
         if (last) {
             const auto c = receive(nullptr);
             if (outcome.outcome == StepOutcome::done && c != StepOutcome::done)
-                outcome = {c == StepOutcome::lost ? c : StepOutcome::failed};
+                outcome = {c == StepOutcome::lost || c == StepOutcome::clash ? c : StepOutcome::failed};
         }
         const Result syncPoint(PQgetResult(conn));
         if (!syncPoint || PQresultStatus(syncPoint.get()) != PGRES_PIPELINE_SYNC)

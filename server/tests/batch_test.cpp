@@ -81,5 +81,33 @@ TEST_P(Batch, AWriteThatFailsIsLeftOutAndTheOthersAreStored) {
     EXPECT_EQ(store.countRows("uploads"), 0);
 }
 
+// Two servers on one database, each checking that a tip is new before it stores it, at the same
+// moment: the database lets only one of them see it as new.
+TEST(Batch, ChecksBeforeAWriteHoldAcrossServersOnOneDatabase) {
+    TempDir dir;
+    const Store store(Backend::postgres, dir.path());
+    std::string error;
+    auto one = Db::openPostgres(store.uri(), error);
+    auto other = Db::openPostgres(store.uri(), error);
+    ASSERT_TRUE(one && other) << error;
+    const std::string once =
+        "INSERT INTO tip_alerts(received_at, titel, uitgave) SELECT 'nu', ?, 13 "
+        "WHERE NOT EXISTS (SELECT 1 FROM tip_alerts WHERE titel = ?)";
+    const std::vector<DbValue> tip{std::string("Boom op de weg"), std::string("Boom op de weg")};
+    DbWrite first, second;
+    {
+        // Both writers wait for the lock with the check still to come, then run it together.
+        const WriteLock lock(Backend::postgres, {}, store.uri());
+        one->submit(once, tip, [&](DbWrite w) { first = w; });
+        other->submit(once, tip, [&](DbWrite w) { second = w; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    one->waitUntilWritten();
+    other->waitUntilWritten();
+    EXPECT_EQ(first.outcome, DbWrite::Outcome::stored);
+    EXPECT_EQ(second.outcome, DbWrite::Outcome::stored);
+    EXPECT_EQ(store.countRows("tip_alerts"), 1);
+}
+
 }  // namespace
 }  // namespace zdv::server::testing
