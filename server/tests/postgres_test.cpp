@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "backend.h"
@@ -103,7 +104,14 @@ TEST(Postgres, ServersOnOneDatabaseShareWhatTheyAreSent) {
     std::unique_ptr<ServerProcess> a, b;
     {
         std::jthread first([&] { a = std::make_unique<ServerProcess>(db); });
-        std::jthread second([&] { b = std::make_unique<ServerProcess>(dir.path() / "b", db.options()); });
+        // The other names the database in its settings file.
+        std::filesystem::create_directories(dir.path() / "b");
+        std::ofstream(dir.path() / "b" / "server.ini") << "database=" << db.uri() << "\n";
+        std::jthread second([&] {
+            b = std::make_unique<ServerProcess>(
+                dir.path() / "b",
+                std::vector<std::string>{"--settings", (dir.path() / "b" / "server.ini").string()});
+        });
     }
     ASSERT_TRUE(a && b);
     auto one = a->client(), other = b->client();
