@@ -2,7 +2,8 @@
 # The content server as it runs past one machine: PostgreSQL, two server instances on it and
 # HAProxy in front (server/deploy/haproxy.cfg). Prints the address to use; Ctrl+C stops it all.
 #   scripts/scale.sh [PORT]        (PORT: where HAProxy listens, 8470 by default)
-# The instances listen on PORT+1 and PORT+2; the database lives in out/scale/ between runs.
+# The instances listen on PORT+1 and PORT+2; the database lives in out/scale/ between runs (in
+# /var/tmp/zdv-scale-postgres when run as root from a folder its user cannot reach).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 port="${1:-8470}"
@@ -15,11 +16,17 @@ mkdir -p out/scale
 state="$(cd out/scale && pwd)"
 # PostgreSQL does not run as root, and needs a short socket path that its user can reach.
 socket="$(mktemp -d /tmp/zdv-scale-XXXXXX)"
+pgdir="$state/postgres"
 as_db=()
 if [ "$(id -u)" -eq 0 ]; then
   as_db=(runuser -u nobody --)
   chown nobody "$socket"
-  mkdir -p "$state/postgres" && chown nobody "$state/postgres"
+  mkdir -p "$pgdir" && chown nobody "$pgdir"
+  # A checkout in root's home is out of the database user's reach.
+  if ! runuser -u nobody -- test -w "$pgdir"; then
+    pgdir=/var/tmp/zdv-scale-postgres
+    mkdir -p "$pgdir" && chown nobody "$pgdir"
+  fi
 fi
 
 pids=()
@@ -29,18 +36,18 @@ stop_all() {
   stopping=1
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  if [ -f "$state/postgres/data/postmaster.pid" ]; then
-    "${as_db[@]}" "$pgbin/pg_ctl" -D "$state/postgres/data" -m fast -w stop >/dev/null || true
+  if [ -f "$pgdir/data/postmaster.pid" ]; then
+    "${as_db[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -m fast -w stop >/dev/null || true
   fi
   rm -rf "$socket"
   echo "stopped"
 }
 trap stop_all INT TERM EXIT
 
-if [ ! -f "$state/postgres/data/PG_VERSION" ]; then
-  "${as_db[@]}" "$pgbin/initdb" -E UTF8 --locale=C -A trust -U zdv -D "$state/postgres/data" >"$state/initdb.log"
+if [ ! -f "$pgdir/data/PG_VERSION" ]; then
+  "${as_db[@]}" "$pgbin/initdb" -E UTF8 --locale=C -A trust -U zdv -D "$pgdir/data" >"$state/initdb.log"
 fi
-"${as_db[@]}" "$pgbin/pg_ctl" -D "$state/postgres/data" -w -l "$state/postgres/data/server.log" \
+"${as_db[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -w -l "$pgdir/data/server.log" \
   -o "-k $socket -c listen_addresses= -c max_connections=100" start >/dev/null
 database="postgresql:///zdv?host=$socket&user=zdv"
 if [ -z "$(psql -Atc "SELECT 1 FROM pg_database WHERE datname = 'zdv'" "postgresql:///postgres?host=$socket&user=zdv")" ]; then
