@@ -105,6 +105,9 @@ class Session : public std::enable_shared_from_this<Session> {
         parseTarget(*req);
         for (const auto& f : head) req->headers.emplace(std::string(f.name_string()), std::string(f.value()));
         req->body = std::move(head.body());
+        beast::error_code ec;
+        const auto peer = stream_.socket().remote_endpoint(ec);
+        if (!ec) req->remote_addr = peer.address().to_string();
         version_ = head.version();
         keepAlive_ = head.keep_alive();
         headOnly_ = head.method() == bhttp::verb::head;

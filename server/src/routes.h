@@ -17,4 +17,8 @@ void addReportRoutes(Router& server, Context& ctx);   // statistics, tips, enqui
 void addUploadRoutes(Router& server, Context& ctx);   // illustrations and their JPEGs
 void addEditorsRoutes(Router& server, Context& ctx);  // /redactie
 
+// A stored upload of an illustration ('k' small, 'g' large), or 404; whether the asker may see it
+// is the caller's to settle.
+void sendUploadedPicture(Context& ctx, long long id, char size, Response& res);
+
 }  // namespace zdv::server
