@@ -67,6 +67,7 @@ class Router {
     void Get(const std::string& pattern, Handler handler, Pace pace = Pace::mayWait);
     void Post(const std::string& pattern, Handler handler);
     void PostDeferred(const std::string& pattern, DeferredHandler handler);
+    void GetDeferred(const std::string& pattern, DeferredHandler handler);
     // A header every reply carries.
     void alwaysHeader(std::string name, std::string value);
     const Headers& alwaysHeaders() const { return always_; }

@@ -191,6 +191,7 @@ class Session : public std::enable_shared_from_this<Session> {
     void refuse(bhttp::status status) {
         auto reply = std::make_shared<bhttp::response<bhttp::string_body>>(status, 11);
         reply->set(bhttp::field::content_type, "text/plain; charset=utf-8");
+        for (const auto& [name, value] : router_.alwaysHeaders()) reply->set(name, value);
         reply->body() = std::string(bhttp::obsolete_reason(status)) + "\n";
         reply->keep_alive(false);
         reply->prepare_payload();

@@ -9,7 +9,8 @@ namespace zdv::server {
 void addEditionRoutes(Router& server, Context& ctx);  // testXML, acXML
 void addFeedRoutes(Router& server, Context& ctx);     // the site's RSS feed script
 void addSiteRoutes(Router& server, Context& ctx);     // article, advertiser and store pages, pictures
-void addProxyRoutes(Router& server, Context& ctx);    // xml_proxy.php
+class ImageFetcher;
+void addProxyRoutes(Router& server, Context& ctx, ImageFetcher& fetcher);  // xml_proxy.php
 void addWeatherRoutes(Router& server, Context& ctx);  // forecast service and rain radar
 void addTweetRoutes(Router& server, Context& ctx);    // twitterC2.php and the wall list
 void addShareRoutes(Router& server, Context& ctx);    // sharer and tweet-intent pages
