@@ -285,7 +285,9 @@ TEST(CommandLine, BadOptionsStopTheServerWithAMessage) {
     TempDir dir;
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--fail-edition", "sometimes"},
-          std::vector<std::string>{"--role", "spare"}, std::vector<std::string>{"--wat", "1"}}) {
+          std::vector<std::string>{"--role", "spare"}, std::vector<std::string>{"--wat", "1"},
+          std::vector<std::string>{"--now", "1013-03-02T12:00:00"},
+          std::vector<std::string>{"--now", "2026-13-02T12:00:00"}}) {
         EXPECT_THROW(ServerProcess(dir.path(), bad), std::runtime_error) << bad.front();
     }
 }
