@@ -110,13 +110,15 @@ int main(int argc, char** argv) {
         health.push_back(since(start));
         if (!h || h->status != 200) ++failed;
     }
-    std::printf("during %d fetches from a host sending a byte every %d ms: tip p50 %.2f max %.2f ms; "
-                "/health p50 %.2f max %.2f ms; %d failed\n",
-                o.fetches, o.dripMs, percentile(tips, 0.5), percentile(tips, 1.0), percentile(health, 0.5),
-                percentile(health, 1.0), failed);
+    std::printf(
+        "during %d fetches from a host sending a byte every %d ms: tip p50 %.2f max %.2f ms; "
+        "/health p50 %.2f max %.2f ms; %d failed\n",
+        o.fetches, o.dripMs, percentile(tips, 0.5), percentile(tips, 1.0), percentile(health, 0.5),
+        percentile(health, 1.0), failed);
     fetches.clear();
-    std::printf("tip_p99_ms %.2f health_p99_ms %.2f proxy_504 %d proxy_503 %d proxy_other %d proxy_max_ms %.0f\n",
-                percentile(tips, 0.99), percentile(health, 0.99), timedOut.load(), busy.load(), other.load(),
-                longest.load());
+    std::printf(
+        "tip_p99_ms %.2f health_p99_ms %.2f proxy_504 %d proxy_503 %d proxy_other %d proxy_max_ms %.0f\n",
+        percentile(tips, 0.99), percentile(health, 0.99), timedOut.load(), busy.load(), other.load(),
+        longest.load());
     return failed == 0 ? 0 : 1;
 }

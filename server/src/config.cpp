@@ -49,7 +49,8 @@ std::optional<std::chrono::system_clock::time_point> parseLocalTime(const std::s
         return std::nullopt;
     // The clock counts nanoseconds: years far from now do not fit it.
     if (year < 1970 || year > 2200 || month < 1 || month > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
-        tm.tm_hour < 0 || tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59 || tm.tm_sec < 0 || tm.tm_sec > 60)
+        tm.tm_hour < 0 || tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59 || tm.tm_sec < 0 ||
+        tm.tm_sec > 60)
         return std::nullopt;
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;

@@ -53,7 +53,8 @@ bool addMissingColumns(Connection& db, std::string& error) {
     for (const auto& c : addedColumns) {
         const std::string probe = std::string("SELECT ") + c.column + " FROM " + c.table + " LIMIT 0";
         if (db.run(probe.c_str())) continue;
-        const std::string add = std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " INTEGER";
+        const std::string add =
+            std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " INTEGER";
         if (!db.run(add.c_str(), &error)) return false;
     }
     return true;

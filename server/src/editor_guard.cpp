@@ -56,7 +56,8 @@ bool EditorGuard::admit(const Request& req, Response& res) {
     res.set_header("Cache-Control", "no-store");
     if (ctx_.config.editorPassword.empty()) {
         sendPage(res, "Redactie",
-                 "<p>De redactiepagina staat uit: er is geen wachtwoord ingesteld (editor_password).</p>", 403);
+                 "<p>De redactiepagina staat uit: er is geen wachtwoord ingesteld (editor_password).</p>",
+                 403);
         return false;
     }
     const std::string& client = req.remote_addr;

@@ -25,7 +25,7 @@ struct Request {
     std::multimap<std::string, std::string> params;  // decoded query fields
     std::string body;
     std::string remote_addr;  // the peer's IP address
-    std::smatch matches;  // groups of the route pattern, over path
+    std::smatch matches;      // groups of the route pattern, over path
 
     std::string get_header_value(const std::string& name) const;
     bool has_param(const std::string& name) const;

@@ -38,7 +38,8 @@ class Job : public std::enable_shared_from_this<Job> {
         request_.target(address.path);
         request_.version(11);
         const bool defaultPort = address.port == 80;
-        request_.set(bhttp::field::host, address.host + (defaultPort ? "" : ":" + std::to_string(address.port)));
+        request_.set(bhttp::field::host,
+                     address.host + (defaultPort ? "" : ":" + std::to_string(address.port)));
         request_.set(header.first, header.second);
         request_.set(bhttp::field::connection, "close");
         stream_.expires_after(deadline);
@@ -50,23 +51,25 @@ class Job : public std::enable_shared_from_this<Job> {
                 self->resolver_.cancel();
             }
         });
-        resolver_.async_resolve(address.host, std::to_string(address.port),
-                                [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
-                                    if (ec) return self->finish(ec);
-                                    self->connect(r);
-                                });
+        resolver_.async_resolve(
+            address.host, std::to_string(address.port),
+            [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
+                if (ec) return self->finish(ec);
+                self->connect(r);
+            });
     }
 
   private:
     void connect(const tcp::resolver::results_type& addresses) {
-        stream_.async_connect(addresses, [self = shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
-            if (ec) return self->finish(ec);
-            bhttp::async_write(self->stream_, self->request_, [self](beast::error_code e, std::size_t) {
-                if (e) return self->finish(e);
-                bhttp::async_read(self->stream_, self->buffer_, self->parser_,
-                                  [self](beast::error_code r, std::size_t) { self->finish(r); });
+        stream_.async_connect(
+            addresses, [self = shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
+                if (ec) return self->finish(ec);
+                bhttp::async_write(self->stream_, self->request_, [self](beast::error_code e, std::size_t) {
+                    if (e) return self->finish(e);
+                    bhttp::async_read(self->stream_, self->buffer_, self->parser_,
+                                      [self](beast::error_code r, std::size_t) { self->finish(r); });
+                });
             });
-        });
     }
 
     void finish(beast::error_code ec) {

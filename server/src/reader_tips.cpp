@@ -35,7 +35,8 @@ NewsItem toItem(const DbRow& r, TimePoint now) {
 std::vector<NewsItem> publishedTips(Context& ctx) {
     std::vector<NewsItem> items;
     const TimePoint now = ctx.clock.now();
-    for (const auto& r : ctx.db.query(std::string(tipColumns) + " ORDER BY t.published_at DESC, t.id DESC LIMIT 50"))
+    for (const auto& r :
+         ctx.db.query(std::string(tipColumns) + " ORDER BY t.published_at DESC, t.id DESC LIMIT 50"))
         items.push_back(toItem(r, now));
     return items;
 }

@@ -111,8 +111,9 @@ void publishTip(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(field(*form, "tip"));
     if (!id || ctx.db.query("SELECT 1 FROM tips WHERE id = ?", {std::int64_t{*id}}).empty())
         return sendPage(res, "Redactie", "<p>Deze tip bestaat niet.</p>", 404);
-    const auto write = ctx.db.execute("UPDATE tips SET published_at = ? WHERE id = ? AND published_at IS NULL",
-                                      {std::int64_t{unixSeconds(ctx.clock.now())}, std::int64_t{*id}});
+    const auto write =
+        ctx.db.execute("UPDATE tips SET published_at = ? WHERE id = ? AND published_at IS NULL",
+                       {std::int64_t{unixSeconds(ctx.clock.now())}, std::int64_t{*id}});
     if (!write) return replyStored(res, write);
     res.status = 303;
     res.set_header("Location", ctx.baseUrl(req) + "redactie");
@@ -124,7 +125,8 @@ void addEditorsRoutes(Router& server, Context& ctx) {
     server.Get("/redactie", [&ctx](const Request& req, Response& res) { serveEditors(ctx, req, res); });
     server.Get(R"(/redactie/foto/img_([0-9]{1,9})([kg])_\.jpg)",
                [&ctx](const Request& req, Response& res) { serveEditorsPicture(ctx, req, res); });
-    server.Post("/redactie/publiceer", [&ctx](const Request& req, Response& res) { publishTip(ctx, req, res); });
+    server.Post("/redactie/publiceer",
+                [&ctx](const Request& req, Response& res) { publishTip(ctx, req, res); });
 }
 
 }  // namespace zdv::server

@@ -91,17 +91,16 @@ void receiveTip(Context& ctx, const Request& req, Response& res) {
     const TimePoint now = ctx.clock.now();
     const auto* illuId = std::get_if<std::int64_t>(&illu);
     const std::int64_t sameIllu = illuId ? *illuId : 0;
-    replyStored(res,
-                ctx.db.execute(
-                    "INSERT INTO tips(received_at, received_unix, titel, artikel, app_guid, uitgave, illu, "
-                    "tipnaam, tipemail) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM tips "
-                    "WHERE app_guid = ? AND titel = ? AND artikel = ? AND COALESCE(illu, 0) = ? AND "
-                    "received_unix >= ?)",
-                    {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "titel"),
-                     field(*form, "artikel"), field(*form, "AppGUID"), numberField(*form, "uitgave"), illu,
-                     optional("tipnaam"), optional("tipemail"), field(*form, "AppGUID"), field(*form, "titel"),
-                     field(*form, "artikel"), sameIllu,
-                     std::int64_t{unixSeconds(now - resendWindow)}}));
+    replyStored(
+        res, ctx.db.execute(
+                 "INSERT INTO tips(received_at, received_unix, titel, artikel, app_guid, uitgave, illu, "
+                 "tipnaam, tipemail) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM tips "
+                 "WHERE app_guid = ? AND titel = ? AND artikel = ? AND COALESCE(illu, 0) = ? AND "
+                 "received_unix >= ?)",
+                 {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "titel"),
+                  field(*form, "artikel"), field(*form, "AppGUID"), numberField(*form, "uitgave"), illu,
+                  optional("tipnaam"), optional("tipemail"), field(*form, "AppGUID"), field(*form, "titel"),
+                  field(*form, "artikel"), sameIllu, std::int64_t{unixSeconds(now - resendWindow)}}));
 }
 
 void receiveTipAlert(Context& ctx, const Request& req, Response& res) {

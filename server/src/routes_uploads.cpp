@@ -51,12 +51,13 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
         // A resent registration (its reply was lost) keeps the number the first one got.
         const TimePoint now = ctx.clock.now();
         return replyStored(
-            res, ctx.db.execute("INSERT INTO illustrations(received_at, registered_at, tcode, beschrijving, "
-                                "b_url, gebruiker, partner, uitgave) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
-                                "WHERE NOT EXISTS (SELECT 1 FROM illustrations WHERE tcode = ?)",
-                                {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "tcode"),
-                                 field(*form, "beschrijving"), field(*form, "b_url"), field(*form, "gebruiker"),
-                                 field(*form, "partner"), numberField(*form, "uitgave"), field(*form, "tcode")}));
+            res,
+            ctx.db.execute("INSERT INTO illustrations(received_at, registered_at, tcode, beschrijving, "
+                           "b_url, gebruiker, partner, uitgave) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+                           "WHERE NOT EXISTS (SELECT 1 FROM illustrations WHERE tcode = ?)",
+                           {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "tcode"),
+                            field(*form, "beschrijving"), field(*form, "b_url"), field(*form, "gebruiker"),
+                            field(*form, "partner"), numberField(*form, "uitgave"), field(*form, "tcode")}));
     }
     if (step == "illu_id") {
         if (const auto problem = checkFields(*form, idRules)) return refuse(res, 400, *problem);
@@ -136,10 +137,9 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
 void servePublicPicture(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.matches[1].str());
     const char size = req.matches[2].str().front();
-    if (!id || ctx.db
-                   .query("SELECT 1 FROM tips WHERE illu = ? AND published_at IS NOT NULL",
-                          {std::int64_t{*id}})
-                   .empty())
+    if (!id ||
+        ctx.db.query("SELECT 1 FROM tips WHERE illu = ? AND published_at IS NOT NULL", {std::int64_t{*id}})
+            .empty())
         return refuse(res, 404, "onbekende afbeelding");
     sendUploadedPicture(ctx, *id, size, res);
 }

@@ -10,7 +10,8 @@ namespace zdv::server::testing {
 // it sends the same reply, all at once or a byte per interval, then closes it.
 class FakeHost {
   public:
-    explicit FakeHost(std::string reply, std::chrono::milliseconds byteInterval = std::chrono::milliseconds{0});
+    explicit FakeHost(std::string reply,
+                      std::chrono::milliseconds byteInterval = std::chrono::milliseconds{0});
     ~FakeHost();
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;

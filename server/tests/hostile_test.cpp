@@ -31,7 +31,8 @@ const std::string resentTip =
     "A4B5C6D7E8F9";
 
 const std::string watchTip =
-    "sendRequest=tip_artikel&artikel=Wachtend&uitgave=13&AppGUID=0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9&titel=Wacht+";
+    "sendRequest=tip_artikel&artikel=Wachtend&uitgave=13&AppGUID=0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9&titel="
+    "Wacht+";
 
 // Asks for /health and sends a tip every few milliseconds, each on a connection of its own, until
 // it goes; an answer that does not come within the deadline is late.
@@ -252,7 +253,8 @@ std::vector<Attack> attacks(const Hosts& hosts) {
         {"a second upload of a reader's photo",
          [](const auto& s) {
              auto cli = s.client(1);
-             const auto res = cli.Post("/saveImage.php?r=1k", encodedJpeg(64, 64), "application/octet-stream");
+             const auto res =
+                 cli.Post("/saveImage.php?r=1k", encodedJpeg(64, 64), "application/octet-stream");
              return res ? res->status : -1;
          },
          409},
@@ -267,8 +269,8 @@ std::vector<Attack> attacks(const Hosts& hosts) {
          [&hosts](const auto& s) { return pastTheCap(s, hosts.slow); }, 503},
         {"a page labelled as an image and a page",
          [&hosts](const auto& s) { return proxied(s, hosts.mislabelled); }, 502},
-        {"a page labelled as an image",
-         [&hosts](const auto& s) { return proxied(s, hosts.unlabelledHtml); }, 502},
+        {"a page labelled as an image", [&hosts](const auto& s) { return proxied(s, hosts.unlabelledHtml); },
+         502},
         {"guessing the editors' password", [](const auto& s) { return guessing(s); }, 429},
     };
 }
@@ -278,9 +280,10 @@ TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAndATipAnswer) {
     const Hosts hosts;
     const auto settings = dir.path() / "server.ini";
     std::ofstream(settings) << "head_timeout_ms=" << headTimeoutMs << "\nproxy_timeout_ms=" << proxyTimeoutMs
-                            << "\nproxy_fetches=" << proxyFetches << "\neditor_password=zeewind\nproxy_allow="
-                            << hosts.slow.hostAndPort() << "," << hosts.mislabelled.hostAndPort() << ","
-                            << hosts.unlabelledHtml.hostAndPort() << "\n";
+                            << "\nproxy_fetches=" << proxyFetches
+                            << "\neditor_password=zeewind\nproxy_allow=" << hosts.slow.hostAndPort() << ","
+                            << hosts.mislabelled.hostAndPort() << "," << hosts.unlabelledHtml.hostAndPort()
+                            << "\n";
     ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
     // An illustration with a photo, so that only the size can refuse an upload to it.
     ASSERT_EQ(

@@ -261,7 +261,8 @@ TEST(Reports, AResentTipIsAnsweredAsStoredAndKeptOnce) {
     ServerProcess server(dir.path());
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_save.php", registration + "0.7", form)->status, 200);
-    const std::string tip = std::string("sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&AppGUID=") + guid;
+    const std::string tip =
+        std::string("sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&AppGUID=") + guid;
     const struct {
         std::string body;
         long long tips;  // stored after it
@@ -287,7 +288,8 @@ TEST(Reports, AResentTipIsAnsweredAsStoredAndKeptOnce) {
 
 TEST(Reports, TheSameTipADayLaterIsANewTip) {
     TempDir dir;
-    const std::string tip = std::string("sendRequest=tip_artikel&titel=Boom&artikel=Weg&uitgave=13&AppGUID=") + guid;
+    const std::string tip =
+        std::string("sendRequest=tip_artikel&titel=Boom&artikel=Weg&uitgave=13&AppGUID=") + guid;
     for (const char* now : {"2026-03-02T12:00:00", "2026-03-03T11:59:00", "2026-03-03T12:00:01"}) {
         ServerProcess server(dir.path(), {"--now", now});
         ASSERT_EQ(server.client().Post("/content_control_file.php", tip, form)->status, 200);
@@ -367,7 +369,6 @@ TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
     EXPECT_EQ(body.find("<i>"), std::string::npos);
 }
 
-
 std::string tokenOn(const std::string& page) {
     const std::string mark = "name=\"token\" value=\"";
     const auto at = page.find(mark);
@@ -383,13 +384,14 @@ TEST(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
     const std::string small = encodedJpeg(100, 100);
     ASSERT_EQ(upload(cli, "1k", small), 200);
     ASSERT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 200);
-    ASSERT_EQ(cli.Post("/content_control_file.php",
-                       std::string("sendRequest=tip_artikel&titel=Zeehond+op+het+strand&artikel=Bij+paal+%3C12%3E&"
-                                   "uitgave=13&illu=1&AppGUID=") +
-                           guid,
-                       form)
-                  ->status,
-              200);
+    ASSERT_EQ(
+        cli.Post("/content_control_file.php",
+                 std::string("sendRequest=tip_artikel&titel=Zeehond+op+het+strand&artikel=Bij+paal+%3C12%3E&"
+                             "uitgave=13&illu=1&AppGUID=") +
+                     guid,
+                 form)
+            ->status,
+        200);
     const auto readersList = [&] { return cli.Get("/acXML/U13C3.xml")->body; };
     EXPECT_EQ(readersList().find("Zeehond"), std::string::npos);
 

@@ -6,10 +6,10 @@
 #include <spawn.h>
 #include <sqlite3.h>
 // After <cstdio>: the JPEG library needs FILE declared.
-#include <cstdio>
 #include <jpeglib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include <chrono>
 #include <fstream>
