@@ -32,6 +32,8 @@ constexpr std::array<FieldRule, 3> urlRules{{
 
 // How long after its registration an illustration's pictures are taken.
 constexpr std::chrono::seconds uploadWindow{30 * 60};
+// How long a registration sent again is recognised as the same one.
+constexpr std::chrono::hours resendWindow{24};
 
 // Names of stored pictures are made here from the parsed number, never taken from a request.
 std::string pictureName(long long illuId, char size) {
@@ -48,16 +50,18 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
     const std::string step = field(*form, "sendRequest");
     if (step == "illu_basis") {
         if (const auto problem = checkFields(*form, basisRules)) return refuse(res, 400, *problem);
-        // A resent registration (its reply was lost) keeps the number the first one got.
+        // A resent registration (its reply was lost) keeps the number the first one got; the code is
+        // a random number, so one of another day is another reader's.
         const TimePoint now = ctx.clock.now();
         return replyStored(
-            res,
-            ctx.db.execute("INSERT INTO illustrations(received_at, registered_at, tcode, beschrijving, "
-                           "b_url, gebruiker, partner, uitgave) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
-                           "WHERE NOT EXISTS (SELECT 1 FROM illustrations WHERE tcode = ?)",
-                           {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "tcode"),
-                            field(*form, "beschrijving"), field(*form, "b_url"), field(*form, "gebruiker"),
-                            field(*form, "partner"), numberField(*form, "uitgave"), field(*form, "tcode")}));
+            res, ctx.db.execute(
+                     "INSERT INTO illustrations(received_at, registered_at, tcode, beschrijving, "
+                     "b_url, gebruiker, partner, uitgave) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+                     "WHERE NOT EXISTS (SELECT 1 FROM illustrations WHERE tcode = ? AND registered_at >= ?)",
+                     {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "tcode"),
+                      field(*form, "beschrijving"), field(*form, "b_url"), field(*form, "gebruiker"),
+                      field(*form, "partner"), numberField(*form, "uitgave"), field(*form, "tcode"),
+                      std::int64_t{unixSeconds(now - resendWindow)}}));
     }
     if (step == "illu_id") {
         if (const auto problem = checkFields(*form, idRules)) return refuse(res, 400, *problem);
