@@ -27,7 +27,7 @@ std::string tipsTable(Context& ctx, const EditorGuard& guard, const std::string&
         "SELECT t.received_at, t.titel, t.artikel, t.tipnaam, t.tipemail, t.illu, "
         "(SELECT COUNT(*) FROM uploads u WHERE u.illu_id = t.illu AND u.size = 'k'), "
         "(SELECT COUNT(*) FROM uploads u WHERE u.illu_id = t.illu AND u.size = 'g'), t.id, "
-        "t.published_at IS NOT NULL FROM tips t ORDER BY t.id DESC LIMIT 200");
+        "CASE WHEN t.published_at IS NULL THEN 0 ELSE 1 END FROM tips t ORDER BY t.id DESC LIMIT 200");
     for (const auto& r : rows) {
         // The small picture as it shows in the app, leading to the large one; behind the password
         // until the tip is published.
