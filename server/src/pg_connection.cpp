@@ -141,7 +141,8 @@ bool PgConnection::connect(std::string& error) {
         return false;
     }
     // Notices ("already exists, skipping" as the schema is made) are not for the server's output.
-    PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_.get(), [](void*, const char*) {}, nullptr);
     // No request waits without end on a stuck statement.
     if (!run("SET statement_timeout = '15s'", &error)) {
         conn_.reset();

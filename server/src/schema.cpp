@@ -45,6 +45,18 @@ CREATE TABLE IF NOT EXISTS tweets (
 )sql"},
     // The picture's bytes, where the back end keeps them in the database instead of in files.
     Step{nullptr, "uploads", "data", "BLOB"},
+    // Failed guesses at the editors' password, by client, and until when it is held off.
+    Step{R"sql(
+CREATE TABLE IF NOT EXISTS editor_logins (
+  client TEXT PRIMARY KEY, failures INTEGER NOT NULL, blocked_until INTEGER NOT NULL);
+)sql"},
+    // Times are seconds since 1970 (UTC), so that windows compare as numbers.
+    // When illu_basis came: uploads are taken for 30 minutes.
+    Step{nullptr, "illustrations", "registered_at", "INTEGER"},
+    // A resent tip is recognised within 24 hours of this.
+    Step{nullptr, "tips", "received_unix", "INTEGER"},
+    // Set once the editors publish the tip; empty: private.
+    Step{nullptr, "tips", "published_at", "INTEGER"},
 };
 
 // SQLite's row ids become identity columns, its integers 64-bit ones, its blobs bytea.

@@ -78,26 +78,24 @@ TEST(Postgres, ALostConnectionFailsTheRequestThatMetItAndIsOpenedAgain) {
         EXPECT_EQ(next->status, 200) << w.path;
         EXPECT_EQ(db.countRows(w.table), 1) << w.path;
     }
-    // Reads: the request that meets a lost reader fails, and the other readers are opened again
-    // before they are used.
-    ASSERT_EQ(cli.Post("/content_save.php", "sendRequest=illu_basis&tcode=0.5&uitgave=13", form)->status,
-              200);
-    ASSERT_EQ(cli.Post("/saveImage.php?r=1k", jpeg(300), "image/jpeg")->status, 200);
+    // Reads (the tweet wall): the request that meets a lost reader fails, and the other readers
+    // are opened again before they are used.
+    ASSERT_EQ(cli.Get("/tweets/wall.php?q=vevuzu&rpp=50")->status, 200);
     dropConnections(db);
     int refused = 0, served = 0;
     for (int i = 0; i < 10; ++i) {
-        const auto res = cli.Get("/cnt/ill/img_1k_.jpg");
+        const auto res = cli.Get("/tweets/wall.php?q=vevuzu&rpp=50");
         ASSERT_TRUE(res);
         if (res->status == 503) ++refused;
-        if (res->status == 200 && res->body == jpeg(300)) ++served;
+        if (res->status == 200) ++served;
     }
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(refused + served, 10);
-    EXPECT_EQ(cli.Get("/cnt/ill/img_1k_.jpg")->status, 200);
 }
 
 // Started together on an empty database, both make the schema once; then what one is sent the
-// other knows: the photo number, the picture itself, the tip that names it.
+// other knows: the photo number, the picture itself and that it came already, the tip that names
+// it and that it came already.
 TEST(Postgres, ServersOnOneDatabaseShareWhatTheyAreSent) {
     TempDir dir;
     const Store db(Backend::postgres, dir.path() / "a");
@@ -106,7 +104,8 @@ TEST(Postgres, ServersOnOneDatabaseShareWhatTheyAreSent) {
         std::jthread first([&] { a = std::make_unique<ServerProcess>(db); });
         // The other names the database in its settings file.
         std::filesystem::create_directories(dir.path() / "b");
-        std::ofstream(dir.path() / "b" / "server.ini") << "database=" << db.uri() << "\n";
+        std::ofstream(dir.path() / "b" / "server.ini")
+            << "database=" << db.uri() << "\neditor_password=" << editorPassword << "\n";
         std::jthread second([&] {
             b = std::make_unique<ServerProcess>(
                 dir.path() / "b",
@@ -120,16 +119,17 @@ TEST(Postgres, ServersOnOneDatabaseShareWhatTheyAreSent) {
     const auto id = other.Post("/content_save.php", "sendRequest=illu_id&tcode=0.77", form);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->body, "illu_id=1&status=ok");
-    ASSERT_EQ(one.Post("/saveImage.php?r=1g", jpeg(4000), "image/jpeg")->status, 200);
-    const auto picture = other.Get("/cnt/ill/img_1g_.jpg");
+    const std::string photo = encodedJpeg(480, 270);
+    ASSERT_EQ(one.Post("/saveImage.php?r=1g", photo, "image/jpeg")->status, 200);
+    EXPECT_EQ(other.Post("/saveImage.php?r=1g", encodedJpeg(100, 100), "image/jpeg")->status, 409);
+    other.set_basic_auth("redactie", editorPassword);
+    const auto picture = other.Get("/redactie/foto/img_1g_.jpg");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->status, 200);
-    EXPECT_EQ(picture->body, jpeg(4000));
-    EXPECT_EQ(other
-                  .Post("/content_control_file.php",
-                        "sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=1&AppGUID=" + guid, form)
-                  ->status,
-              200);
+    EXPECT_EQ(picture->body, photo);
+    const std::string tip = "sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=1&AppGUID=" + guid;
+    EXPECT_EQ(other.Post("/content_control_file.php", tip, form)->status, 200);
+    EXPECT_EQ(one.Post("/content_control_file.php", tip, form)->status, 200);
     EXPECT_EQ(db.countRows("tips", "illu = 1"), 1);
 }
 

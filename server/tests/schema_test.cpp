@@ -42,17 +42,23 @@ TEST(Schema, AnOlderSqliteDatabaseIsBroughtUpToDate) {
                   "CREATE TABLE uploads (illu_id INTEGER NOT NULL REFERENCES illustrations(id), size "
                   "TEXT NOT NULL, file_name TEXT NOT NULL, bytes INTEGER NOT NULL, received_at TEXT NOT "
                   "NULL, PRIMARY KEY (illu_id, size));"
-                  "INSERT INTO illustrations VALUES (1, 'toen', '0.5', 'B', '', '0', '13', 13, NULL, NULL);",
+                  "INSERT INTO illustrations VALUES (1, 'toen', '0.5', 'B', '', '0', '13', 13, NULL, NULL);"
+                  "INSERT INTO uploads VALUES (1, 'k', 'img_1k_.jpg', 200, 'toen');",
                   nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(old);
     const Store db(Backend::sqlite, dir.path());
     {
         ServerProcess server(db);
-        EXPECT_EQ(server.client().Post("/saveImage.php?r=1k", jpeg(200), "image/jpeg")->status, 200);
+        EXPECT_EQ(server.client()
+                      .Post("/content_save.php", "sendRequest=illu_basis&tcode=0.6&uitgave=13",
+                            "application/x-www-form-urlencoded")
+                      ->status,
+                  200);
     }
-    EXPECT_EQ(db.rows("SELECT tcode FROM illustrations"), std::vector<std::string>{"0.5"});
-    EXPECT_EQ(db.countRows("uploads", "illu_id = 1 AND data IS NULL"), 1);
+    EXPECT_EQ(db.rows("SELECT tcode, registered_at IS NULL FROM illustrations ORDER BY id"),
+              (std::vector<std::string>{"0.5|1", "0.6|0"}));
+    EXPECT_EQ(db.rows("SELECT illu_id, data IS NULL FROM uploads"), std::vector<std::string>{"1|1"});
     EXPECT_EQ(db.rows("SELECT version FROM schema_version"),
               std::vector<std::string>{std::to_string(schemaVersion())});
 }

@@ -55,6 +55,8 @@ std::vector<std::string> withEditorPassword(const std::filesystem::path& folder)
 
 // Bytes that start like a JPEG file, size long.
 std::string jpeg(std::size_t size);
+// A real JPEG file of that many pixels, a gradient.
+std::string encodedJpeg(unsigned width, unsigned height);
 
 // The rows of a query on the server's SQLite file, each row's columns joined by "|".
 std::vector<std::string> sqliteRows(const std::filesystem::path& data, const std::string& sql);
