@@ -117,6 +117,7 @@ class appbasis final : public state::NavigatieOps,
 
     // Navigation (state/navigation_ops.h): what is in front and what is in progress.
     [[nodiscard]] const state::Navigatie& nav() const override { return nav_; }
+    // Only the number (an area that shows its own panes, or a screen put back under a closer).
     void setScherm(state::Scherm s) override { nav_.scherm = s; }
     [[nodiscard]] bool beginTap() override;
     void endTap() override { nav_.Alklik = false; }
@@ -326,6 +327,8 @@ class appbasis final : public state::NavigatieOps,
     void sluitArtikel(void (appbasis::*daarna)());
 
     [[nodiscard]] stage::Node* vlak(const char* name) const;
+    // Makes `s` the screen in front and applies its row of the screen table (state/screen_table.h).
+    void gaNaar(state::Scherm s);
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
     state::Navigatie nav_;
     // Lives from a start to its tear-down: the root's own tween completions of one run.

@@ -68,7 +68,8 @@ void appbasis::verversnu() {
 
 // A module of slot `slot` slides out to the right and goes; the slider runs again.
 void appbasis::moduleWeg(std::size_t slot) {
-    nav_.scherm = Scherm::voorpagina;
+    // Only the number: the list under the module stays as it was.
+    setScherm(Scherm::voorpagina);
     closeModule(slot, {}, [this] { voorpagina_->slider().startsliderF(); });
 }
 

@@ -12,7 +12,7 @@ Module& appbasis::openModule(std::size_t slot, std::unique_ptr<Module> module, S
     modules_[slot] = std::move(module);
     node->setX(320);
     root_->addChild(node);
-    nav_.scherm = screen;
+    gaNaar(screen);
     // A module replaced (and so destroyed) while it slid in never starts.
     stage().tweens().to(node, stage::Prop::X, 0, slide.seconds, slide.ease,
                         opened->leven().guard([opened] { opened->geopend(); }));

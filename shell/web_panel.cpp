@@ -62,7 +62,7 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
         panel->back = b->released().connect([this, terug](const stage::TouchEvent&) { (this->*terug)(); });
     }
     delenvorigscherm_ = nav_.scherm;
-    nav_.scherm = nieuwScherm;
+    gaNaar(nieuwScherm);
     panel_ = panel.get();
     modules_[0] = std::move(panel);
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut,
@@ -77,7 +77,7 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
 }
 
 void appbasis::closePanel(std::function<void()> daarna) {
-    nav_.scherm = delenvorigscherm_;
+    setScherm(delenvorigscherm_);
     panelWebView_->loadHtml("");
     panelWebView_->detach();
     if (!panel_) {
