@@ -33,7 +33,7 @@ std::string hoePagina(bool ios) {
 }  // namespace
 
 SVDD::SVDD(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
-           state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host)
+           state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host)
     : device_(device),
       settings_(settings),
       nav_(nav),

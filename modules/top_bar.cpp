@@ -17,7 +17,7 @@ constexpr double kHintTurn = 0.5;
 constexpr double kWallBar = 40;
 }  // namespace
 
-bovenbalk::bovenbalk(const shell::MenuContext& context, stage::Node::Ptr bar)
+bovenbalk::bovenbalk(const MenuContext& context, stage::Node::Ptr bar)
     : device_(context.device),
       library_(context.library),
       settings_(context.settings),
@@ -36,8 +36,8 @@ bovenbalk::bovenbalk(const shell::MenuContext& context, stage::Node::Ptr bar)
     arm();
 }
 
-shell::MenuFactory bovenbalk::factory() {
-    return [](const shell::MenuContext& context, stage::Node::Ptr bar) -> std::unique_ptr<shell::Menu> {
+MenuFactory bovenbalk::factory() {
+    return [](const MenuContext& context, stage::Node::Ptr bar) -> std::unique_ptr<Menu> {
         return std::make_unique<bovenbalk>(context, std::move(bar));
     };
 }

@@ -13,7 +13,7 @@
 #include "news/gallery.h"
 #include "news/scroll_list.h"
 #include "news/slider.h"
-#include "shell/dates.h"
+#include "platform/dates.h"
 #include "stage/text_field.h"
 #include "state/helpers.h"
 
@@ -308,17 +308,17 @@ void appbasis::vulslider() {
 }
 
 int appbasis::weeknummerF(const platform::LocalDateTime& date) {
-    const WeekOf w = isoWeek(date);
+    const platform::WeekOf w = platform::isoWeek(date);
     dezeStart_.dagnummer = w.dagnummer;
     return w.week;
 }
 
 platform::LocalDateTime appbasis::maandagd(const platform::LocalDateTime& date) {
-    return mondayOf(date);
+    return platform::mondayOf(date);
 }
 
 std::string appbasis::getTime() const {
-    return timeOfDay(device_.localNow());
+    return platform::timeOfDay(device_.localNow());
 }
 
 std::string appbasis::GUID() {

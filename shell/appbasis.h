@@ -11,6 +11,9 @@
 #include "edition/edition_file.h"
 #include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
+#include "modules/menu.h"
+#include "modules/module.h"
+#include "modules/module_host.h"
 #include "news/article_view.h"
 #include "news/banners.h"
 #include "news/category_window.h"
@@ -21,9 +24,6 @@
 #include "news/scroll_list.h"
 #include "platform/device.h"
 #include "platform/settings_file.h"
-#include "shell/menu.h"
-#include "shell/module.h"
-#include "shell/module_host.h"
 #include "stage/easing.h"
 #include "stage/library.h"
 #include "stage/text_field.h"
@@ -48,6 +48,14 @@ class voorpaginavlak;
 }  // namespace news
 
 namespace shell {
+
+// The modules' interfaces live below the shell, beside the modules that implement them.
+using modules::Menu;
+using modules::MenuContext;
+using modules::MenuFactory;
+using modules::Module;
+using modules::ModuleHost;
+using modules::Slide;
 
 struct WebPanel;
 

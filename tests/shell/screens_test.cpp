@@ -103,7 +103,7 @@ TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
 }
 
 // A module the shell has never heard of, in the tip wizard's slot with its screens.
-struct StepModule : shell::Module {
+struct StepModule : modules::Module {
     explicit StepModule(stage::Node::Ptr n) : display(std::move(n)) {}
     [[nodiscard]] stage::Node::Ptr node() const override { return display; }
     [[nodiscard]] bool owns(state::Scherm s) const override {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "edition/applied_edition.h"
-#include "shell/module.h"
+#include "modules/module.h"
 #include "stage/easing.h"
 #include "state/root_state.h"
 #include "state/screen.h"
 
-namespace shell {
+namespace modules {
 
 // How a module slides in and out: from the right edge (x 320) or from the bottom (y `schermhoog`).
 struct Slide {
@@ -48,4 +48,4 @@ class ModuleHost {
     ~ModuleHost() = default;
 };
 
-}  // namespace shell
+}  // namespace modules

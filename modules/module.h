@@ -4,7 +4,7 @@
 #include "stage/node.h"
 #include "state/screen.h"
 
-namespace shell {
+namespace modules {
 
 // A module opened on top of the root into one of its slots (0 the web panel, 1 weather, 2 the
 // statement, 3 the tip wizard, 4 the advertising form). Each opening makes a new one; the slot keeps
@@ -36,4 +36,4 @@ class Module {
     stage::Lifetime leven_;
 };
 
-}  // namespace shell
+}  // namespace modules
