@@ -7,6 +7,7 @@
 #include "modules/weather_screen.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
+#include "state/layout.h"
 #include "text/html_escape.h"
 
 namespace modules {
@@ -47,7 +48,7 @@ bovenbalk::~bovenbalk() {
 }
 
 double bovenbalk::menuHoogte() const {
-    return host_.canvas().schermhoog - 66.66666666;
+    return host_.canvas().schermhoog - state::kRest;
 }
 
 void bovenbalk::arm() {

@@ -16,6 +16,7 @@
 #include "platform/dates.h"
 #include "stage/text_field.h"
 #include "state/helpers.h"
+#include "state/layout.h"
 
 namespace shell {
 
@@ -177,8 +178,9 @@ void appbasis::startSplash() {
 void appbasis::placeDisplay() {
     scrolllijst_ = library_.make("scrolllijst");
     scrolllijst_->setName("scrolllijst");
-    if (auto filler = scrolllijst_->child("opvulling")) filler->setHeight(canvas_.schermhoog - kTopBarHeight);
-    scrolllijst_->setPos(320, 66.66666666666);
+    if (auto filler = scrolllijst_->child("opvulling"))
+        filler->setHeight(canvas_.schermhoog - state::kTopBarHeight);
+    scrolllijst_->setPos(320, state::kRest);
     scrolllijst_->setMouseEnabled(false);
     scrolllijst_->setMouseChildren(false);
     indi_ = library_.make("indi");
@@ -187,11 +189,11 @@ void appbasis::placeDisplay() {
     indi_->setMouseEnabled(false);
     indi_->setMouseChildren(false);
     berichtvlak_ = library_.make("bericht");
-    berichtvlak_->setPos(320, kTopBarHeight);
+    berichtvlak_->setPos(320, state::kTopBarHeight);
     if (auto v = berichtvlak_->child("vlak"))
-        v->setHeight(canvas_.schermhoog - kTopBarHeight - kNavBarHeight);
+        v->setHeight(canvas_.schermhoog - state::kTopBarHeight - state::kNavBarHeight);
     itemnav_ = library_.make("itemnav");
-    itemnav_->setPos(320, canvas_.schermhoog - kNavBarHeight);
+    itemnav_->setPos(320, canvas_.schermhoog - state::kNavBarHeight);
     bovenbalk_ = library_.make("bovenbalk");
     bovenbalk_->setName("bovenbalk_mc");
     bovenbalk_->setX(320);
@@ -261,7 +263,7 @@ platform::PixelRect appbasis::toPixels(double x, double y, double w, double h) c
 
 void appbasis::createWebViews() {
     artikelWebView_ = device_.createWebView();
-    artikelWebView_->setRect(toPixels(0, 66.65, 320, canvas_.schermhoog - 106.65));
+    artikelWebView_->setRect(toPixels(0, state::kWebViewTop, 320, canvas_.schermhoog - state::kWebViewInset));
     panelWebView_ = device_.createWebView();
     panelWebView_->setRect(toPixels(0, 40, 320, canvas_.schermhoog - 40));
     artikel_ =

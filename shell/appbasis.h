@@ -157,9 +157,6 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] bool sliderPressed() const override;
     void listMoving(bool moving) override;
 
-    static constexpr double kTopBarHeight = 66.67;
-    static constexpr double kNavBarHeight = 40;
-
     // Display.
     [[nodiscard]] stage::Node& root() override { return *root_; }
     [[nodiscard]] stage::Node::Ptr startlogo() const override { return startlogo_; }

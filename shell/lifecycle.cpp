@@ -8,6 +8,7 @@
 #include "news/slider.h"
 #include "news/tap_check.h"
 #include "shell/appbasis.h"
+#include "state/layout.h"
 
 namespace shell {
 
@@ -85,7 +86,7 @@ void appbasis::terugvanweerF() {
 void appbasis::vschermF() {
     if (vvscherm_) vvscherm_->removeFromParent();
     vvscherm_ = library_.make("vscherm");
-    vvscherm_->setPos(0, kTopBarHeight);
+    vvscherm_->setPos(0, state::kTopBarHeight);
     // Below the top bar and the loading indicator, above the list.
     root_->addChildAt(vvscherm_,
                       static_cast<std::size_t>(std::max(0, static_cast<int>(root_->numChildren()) - 1)));

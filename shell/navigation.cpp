@@ -6,6 +6,7 @@
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/touch.h"
+#include "state/layout.h"
 #include "state/screen_table.h"
 
 namespace shell {
@@ -13,11 +14,12 @@ namespace shell {
 using news::toonVlak;
 using state::CatModus;
 using state::Gebaar;
+using state::kRest;
+using state::kTopBarHeight;
 using state::Scherm;
 using state::VoorpaginaKnop;
 
 namespace {
-constexpr double kRest = 66.66666666666;
 constexpr double kSlide = 0.3;
 constexpr double kMenuSlide = 0.5;
 }  // namespace
