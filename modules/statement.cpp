@@ -68,7 +68,7 @@ SVDD::SVDD(platform::Device& device, stage::Library& library, const platform::Se
     webView_->setLoadComplete([this] { lader_.stoplader(); });
     webView_->setLocationChanged([this](const std::string& l) { getUpdate(l); });
     webViewT_->setLocationChanged([this](const std::string& l) { getUpdateT(l); });
-    tweetververs_.ticked().connect([this] { loadXmlFeedTWI(); });
+    tweetTick_ = tweetververs_.ticked().connect([this] { loadXmlFeedTWI(); });
 }
 
 SVDD::~SVDD() {

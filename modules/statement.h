@@ -76,6 +76,7 @@ class SVDD : public Module {
     std::unique_ptr<platform::WebView> webViewT_;
     std::unique_ptr<platform::WebView> webView_;
     stage::Timer tweetververs_;
+    stage::ScopedConnection tweetTick_;
     std::vector<platform::RequestId> requests_;
     std::vector<stage::ScopedConnection> knoppen_;
     stage::ScopedConnection terug_;

@@ -24,7 +24,7 @@ weerwidget::weerwidget(platform::Device& device, stage::Library& library,
       node_(std::move(node)),
       aniTimer_(device.stage().scheduler(), 200) {
     dagvanweek_ = platform::isoWeek(device_.localNow()).dagnummer - 1;
-    aniTimer_.ticked().connect([this] { aniTimerF(); });
+    aniTick_ = aniTimer_.ticked().connect([this] { aniTimerF(); });
 }
 
 weerwidget::~weerwidget() {
