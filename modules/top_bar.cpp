@@ -111,35 +111,39 @@ void bovenbalk::stopFlip() {
 void bovenbalk::mailF() {
     huidigscherm_ = nav_.nav().scherm;
     host_.openModule(
-        3, std::make_unique<tipwidget>(device_, library_, nav_, lader_, host_, [this] { tipterug(); }),
+        ModuleSlot::tip,
+        std::make_unique<tipwidget>(device_, library_, nav_, lader_, host_, [this] { tipterug(); }),
         state::Scherm::tipArtikel, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::tipterug() {
     nav_.setScherm(huidigscherm_);
-    host_.closeModule(3, {kWallSlide, stage::Ease::StrongOut});
+    host_.closeModule(ModuleSlot::tip, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::adverterennF() {
     huidigscherm_ = nav_.nav().scherm;
     host_.openModule(
-        4, std::make_unique<adverterenWidget>(device_, library_, lader_, host_, [this] { adverterenstop(); }),
+        ModuleSlot::adverteren,
+        std::make_unique<adverterenWidget>(device_, library_, lader_, host_, [this] { adverterenstop(); }),
         state::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::stellingF() {
-    host_.openModule(2, std::make_unique<SVDD>(device_, library_, settings_, nav_, lader_, host_),
+    host_.openModule(ModuleSlot::stelling,
+                     std::make_unique<SVDD>(device_, library_, settings_, nav_, lader_, host_),
                      state::Scherm::stelling);
 }
 
 void bovenbalk::weerF() {
-    host_.openModule(1, std::make_unique<hetweer>(device_, library_, settings_, nav_, lader_, host_),
+    host_.openModule(ModuleSlot::weer,
+                     std::make_unique<hetweer>(device_, library_, settings_, nav_, lader_, host_),
                      state::Scherm::weer);
 }
 
 void bovenbalk::adverterenstop() {
     nav_.setScherm(huidigscherm_);
-    host_.closeModule(4, {kWallSlide, stage::Ease::StrongOut});
+    host_.closeModule(ModuleSlot::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::schuifNu(const std::string& kind) {

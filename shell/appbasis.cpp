@@ -86,7 +86,7 @@ void appbasis::tearDown() {
     aanbieding_.reset();
     feeds_.reset();
     voorpagina_.reset();
-    for (auto& m : modules_) m.reset();
+    modules_.clear();
     panel_ = nullptr;
     artikel_.reset();
     categorie_.reset();

@@ -138,16 +138,16 @@ class appbasis final : public state::NavigatieOps,
     void vullenKlaar() override;
     void armCategorieKnop() override { nav_.catluister = true; }
 
-    // Module slots: 0 the slide-up web panel, 1 weather, 2 statement, 3 tip wizard, 4 advertising
-    // form. A slot keeps its last module until the next opening replaces it.
-    [[nodiscard]] Module* module(std::size_t slot) const { return modules_[slot].get(); }
+    // The module of a slot (modules/module_slots.h); a slot keeps its last module until the next
+    // opening replaces it.
+    [[nodiscard]] Module* module(modules::ModuleSlot slot) const { return modules_[slot]; }
     // Puts `module` in `slot`, on top of everything at the right edge, makes `screen` the one in
     // front and slides it in; its `geopend` runs once it is in.
-    Module& openModule(std::size_t slot, std::unique_ptr<Module> module, state::Scherm screen,
+    Module& openModule(modules::ModuleSlot slot, std::unique_ptr<Module> module, state::Scherm screen,
                        Slide slide = {}) override;
     // Slides the module of `slot` out to the right and takes it off the display, then `daarna`.
     // The slot keeps it. Nothing happens when the slot is empty.
-    void closeModule(std::size_t slot, Slide slide = {}, std::function<void()> daarna = {}) override;
+    void closeModule(modules::ModuleSlot slot, Slide slide = {}, std::function<void()> daarna = {}) override;
     // The module whose screen is in front, if any.
     [[nodiscard]] Module* moduleInFront() const;
 
@@ -327,7 +327,7 @@ class appbasis final : public state::NavigatieOps,
                    bool tapLockOff);
     void closePanel(std::function<void()> daarna);
     void toonCategorieScherm(state::Scherm nieuwScherm, state::CatModus modus);
-    void moduleWeg(std::size_t slot);
+    void moduleWeg(modules::ModuleSlot slot);
     void naArtikel(const char* pane);
     void sluitArtikel(void (appbasis::*daarna)());
 
@@ -338,7 +338,7 @@ class appbasis final : public state::NavigatieOps,
     state::Navigatie nav_;
     // Lives from a start to its tear-down: the root's own tween completions of one run.
     std::unique_ptr<stage::Lifetime> run_;
-    std::array<std::unique_ptr<Module>, 5> modules_;
+    modules::ModuleSlots modules_;
     // The web panel in slot 0, as made by openPanel; slot 0 holds nothing else.
     WebPanel* panel_ = nullptr;
     state::Scherm sluitenvorig_ = state::Scherm::voorpagina;

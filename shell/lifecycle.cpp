@@ -68,19 +68,19 @@ void appbasis::verversnu() {
 }
 
 // A module of slot `slot` slides out to the right and goes; the slider runs again.
-void appbasis::moduleWeg(std::size_t slot) {
+void appbasis::moduleWeg(modules::ModuleSlot slot) {
     // Only the number: the list under the module stays as it was.
     setScherm(Scherm::voorpagina);
     closeModule(slot, {}, [this] { voorpagina_->slider().startsliderF(); });
 }
 
 void appbasis::terugvanstellingF() {
-    moduleWeg(2);
+    moduleWeg(modules::ModuleSlot::stelling);
 }
 
 void appbasis::terugvanweerF() {
     scrollList_->arm();
-    moduleWeg(1);
+    moduleWeg(modules::ModuleSlot::weer);
 }
 
 void appbasis::vschermF() {

@@ -15,7 +15,7 @@ namespace {
 constexpr double kSlide = 0.3;
 }  // namespace
 
-// The panel made for one opening, kept in module slot 0; its back button and the back key both
+// The panel made for one opening, kept in the panel's module slot; its back button and the back key both
 // run the closer of the screen it was opened for.
 struct WebPanel : Module {
     WebPanel(stage::Node::Ptr n, Scherm s, std::function<void()> close)
@@ -64,7 +64,7 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
     delenvorigscherm_ = nav_.scherm;
     gaNaar(nieuwScherm);
     panel_ = panel.get();
-    modules_[0] = std::move(panel);
+    modules_.put(modules::ModuleSlot::paneel, std::move(panel));
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut,
                         run_->guard([this, url, tapLockOff] {
                             if (tapLockOff) nav_.Alklik = false;
