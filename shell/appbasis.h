@@ -95,10 +95,7 @@ class appbasis final : public state::NavigatieOps,
     void tipgegevens(const std::string& naam, const std::string& email) override;
 
     // Date helpers on the device's local calendar.
-    int weeknummerF(const platform::LocalDateTime& date);
-    [[nodiscard]] static platform::LocalDateTime maandagd(const platform::LocalDateTime& date);
     [[nodiscard]] std::string getTime() const override;
-    [[nodiscard]] std::string GUID();
 
     // The root's state, each part with one writer: the edition settings (the root, at start), the
     // applied edition file and the front-page layout (the edition reader), what survives a restart
@@ -148,8 +145,6 @@ class appbasis final : public state::NavigatieOps,
     // Slides the module of `slot` out to the right and takes it off the display, then `daarna`.
     // The slot keeps it. Nothing happens when the slot is empty.
     void closeModule(modules::ModuleSlot slot, Slide slide = {}, std::function<void()> daarna = {}) override;
-    // The module whose screen is in front, if any.
-    [[nodiscard]] Module* moduleInFront() const;
 
     // Opens item n of the slider list in the article view.
     void vanuitSlider(int n) override;
@@ -183,10 +178,7 @@ class appbasis final : public state::NavigatieOps,
     // Lifecycle: staleness checks, the foreground and the reload a pull asks for.
     // True when it restarted the app (the caller's own step is then void).
     bool checkververs(bool voorpaginaOok) override;
-    void activateListener();
-    void deactivateListener();
     void verversnu() override;
-    void vschermF();
     // Slides the statement of the day out and back to the front page.
     void terugvanstellingF() override;
     // Slides the weather screen out and back to the front page.
@@ -197,54 +189,35 @@ class appbasis final : public state::NavigatieOps,
 
     // The slide-up web panel: banner targets (screen 10) and share pages (screen 9).
     void adSMF(const std::string& url, int nr) override;
-    void adterugF();
     void advertentieBI(int nr) override;
     // An advertisement's viewing time: it opens now / it closes now (the time is then `TimerAd`).
     void adOpent() override;
     void adSluit() override;
-    void delenSMF(const std::string& url);
-    void delenterugF();
     void fb_btnF() override;
     void twitter_btnF() override;
     void mail_btnF() override;
     void meningMail2() override;
 
-    // The system keys; true when the key was taken (its default action cancelled).
-    bool handleKeyDown(platform::SystemKey key);
     // Navigation between the front page, the offers, the categories and the menu.
-    void naarVP();
     void naarVPv();
     void naarAddF();
     void naarCat();
-    void naarCat2();
     void naarMenu();
-    void menuSchuif(bool menuja);
-    void tekstweg();
-    void tekstwegC();
-    void voorpaginaweg();
-    void categorieweg();
     // Closing an article towards the front page or the category list, and leaving the window.
     void sluitNaarVoorpagina() override;
     void sluitNaarCategorie() override;
-    void verlaatCategorie();
     // Ends the offers list's viewing time and reports it.
-    void regad();
     // Opens item `index` of list `lijst` in the article view; 700 ms later `toonArtikel` slides it in
     // over the front page (screen 1) or the category list (screen 4).
     void openArtikel(int lijst, int index) override;
     void toonArtikel(state::Scherm nieuwScherm) override;
 
     // The exit dialog.
-    void appsluiten();
-    void sluitenneeF();
-    void sluitenja();
-    void appsluiten2();
     [[nodiscard]] stage::Node::Ptr sluitenDialog() const { return sluiten_; }
     [[nodiscard]] edition::Statistics& statistieken() override { return *statistieken_; }
 
     // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
     void errorBericht(int code) override;
-    void errorterug();
     // The notice that a newer version is in the store.
     void updateF() override;
     void toonStellingTitel(const std::string& titel) override {
@@ -255,7 +228,6 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
-    [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
     [[nodiscard]] news::Banners& banners() override { return *banners_; }
     [[nodiscard]] edition::FullScreenOffer& aanbieding() override { return *aanbieding_; }
     [[nodiscard]] news::FeedLoader& feeds() override { return *feeds_; }
@@ -274,6 +246,38 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Node::Ptr indi() const override { return indi_; }
 
   private:
+    // Used only inside the shell: the system keys (true when the key was taken, its default
+    // action cancelled), the module in front, the foreground, the exit dialog, the panels' ways
+    // back, and the navigation's finishing steps.
+    bool handleKeyDown(platform::SystemKey key);
+    [[nodiscard]] Module* moduleInFront() const;
+    void activateListener();
+    void deactivateListener();
+    void vschermF();
+    void errorterug();
+    void appsluiten();
+    void sluitenneeF();
+    void sluitenja();
+    void appsluiten2();
+    void adterugF();
+    void delenSMF(const std::string& url);
+    void delenterugF();
+    void naarVP();
+    void naarCat2();
+    void menuSchuif(bool menuja);
+    void tekstweg();
+    void tekstwegC();
+    void voorpaginaweg();
+    void categorieweg();
+    void verlaatCategorie();
+    // Ends the offers list's viewing time and reports it.
+    void regad();
+    // Date helpers on the device's local calendar.
+    int weeknummerF(const platform::LocalDateTime& date);
+    [[nodiscard]] static platform::LocalDateTime maandagd(const platform::LocalDateTime& date);
+    [[nodiscard]] std::string GUID();
+    [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
+
     void assignEditionSettings();
     void scaleCanvas();
     void readDeviceValues();
