@@ -93,6 +93,28 @@ TEST(Postgres, ALostConnectionFailsTheRequestThatMetItAndIsOpenedAgain) {
     EXPECT_EQ(refused + served, 10);
 }
 
+// With the database gone for good, every request that needs it is answered 503 at once; the server
+// itself goes on answering.
+TEST(Postgres, WithoutItsDatabaseTheServerAnswers503) {
+    TempDir dir;
+    const Store db(Backend::postgres, dir.path());
+    ServerProcess server(db);
+    auto cli = server.client(5);
+    testCluster()->dropDatabase(db.uri());
+    for (int i = 0; i < 3; ++i) {
+        const auto report =
+            cli.Post("/app_bi.php",
+                     "sendRequest=sluiten&tijd=4&uitgave=13&platform=and&medium=SP&AppGUID=" + guid, form);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->status, 503);
+        EXPECT_EQ(report->get_header_value("Retry-After"), "1");
+        const auto wall = cli.Get("/tweets/wall.php?q=vevuzu&rpp=50");
+        ASSERT_TRUE(wall);
+        EXPECT_EQ(wall->status, 503);
+    }
+    EXPECT_EQ(cli.Get("/health")->status, 200);
+}
+
 // Started together on an empty database, both make the schema once; then what one is sent the
 // other knows: the photo number, the picture itself and that it came already, the tip that names
 // it and that it came already.
