@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QImageReader>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ports/common/renderer.h"
@@ -32,6 +35,29 @@ std::optional<stage::Image> QtImageCodec::decode(const std::string& bytes) const
     const int size = static_cast<int>(bytes.size());
     if (!q.loadFromData(data, size, "JPEG") && !q.loadFromData(data, size, "PNG")) return std::nullopt;
     if (q.isNull()) return std::nullopt;
+    return fromQImage(q);
+}
+
+// The decoder scales while it decodes (a JPEG in its DCT), so the whole photo is never in memory.
+std::optional<stage::Image> QtImageCodec::decodeToCover(const std::string& bytes, int width,
+                                                        int height) const {
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImageReader reader(&buffer);
+    if (reader.format() != "jpeg" && reader.format() != "png") return std::nullopt;
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    const int shorter = std::min(stored.width(), stored.height());
+    const int needed = std::max(width, height);
+    if (shorter > needed && needed > 0) {
+        const double s = static_cast<double>(needed) / shorter;
+        reader.setScaledSize(QSize(std::max(needed, static_cast<int>(std::ceil(stored.width() * s))),
+                                   std::max(needed, static_cast<int>(std::ceil(stored.height() * s)))));
+    }
+    QImage q;
+    if (!reader.read(&q) || q.isNull()) return std::nullopt;
     return fromQImage(q);
 }
 
