@@ -53,10 +53,27 @@ class Session : public std::enable_shared_from_this<Session> {
                                 });
     }
 
+    // Parses what has arrived already. A request that came whole (most do: a report is a few
+    // hundred bytes) then goes to its route without another turn through the event loop.
+    beast::error_code parseBuffered() {
+        beast::error_code ec;
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == bhttp::error::need_more) return {};
+            if (ec || used == 0) break;
+        }
+        return ec;
+    }
+
     void readHead() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHead));
         parser_->body_limit(limits_.maxBody);
+        if (buffer_.size() > 0) {
+            const auto ec = parseBuffered();
+            if (ec || parser_->is_header_done()) return onHead(ec);
+        }
         // The deadline runs from the first byte, so dripping bytes does not extend it.
         stream_.expires_after(limits_.headTimeout);
         bhttp::async_read_header(
@@ -72,6 +89,10 @@ class Session : public std::enable_shared_from_this<Session> {
             ec == bhttp::error::end_of_stream || ec == net::error::operation_aborted)
             return close();
         if (ec) return refuse(bhttp::status::bad_request);
+        if (const auto early = parseBuffered()) {
+            if (early == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
+            return refuse(bhttp::status::bad_request);
+        }
         if (parser_->is_done()) return dispatch();
         if (beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
             auto go = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, 11);
