@@ -187,6 +187,8 @@ class Session : public std::enable_shared_from_this<Session> {
         out->keep_alive(keepAlive_);
         if (headOnly_) {
             out->content_length(res.body.size());
+        } else if (res.status == 304) {
+            // Its headers describe the copy the client keeps: a length of 0 would not.
         } else {
             out->body() = std::move(res.body);
             out->prepare_payload();
