@@ -107,18 +107,16 @@ void referenceRound(zdv::server::Db& db, int threads, int count, Tally& tally) {
     tally.seconds += duration<double>(steady_clock::now() - start).count();
 }
 
-// Threads that each send `count` reports over one keep-alive connection.
-void httpRound(const zdv::server::testing::ServerProcess& server, int threads, int count,
-               const std::atomic<bool>& killed, Tally& tally) {
+// Threads that each send `count` reports over their keep-alive connection.
+void httpRound(std::vector<std::unique_ptr<httplib::Client>>& clients, int count, const std::atomic<bool>& killed,
+               Tally& tally) {
     using namespace std::chrono;
     const auto start = steady_clock::now();
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
+    for (std::size_t t = 0; t < clients.size(); ++t) {
         workers.emplace_back([&, t] {
-            auto cli = server.client(10);
-            cli.set_keep_alive(true);
-            cli.set_tcp_nodelay(true);
-            auto& mine = tally.latencies[static_cast<std::size_t>(t)];
+            auto& cli = *clients[t];
+            auto& mine = tally.latencies[t];
             for (int i = 0; i < count && !killed; ++i) {
                 const std::string body = "sendRequest=categorie&categorie=" + std::to_string(i % 9) +
                                          "&uitgave=13&platform=and&medium=SP&AppGUID=BENCH-" +
@@ -157,22 +155,28 @@ int main(int argc, char** argv) {
 
     Tally http(o.threads), direct(o.threads);
     std::atomic<bool> killed{false};
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    for (int t = 0; t < o.threads; ++t) {
+        clients.push_back(std::make_unique<httplib::Client>(server.client(10)));
+        clients.back()->set_keep_alive(true);
+        clients.back()->set_tcp_nodelay(true);
+    }
     if (o.killAfterMs > 0) {
         std::thread killer([&] {
             std::this_thread::sleep_for(milliseconds(o.killAfterMs));
             killed = true;
             server.kill();
         });
-        httpRound(server, o.threads, o.perThread, killed, http);
+        httpRound(clients, o.perThread, killed, http);
         killer.join();
     } else {
         // In turns, so that both meet the same disk: what others on the machine do to it changes
-        // from second to second.
+        // from second to second. The connections stay open from one turn to the next.
         constexpr int rounds = 4;
         for (int r = 0; r < rounds; ++r) {
             const int count = o.perThread / rounds + (r < o.perThread % rounds ? 1 : 0);
             referenceRound(*reference, o.threads, count, direct);
-            httpRound(server, o.threads, count, killed, http);
+            httpRound(clients, count, killed, http);
         }
     }
     std::vector<double> all;
