@@ -75,9 +75,15 @@ double syncMilliseconds(const std::filesystem::path& folder) {
 
 // The rows of a report as the route stores them.
 std::vector<zdv::server::DbValue> reportRow(int thread, int i) {
-    return {zdv::server::formatStamp(std::chrono::system_clock::now()), std::string("categorie"),
-            std::int64_t{13}, std::string("and"), std::string("SP"), "BENCH-" + std::to_string(thread),
-            std::int64_t{i % 9}, std::monostate{}, std::monostate{}};
+    return {zdv::server::formatStamp(std::chrono::system_clock::now()),
+            std::string("categorie"),
+            std::int64_t{13},
+            std::string("and"),
+            std::string("SP"),
+            "BENCH-" + std::to_string(thread),
+            std::int64_t{i % 9},
+            std::monostate{},
+            std::monostate{}};
 }
 
 // What a load got: the count of each outcome, the latencies of the acknowledged and the time.
@@ -108,8 +114,8 @@ void referenceRound(zdv::server::Db& db, int threads, int count, Tally& tally) {
 }
 
 // Threads that each send `count` reports over their keep-alive connection.
-void httpRound(std::vector<std::unique_ptr<httplib::Client>>& clients, int count, const std::atomic<bool>& killed,
-               Tally& tally) {
+void httpRound(std::vector<std::unique_ptr<httplib::Client>>& clients, int count,
+               const std::atomic<bool>& killed, Tally& tally) {
     using namespace std::chrono;
     const auto start = steady_clock::now();
     std::vector<std::thread> workers;
@@ -147,7 +153,8 @@ int main(int argc, char** argv) {
     const double syncMs = syncMilliseconds(dir.path());
     zdv::server::testing::ServerProcess server(dir.path(), {}, o.binary);
     std::string error;
-    auto reference = o.killAfterMs > 0 ? nullptr : zdv::server::Db::open(dir.path() / "reference.sqlite", error);
+    auto reference =
+        o.killAfterMs > 0 ? nullptr : zdv::server::Db::open(dir.path() / "reference.sqlite", error);
     if (o.killAfterMs == 0 && !reference) {
         std::fprintf(stderr, "reference database: %s\n", error.c_str());
         return 1;
@@ -205,9 +212,10 @@ int main(int argc, char** argv) {
     const double perSecond = http.seconds > 0 ? http.acknowledged.load() / http.seconds : 0.0;
     const double referencePerSecond = direct.seconds > 0 ? direct.acknowledged.load() / direct.seconds : 0.0;
     if (referencePerSecond > 0)
-        std::printf("reference: %d threads handing the same rows straight to the database writer, in turns "
-                    "with the load: %.0f reports/s; over HTTP %.2fx that\n",
-                    o.threads, referencePerSecond, perSecond / referencePerSecond);
+        std::printf(
+            "reference: %d threads handing the same rows straight to the database writer, in turns "
+            "with the load: %.0f reports/s; over HTTP %.2fx that\n",
+            o.threads, referencePerSecond, perSecond / referencePerSecond);
     std::printf("reports/s %.0f p99_ms %.2f lost %lld reference_reports_per_s %.0f\n", perSecond, p99, lost,
                 referencePerSecond);
     const bool clean = o.killAfterMs > 0 ? true : http.failed == 0 && direct.failed == 0;

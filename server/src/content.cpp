@@ -122,6 +122,7 @@ struct Loader {
             ItemList list{node.attribute("number").as_int(), node.attribute("category").value(), {}};
             if (list.number <= 0) return fail("edition.xml: list numbers start at 1");
             if (!readItems(node.attribute("file").value(), list.items)) return false;
+            list.readersTips = node.attribute("readers").as_bool();
             c.lists.push_back(std::move(list));
         }
         for (const auto node : root.child("statements").children("statement")) {
@@ -190,11 +191,13 @@ struct Loader {
             std::error_code timeError;
             const auto written = std::filesystem::last_write_time(entry.path(), timeError);
             const TimePoint modified =
-                timeError ? TimePoint{}
-                          : std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written));
+                timeError
+                    ? TimePoint{}
+                    : std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written));
             std::string data = bytes.str();
             Validators v{entityTag(data), modified};
-            c.pictures[name] = Picture{ext == ".png" ? "image/png" : "image/jpeg", std::move(data), std::move(v)};
+            c.pictures[name] =
+                Picture{ext == ".png" ? "image/png" : "image/jpeg", std::move(data), std::move(v)};
         }
         if (ec) return fail((folder / "img").string() + ": " + ec.message());
         return true;

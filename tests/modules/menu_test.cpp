@@ -4,12 +4,12 @@
 
 #include "modules/top_bar.h"
 #include "modules/tweet_feed.h"
+#include "news/front_page.h"
+#include "news/slider.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/redraw_check.h"
-#include "news/front_page.h"
-#include "news/slider.h"
 
 namespace {
 

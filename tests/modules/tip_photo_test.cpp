@@ -143,7 +143,8 @@ TEST_P(TipPhotoDecode, ThePhotoIsDecodedAtTheSizeTheFramesNeed) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Sizes, TipPhotoDecode,
-    ::testing::Values(DecodeCase{"a large camera photo", photo(2000, 1500, Qt::red, Qt::blue, "JPEG"), 640, 480},
+    ::testing::Values(DecodeCase{"a large camera photo", photo(2000, 1500, Qt::red, Qt::blue, "JPEG"), 640,
+                                 480},
                       DecodeCase{"just larger than the frame", photo(600, 800), 480, 640},
                       DecodeCase{"exactly the frame's side", photo(480, 960), 480, 960},
                       DecodeCase{"smaller than the frame", photo(300, 200), 300, 200},

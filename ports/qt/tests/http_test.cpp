@@ -78,14 +78,14 @@ TEST_P(HttpCache, ASecondStartAsksForAPictureConditionallyOrNotAtAll) {
     EXPECT_EQ(validators, c.validatorsSent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loopback, HttpCache,
-    ::testing::Values(CacheCase{"/vers.png", {""}, 0}, CacheCase{"/herzien.png", {"", "\"v1\""}, 0},
-                      CacheCase{"/ok", {"", ""}, 5}),
-    [](const auto& info) {
-        std::string name = info.param.path + 1;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Loopback, HttpCache,
+                         ::testing::Values(CacheCase{"/vers.png", {""}, 0},
+                                           CacheCase{"/herzien.png", {"", "\"v1\""}, 0},
+                                           CacheCase{"/ok", {"", ""}, 5}),
+                         [](const auto& info) {
+                             std::string name = info.param.path + 1;
+                             return name.substr(0, name.find('.'));
+                         });
 
 #ifdef ZDV_SERVER_BIN
 // The demo server's pictures: the second start takes them from the disk.

@@ -66,9 +66,8 @@ void LoopbackServer::readFrom(QTcpSocket* s) {
             s->write("HTTP/1.1 304 Not Modified\r\n" + validators + "Connection: close\r\n\r\n");
         } else {
             const QByteArray picture(700, 'p');
-            s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n" + validators +
-                     "Content-Length: " + QByteArray::number(picture.size()) + "\r\nConnection: close\r\n\r\n" +
-                     picture);
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n" + validators + "Content-Length: " +
+                     QByteArray::number(picture.size()) + "\r\nConnection: close\r\n\r\n" + picture);
         }
         s->disconnectFromHost();
         return;
