@@ -81,6 +81,7 @@ class appbasis final : public state::NavigatieOps,
     // Loading indicator and splash progress.
     void startlader() override;
     void stoplader() override;
+    void startladerIn(const stage::Node& in, const stage::Rect& area) override;
     void vplader(int n) override;
 
     // Remembers the tipster's name and e-mail address; empty arguments change nothing.

@@ -48,7 +48,7 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             checkververs(true);
             break;
         case Scherm::categorie:
-            if (nav_.catluister) verlaatCategorie();
+            verlaatCategorie();
             break;
         case Scherm::sluiten:
             sluitenneeF();
