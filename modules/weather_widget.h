@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class weerwidget {
 
     void startwidget(double doelbreed, double doelhoog, const std::string& plaats, int dagen);
     void processXML(const std::string& body, const std::string& contentType = {});
+    // Told of each reply: true when the service answered (also with an error of its own), false
+    // when the request failed.
+    void setAnswered(std::function<void(bool)> fn) { answered_ = std::move(fn); }
 
     [[nodiscard]] const std::vector<stage::Node::Ptr>& balken() const { return balken_; }
     [[nodiscard]] stage::Node& node() { return *node_; }
@@ -47,6 +51,7 @@ class weerwidget {
     std::size_t bteller_ = 0, bvorig_ = 0;
     stage::Timer aniTimer_;
     std::optional<platform::RequestId> request_;
+    std::function<void(bool)> answered_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "modules/statement.h"
+#include "modules/top_bar.h"
+#include "modules/weather_screen.h"
 #include "news/category_window.h"
 #include "news/load_state.h"
 #include "stage/text_field.h"
@@ -144,5 +147,115 @@ TEST(CategoryFailureTries, BackKeyAndTopBarWorkWhileLoadingAndAfterFailing) {
     EXPECT_EQ(c.app().nav().scherm, state::Scherm::voorpagina);
     EXPECT_FALSE(c.app().lader().ladernu);
 }
+
+// A screen of the menu whose feed cannot be loaded, then can.
+struct ModuleCase {
+    const char* name;
+    std::vector<std::string> feeds;  // what fails, then answers
+    std::string okBody;
+    std::function<void(AppRig&)> open;
+    std::function<const news::LoadState&(AppRig&)> state;
+    std::function<platform::WebView*(AppRig&)> view;
+    const char* message;
+    // The screen after the back key.
+    state::Scherm afterBack;
+};
+
+std::string tweetsXml() {
+    return "<r><statuses><item><id>1</id><text>Hallo</text><user><name>Lezer</name></user>"
+           "<created_at>Wed Aug 27 13:08:45 +0000 2008</created_at></item></statuses></r>";
+}
+
+std::vector<ModuleCase> moduleCases() {
+    const std::string base = kBase;
+    return {
+        {"weather",
+         {base + "buienradar/", base + "free/v1/weather.ashx*"},
+         "<r><current_condition><temp_C>9</temp_C></current_condition><weergegevens><verwachting_vandaag>"
+         "<titel>Droog</titel></verwachting_vandaag></weergegevens></r>",
+         [](AppRig& r) { r.openFromMenu("wlijst2.weer", 400); },
+         [](AppRig& r) -> const news::LoadState& { return r.module<modules::hetweer>(1).laadstaat(); },
+         [](AppRig& r) -> platform::WebView* { return &r.module<modules::hetweer>(1).view(); },
+         "Het weer kan nu niet worden geladen.", state::Scherm::voorpagina},
+        {"statement",
+         {base + "twitterC2.php*"},
+         tweetsXml(),
+         [](AppRig& r) { r.openFromMenu("wlijst1.stelling", 400); },
+         [](AppRig& r) -> const news::LoadState& { return r.module<modules::SVDD>(2).laadstaat(); },
+         [](AppRig& r) -> platform::WebView* { return &r.module<modules::SVDD>(2).wallView(); },
+         "De tweets kunnen nu niet worden geladen.", state::Scherm::voorpagina},
+        {"wall",
+         {base + "tweets/*"},
+         tweetsXml(),
+         [](AppRig& r) {
+             tapCentre(*r.device, *r.app->bovenbalkNode()->child("menu_btn"));
+             r.device->advance(2700);
+             tapCentre(*r.device, *r.app->bovenbalkNode()->find("wlijst2.social"));
+             r.device->advance(600);
+         },
+         [](AppRig& r) -> const news::LoadState& {
+             return dynamic_cast<modules::bovenbalk&>(r.app->menu()).laadstaat();
+         },
+         [](AppRig& r) -> platform::WebView* { return dynamic_cast<modules::bovenbalk&>(r.app->menu()).wallView(); },
+         "De tweets kunnen nu niet worden geladen.", state::Scherm::voorpagina},
+    };
+}
+
+class ModuleFailure : public ::testing::TestWithParam<ModuleCase> {};
+
+TEST_P(ModuleFailure, MessageWithOpnieuwThenFillsByItselfWhenTheServerAnswers) {
+    const auto& k = GetParam();
+    AppRig rig;
+    routeEdition(rig, EditionFixture{});
+    for (const auto& f : k.feeds) rig.device->net().route(f, sim::Reply::ioError(200));
+    rig.startOnFrontPage();
+    k.open(rig);
+    EXPECT_TRUE(rig.app->lader().ladernu);
+    expectRingInside(*rig.app);
+    rig.device->advance(300);
+    ASSERT_TRUE(k.state(rig).hasFailed());
+    EXPECT_EQ(shownText(k.state(rig).bericht()), k.message);
+    EXPECT_TRUE(k.state(rig).bericht()->child("opnieuw_btn"));
+    EXPECT_FALSE(rig.app->lader().ladernu);
+    // No native view covers the message.
+    if (auto* v = k.view(rig)) {
+        EXPECT_FALSE(v->attached());
+    }
+    for (const auto& f : k.feeds) rig.device->net().route(f, sim::Reply::ok(k.okBody));
+    rig.device->advance(2500);
+    EXPECT_FALSE(k.state(rig).hasFailed());
+    ASSERT_NE(k.view(rig), nullptr);
+    EXPECT_TRUE(k.view(rig)->attached());
+}
+
+TEST_P(ModuleFailure, TheBackKeyLeavesAFailedScreen) {
+    const auto& k = GetParam();
+    AppRig rig;
+    routeEdition(rig, EditionFixture{});
+    for (const auto& f : k.feeds) rig.device->net().route(f, sim::Reply::ioError());
+    rig.startOnFrontPage();
+    k.open(rig);
+    rig.device->advance(300);
+    ASSERT_TRUE(k.state(rig).hasFailed());
+    EXPECT_TRUE(rig.device->key(platform::SystemKey::Back));
+    rig.device->advance(800);
+    EXPECT_EQ(rig.app->nav().scherm, k.afterBack);
+    EXPECT_FALSE(k.state(rig).hasFailed());
+    EXPECT_FALSE(rig.app->lader().ladernu);
+    // Gone, it asks no more.
+    const auto asked = rig.device->net().requests().size();
+    rig.device->advance(130'000);
+    std::size_t again = 0;
+    for (std::size_t i = asked; i < rig.device->net().requests().size(); ++i) {
+        for (const auto& f : k.feeds) {
+            const auto& url = rig.device->net().requests()[i].url;
+            again += f.back() == '*' ? url.starts_with(f.substr(0, f.size() - 1)) : url == f;
+        }
+    }
+    EXPECT_EQ(again, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ModuleFailure, ::testing::ValuesIn(moduleCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
