@@ -97,7 +97,9 @@ void CategoryWindow::beginFill(const std::string& title) {
     venster_->addChild(kop_);
     setText(kop_, "catbalk1.categorie_txt", title, true);
     kop_->setCacheAsBitmap(true);
-    laadstaat_.place(venster_, {0, kRowsTop, 320, host_.canvas().schermhoog - kTopBar - kRowsTop});
+    // The window shows only when the choice's 700 ms have passed; the list it lies in shows now.
+    laadstaat_.place(venster_, {0, kRowsTop, 320, host_.canvas().schermhoog - kTopBar - kRowsTop},
+                     venster_->parent());
     laadstaat_.loading();
     navigatie_.vullenBegint();
 }

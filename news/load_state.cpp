@@ -26,9 +26,10 @@ double LoadState::pauseMs(int failures) {
     return std::min(pause, kLongestPauseMs);
 }
 
-void LoadState::place(stage::Node::Ptr parent, const stage::Rect& area) {
+void LoadState::place(stage::Node::Ptr parent, const stage::Rect& area, const stage::Node* ringIn) {
     parent_ = std::move(parent);
     area_ = area;
+    ringIn_ = ringIn;
 }
 
 void LoadState::removeMessage() {
@@ -41,7 +42,7 @@ void LoadState::loading() {
     next_.cancel();
     removeMessage();
     if (parent_) {
-        lader_.startladerIn(*parent_, area_);
+        lader_.startladerIn(ringIn_ ? *ringIn_ : *parent_, area_);
         ring_ = true;
     }
 }

@@ -24,8 +24,9 @@ class LoadState {
     LoadState(const LoadState&) = delete;
     LoadState& operator=(const LoadState&) = delete;
 
-    // Where the faces show: `area` in the units of `parent`.
-    void place(stage::Node::Ptr parent, const stage::Rect& area);
+    // Where the faces show: `area` in the units of `parent`. `ringIn`, when given, places the ring
+    // instead: a node with the same units that is on the screen while `parent` is not yet.
+    void place(stage::Node::Ptr parent, const stage::Rect& area, const stage::Node* ringIn = nullptr);
     // The ring in the middle of the area; a message shown goes, the pauses run on.
     void loading();
     // The message in the area, and the next try after the next pause.
@@ -49,6 +50,7 @@ class LoadState {
     std::function<void()> retry_;
     stage::Node::Ptr parent_;
     stage::Rect area_;
+    const stage::Node* ringIn_ = nullptr;
     stage::Node::Ptr bericht_;
     stage::ScopedConnection opnieuw_;
     stage::Delay next_;

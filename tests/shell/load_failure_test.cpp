@@ -148,6 +148,35 @@ TEST(CategoryFailureTries, BackKeyAndTopBarWorkWhileLoadingAndAfterFailing) {
     EXPECT_FALSE(c.app().lader().ladernu);
 }
 
+TEST(FrontPageBlockFailure, ABlockWithNothingSaysSoInItsOwnAreaAndFillsWhenTheServerAnswers) {
+    AppRig rig;
+    routeEdition(rig, EditionFixture{}, 5);
+    const std::string url = feedUrl("Sport");  // block 2
+    rig.device->net().route(url, sim::Reply::ioError());
+    rig.start();
+    rig.device->advance(12'000);
+    ASSERT_EQ(rig.app->herstart().catURL[1], url);
+    auto& page = rig.app->voorpagina();
+    ASSERT_TRUE(page.ladenklaar());  // the fill went on past the failing block
+    const auto* fout = page.blokfout(2);
+    ASSERT_TRUE(fout && fout->hasFailed());
+    EXPECT_EQ(shownText(fout->bericht()), "Deze categorie kan nu niet worden geladen.");
+    // In the block's three rows under its header, not over the next block.
+    const auto area = fout->bericht()->child("vlak")->boundsInParent();
+    const double top = fout->bericht()->y() + area.y;
+    EXPECT_NEAR(top, page.kop(2)->y() + page.kop(2)->height() - 3, 0.01);
+    EXPECT_NEAR(area.height, 204, 0.01);
+    EXPECT_LE(top + area.height, page.kop(3)->y() + 0.01);
+    EXPECT_EQ(page.blokfout(1), nullptr);
+    rig.device->net().route(url, sim::Reply::ok(rssXml(rssItems(5, "Sport"))));
+    rig.device->advance(2100);
+    EXPECT_FALSE(fout->hasFailed());
+    std::size_t blockRows = 0;
+    for (const auto& r : page.rows()) blockRows += r.cat == 2;
+    EXPECT_EQ(blockRows, 3U);
+    EXPECT_EQ(rig.app->lijsten()[2].size(), 5U);
+}
+
 // A screen of the menu whose feed cannot be loaded, then can.
 struct ModuleCase {
     const char* name;
