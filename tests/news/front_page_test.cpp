@@ -120,6 +120,7 @@ TEST(FrontPage, FailingLaterBlockIsAskedAgainThreeTimesThenBuiltEmpty) {
     EXPECT_NEAR(tries[1].atMs - tries[0].atMs, 1005, 1);
     EXPECT_NEAR(tries[2].atMs - tries[1].atMs, 2005, 1);
     EXPECT_NEAR(tries[3].atMs - tries[2].atMs, 4005, 1);
+    rig.device->advance(1000);  // the splash fades
     auto& vp = rig.app->voorpagina();
     EXPECT_TRUE(vp.ladenklaar());  // the fill went on: the splash ends
     EXPECT_TRUE(rig.app->lader().gestart);
