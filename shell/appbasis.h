@@ -248,6 +248,11 @@ class appbasis final : public state::NavigatieOps,
     // The offers list's picture for a list position, for the full-screen offer.
     [[nodiscard]] std::optional<stage::Image> opgeslagenAanbieding(int position) const override;
     [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
+    // A notice with an OK button, such as the address to write to when no mail program opens.
+    void toonMelding(const std::string& tekst);
+    [[nodiscard]] stage::Node::Ptr melding() const { return melding_; }
+    // The back key on a message: it closes as its own button would. False when none is shown.
+    bool sluitBericht();
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
     [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
@@ -303,6 +308,10 @@ class appbasis final : public state::NavigatieOps,
     stage::ScopedConnection errorTap_;
     stage::Node::Ptr versieT_;
     std::vector<stage::ScopedConnection> versieKnoppen_;
+    stage::Node::Ptr melding_;
+    stage::ScopedConnection meldingKnop_;
+    // One message at a time: a new one takes the place of the one shown.
+    void berichtenWeg();
     std::unique_ptr<edition::EditionReader> lezer_;
     std::unique_ptr<news::Banners> banners_;
     std::unique_ptr<edition::FullScreenOffer> aanbieding_;

@@ -106,7 +106,12 @@ class SimDevice final : public platform::Device {
     double random() override;
     [[nodiscard]] std::string deviceDescription() const override;
     [[nodiscard]] std::string sha1Hex(const std::string& bytes) const override;
-    void openUrl(const std::string& url) override { opened_.push_back(url); }
+    bool openUrl(const std::string& url) override {
+        opened_.push_back(url);
+        return noHandler_.empty() || !url.starts_with(noHandler_);
+    }
+    // Addresses that begin with `prefix` (as "mailto:") find nothing on the device that takes them.
+    void setNoHandlerFor(std::string prefix) { noHandler_ = std::move(prefix); }
     void exitApp() override;
     void clearFocus() override;
     void setKeyHandler(std::function<bool(platform::SystemKey)> fn) override { keys_ = std::move(fn); }
@@ -127,6 +132,7 @@ class SimDevice final : public platform::Device {
     std::vector<SimWebView*> webViews_;
     std::vector<SimTextInput*> inputs_;
     std::vector<std::string> opened_;
+    std::string noHandler_;
     std::optional<double> exitedAt_;
     std::function<bool(platform::SystemKey)> keys_;
     std::function<void(bool)> activation_;
