@@ -104,6 +104,8 @@ class SimDevice final : public platform::Device {
     [[nodiscard]] platform::LocalDateTime localNow() const override;
     [[nodiscard]] double epochMs() const override;
     double random() override;
+    // The next draws of random(), before the seeded ones go on.
+    void queueDraws(std::vector<double> draws) { draws_.insert(draws_.end(), draws.begin(), draws.end()); }
     [[nodiscard]] std::string deviceDescription() const override;
     [[nodiscard]] std::string sha1Hex(const std::string& bytes) const override;
     bool openUrl(const std::string& url) override {
@@ -126,6 +128,7 @@ class SimDevice final : public platform::Device {
     SimPicker picker_;
     SimAccelerometer accel_;
     std::mt19937 rng_;
+    std::deque<double> draws_;
     double startEpochMs_ = 0;  // local start time as if it were UTC, for date arithmetic
     double clockOffsetMs_ = 0;
     // Non-owning: the app owns the views it made; they take themselves off these lists when dropped.
