@@ -5,6 +5,7 @@
 #include "platform/xml_reader.h"
 
 #include "text/html_escape.h"
+#include "text/html_fragment.h"
 
 namespace modules {
 
@@ -116,10 +117,10 @@ void hetweer::processXMLWEER(const std::string& body, const std::string& content
     pugi::xml_document doc;
     platform::readXml(doc, body, contentType);
     const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");
-    // The feed's texts are plain text: escaped so that nothing in them becomes markup.
-    const std::string tijd = text::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());
-    const std::string titel = text::escapeHtml(vandaag.child("titel").text().as_string());
-    const std::string tekst = text::escapeHtml(vandaag.child("tekst").text().as_string());
+    // The feed's texts are HTML: their harmless formatting stays, anything else shows as text.
+    const std::string tijd = text::harmlessHtml(vandaag.child("tijdweerbericht").text().as_string());
+    const std::string titel = text::harmlessHtml(vandaag.child("titel").text().as_string());
+    const std::string tekst = text::harmlessHtml(vandaag.child("tekst").text().as_string());
     const bool ios = host_.inst().platformBI == "ios";
     std::string page =
         ios ? "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
