@@ -649,7 +649,10 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         g.turn(kLinks, 100);
         ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
         EXPECT_TRUE(app.lader().ladernu);
-        EXPECT_NEAR(app.laadding()->y(), app.canvas().schermhoog - 15, 1e-9) << "at the bottom";
+        // In the turned view, in the middle of its length above the hint; not in the portrait corner.
+        EXPECT_NEAR(app.laadding()->x(), 320 - 120, 1e-6);
+        EXPECT_NEAR(app.laadding()->y(), app.canvas().schermhoog / 2, 1e-6);
+        EXPECT_TRUE(g.gal().grootpic()->child("tekstje")->visible());
         if (c.closeEarly) {
             g.turn(kRechtop, 1000);
             EXPECT_FALSE(app.lader().ladernu);
@@ -661,6 +664,7 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         EXPECT_EQ(app.lader().ladernu, !c.shown && !c.message);
         EXPECT_EQ(static_cast<bool>(view->find("pic_mc.foto")), c.shown);
         EXPECT_EQ(view->child("melding")->visible(), c.message);
+        EXPECT_EQ(view->child("tekstje")->visible(), !c.shown && !c.message);
         g.turn(kRechtop);
         EXPECT_FALSE(app.lader().ladernu);
         EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
