@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "modules/menu.h"
 #include "news/load_state.h"
 #include "platform/http.h"
 #include "platform/web_view.h"
-#include "shell/menu.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/signal.h"
@@ -18,9 +18,9 @@ namespace modules {
 
 // The top bar's own part: the menu above it with its entries and first-opening hint, and the
 // tweet wall it shows itself.
-class bovenbalk : public shell::Menu {
+class bovenbalk : public Menu {
   public:
-    bovenbalk(const shell::MenuContext& context, stage::Node::Ptr bar);
+    bovenbalk(const MenuContext& context, stage::Node::Ptr bar);
     ~bovenbalk() override;
     bovenbalk(const bovenbalk&) = delete;
     bovenbalk& operator=(const bovenbalk&) = delete;
@@ -58,7 +58,7 @@ class bovenbalk : public shell::Menu {
     [[nodiscard]] const news::LoadState& laadstaat() const { return laadstaat_; }
 
     // What the root is given to make the top bar's part.
-    [[nodiscard]] static shell::MenuFactory factory();
+    [[nodiscard]] static MenuFactory factory();
 
   private:
     void arm();
@@ -70,7 +70,7 @@ class bovenbalk : public shell::Menu {
     const platform::SettingsFile& settings_;
     state::NavigatieOps& nav_;
     state::LaderOps& lader_;
-    shell::ModuleHost& host_;
+    ModuleHost& host_;
     stage::Node::Ptr bar_;
     // The screen to put back when the tip wizard or the advertising form closes.
     state::Scherm huidigscherm_ = state::Scherm::voorpagina;
