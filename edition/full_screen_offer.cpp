@@ -12,8 +12,14 @@ namespace edition {
 FullScreenOffer::FullScreenOffer(state::NavigatieOps& nav, stage::Library& library,
                                  const platform::ImageCodec& codec, stage::Node& parent,
                                  const state::Canvas& canvas, FullScreenOfferHost& host)
-    : nav_(nav), codec_(codec), parent_(parent), canvas_(canvas), host_(host), view_(library.make("BAgroot")) {
-    if (auto caption = view_->childAs<stage::TextField>("onderschrift_txt")) captionSize_ = caption->style().size;
+    : nav_(nav),
+      codec_(codec),
+      parent_(parent),
+      canvas_(canvas),
+      host_(host),
+      view_(library.make("BAgroot")) {
+    if (auto caption = view_->childAs<stage::TextField>("onderschrift_txt"))
+        captionSize_ = caption->style().size;
 }
 
 void FullScreenOffer::BAklik(int position, int nr) {

@@ -11,8 +11,9 @@ namespace {
 
 // Only the harmless tags, bare, may be markup; every other < > " comes out as an entity.
 bool onlyHarmlessTags(std::string_view s) {
-    constexpr std::array<std::string_view, 13> kTags{"<b>", "</b>", "<i>", "</i>", "<em>", "</em>", "<strong>",
-                                                     "</strong>", "<br>", "<p>", "</p>", "<span>", "</span>"};
+    constexpr std::array<std::string_view, 13> kTags{"<b>",   "</b>",     "<i>",       "</i>", "<em>",
+                                                     "</em>", "<strong>", "</strong>", "<br>", "<p>",
+                                                     "</p>",  "<span>",   "</span>"};
     for (std::size_t i = 0; i < s.size();) {
         if (s[i] == '"' || s[i] == '>') return false;
         if (s[i] != '<') {

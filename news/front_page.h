@@ -97,7 +97,9 @@ class voorpaginavlak {
     [[nodiscard]] double voorpaginavul() const { return voorpaginavul_; }
 
     // Block k's (1..4) failure message, if its list could not be loaded.
-    [[nodiscard]] const LoadState* blokfout(int k) const { return blokfout_[static_cast<std::size_t>(k - 1)].get(); }
+    [[nodiscard]] const LoadState* blokfout(int k) const {
+        return blokfout_[static_cast<std::size_t>(k - 1)].get();
+    }
 
     static constexpr int kRetries = 3;  // a failing block 2..4 is asked again after 1, 2 and 4 s
 

@@ -63,7 +63,8 @@ void LoadState::failed(const std::string& message) {
     bericht_->setPos(area_.x + area_.width / 2, area_.y + area_.height / 2);
     parent_->addChild(bericht_);
     // The try runs as an event of its own: it takes this message away, button and all.
-    opnieuw_ = stage::onRelease(*bericht_, "opnieuw_btn", [this] { next_ = stage::Delay(scheduler_, 0, retry_); });
+    opnieuw_ =
+        stage::onRelease(*bericht_, "opnieuw_btn", [this] { next_ = stage::Delay(scheduler_, 0, retry_); });
     next_ = stage::Delay(scheduler_, pauseMs(failures_), retry_);
 }
 

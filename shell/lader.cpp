@@ -24,7 +24,8 @@ void appbasis::startladerIn(const stage::Node& in, const stage::Rect& area) {
     startlader();
     auto spinner = laadding();
     if (!spinner) return;
-    const auto at = root_->globalToLocal(in.localToGlobal({area.x + area.width / 2, area.y + area.height / 2}));
+    const auto at =
+        root_->globalToLocal(in.localToGlobal({area.x + area.width / 2, area.y + area.height / 2}));
     spinner->setScale(kInAreaScale);
     spinner->setPos(at.x, at.y);
 }

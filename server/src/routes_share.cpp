@@ -79,14 +79,16 @@ void serveTweetForm(const Context& ctx, const Request& req, Response& res) {
     for (const auto& tag : split(req.get_param_value("hashtags"), ','))
         if (!trim(tag).empty()) tags += " #" + trim(tag);
     text += tags;
-    const std::string caret = "<script>var t=document.getElementById('tweet');t.focus();var p=t.value.length-" +
-                              std::to_string(scriptLength(tags)) + ";t.setSelectionRange(p,p);</script>";
+    const std::string caret =
+        "<script>var t=document.getElementById('tweet');t.focus();var p=t.value.length-" +
+        std::to_string(scriptLength(tags)) + ";t.setSelectionRange(p,p);</script>";
     const std::string replyTo = req.get_param_value("in_reply_to");
     sendPage(res, replyTo.empty() ? "Tweet versturen (demo)" : "Reageren (demo)",
              (url.empty() ? std::string() : preview(ctx, req, url)) +
                  "<form method=\"post\" action=\"/intent/tweet/complete\"><p>Je naam</p><input name=\"naam\" "
                  "maxlength=\"50\" "
-                 "value=\"Lezer van De Zandvoeter\"><p>Je tweet</p><textarea id=\"tweet\" name=\"text\" rows=\"5\" "
+                 "value=\"Lezer van De Zandvoeter\"><p>Je tweet</p><textarea id=\"tweet\" name=\"text\" "
+                 "rows=\"5\" "
                  "maxlength=\"280\">" +
                  escapeHtml(text) + "</textarea><input type=\"hidden\" name=\"in_reply_to\" value=\"" +
                  escapeHtml(replyTo) + "\"><p><button type=\"submit\">Tweeten</button></p></form>" + caret);

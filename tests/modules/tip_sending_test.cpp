@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, TipSendingFails,
     ::testing::Values(
         FailCase{"register", "content_save.php", {sim::Reply::status(500)}, kAllSteps},
-        FailCase{"registerRefused", "content_save.php", {sim::Reply::ok("status=error&message=nee")}, kAllSteps},
+        FailCase{
+            "registerRefused", "content_save.php", {sim::Reply::ok("status=error&message=nee")}, kAllSteps},
         FailCase{"number",
                  "content_save.php",
                  {sim::Reply::ok("status=ok"), sim::Reply::ioError()},
@@ -263,14 +264,18 @@ TEST(TipSending, BackFromTheOfferSendsThePhotoAgainUnderTheSameRegistration) {
     ASSERT_EQ(saved.size(), 1U);
     EXPECT_EQ(formValue(saved[0].body, "illu"), "57");
     std::size_t registrations = 0;
-    for (const auto& r : t.sent("content_save.php")) registrations += formValue(r.body, "sendRequest") == "illu_basis";
+    for (const auto& r : t.sent("content_save.php"))
+        registrations += formValue(r.body, "sendRequest") == "illu_basis";
     EXPECT_EQ(registrations, 1U);
 }
 
 // A draw of the random number below 0.0001 is still written with plain decimals.
 TEST(TipSending, TcodeIsAlwaysPlainDecimals) {
-    for (const auto& [draw, text] : std::vector<std::pair<double, std::string>>{
-             {0.00001234, "0.00001234"}, {0.0001, "0.0001"}, {0.5, "0.5"}, {0, "0"}, {0.999999, "0.999999"}}) {
+    for (const auto& [draw, text] : std::vector<std::pair<double, std::string>>{{0.00001234, "0.00001234"},
+                                                                                {0.0001, "0.0001"},
+                                                                                {0.5, "0.5"},
+                                                                                {0, "0"},
+                                                                                {0.999999, "0.999999"}}) {
         TipRig t;
         fillTip(t, true);
         t.rig.device->queueDraws({draw});

@@ -156,7 +156,8 @@ TEST(WeatherScreen, TheForecastsFormattingShowsAndItsScriptsDoNot) {
         "<r><weergegevens><verwachting_vandaag><titel>Zon</titel><tekst>Het blijft &lt;b&gt;droog&lt;/b&gt;."
         "&lt;script&gt;x()&lt;/script&gt;</tekst></verwachting_vandaag></weergegevens></r>"));
     const std::string page = w.view().html();
-    EXPECT_NE(page.find("Het blijft <b>droog</b>.&lt;script&gt;x()&lt;/script&gt;"), std::string::npos) << page;
+    EXPECT_NE(page.find("Het blijft <b>droog</b>.&lt;script&gt;x()&lt;/script&gt;"), std::string::npos)
+        << page;
     EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 

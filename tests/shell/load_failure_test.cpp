@@ -37,7 +37,8 @@ std::vector<double> askedAt(sim::SimDevice& device, const std::string& url) {
 }
 
 struct CategoryRig {
-    explicit CategoryRig(sim::SimOptions screen = {}, sim::Reply sport = sim::Reply::ioError()) : rig(screen) {
+    explicit CategoryRig(sim::SimOptions screen = {}, sim::Reply sport = sim::Reply::ioError())
+        : rig(screen) {
         routeEdition(rig, EditionFixture{}, 5);
         rig.startOnFrontPage();
         rig.device->net().route(feedUrl("Sport"), std::move(sport));
@@ -203,16 +204,26 @@ std::vector<ModuleCase> moduleCases() {
          "<r><current_condition><temp_C>9</temp_C></current_condition><weergegevens><verwachting_vandaag>"
          "<titel>Droog</titel></verwachting_vandaag></weergegevens></r>",
          [](AppRig& r) { r.openFromMenu("wlijst2.weer", 400); },
-         [](AppRig& r) -> const news::LoadState& { return r.module<modules::hetweer>(modules::ModuleSlot::weer).laadstaat(); },
-         [](AppRig& r) -> platform::WebView* { return &r.module<modules::hetweer>(modules::ModuleSlot::weer).view(); },
-         "Het weer kan nu niet worden geladen.", state::Scherm::voorpagina},
+         [](AppRig& r) -> const news::LoadState& {
+             return r.module<modules::hetweer>(modules::ModuleSlot::weer).laadstaat();
+         },
+         [](AppRig& r) -> platform::WebView* {
+             return &r.module<modules::hetweer>(modules::ModuleSlot::weer).view();
+         },
+         "Het weer kan nu niet worden geladen.",
+         state::Scherm::voorpagina},
         {"statement",
          {base + "twitterC2.php*"},
          tweetsXml(),
          [](AppRig& r) { r.openFromMenu("wlijst1.stelling", 400); },
-         [](AppRig& r) -> const news::LoadState& { return r.module<modules::SVDD>(modules::ModuleSlot::stelling).laadstaat(); },
-         [](AppRig& r) -> platform::WebView* { return &r.module<modules::SVDD>(modules::ModuleSlot::stelling).wallView(); },
-         "De tweets kunnen nu niet worden geladen.", state::Scherm::voorpagina},
+         [](AppRig& r) -> const news::LoadState& {
+             return r.module<modules::SVDD>(modules::ModuleSlot::stelling).laadstaat();
+         },
+         [](AppRig& r) -> platform::WebView* {
+             return &r.module<modules::SVDD>(modules::ModuleSlot::stelling).wallView();
+         },
+         "De tweets kunnen nu niet worden geladen.",
+         state::Scherm::voorpagina},
         {"wall",
          {base + "tweets/*"},
          tweetsXml(),
@@ -225,8 +236,11 @@ std::vector<ModuleCase> moduleCases() {
          [](AppRig& r) -> const news::LoadState& {
              return dynamic_cast<modules::bovenbalk&>(r.app->menu()).laadstaat();
          },
-         [](AppRig& r) -> platform::WebView* { return dynamic_cast<modules::bovenbalk&>(r.app->menu()).wallView(); },
-         "De tweets kunnen nu niet worden geladen.", state::Scherm::voorpagina},
+         [](AppRig& r) -> platform::WebView* {
+             return dynamic_cast<modules::bovenbalk&>(r.app->menu()).wallView();
+         },
+         "De tweets kunnen nu niet worden geladen.",
+         state::Scherm::voorpagina},
     };
 }
 

@@ -198,16 +198,15 @@ TEST_P(BackOnAMessage, ClosesItAndTheExitQuestionComesOnlyAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, BackOnAMessage,
-    ::testing::Values(
-        MessageCase{"update", [](AppRig&) {}, [](shell::appbasis& a) { return a.versieT(); }},
-        MessageCase{"connection", [](AppRig& r) { r.app->errorBericht(1); },
-                    [](shell::appbasis& a) { return a.errorbericht(); }},
-        MessageCase{"mail",
-                    [](AppRig& r) {
-                        r.device->setNoHandlerFor("mailto:");
-                        r.app->meningMail2();
-                    },
-                    [](shell::appbasis& a) { return a.melding(); }}),
+    ::testing::Values(MessageCase{"update", [](AppRig&) {}, [](shell::appbasis& a) { return a.versieT(); }},
+                      MessageCase{"connection", [](AppRig& r) { r.app->errorBericht(1); },
+                                  [](shell::appbasis& a) { return a.errorbericht(); }},
+                      MessageCase{"mail",
+                                  [](AppRig& r) {
+                                      r.device->setNoHandlerFor("mailto:");
+                                      r.app->meningMail2();
+                                  },
+                                  [](shell::appbasis& a) { return a.melding(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FeedbackMail, WithoutAMailProgramANoticeNamesTheAddressAndOkClosesIt) {

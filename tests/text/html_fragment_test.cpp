@@ -13,8 +13,10 @@ TEST(HarmlessHtml, KeepsFormattingEscapesAllElse) {
     const Case cases[] = {
         // formatting stays
         {"Het blijft <b>droog</b>.", "Het blijft <b>droog</b>."},
-        {"<I>later</I> <em>buien</em> <strong>storm</strong>", "<i>later</i> <em>buien</em> <strong>storm</strong>"},
-        {"<p>Ochtend</p><p>Middag<br>Avond<br/>Nacht<br /></p>", "<p>Ochtend</p><p>Middag<br>Avond<br>Nacht<br></p>"},
+        {"<I>later</I> <em>buien</em> <strong>storm</strong>",
+         "<i>later</i> <em>buien</em> <strong>storm</strong>"},
+        {"<p>Ochtend</p><p>Middag<br>Avond<br/>Nacht<br /></p>",
+         "<p>Ochtend</p><p>Middag<br>Avond<br>Nacht<br></p>"},
         {"<span>12 graden</span>", "<span>12 graden</span>"},
         // what can act shows as text
         {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},

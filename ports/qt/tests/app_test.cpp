@@ -55,8 +55,9 @@ Run runApp(const QString& dataDir, const QString& script, const QStringList& ext
                     "\nfeedscript = " + base + "site/rss.php\nshareurl = " + base +
                     "sharer/sharer.php\ntweeturl = " + base + "intent/tweet\n" +
                     // The weather and the tweet pages on the same server, as the demo's settings have them.
-                    "weatherapi = " + base.chopped(1) + "\nweatherkey = zdvdemo0123456789abcdefg\nradarfeedurl = " +
-                    base + "buienradar/\nbuienradarhome = " + base + "buienradar/over\nradarurl = " + base +
+                    "weatherapi = " + base.chopped(1) +
+                    "\nweatherkey = zdvdemo0123456789abcdefg\nradarfeedurl = " + base +
+                    "buienradar/\nbuienradarhome = " + base + "buienradar/over\nradarurl = " + base +
                     "buienradar/lokalebuienradar.aspx?naam=Vevuzu\ntwitterintent = " + base.chopped(1) + "\n")
                        .toUtf8());
     settings.close();
@@ -393,26 +394,25 @@ TEST(App, ScreensSayWhenTheServerIsDownAndFillWhenItIsBack) {
     DemoServer server(dir.filePath("server"));
     ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
     auto tree = [&](const char* name) { return dir.filePath(QString(name) + ".txt"); };
-    const QString script = "wait 9000\ntree " + tree("down1") +
-                           // the category Sport: the message, back to the choice, again, then it fills
-                           "\ntap 258 33\nwait 1500\ntap 160 160\nwait 2500\ntree " + tree("categorie") +
-                           "\nback\nwait 1000\ntree " + tree("terug") + "\ntap 160 160\nwait 800\ntree " +
-                           tree("up1") + "\nwait 4500\ntree " + tree("gevuld") + "\ntap 178 33\nwait 1500\ntree " +
-                           tree("down2") +
-                           // the weather screen from the menu
-                           "\ntap 298 33\nwait 3000\ntap 84 250\nwait 2500\ntree " + tree("weer") +
-                           "\nwait 4500\ntree " + tree("weergevuld") + "\nback\nwait 1500\ntree " + tree("down3") +
-                           // the statement
-                           "\ntap 160 50\nwait 2500\ntree " + tree("stelling") + "\nwait 4500\ntree " +
-                           tree("stellinggevuld") + "\nback\nwait 1500\ntree " + tree("down4") +
-                           // the tweet wall
-                           "\ntap 160 330\nwait 2500\ntree " + tree("wall") + "\nwait 4500\ntree " +
-                           tree("wallgevuld") + "\nquit\n";
+    const QString script =
+        "wait 9000\ntree " + tree("down1") +
+        // the category Sport: the message, back to the choice, again, then it fills
+        "\ntap 258 33\nwait 1500\ntap 160 160\nwait 2500\ntree " + tree("categorie") +
+        "\nback\nwait 1000\ntree " + tree("terug") + "\ntap 160 160\nwait 800\ntree " + tree("up1") +
+        "\nwait 4500\ntree " + tree("gevuld") + "\ntap 178 33\nwait 1500\ntree " + tree("down2") +
+        // the weather screen from the menu
+        "\ntap 298 33\nwait 3000\ntap 84 250\nwait 2500\ntree " + tree("weer") + "\nwait 4500\ntree " +
+        tree("weergevuld") + "\nback\nwait 1500\ntree " + tree("down3") +
+        // the statement
+        "\ntap 160 50\nwait 2500\ntree " + tree("stelling") + "\nwait 4500\ntree " + tree("stellinggevuld") +
+        "\nback\nwait 1500\ntree " + tree("down4") +
+        // the tweet wall
+        "\ntap 160 330\nwait 2500\ntree " + tree("wall") + "\nwait 4500\ntree " + tree("wallgevuld") +
+        "\nquit\n";
     // Which tree stops the server, which one starts it again.
-    std::vector<std::pair<QString, bool>> steps{{tree("down1"), false}, {tree("up1"), true},
-                                                {tree("down2"), false}, {tree("weer"), true},
-                                                {tree("down3"), false}, {tree("stelling"), true},
-                                                {tree("down4"), false}, {tree("wall"), true}};
+    std::vector<std::pair<QString, bool>> steps{
+        {tree("down1"), false}, {tree("up1"), true},      {tree("down2"), false}, {tree("weer"), true},
+        {tree("down3"), false}, {tree("stelling"), true}, {tree("down4"), false}, {tree("wall"), true}};
     std::size_t next = 0;
     bool startedAgain = true;
     const auto run = runApp(
