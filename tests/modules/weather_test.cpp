@@ -39,8 +39,8 @@ TEST(Weather, BeaufortAtEveryBoundary) {
     const struct {
         double bound;
         int force;
-    } bounds[] = {{1, 1},   {6, 2},   {12, 3},  {20, 4},  {29, 5},   {39, 6},
-                  {50, 7},  {62, 8},  {75, 9},  {89, 10}, {103, 11}};
+    } bounds[] = {{1, 1},  {6, 2},  {12, 3}, {20, 4},  {29, 5},  {39, 6},
+                  {50, 7}, {62, 8}, {75, 9}, {89, 10}, {103, 11}};
     for (const auto& b : bounds) {
         EXPECT_EQ(modules::berwk(b.bound - 1), b.force - 1) << b.bound - 1;
         EXPECT_EQ(modules::berwk(b.bound - 0.01), b.force - 1) << b.bound - 0.01;

@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, RssDate,
 
 // Every month name, each to its own number.
 TEST(RssDate, EveryMonthName) {
-    const char* names[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const char* names[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     for (int m = 1; m <= 12; ++m) {
         const std::string date = std::string("Wed, 15 ") + names[m - 1] + " 2014 08:30:00 +0200";
         const std::string number = (m < 10 ? "0" : "") + std::to_string(m);

@@ -126,10 +126,11 @@ TEST(ScrollList, PullDownFarEnoughRefreshesOnRelease) {
         bool refresh;
         const char* text;
     };
-    for (const Case c :
-         {Case{60, true, "laat los om te verversen..."}, {40, false, "Trek omlaag om te verversen..."},
-          // both sides of the 50 units
-          Case{51, true, "laat los om te verversen..."}, {49, false, "Trek omlaag om te verversen..."}}) {
+    for (const Case c : {Case{60, true, "laat los om te verversen..."},
+                         {40, false, "Trek omlaag om te verversen..."},
+                         // both sides of the 50 units
+                         Case{51, true, "laat los om te verversen..."},
+                         {49, false, "Trek omlaag om te verversen..."}}) {
         SCOPED_TRACE(c.pull);
         ListRig r;
         r.press(160, 100);
@@ -260,7 +261,8 @@ TEST(ScrollList, FlickGlidesByTheMeasuredSpeedUnlessTheFingerCameToRest) {
 
 // The stillness bound: a finger that moved exactly 2 units since the last 40 ms check still moves.
 TEST(ScrollList, TwoUnitsInTheLastFortyMillisecondsStillGlide) {
-    for (const auto& [last, glides] : std::vector<std::pair<double, bool>>{{2, true}, {1.99, false}, {-2, true}}) {
+    for (const auto& [last, glides] :
+         std::vector<std::pair<double, bool>>{{2, true}, {1.99, false}, {-2, true}}) {
         SCOPED_TRACE(last);
         ListRig r;
         r.list->setY(-400);
