@@ -58,8 +58,13 @@ CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library
           [this](const Row&) { host_.toonArtikel(state::Scherm::artikelCategorie); }),
       plaatjes_(pictures, device.codec(), device.stage(), false),
       laadstaat_(device.stage().scheduler(), library, lader, [this] {
-          // A try comes only while the category's message shows in front.
-          if (navigatie_.nav().scherm != state::Scherm::categorie || !navigatie_.nav().huidigCat) return;
+          // A try comes only while the window's message shows in front.
+          if (navigatie_.nav().scherm != state::Scherm::categorie) return;
+          if (navigatie_.nav().sp == state::CatModus::add) {
+              vulAanbiedingen();
+              return;
+          }
+          if (!navigatie_.nav().huidigCat) return;
           const auto i = static_cast<std::size_t>(*navigatie_.nav().huidigCat);
           if (i < host_.editie().categorieNaamArray.size()) laadCategorie(i);
       }) {}
@@ -245,6 +250,12 @@ void CategoryWindow::toonAanbieding(const stage::Node::Ptr& row) {
 
 void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t fill) {
     if (fill != fill_) return;
+    // Offers there were, but not one picture came: the list says so rather than stay empty.
+    if (a >= host_.editie().BAad.size() && aanbiedingen_.empty() && !navigatie_.nav().onderbroken) {
+        navigatie_.vullenKlaar();
+        laadstaat_.failed("De aanbiedingen kunnen nu niet worden geladen.");
+        return;
+    }
     if (a >= host_.editie().BAad.size() || navigatie_.nav().onderbroken) {
         endFill();
         return;

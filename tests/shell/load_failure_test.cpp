@@ -149,6 +149,26 @@ TEST(CategoryFailureTries, BackKeyAndTopBarWorkWhileLoadingAndAfterFailing) {
     EXPECT_FALSE(c.app().lader().ladernu);
 }
 
+TEST(OffersFailure, NoPictureOfAnyOfferSaysSoAndTheListFillsWhenTheyCome) {
+    AppRig rig;
+    routeEdition(rig, EditionFixture{}, 5);
+    rig.startOnFrontPage();
+    auto& net = rig.device->net();
+    net.route(std::string(kBase) + "img/ban*", sim::Reply::ioError());
+    net.route(std::string(kBase) + "xml_proxy.php*", sim::Reply::ioError());
+    rig.app->naarAddF();
+    rig.device->advance(1000);
+    const auto& state = rig.app->categorie().laadstaat();
+    ASSERT_TRUE(state.hasFailed());
+    EXPECT_EQ(shownText(state.bericht()), "De aanbiedingen kunnen nu niet worden geladen.");
+    EXPECT_TRUE(rig.app->categorie().aanbiedingen().empty());
+    EXPECT_FALSE(rig.app->lader().ladernu);
+    net.route(std::string(kBase) + "img/ban*", sim::Reply::ok(pictureBytes(320, 180)));
+    rig.device->advance(2500);
+    EXPECT_FALSE(state.hasFailed());
+    EXPECT_FALSE(rig.app->categorie().aanbiedingen().empty());
+}
+
 TEST(FrontPageBlockFailure, ABlockWithNothingSaysSoInItsOwnAreaAndFillsWhenTheServerAnswers) {
     AppRig rig;
     routeEdition(rig, EditionFixture{}, 5);
