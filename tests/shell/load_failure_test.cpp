@@ -5,6 +5,7 @@
 #include "modules/weather_screen.h"
 #include "news/category_window.h"
 #include "news/load_state.h"
+#include "stage/access.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
@@ -83,6 +84,26 @@ TEST_P(CategoryFailure, RingInsideThenMessageWithOpnieuwInTheWindowsOwnArea) {
     EXPECT_GT(top.y, 66.67 + 20);
     EXPECT_LT(top.y + 40, c.app().canvas().schermhoog);
     EXPECT_EQ(c.app().nav().scherm, state::Scherm::categorie);
+}
+
+// What a screen reader is told: the ring is named, and the message is a dialog that names itself
+// by its text, with its button.
+TEST(CategoryFailureTries, TheRingAndTheMessageAreNamedToAScreenReader) {
+    CategoryRig c({}, sim::Reply::never());
+    auto ring = c.app().laadding();
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->access().role, stage::Role::Text);
+    EXPECT_EQ(stage::accessibleName(*ring), "Bezig met laden");
+    CategoryRig failed;
+    failed.rig.device->advance(1000);
+    const auto message = failed.state().bericht();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->access().role, stage::Role::Dialog);
+    EXPECT_NE(stage::accessibleName(*message).find("Deze categorie kan nu niet worden geladen."),
+              std::string::npos)
+        << stage::accessibleName(*message);
+    EXPECT_EQ(message->child("opnieuw_btn")->access().role, stage::Role::Button);
+    EXPECT_EQ(stage::accessibleName(*message->child("opnieuw_btn")), "Opnieuw");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CategoryFailure,
