@@ -28,18 +28,22 @@ void setText(const stage::Node::Ptr& n, const char* field, const std::string& te
 
 CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
                                state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
-                               stage::Node::Ptr keuze, stage::Node::Ptr venster)
+                               FeedLoader& feeds, Banners& banners, ScrollList& list, stage::Node::Ptr keuze,
+                               stage::Node::Ptr venster)
     : device_(device),
       stage_(device.stage()),
       library_(library),
       navigatie_(nav),
       lader_(lader),
       host_(host),
+      feeds_(feeds),
+      banners_(banners),
+      list_(list),
       keuze_(std::move(keuze)),
       venster_(std::move(venster)),
       // Choosing: the window fills at once and shows when the 700 ms have passed.
       keuzeTaps_(
-          nav, host.scrollList(),
+          nav, list,
           [this](const Row& r) {
               navigatie_.setScherm(state::Scherm::categorie);
               navigatie_.kiesCategorie(r.klik);
@@ -48,12 +52,12 @@ CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library
           [this](const Row&) {
               navigatie_.endTap();
               toonVlak(keuze_.get(), false);
-              host_.scrollList().lijst().setY(kRest);
+              list_.lijst().setY(kRest);
               toonVlak(venster_.get(), true);
           },
           false),
       rijTaps_(
-          nav, host.scrollList(), [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); },
+          nav, list, [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); },
           [this](const Row&) { host_.toonArtikel(state::Scherm::artikelCategorie); }),
       plaatjes_(pictures, device.codec(), device.stage(), false) {}
 
@@ -127,21 +131,20 @@ void CategoryWindow::vulCategorie(int index) {
         order = state::randomizeArray<int>(slots, [this] { return device_.random(); });
     }
     const auto fill = fill_;
-    host_.feeds().laden(
-        host_.feeds().categorySource(host_.editie().categorieUrlArray[i], 20),
-        [this, w, order, fill](itemlijst items) {
-            if (fill != fill_) return;
-            host_.vulLijst(kCategoryList, std::move(items));
-            const auto& list = host_.lijsten()[kCategoryList];
-            if (navigatie_.nav().onderbroken) {
-                endFill();
-                host_.scrollList().arm();
-                return;
-            }
-            bouw(list, w, order);
-        },
-        // A category that cannot be loaded leaves the window waiting; the menu still leads away.
-        {});
+    feeds_.laden(feeds_.categorySource(host_.editie().categorieUrlArray[i], 20),
+                 [this, w, order, fill](itemlijst items) {
+                     if (fill != fill_) return;
+                     host_.vulLijst(kCategoryList, std::move(items));
+                     const auto& list = host_.lijsten()[kCategoryList];
+                     if (navigatie_.nav().onderbroken) {
+                         endFill();
+                         list_.arm();
+                         return;
+                     }
+                     bouw(list, w, order);
+                 },
+                 // A category that cannot be loaded leaves the window waiting; the menu still leads away.
+                 {});
 }
 
 // Banner row k (1..4) of banner category w, below y; the height it takes.
@@ -156,15 +159,14 @@ double CategoryWindow::plaatsBanner(int w, int k, const std::vector<int>& order,
     setText(row, "nr", ad ? ad->adnr : "");
     setText(row, "urlt", ad ? ad->weblink : "");
     bannerRijen_.push_back(row);
-    host_.banners().luister(row);
+    banners_.luister(row);
     const auto key = std::make_pair(w, r);
     if (auto cached = BCbitmap_.find(key); cached != BCbitmap_.end()) {
-        host_.banners().toonBeeld(row, cached->second);
+        banners_.toonBeeld(row, cached->second);
     } else {
-        host_.banners().laadBeeld(row, ad ? ad->banner : "",
-                                  [this, key](const std::optional<stage::Image>& image) {
-                                      if (image) BCbitmap_[key] = *image;
-                                  });
+        banners_.laadBeeld(row, ad ? ad->banner : "", [this, key](const std::optional<stage::Image>& image) {
+            if (image) BCbitmap_[key] = *image;
+        });
     }
     return row->height();
 }
@@ -192,7 +194,7 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
         if (kop_) venster_->bringToFront(*kop_);
     });
     endFill();
-    host_.scrollList().arm();
+    list_.arm();
 }
 
 void CategoryWindow::vulAanbiedingen() {
@@ -226,12 +228,12 @@ void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t f
     venster_->addChild(row);
     aanbiedingen_.push_back(row);
     std::weak_ptr<stage::Node> weak = row;
-    host_.banners().luister(row);
+    banners_.luister(row);
     const double next = y + row->height();
     setText(row, "tnr", std::to_string(a));
     if (auto stored = BAbitmap_.find(a); stored != BAbitmap_.end()) {
         setText(row, "nr", stored->second.nr);
-        host_.banners().toonBeeld(row, stored->second.image);
+        banners_.toonBeeld(row, stored->second.image);
         toonAanbieding(row);
         volgendeAanbieding(a + 1, next, fill);
         return;
@@ -240,7 +242,7 @@ void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t f
     const auto& offer = r < host_.editie().BAad.size() ? host_.editie().BAad[r] : std::nullopt;
     const std::string nr = offer ? offer->adnr : "";
     setText(row, "nr", nr);
-    host_.banners().laadBeeld(
+    banners_.laadBeeld(
         row, offer ? offer->banner : "",
         [this, a, y, next, fill, nr, weak](const std::optional<stage::Image>& image) {
             if (fill != fill_) return;

@@ -40,10 +40,6 @@ class CategoryWindowHost {
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
     // The usage report: a category viewed.
     [[nodiscard]] virtual edition::Statistics& statistieken() = 0;
-    // The areas beside it: the feeds, the banners in the window, the list it lies in.
-    [[nodiscard]] virtual FeedLoader& feeds() = 0;
-    [[nodiscard]] virtual Banners& banners() = 0;
-    [[nodiscard]] virtual ScrollList& scrollList() = 0;
 
   protected:
     ~CategoryWindowHost() = default;
@@ -56,7 +52,8 @@ class CategoryWindow {
     // `pictures`: where the rows' thumbnails come from.
     CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
                    state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
-                   stage::Node::Ptr keuze, stage::Node::Ptr venster);
+                   FeedLoader& feeds, Banners& banners, ScrollList& list, stage::Node::Ptr keuze,
+                   stage::Node::Ptr venster);
     CategoryWindow(const CategoryWindow&) = delete;
     CategoryWindow& operator=(const CategoryWindow&) = delete;
 
@@ -91,6 +88,9 @@ class CategoryWindow {
     state::NavigatieOps& navigatie_;
     state::LaderOps& lader_;
     CategoryWindowHost& host_;
+    FeedLoader& feeds_;
+    Banners& banners_;
+    ScrollList& list_;
     stage::Node::Ptr keuze_;
     stage::Node::Ptr venster_;
     RowTaps keuzeTaps_;

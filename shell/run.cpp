@@ -1,0 +1,89 @@
+#include "shell/run.h"
+
+#include "news/picture_cache.h"
+#include "state/layout.h"
+
+namespace shell {
+
+namespace {
+
+// The splash with its progress bar, centred; its line grows at once.
+stage::Node::Ptr makeSplash(stage::Node& root, stage::Stage& stage, const stage::Library& library,
+                            const state::Canvas& canvas) {
+    auto logo = library.make("startlogo");
+    root.addChild(logo);
+    auto balk = logo->find("lader.balk");
+    auto lijn = logo->find("lader.lijn");
+    if (balk) balk->setWidth(0);
+    if (lijn) {
+        lijn->setWidth(0);
+        stage.tweens().to(lijn, stage::Prop::Width, 300, 2.0);
+    }
+    logo->setPos(160, canvas.schermhoog / 2);
+    logo->setMouseEnabled(false);
+    logo->setMouseChildren(false);
+    return logo;
+}
+
+std::unique_ptr<platform::WebView> makeWebView(platform::Device& device, platform::PixelRect rect) {
+    auto view = device.createWebView();
+    view->setRect(rect);
+    return view;
+}
+
+}  // namespace
+
+Display::Display(stage::Node& root, const stage::Library& library, const state::Canvas& canvas)
+    : scrolllijst(library.make("scrolllijst")),
+      indi(library.make("indi")),
+      berichtvlak(library.make("bericht")),
+      itemnav(library.make("itemnav")),
+      bovenbalk(library.make("bovenbalk")) {
+    scrolllijst->setName("scrolllijst");
+    if (auto filler = scrolllijst->child("opvulling"))
+        filler->setHeight(canvas.schermhoog - state::kTopBarHeight);
+    scrolllijst->setPos(320, state::kRest);
+    scrolllijst->setMouseEnabled(false);
+    scrolllijst->setMouseChildren(false);
+    indi->setPos(316, 66);
+    indi->setAlpha(0);
+    indi->setMouseEnabled(false);
+    indi->setMouseChildren(false);
+    berichtvlak->setPos(320, state::kTopBarHeight);
+    if (auto v = berichtvlak->child("vlak"))
+        v->setHeight(canvas.schermhoog - state::kTopBarHeight - state::kNavBarHeight);
+    itemnav->setPos(320, canvas.schermhoog - state::kNavBarHeight);
+    bovenbalk->setName("bovenbalk_mc");
+    bovenbalk->setX(320);
+    for (const auto& n : {scrolllijst, indi, berichtvlak, itemnav, bovenbalk}) {
+        root.addChildAt(n, root.numChildren() - 1);  // below the splash
+    }
+}
+
+appbasis::Run::Run(appbasis& app)
+    : clearer(*app.root_),
+      startlogo(makeSplash(*app.root_, app.stage(), app.library_, app.canvas_)),
+      display(*app.root_, app.library_, app.canvas_),
+      topbarKnoppen(app.connectTopBar(*display.bovenbalk)),
+      menu(app.makeMenu_({app.device_, app.library_, app.settings_, app, app, app}, display.bovenbalk)),
+      feeds(app.device_.http(), app),
+      statistieken(app.device_.http(), app.inst_, app.opgeslagen_),
+      scrollList(app.stage(), news::Finger(*app.root_, app.stage().touch()), app.canvas_, app, app,
+                 display.scrolllijst, display.indi),
+      voorpagina(app.stage(), app.device_.codec(), app.library_, *app.pictures_,
+                 news::Finger(*app.root_, app.stage().touch()), app, app, app, app, scrollList, feeds,
+                 display.scrolllijst->child("voorpagina_mc")),
+      aanbieding(app, app.library_, *app.root_, app.canvas_, app),
+      banners(app.device_.codec(), app.library_, *app.pictures_, app, app, voorpagina, scrollList,
+              aanbieding),
+      categorie(app.device_, app.library_, app, app, app, *app.pictures_, feeds, banners, scrollList,
+                display.scrolllijst->child("catkeus_mc"), display.scrolllijst->child("categorie_mc")),
+      lezer(app.device_, app, app, app.editie_, app.indeling_, app.herstart_),
+      artikelWebView(makeWebView(app.device_, app.toPixels(0, state::kWebViewTop, 320,
+                                                           app.canvas_.schermhoog - state::kWebViewInset))),
+      panelWebView(makeWebView(app.device_, app.toPixels(0, 40, 320, app.canvas_.schermhoog - 40))),
+      artikel(app.stage(), *artikelWebView, app, app, display.berichtvlak, display.itemnav),
+      gallery(app.device_, app.library_, app, app, app, scrollList, artikel),
+      spinner(app.library_.make("laadding")) {}
+
+}  // namespace shell
