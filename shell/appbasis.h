@@ -148,7 +148,8 @@ class appbasis final : public state::NavigatieOps,
 
     // Opens item n of the slider list in the article view.
     void vanuitSlider(int n) override;
-    // The slider beside the list: a press on its pictures, and the list moving.
+    // The slider beside the list: a press on its pictures, and the list moving. Passed on by the
+    // root, as the front page that holds the slider is built after the list and takes it.
     [[nodiscard]] bool sliderPressed() const override;
     void listMoving(bool moving) override;
 
@@ -164,8 +165,8 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Library& library() { return library_; }
     [[nodiscard]] const platform::SettingsFile& settings() const { return settings_; }
 
-    // The edition file of this start.
-    // The edition reader's steps on the front page, the banners and the slider.
+    // The edition reader's steps on the front page, the banners and the slider: edition/ lies below
+    // news/ and cannot name them, so the root passes them on.
     [[nodiscard]] double eersteRij() const override;
     void schrijfKoppen() override;
     double plaatsKop(int k, double y) override;
@@ -219,6 +220,8 @@ class appbasis final : public state::NavigatieOps,
     void errorBericht(int code) override;
     // The notice that a newer version is in the store.
     void updateF() override;
+    // Passed on from the edition reader to the menu's tile, and from the full-screen offer to the
+    // offers list: edition/ cannot name either.
     void toonStellingTitel(const std::string& titel) override;
     // The offers list's picture for a list position, for the full-screen offer.
     [[nodiscard]] std::optional<stage::Image> opgeslagenAanbieding(int position) const override;
@@ -306,7 +309,6 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Node* vlak(const char* name) const;
     // Makes `s` the screen in front and applies its row of the screen table (state/screen_table.h).
     void gaNaar(state::Scherm s);
-    std::unique_ptr<news::voorpaginavlak> voorpagina_;
     state::Navigatie nav_;
     // From a start to its tear-down; null between them.
     std::unique_ptr<Run> run_;
