@@ -86,4 +86,78 @@ appbasis::Run::Run(appbasis& app)
       gallery(app.device_, app.library_, app, app, app, scrollList, artikel),
       spinner(app.library_.make("laadding")) {}
 
+// What the root shows of its run.
+Module* appbasis::module(modules::ModuleSlot slot) const {
+    return run_ ? run_->modules[slot] : nullptr;
+}
+stage::Node::Ptr appbasis::startlogo() const {
+    return run_ ? run_->startlogo : nullptr;
+}
+stage::Node::Ptr appbasis::laadding() const {
+    return run_ ? run_->spinner : nullptr;
+}
+platform::WebView& appbasis::artikelWebView() {
+    return *run_->artikelWebView;
+}
+platform::WebView& appbasis::panelWebView() {
+    return *run_->panelWebView;
+}
+bool appbasis::vsb() const {
+    return run_ && run_->vvscherm != nullptr;
+}
+stage::Node::Ptr appbasis::sluitenDialog() const {
+    return run_ ? run_->sluiten : nullptr;
+}
+edition::Statistics& appbasis::statistieken() {
+    return run_->statistieken;
+}
+void appbasis::toonStellingTitel(const std::string& titel) {
+    if (run_ && run_->menu) run_->menu->toonStellingTitel(titel);
+}
+stage::Node::Ptr appbasis::versieT() const {
+    return run_ ? run_->versieT : nullptr;
+}
+stage::Node::Ptr appbasis::errorbericht() const {
+    return run_ ? run_->errorbericht : nullptr;
+}
+news::Banners& appbasis::banners() {
+    return run_->banners;
+}
+edition::FullScreenOffer& appbasis::aanbieding() {
+    return run_->aanbieding;
+}
+news::FeedLoader& appbasis::feeds() {
+    return run_->feeds;
+}
+news::voorpaginavlak& appbasis::voorpagina() {
+    return run_->voorpagina;
+}
+news::ScrollList& appbasis::scrollList() {
+    return run_->scrollList;
+}
+news::ArticleView& appbasis::artikel() {
+    return run_->artikel;
+}
+news::CategoryWindow& appbasis::categorie() {
+    return run_->categorie;
+}
+news::Gallery& appbasis::gallery() {
+    return run_->gallery;
+}
+stage::Node::Ptr appbasis::itemnav() const {
+    return run_ ? run_->display.itemnav : nullptr;
+}
+stage::Node::Ptr appbasis::scrolllijstNode() const {
+    return run_ ? run_->display.scrolllijst : nullptr;
+}
+stage::Node::Ptr appbasis::bovenbalkNode() const {
+    return run_ ? run_->display.bovenbalk : nullptr;
+}
+Menu& appbasis::menu() {
+    return *run_->menu;
+}
+stage::Node::Ptr appbasis::indi() const {
+    return run_ ? run_->display.indi : nullptr;
+}
+
 }  // namespace shell
