@@ -28,7 +28,8 @@ void setText(const stage::Node::Ptr& n, const char* field, const std::string& te
 
 CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
                                state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
-                               FeedLoader& feeds, Banners& banners, ScrollList& list, stage::Node::Ptr keuze,
+                               FeedLoader& feeds, Banners& banners, ScrollList& list,
+                               edition::Statistics& statistieken, stage::Node::Ptr keuze,
                                stage::Node::Ptr venster)
     : device_(device),
       stage_(device.stage()),
@@ -39,6 +40,7 @@ CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library
       feeds_(feeds),
       banners_(banners),
       list_(list),
+      statistieken_(statistieken),
       keuze_(std::move(keuze)),
       venster_(std::move(venster)),
       // Choosing: the window fills at once and shows when the 700 ms have passed.
@@ -123,7 +125,7 @@ void CategoryWindow::vulCategorie(int index) {
                             ? state::readNumber(host_.editie().apcatnummers[static_cast<std::size_t>(w)])
                             : std::nullopt;
     // The edition writes the number as text ("07"); the report carries it as a number.
-    host_.statistieken().send("categorie", {{"categorie", state::plainDecimal(nummer.value_or(0))}});
+    statistieken_.send("categorie", {{"categorie", state::plainDecimal(nummer.value_or(0))}});
     std::vector<int> order;
     if (w >= 0) {
         std::vector<int> slots(host_.editie().BCad[static_cast<std::size_t>(w)].size());

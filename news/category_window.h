@@ -38,8 +38,6 @@ class CategoryWindowHost {
     virtual void vulLijst(std::size_t n, itemlijst items) = 0;
     [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
-    // The usage report: a category viewed.
-    [[nodiscard]] virtual edition::Statistics& statistieken() = 0;
 
   protected:
     ~CategoryWindowHost() = default;
@@ -52,8 +50,8 @@ class CategoryWindow {
     // `pictures`: where the rows' thumbnails come from.
     CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
                    state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
-                   FeedLoader& feeds, Banners& banners, ScrollList& list, stage::Node::Ptr keuze,
-                   stage::Node::Ptr venster);
+                   FeedLoader& feeds, Banners& banners, ScrollList& list, edition::Statistics& statistieken,
+                   stage::Node::Ptr keuze, stage::Node::Ptr venster);
     CategoryWindow(const CategoryWindow&) = delete;
     CategoryWindow& operator=(const CategoryWindow&) = delete;
 
@@ -91,6 +89,8 @@ class CategoryWindow {
     FeedLoader& feeds_;
     Banners& banners_;
     ScrollList& list_;
+    // The usage report: a category viewed.
+    edition::Statistics& statistieken_;
     stage::Node::Ptr keuze_;
     stage::Node::Ptr venster_;
     RowTaps keuzeTaps_;

@@ -214,7 +214,6 @@ class appbasis final : public state::NavigatieOps,
 
     // The exit dialog.
     [[nodiscard]] stage::Node::Ptr sluitenDialog() const;
-    [[nodiscard]] edition::Statistics& statistieken() override;
 
     // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
     void errorBericht(int code) override;

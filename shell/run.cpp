@@ -77,7 +77,8 @@ appbasis::Run::Run(appbasis& app)
       banners(app.device_.codec(), app.library_, *app.pictures_, app, app, voorpagina, scrollList,
               aanbieding),
       categorie(app.device_, app.library_, app, app, app, *app.pictures_, feeds, banners, scrollList,
-                display.scrolllijst->child("catkeus_mc"), display.scrolllijst->child("categorie_mc")),
+                statistieken, display.scrolllijst->child("catkeus_mc"),
+                display.scrolllijst->child("categorie_mc")),
       lezer(app.device_, app, app, app.editie_, app.indeling_, app.herstart_),
       artikelWebView(makeWebView(app.device_, app.toPixels(0, state::kWebViewTop, 320,
                                                            app.canvas_.schermhoog - state::kWebViewInset))),
@@ -107,9 +108,6 @@ bool appbasis::vsb() const {
 }
 stage::Node::Ptr appbasis::sluitenDialog() const {
     return run_ ? run_->sluiten : nullptr;
-}
-edition::Statistics& appbasis::statistieken() {
-    return run_->statistieken;
 }
 void appbasis::toonStellingTitel(const std::string& titel) {
     if (run_ && run_->menu) run_->menu->toonStellingTitel(titel);
