@@ -243,7 +243,7 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Node::Ptr scrolllijstNode() const override;
     [[nodiscard]] stage::Node::Ptr bovenbalkNode() const override;
     [[nodiscard]] Menu& menu();
-    [[nodiscard]] stage::Node::Ptr indi() const override;
+    [[nodiscard]] stage::Node::Ptr indi() const;
 
   private:
     // Used only inside the shell: the system keys (true when the key was taken, its default

@@ -83,7 +83,8 @@ appbasis::Run::Run(appbasis& app)
       artikelWebView(makeWebView(app.device_, app.toPixels(0, state::kWebViewTop, 320,
                                                            app.canvas_.schermhoog - state::kWebViewInset))),
       panelWebView(makeWebView(app.device_, app.toPixels(0, 40, 320, app.canvas_.schermhoog - 40))),
-      artikel(app.stage(), *artikelWebView, app, app, display.berichtvlak, display.itemnav),
+      artikel(app.stage(), *artikelWebView, app, app, display.berichtvlak, display.itemnav, display.indi,
+              display.bovenbalk),
       gallery(app.device_, app.library_, app, app, app, scrollList, artikel),
       spinner(app.library_.make("laadding")) {}
 
