@@ -303,10 +303,38 @@ std::vector<std::string> QtDevice::nativeViews() const {
 }
 
 std::unique_ptr<platform::WebView> QtDevice::createWebView() {
-    auto v = std::make_unique<QtWebView>(*window_, gate(),
-                                         [this](QtWebView* gone) { std::erase(webViews_, gone); });
+    WebViewHost host{gate(), opts_.widthPx / 320.0,
+                     [this](QWidget& view, bool forward) { return access_->leaveView(view, forward); },
+                     [this](QtWebView* gone) { std::erase(webViews_, gone); }};
+    auto v = std::make_unique<QtWebView>(*window_, std::move(host));
     webViews_.push_back(v.get());
     return v;
+}
+
+void QtDevice::readShownPages(std::function<void(std::vector<PageText>)> done) {
+    struct Reading {
+        std::vector<PageText> pages;
+        std::size_t left = 0;
+        std::function<void(std::vector<PageText>)> done;
+    };
+    auto reading = std::make_shared<Reading>();
+    reading->done = std::move(done);
+    std::vector<QtWebView*> shown;
+    for (auto* v : webViews_) {
+        if (v->onScreen()) shown.push_back(v);
+    }
+    reading->pages.resize(shown.size());
+    reading->left = shown.size();
+    if (shown.empty()) {
+        reading->done({});
+        return;
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->readPage([reading, i](PageText p) {
+            reading->pages[i] = std::move(p);
+            if (--reading->left == 0) reading->done(std::move(reading->pages));
+        });
+    }
 }
 
 std::unique_ptr<platform::TextInput> QtDevice::createTextInput(bool multiline) {

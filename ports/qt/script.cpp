@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -22,7 +23,7 @@ const std::map<std::string, int>& arity() {
     static const std::map<std::string, int> kSteps{
         {"wait", 1},   {"tap", 2},   {"drag", 5},  {"back", 0},     {"menu", 0},
         {"search", 0}, {"turn", -1}, {"type", -1}, {"activate", 0}, {"deactivate", 0},
-        {"shot", -1},  {"tree", -1}, {"pick", -1}, {"stats", -1},   {"quit", 0}};
+        {"shot", -1},  {"tree", -1}, {"pick", -1}, {"stats", -1},   {"page", -1}, {"quit", 0}};
     return kSteps;
 }
 
@@ -148,6 +149,10 @@ bool ScriptRunner::run(const ScriptStep& s) {
     if (s.op == "quit") {
         device_.exitApp();
         after(0);
+        return true;
+    }
+    if (s.op == "page") {
+        writePages(s);
         return true;
     }
     if (s.op == "back") device_.key(platform::SystemKey::Back);
@@ -277,6 +282,28 @@ bool ScriptRunner::writeStats(const std::string& path) {
     statsFrames_ = frames;
     statsCpuMs_ = cpuMs;
     return static_cast<bool>(out.flush());
+}
+
+// Each web view on the screen once its page has loaded: its address, title and rendered text.
+void ScriptRunner::writePages(const ScriptStep& s) {
+    device_.readShownPages([this, s](const std::vector<PageText>& pages) {
+        std::ofstream out(s.text);
+        for (const auto& p : pages) {
+            out << "page " << p.address << '\n';
+            if (!p.loaded) out << "  still loading\n";
+            out << "  title " << p.title << '\n' << "  text\n";
+            std::istringstream lines(p.text);
+            for (std::string line; std::getline(lines, line);) {
+                while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+                if (!line.empty()) out << "    " << line << '\n';
+            }
+        }
+        if (!out.flush()) {
+            fail(s, "cannot write " + s.text);
+            status_ = 1;
+        }
+        after(0);
+    });
 }
 
 bool ScriptRunner::writeTree(const std::string& path) {

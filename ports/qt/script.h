@@ -14,7 +14,7 @@ namespace qtport {
 struct ScriptStep {
     std::string op;
     std::vector<double> numbers;
-    std::string text;  // type: the text; turn: the side; shot/tree/pick: the file (pick: or "cancel")
+    std::string text;  // type: the text; turn: the side; shot/tree/pick/page: the file (pick: or "cancel")
     int line = 0;
 };
 
@@ -48,6 +48,7 @@ class ScriptRunner {
     bool run(const ScriptStep& s);
     bool writeTree(const std::string& path);
     bool writeStats(const std::string& path);
+    void writePages(const ScriptStep& s);
     bool pick(const std::string& what);
     void tap(QPointF px);
     void drag(QPointF from, QPointF to, double ms);
