@@ -39,7 +39,6 @@ back
 wait 2000
 stats $out/between.stats
 wait 10000
-shot $out/slider-after.png
 stats $out/slider-after.stats
 drag 160 400 160 160 200
 wait 1500
@@ -48,14 +47,17 @@ tap 298 33
 wait 3000
 tap 84 250
 wait 4000
+shot $out/weather.png
 back
 wait 1500
 tap 160 50
 wait 4000
+shot $out/statement.png
 back
 wait 1500
 tap 160 330
 wait 4000
+shot $out/wall.png
 back
 wait 1200
 back
@@ -72,6 +74,7 @@ tap 200 300
 wait 3000
 tap 204 $(python3 -c "w,h='$size'.split('x');print(round(320*int(h)/int(w)-20,1))")
 wait 4000
+shot $out/share.png
 back
 wait 1500
 back

@@ -142,6 +142,10 @@ void QtWebView::attach() {
         start(*pending_);
         pending_.reset();
     }
+    show();
+}
+
+void QtWebView::show() {
     if (!view_) return;
     view_->page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
     view_->setGeometry(toQRect(rect_));
@@ -184,6 +188,7 @@ void QtWebView::loadUrl(const std::string& url) {
     }
     makeView();
     start(l);
+    show();
 }
 
 void QtWebView::loadHtml(const std::string& html) {
@@ -205,6 +210,7 @@ void QtWebView::loadHtml(const std::string& html) {
     }
     makeView();
     start({true, page});
+    show();
 }
 
 std::string QtWebView::locationOf(const QUrl& url) {

@@ -92,6 +92,7 @@ class QtWebView final : public platform::WebView, public NativeView {
         QString content;  // the page, or its address
     };
     void makeView();
+    void show();
     void start(const Load& l);
     void dropView();
     void releaseFocus();
