@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "modules/page_title.h"
 #include "platform/xml_reader.h"
 
 #include "text/html_escape.h"
@@ -83,11 +84,10 @@ void hetweer::processXMLWEER(const std::string& body, const std::string& content
     const std::string titel = text::escapeHtml(vandaag.child("titel").text().as_string());
     const std::string tekst = text::escapeHtml(vandaag.child("tekst").text().as_string());
     const bool ios = host_.inst().platformBI == "ios";
-    std::string page =
-        ios ? "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
-              "<style type=\"text/css\">body { margin: 10; }</style></head><body>"
-            : "<head><meta name=\"viewport\" content=\"width=device-width, "
-              "initial-scale=1.0\"/></head><body>";
+    std::string page = "<head>" + pageTitle(*node_);
+    page += ios ? "<meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
+                  "<style type=\"text/css\">body { margin: 10; }</style></head><body>"
+                : "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/></head><body>";
     page += std::string("<P STYLE=\"font-family:arial;font-size: ") + (ios ? "24" : "18") + "pt;\"><B>" +
             titel + "</B></P>";
     page += std::string("<P STYLE=\"font-family:arial;") + (ios ? "font-size: 14pt;" : "") + "\"><i>" + tijd +

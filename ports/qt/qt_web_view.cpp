@@ -76,7 +76,8 @@ QtWebView::~QtWebView() {
 
 void QtWebView::makeView() {
     if (view_) return;
-    view_ = new PageView(window_, [this](bool forward) { return host_.tabOut && host_.tabOut(*view_, forward); });
+    view_ =
+        new PageView(window_, [this](bool forward) { return host_.tabOut && host_.tabOut(*view_, forward); });
     view_->hide();
     view_->setGeometry(toQRect(rect_));
     // A phone's page scrolls without bars; the wheel and the keys still scroll it.

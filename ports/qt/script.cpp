@@ -21,9 +21,9 @@ namespace {
 // How many numbers each step takes; -1: the rest of the line is its text.
 const std::map<std::string, int>& arity() {
     static const std::map<std::string, int> kSteps{
-        {"wait", 1},   {"tap", 2},   {"drag", 5},  {"back", 0},     {"menu", 0},
-        {"search", 0}, {"turn", -1}, {"type", -1}, {"activate", 0}, {"deactivate", 0},
-        {"shot", -1},  {"tree", -1}, {"pick", -1}, {"stats", -1},   {"page", -1}, {"quit", 0}};
+        {"wait", 1},  {"tap", 2},    {"drag", 5},     {"back", 0},       {"menu", 0},  {"search", 0},
+        {"turn", -1}, {"type", -1},  {"activate", 0}, {"deactivate", 0}, {"shot", -1}, {"tree", -1},
+        {"pick", -1}, {"stats", -1}, {"page", -1},    {"quit", 0}};
     return kSteps;
 }
 
@@ -294,7 +294,8 @@ void ScriptRunner::writePages(const ScriptStep& s) {
             out << "  title " << p.title << '\n' << "  text\n";
             std::istringstream lines(p.text);
             for (std::string line; std::getline(lines, line);) {
-                while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+                while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                    line.pop_back();
                 if (!line.empty()) out << "    " << line << '\n';
             }
         }
