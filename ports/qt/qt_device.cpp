@@ -26,10 +26,11 @@ namespace qtport {
 
 namespace {
 
-bool insideTextField(QObject* o) {
+// A text field of the app's, or (with pages) a web page, whose form fields take Backspace.
+bool insideTextField(QObject* o, bool pages = true) {
     for (; o; o = o->parent()) {
         if (qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o) ||
-            qobject_cast<QWebEngineView*>(o)) {
+            (pages && qobject_cast<QWebEngineView*>(o))) {
             return true;
         }
     }
@@ -109,7 +110,8 @@ bool PhoneWindow::eventFilter(QObject* watched, QEvent* e) {
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:
-            if (!ctrl || typing) return false;
+            // In a page's own form field too the phone turns; only the app's text fields keep them.
+            if (!ctrl || insideTextField(watched, false)) return false;
             device_.turn(k->key() == Qt::Key_Left    ? Turn::Left
                          : k->key() == Qt::Key_Right ? Turn::Right
                                                      : Turn::Upright);

@@ -165,7 +165,7 @@ void QtWebView::detach() {
     }
     // Hidden, a page takes no time; hidden for longer, it gives its memory back and reloads on return.
     view_->page()->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
-    discard_.start(kDiscardAfterMs);
+    discard_.start(host_.discardAfterMs);
 }
 
 void QtWebView::start(const Load& l) {

@@ -36,6 +36,7 @@ struct WebViewHost {
     // Tab past the first or last link of a page: the focus goes on to the app's controls.
     std::function<bool(QWidget& view, bool forward)> tabOut;
     std::function<void(QtWebView*)> gone;
+    int discardAfterMs = 4000;  // hidden this long, a page gives back its memory
 };
 
 // The engine's view behind a QtWebView; the focus leaves a page through the app's own order.
@@ -80,10 +81,9 @@ class QtWebView final : public platform::WebView, public NativeView {
     [[nodiscard]] std::string describe() const override;
     // Shown on the screen now, not only attached (an article renders unseen beside it first).
     [[nodiscard]] bool onScreen() const;
-    // Reads the page once it has loaded, or as it is after a while.
+    // Reads the page once it has loaded, or as it is after kReadWaitMs.
     void readPage(std::function<void(PageText)> done);
 
-    static constexpr int kDiscardAfterMs = 4000;
     static constexpr int kReadWaitMs = 15000;
 
   private:
