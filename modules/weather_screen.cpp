@@ -1,16 +1,14 @@
 #include "modules/weather_screen.h"
 
-#include <pugixml.hpp>
-
 #include "modules/page_title.h"
-#include "platform/xml_reader.h"
+#include "modules/radar_feed.h"
 
 #include "text/html_escape.h"
 
 namespace modules {
 
 hetweer::hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
-                 state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host)
+                 state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host)
     : weerURL_(settings.get("radarfeedurl")),
       device_(device),
       nav_(nav),
@@ -76,13 +74,7 @@ void hetweer::loadXmlFeedWEER() {
 }
 
 void hetweer::processXMLWEER(const std::string& body, const std::string& contentType) {
-    pugi::xml_document doc;
-    platform::readXml(doc, body, contentType);
-    const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");
-    // The feed's texts are plain text: escaped so that nothing in them becomes markup.
-    const std::string tijd = text::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());
-    const std::string titel = text::escapeHtml(vandaag.child("titel").text().as_string());
-    const std::string tekst = text::escapeHtml(vandaag.child("tekst").text().as_string());
+    const auto [tijd, titel, tekst] = readRadarFeed(body, contentType);
     const bool ios = host_.inst().platformBI == "ios";
     std::string page = "<head>" + pageTitle(*node_);
     page += ios ? "<meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
