@@ -1,10 +1,13 @@
 #include "ports/qt/qt_web_view.h"
 
+#include <QChildEvent>
 #include <QRegularExpression>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <cmath>
+
+#include "ports/qt/drag_scroll.h"
 
 namespace qtport {
 
@@ -41,6 +44,11 @@ double viewportInitialScale(const QString& content) {
 
 PageView::PageView(QWidget& parent, std::function<bool(bool)> tabOut)
     : QWebEngineView(&parent), tabOut_(std::move(tabOut)) {}
+
+void PageView::childEvent(QChildEvent* e) {
+    QWebEngineView::childEvent(e);
+    if (e->added() && e->child()->isWidgetType()) e->child()->installEventFilter(new DragScroll(e->child()));
+}
 
 // The engine asks this when Tab leaves the page's last link (or Shift+Tab its first).
 bool PageView::focusNextPrevChild(bool next) {

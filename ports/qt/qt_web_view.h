@@ -46,6 +46,8 @@ class PageView final : public QWebEngineView {
 
   protected:
     bool focusNextPrevChild(bool next) override;
+    // The engine's own widget, where the mouse goes, is made with the page: dragging it scrolls.
+    void childEvent(QChildEvent* e) override;
 
   private:
     std::function<bool(bool)> tabOut_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -51,6 +53,7 @@ class ScriptRunner {
     void writePages(const ScriptStep& s);
     bool pick(const std::string& what);
     void tap(QPointF px);
+    void sendMouse(QWidget& child, QEvent::Type type, QPointF px, Qt::MouseButtons buttons);
     void drag(QPointF from, QPointF to, double ms);
     void dragStep();
     bool type(const std::string& text);
@@ -72,6 +75,8 @@ class ScriptRunner {
         int steps = 1;
         int done = 0;
         int intervalMs = 0;
+        bool inView = false;  // it began in a native view
+        QPointer<QWidget> view;
     } drag_;
 };
 

@@ -221,6 +221,31 @@ TEST_F(WebViewTest, APageShowsNoScrollBarAndScrollsByTheWheel) {
     EXPECT_TRUE(waitFor([&] { return std::atoi(js(*e, "String(window.scrollY)").c_str()) > 0; }, 5000));
 }
 
+// A finger's drag scrolls a page (no text is selected), and a tap that does not move is a click.
+TEST_F(WebViewTest, APageScrollsByDragAndATapStillFollowsALink) {
+    auto view = shown(
+        "<html><body style='margin:0'><a href='#een' id='een' style='font-size:40px'>een</a>"
+        "<div style='height:3000px'></div></body></html>",
+        {0, 0, 320, 300});
+    auto* e = engine(*view);
+    auto play = [&](const std::string& source) {
+        auto script = qtport::parseScript(source);
+        ASSERT_TRUE(script.error.empty()) << script.error;
+        bool done = false;
+        qtport::ScriptRunner runner(*device, std::move(script), {}, [&](int) { done = true; });
+        runner.start();
+        ASSERT_TRUE(waitFor([&] { return done; }, 10000));
+    };
+    play("tap 20 20\n");
+    EXPECT_TRUE(waitFor([&] { return js(*e, "location.hash") == "#een"; }, 5000));
+    const int before = std::atoi(js(*e, "String(window.scrollY)").c_str());
+    play("drag 160 250 160 50 300\n");
+    EXPECT_TRUE(
+        waitFor([&] { return std::atoi(js(*e, "String(window.scrollY)").c_str()) >= before + 150; }, 5000))
+        << js(*e, "String(window.scrollY)");
+    EXPECT_EQ(js(*e, "String(window.getSelection())"), "");
+}
+
 struct PageKey {
     const char* what;
     int key;
