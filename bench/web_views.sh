@@ -107,7 +107,10 @@ if [ -f "$out/visited.stats" ] && [ -n "$apid" ]; then
     for p in $(descendants "$apid"); do
       r=$(awk '/VmRSS/{print $2}' /proc/$p/status 2>/dev/null) || continue
       [ -n "$r" ] || continue
-      echo "  web process $p $(tr '\0' ' ' </proc/$p/cmdline | grep -o -- '--type=[a-z-]*') $r kB"
+      # Renderers are forked by a zygote and keep its command line: told apart by their parent.
+      kind=$(tr '\0' ' ' </proc/$p/cmdline | grep -o -- '--type=[a-z-]*' | sed 's/--type=//')
+      [ "$(awk '/PPid/{print $2}' /proc/$p/status)" != "$apid" ] && [ "$kind" = zygote ] && kind=renderer
+      echo "  web process $p $kind $r kB"
       web=$((web + r)); n=$((n + 1))
     done
     echo "web processes $n, $web kB"
