@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a web page costs the rest of the app, in one run of the real app under Xvfb against the demo
-# server: the app's CPU per 10 s with the front-page slider running before any page and after an
-# article, a flick's CPU per frame before any page and after one, and, after a visit to every
-# screen and back to the front page, the memory of the app and of its web processes.
+# server: the app's CPU per 10 s (measured over two of the slider's 6 s pictures) with the
+# front-page slider running before any page and after an article, the CPU per frame of three flicks
+# before any page and after one, and, after a visit to every screen and back to the front page, the
+# memory of the app and of its web processes.
 # Usage: bench/web_views.sh [BUILD_DIR] [OUT_DIR] [WxH]   (defaults: build, out/web-views, 480x800)
 # Not a test: the figures depend on the machine; compare them within one run.
 set -u
@@ -22,10 +23,14 @@ sed "s#127.0.0.1:8470#127.0.0.1:$port#g; s#127.0.0.1:8471#127.0.0.1:1#g" "$top/a
 cat >"$out/script.txt" <<SCRIPT
 wait 9000
 stats $out/start.stats
-wait 10000
+wait 12000
 stats $out/slider-before.stats
 drag 160 400 160 160 200
-wait 1500
+wait 1000
+drag 160 400 160 160 200
+wait 1000
+drag 160 400 160 160 200
+wait 1000
 stats $out/flick-before.stats
 tap 218 33
 wait 2500
@@ -38,10 +43,14 @@ shot $out/article.png
 back
 wait 2000
 stats $out/between.stats
-wait 10000
+wait 12000
 stats $out/slider-after.stats
 drag 160 400 160 160 200
-wait 1500
+wait 1000
+drag 160 400 160 160 200
+wait 1000
+drag 160 400 160 160 200
+wait 1000
 stats $out/flick-after.stats
 tap 298 33
 wait 3000
@@ -122,11 +131,13 @@ wait $xpid
 value() { awk -v k="$2" '$1==k{print $2}' "$out/$1.stats" 2>/dev/null; }
 ratio() { python3 -c "a,b=float('$1' or 0),float('$2' or 0);print(f'{a/b:.2f}' if b else 'n/a')"; }
 per_frame() { python3 -c "c,f=float('$1' or 0),float('$2' or 0);print(f'{c/f:.2f}' if f else 'n/a')"; }
-s0=$(value slider-before cpu_ms); s1=$(value slider-after cpu_ms)
-echo "slider, cpu ms per 10 s: before any page $s0 (frames $(value slider-before frames)), after an article $s1 (frames $(value slider-after frames)), ratio $(ratio "$s1" "$s0")"
+# Over 12 s, two whole pictures' time of the slider whatever its phase, told per 10 s.
+per10() { python3 -c "print(round(float('$1' or 0) * 10 / 12))"; }
+s0=$(per10 "$(value slider-before cpu_ms)"); s1=$(per10 "$(value slider-after cpu_ms)")
+echo "slider, cpu ms per 10 s: before any page $s0 (frames in 12 s $(value slider-before frames)), after an article $s1 (frames $(value slider-after frames)), ratio $(ratio "$s1" "$s0")"
 f0=$(per_frame "$(value flick-before cpu_ms)" "$(value flick-before frames)")
 f1=$(per_frame "$(value flick-after cpu_ms)" "$(value flick-after frames)")
-echo "flick, cpu ms per frame: fresh start $f0 ($(value flick-before frames) frames), after a page $f1 ($(value flick-after frames) frames), ratio $(ratio "$f1" "$f0")"
+echo "three flicks, cpu ms per frame: fresh start $f0 ($(value flick-before frames) frames), after a page $f1 ($(value flick-after frames) frames), ratio $(ratio "$f1" "$f0")"
 if [ -f "$out/memory.txt" ]; then
   echo "memory after every screen, back on the front page:"; sed 's/^/  /' "$out/memory.txt"
 else
