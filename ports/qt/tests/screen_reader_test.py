@@ -19,7 +19,7 @@ import time
 import pyatspi
 
 DEADLINE = time.monotonic() + 130
-ESCAPE = 0xFF1B  # the X keysym
+ESCAPE, TAB = 0xFF1B, 0xFF09  # X keysyms
 TOP_BAR = ["Voorpagina", "Aanbiedingen", "Categorieën", "Menu"]
 
 
@@ -186,8 +186,21 @@ def main():
 
             # A real click into the page (the keyboard focus goes into it), then a real Escape.
             ext = doc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            pyatspi.Registry.generateMouseEvent(ext.x + ext.width // 2, ext.y + ext.height - 20, pyatspi.MOUSE_B1C)
-            time.sleep(0.6)
+
+            def click_page():
+                pyatspi.Registry.generateMouseEvent(ext.x + ext.width // 2, ext.y + ext.height - 20,
+                                                    pyatspi.MOUSE_B1C)
+                time.sleep(0.6)
+
+            if turn == 0:
+                # A page without links hands Tab on at once, to the article bar's first button.
+                click_page()
+                pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
+                wait_for("Tab from inside the page to reach the article's back button",
+                         lambda: any(n.name == "Terug" and n.getState().contains(pyatspi.STATE_FOCUSED)
+                                     for n in walk(root)), 10)
+                print("Tab from inside the page reached the app's own back button")
+            click_page()
             pyatspi.Registry.generateKeyboardEvent(ESCAPE, None, pyatspi.KEY_SYM)
             wait_for(f"the front page after Escape in the clicked page (time {turn + 1})",
                      lambda: "scherm 0\n" in read_tree(tree), 10)
