@@ -31,8 +31,10 @@ double quality(std::string_view parameters) {
     while (!parameters.empty()) {
         const auto semicolon = parameters.find(';');
         const auto one = trim(parameters.substr(0, semicolon));
-        parameters = semicolon == std::string_view::npos ? std::string_view{} : parameters.substr(semicolon + 1);
-        if (one.size() < 2 || std::tolower(static_cast<unsigned char>(one[0])) != 'q' || one[1] != '=') continue;
+        parameters =
+            semicolon == std::string_view::npos ? std::string_view{} : parameters.substr(semicolon + 1);
+        if (one.size() < 2 || std::tolower(static_cast<unsigned char>(one[0])) != 'q' || one[1] != '=')
+            continue;
         const std::string value(trim(one.substr(2)));
         char* end = nullptr;
         const double q = std::strtod(value.c_str(), &end);
@@ -89,7 +91,8 @@ bool acceptsGzip(std::string_view acceptEncoding) {
     while (!acceptEncoding.empty()) {
         const auto comma = acceptEncoding.find(',');
         const auto entry = acceptEncoding.substr(0, comma);
-        acceptEncoding = comma == std::string_view::npos ? std::string_view{} : acceptEncoding.substr(comma + 1);
+        acceptEncoding =
+            comma == std::string_view::npos ? std::string_view{} : acceptEncoding.substr(comma + 1);
         const auto semicolon = entry.find(';');
         const auto coding = trim(entry.substr(0, semicolon));
         const double q = semicolon == std::string_view::npos ? 1.0 : quality(entry.substr(semicolon + 1));

@@ -101,12 +101,13 @@ TEST_P(HttpGzip, TextComesGzippedAndCountsItsCompressedBytes) {
     const auto r = get(server.url(GetParam().path));
     ASSERT_TRUE(r && r->ok);
     ASSERT_EQ(server.seen().size(), 1U);
-    EXPECT_NE(server.seen()[0].acceptEncoding.find("gzip"), std::string::npos) << server.seen()[0].acceptEncoding;
+    EXPECT_NE(server.seen()[0].acceptEncoding.find("gzip"), std::string::npos)
+        << server.seen()[0].acceptEncoding;
     EXPECT_EQ(r->body, qttest::gzipText().toStdString());
     EXPECT_EQ(device->qtHttp().networkBodyBytes(), GetParam().netBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loopback, HttpGzip, 
+INSTANTIATE_TEST_SUITE_P(Loopback, HttpGzip,
                          ::testing::Values(GzipCase{"/gezipt", 45}, GzipCase{"/gezipt-brokken", 2400}),
                          [](const auto& info) {
                              std::string name = info.param.path + 1;
