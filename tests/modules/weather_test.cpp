@@ -146,6 +146,7 @@ TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
     EXPECT_EQ(bars[0]->find("windvaan.pijl")->rotation(), 270);
     ASSERT_TRUE(w.view().attached());
     EXPECT_NE(w.view().html().find("<B>Zon &amp; wolken</B>"), std::string::npos);
+    EXPECT_EQ(w.view().html().find("<head><title>Weer in Vevuzu</title>"), 0U);  // named as the screen
     EXPECT_NE(w.view().html().find("<iframe src=\"http://127.0.0.1:8470/buienradar/lokalebuienradar.aspx"),
               std::string::npos);
     EXPECT_FALSE(w.rig.app->lader().ladernu);

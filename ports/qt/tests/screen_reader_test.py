@@ -3,7 +3,10 @@
 
 Starts the demo server on a free port and the app against it, walks the app's accessible tree,
 finds the front page's rows by their titles and the top bar's buttons by their names, presses a
-row and checks that the app shows that article. Run inside its own D-Bus session and X server:
+row and checks that the app shows that article, that the article's page is read (its title and
+its body), and that Escape pressed after a click into the page goes back, every time. The web
+engine's accessibility is the app's own doing: no variable of the engine's is set here. Run inside
+its own D-Bus session and X server:
     dbus-run-session -- xvfb-run -a /usr/bin/python3 screen_reader_test.py APP SERVER
 """
 import os
@@ -15,7 +18,8 @@ import time
 
 import pyatspi
 
-DEADLINE = time.monotonic() + 100
+DEADLINE = time.monotonic() + 130
+ESCAPE, TAB = 0xFF1B, 0xFF09  # X keysyms
 TOP_BAR = ["Voorpagina", "Aanbiedingen", "Categorieën", "Menu"]
 
 
@@ -67,14 +71,39 @@ def find_app():
     return None
 
 
-def walk(acc, depth=0, out=None):
+def walk(acc, depth=0, out=None, deepest=12):
     out = [] if out is None else out
-    if acc is None or depth > 12:
+    if acc is None or depth > deepest:
         return out
     out.append(acc)
     for i in range(acc.childCount):
-        walk(acc.getChildAtIndex(i), depth + 1, out)
+        walk(acc.getChildAtIndex(i), depth + 1, out, deepest)
     return out
+
+
+def read_text(acc):
+    """What a screen reader speaks of acc and everything in it: names and text."""
+    parts = []
+    for n in walk(acc, deepest=40):
+        try:
+            parts.append(n.name or "")
+            t = n.queryText()
+            parts.append(t.getText(0, t.characterCount))
+        except (NotImplementedError, AttributeError, Exception):
+            pass
+    return " ".join(p for p in parts if p)
+
+
+def read_page(path):
+    """The page step's file: (title, text lines) of the first page shown, once written whole."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    if len(lines) < 3 or not lines[0].startswith("page ") or lines[2] != "  text":
+        return None
+    return lines[1][len("  title "):], [l.strip() for l in lines[3:] if l.startswith("    ")]
 
 
 def main():
@@ -88,10 +117,13 @@ def main():
             f.write(f"serverurl1 = {base}\nserverurl2 = {base}\nfeedscript = {base}site/rss.php\n")
         tree = os.path.join(work, "tree.txt")
         script = os.path.join(work, "script.txt")
+        page = os.path.join(work, "page.txt")
         with open(script, "w") as f:
-            f.write("".join(f"wait 500\ntree {tree}\n" for _ in range(150)) + "quit\n")
+            f.write("".join(f"wait 400\ntree {tree}\npage {page}\n" for _ in range(200)) + "quit\n")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", ZDV_DATA_DIR=work,
                    QT_QPA_PLATFORM="xcb")
+        for name in [k for k in env if k.startswith("QTWEBENGINE_")]:
+            del env[name]
         app = subprocess.Popen([app_exe, "--settings", settings, "--script", script, "--screen", "320x480"],
                                env=env)
 
@@ -134,6 +166,53 @@ def main():
 
         wait_for("the article of the pressed row", article, 20)
         print(f"pressed {title!r} through AT-SPI; the article shows")
+
+        def document(name):
+            docs = [n for n in walk(root, deepest=16) if n.getRole() == pyatspi.ROLE_DOCUMENT_WEB]
+            return next((d for d in docs if d.name == name and d.getState().contains(pyatspi.STATE_SHOWING)),
+                        None)
+
+        for turn in range(3):
+            doc = wait_for(f"the page of {title!r} as a document of that name", lambda: document(title), 20)
+            shown = wait_for("the page step's file of the article", lambda: (read_page(page) or ("",))[0] == title
+                             and read_page(page), 20)
+            body = max(shown[1], key=len)
+            if body == title or len(body) < 20:
+                fail(f"the article of {title!r} shows no body: {shown[1]}")
+            wait_for("the article's title and body read through AT-SPI",
+                     lambda: title in read_text(doc) and body in read_text(doc), 20)
+            if turn == 0:
+                print(f"read the page of {title!r}: its title and its body")
+
+            # A real click into the page (the keyboard focus goes into it), then a real Escape.
+            ext = doc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+            def click_page():
+                pyatspi.Registry.generateMouseEvent(ext.x + ext.width // 2, ext.y + ext.height - 20,
+                                                    pyatspi.MOUSE_B1C)
+                time.sleep(0.6)
+
+            if turn == 0:
+                # A page without links hands Tab on at once, to the article bar's first button.
+                click_page()
+                pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
+                wait_for("Tab from inside the page to reach the article's back button",
+                         lambda: any(n.name == "Terug" and n.getState().contains(pyatspi.STATE_FOCUSED)
+                                     for n in walk(root)), 10)
+                print("Tab from inside the page reached the app's own back button")
+            click_page()
+            pyatspi.Registry.generateKeyboardEvent(ESCAPE, None, pyatspi.KEY_SYM)
+            wait_for(f"the front page after Escape in the clicked page (time {turn + 1})",
+                     lambda: "scherm 0\n" in read_tree(tree), 10)
+            if turn == 2:
+                break
+            rows = wait_for("the front page's rows again", lambda: (front_page() or (None,))[0], 20)
+            row = [r for r in rows if r.getState().contains(pyatspi.STATE_SHOWING)][turn + 1]
+            title = row.name.split(", ")[0]
+            action = row.queryAction()
+            action.doAction(next(i for i in range(action.nActions) if action.getName(i).lower() in ("press", "click")))
+            wait_for(f"the article {title!r}", article, 20)
+        print("Escape in a clicked page went back three times out of three")
     finally:
         if app is not None and app.poll() is None:
             app.terminate()
