@@ -30,8 +30,8 @@ namespace stage {
 // </artwork>
 //
 // Every element takes name, x, y, scale, scaleX, scaleY, rotation, alpha, visible, mouseEnabled,
-// mouseChildren, cache and clip ("x y w h"), and role and label for screen readers (a symbol takes
-// those two too, for all its instances). Shapes hold rect (x y w h radius), ellipse (x y w h), line and
+// mouseChildren, cache and clip ("x y w h"), and role, label and checked for screen readers (a symbol takes
+// those too, for all its instances). Shapes hold rect (x y w h radius), ellipse (x y w h), line and
 // poly (points="x,y x,y ..." closed="1") and arc (x y w h start span), each with fill, stroke, strokeWidth.
 class Library {
   public:
