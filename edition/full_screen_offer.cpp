@@ -1,7 +1,9 @@
 #include "edition/full_screen_offer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "edition/advert_name.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
@@ -28,6 +30,11 @@ void FullScreenOffer::BAklik(int position, int nr) {
         else
             holder->removeAllChildren();
         holder->setScale(canvas_.schermhoog / 320);
+        std::optional<Advert> shown;
+        for (const auto& offer : host_.editie().BAad) {
+            if (offer && std::atoi(offer->adnr.c_str()) == nr) shown = offer;
+        }
+        holder->setAccessLabel(advertName(shown));
     }
     tap_ = view_->released().connect([this](const stage::TouchEvent&) { BAgterugF(); });
 }
