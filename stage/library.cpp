@@ -196,6 +196,14 @@ std::optional<Image> Library::picture(const std::string& relativePath) const {
     return cached->second;
 }
 
+std::vector<std::string> Library::symbolNames() const {
+    std::vector<std::string> out;
+    out.reserve(symbols_.size());
+    for (const auto& [name, e] : symbols_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool Library::has(const std::string& symbol) const {
     return symbols_.contains(symbol);
 }

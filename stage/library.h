@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "stage/image.h"
 #include "stage/node.h"
@@ -49,6 +50,8 @@ class Library {
     bool loadDirectory(const std::string& dir);
 
     [[nodiscard]] bool has(const std::string& symbol) const;
+    // Every symbol's name, sorted.
+    [[nodiscard]] std::vector<std::string> symbolNames() const;
     // A new instance of the symbol, or an empty container of that name if there is none.
     [[nodiscard]] Node::Ptr make(const std::string& symbol) const;
     [[nodiscard]] std::shared_ptr<const TextMetrics> metrics() const { return stage_.metrics(); }

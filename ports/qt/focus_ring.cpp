@@ -17,9 +17,6 @@ double luminance(const QColor& c) {
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-// Colours that make up less of a strip than this are the blend at an anti-aliased edge.
-constexpr double kShare = 0.08;
-
 }  // namespace
 
 double contrastRatio(const QColor& a, const QColor& b) {
@@ -54,30 +51,27 @@ RingGeometry ringGeometry(const QRectF& f) {
             f.adjusted(innerEnd, innerEnd, -innerEnd, -innerEnd)};
 }
 
-std::vector<QColor> colorsAlong(const QImage& image, const QRectF& r, double width) {
+QColor dominantAlong(const QImage& image, const QRectF& r, double width) {
     std::map<QRgb, int> seen;
-    int total = 0;
     const QRect px = r.toAlignedRect();
     const int w = std::max(1, static_cast<int>(std::lround(width)));
     for (int y = px.top(); y <= px.bottom(); ++y) {
         for (int x = px.left(); x <= px.right(); ++x) {
             const bool edge = x - px.left() < w || px.right() - x < w || y - px.top() < w || px.bottom() - y < w;
-            if (!edge || !image.valid(x, y)) continue;
-            ++seen[image.pixel(x, y) | 0xFF000000u];
-            ++total;
+            if (edge && image.valid(x, y)) ++seen[image.pixel(x, y) | 0xFF000000u];
         }
     }
-    std::vector<QColor> out;
-    for (const auto& [rgb, n] : seen) {
-        if (n >= kShare * total) out.emplace_back(rgb);
-    }
-    return out;
+    if (seen.empty()) return Qt::white;
+    const auto most = std::max_element(seen.begin(), seen.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return QColor(most->first);
 }
 
 RingColours ringColoursFor(const QImage& image, const QRectF& focused) {
     const RingGeometry g = ringGeometry(focused);
     const double outsideWidth = 2 + RingGeometry::kInset;
-    return {standsOutFrom(colorsAlong(image, g.outside, outsideWidth)), standsOutFrom(colorsAlong(image, g.insideEdge, 2))};
+    return {standsOutFrom({dominantAlong(image, g.outside, outsideWidth)}),
+            standsOutFrom({dominantAlong(image, g.insideEdge, 2)})};
 }
 
 }  // namespace qtport

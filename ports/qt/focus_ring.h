@@ -10,9 +10,9 @@ namespace qtport {
 // WCAG 2.1's contrast ratio of two opaque colours: 1 (the same) to 21 (black on white).
 [[nodiscard]] double contrastRatio(const QColor& a, const QColor& b);
 
-// The focus ring is two bands: the outer one against what lies around the focused thing, the inner
-// one against what it holds. Each band takes the colour of the palette that stands out most from
-// the colours beside it.
+// The focus ring is two bands: the outer one against what lies around it, the inner one against
+// what it surrounds. Each band takes the colour of the palette that stands out most from the colour
+// that most of its side shows.
 struct RingColours {
     QColor outer;
     QColor inner;
@@ -32,8 +32,8 @@ struct RingGeometry {
     QRectF insideEdge;                   // ... and what it holds: the 2 units inside the inner band
 };
 [[nodiscard]] RingGeometry ringGeometry(const QRectF& focused);
-// The distinct colours of the image along a rectangle's edge, `width` wide inwards.
-[[nodiscard]] std::vector<QColor> colorsAlong(const QImage& image, const QRectF& r, double width);
+// The colour most of the image shows along a rectangle's edge, `width` wide inwards.
+[[nodiscard]] QColor dominantAlong(const QImage& image, const QRectF& r, double width);
 // The ring's colours for what the image shows around and inside `focused` (both in its pixels).
 [[nodiscard]] RingColours ringColoursFor(const QImage& image, const QRectF& focused);
 

@@ -17,6 +17,7 @@
 #include "modules/top_bar.h"
 #include "ports/common/app_assets.h"
 #include "ports/qt/accessible_node.h"
+#include "ports/qt/focus_ring.h"
 #include "ports/qt/tests/support.h"
 #include "shell/appbasis.h"
 
@@ -215,11 +216,13 @@ TEST_F(LiveApp, TabGoesThroughTheTopBarThenTheFrontPageAndKeepsTheRowInView) {
     EXPECT_FALSE(nameOf(focused()).empty()) << "its title, or that it is an advertisement";
     EXPECT_EQ(tabs(2), (std::vector<std::string>{"Pauze", rowName(1, 0)}));
 
-    // A visible ring around the focused row, sand at its left edge.
+    // A visible ring around the focused row that stands out from the white row: deep blue.
     const QRect r = focused()->rect().translated(-device_->window().mapToGlobal(QPoint(0, 0)));
     const QImage shot = device_->window().grab().toImage();
-    const QColor edge = shot.pixelColor(r.left() + 2, r.center().y());
-    EXPECT_EQ(edge, QColor(0xE9, 0xC4, 0x6A)) << edge.name().toStdString();
+    const QColor ring = shot.pixelColor(r.center().x(), r.top() + 2);
+    const QColor beside = shot.pixelColor(r.center().x(), r.top());
+    EXPECT_EQ(ring, QColor(0x0A, 0x36, 0x56)) << ring.name().toStdString();
+    EXPECT_GE(qtport::contrastRatio(ring, beside), 3) << beside.name().toStdString();
 
     // On to the last row of the page: each one brought on the screen when it has the focus.
     const std::string last = rowName(4, 2);
