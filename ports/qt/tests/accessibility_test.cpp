@@ -220,7 +220,7 @@ TEST_F(LiveApp, TabGoesThroughTheTopBarThenTheFrontPageAndKeepsTheRowInView) {
     const QRect r = focused()->rect().translated(-device_->window().mapToGlobal(QPoint(0, 0)));
     const QImage shot = device_->window().grab().toImage();
     const QColor ring = shot.pixelColor(r.center().x(), r.top() + 2);
-    const QColor beside = shot.pixelColor(r.center().x(), r.top());
+    const QColor beside = shot.pixelColor(r.left() + 83, r.center().y());  // between picture and title
     EXPECT_EQ(ring, QColor(0x0A, 0x36, 0x56)) << ring.name().toStdString();
     EXPECT_GE(qtport::contrastRatio(ring, beside), 3) << beside.name().toStdString();
 
