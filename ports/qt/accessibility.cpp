@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -101,6 +102,7 @@ bool Accessibility::activate(stage::Node& n) {
     if (!at) return false;
     lastUsed_ = n.weak_from_this();
     lastUsedOn_ = screenNow();
+    usedSinceChange_ = true;
     if (release_.isActive()) {  // the tap before this one ends first
         release_.stop();
         device_.release(releaseAt_);
@@ -185,6 +187,7 @@ void Accessibility::focusStop(const Stop& s) {
         focus_.reset();
         s.view->setFocus(Qt::TabFocusReason);
         window().update();
+        notifyFocus();
         return;
     }
     bringIntoView(*s.node);
@@ -196,9 +199,18 @@ void Accessibility::focusStop(const Stop& s) {
     notifyFocus();
 }
 
+// The node that had the focus is told it lost it too: a reader's cache would keep it focused.
 void Accessibility::notifyFocus() {
     stage::Node* n = focusedNode();
-    if (!n || !QAccessible::isActive()) return;
+    if (!QAccessible::isActive()) return;
+    if (auto before = announcedFocus_.lock(); before && before.get() != n) {
+        QAccessible::State focusedChanged;
+        focusedChanged.focused = true;
+        QAccessibleStateChangeEvent lost(interfaceFor(before.get()), focusedChanged);
+        QAccessible::updateAccessibility(&lost);
+    }
+    announcedFocus_ = focus_;
+    if (!n) return;
     QAccessibleEvent e(interfaceFor(n), QAccessible::Focus);
     QAccessible::updateAccessibility(&e);
 }
@@ -231,6 +243,11 @@ void Accessibility::settle() {
     }
     settling_.clear();
     settleTries_ = 0;
+    // The reader has already pressed something here: the focus is not taken from them.
+    if (usedSinceChange_) {
+        remember(s);
+        return;
+    }
     const Stop* target = nullptr;
     const AccessTree t = tree();
     for (const auto& stop : s) {
@@ -323,6 +340,7 @@ void Accessibility::afterEvent() {
     if (auto n = focus_.lock(); n && !tree().exposed(*n)) {
         focus_.reset();
         window().update();
+        notifyFocus();
     }
     if (QAccessible::isActive()) announceAlerts();
     if (!keyboardUsed_ && !QAccessible::isActive()) return;
@@ -330,6 +348,7 @@ void Accessibility::afterEvent() {
     if (now == screen_) return;
     if (lastUsedOn_ == screen_ && !lastUsed_.expired()) openers_[screen_] = lastUsed_;
     screen_ = now;
+    usedSinceChange_ = false;
     settling_.clear();
     settleTries_ = 0;
     settle_.start(kSettleMs);

@@ -82,6 +82,7 @@ class Accessibility final : public QObject {
     std::function<std::string()> screenKey_;
     std::map<const stage::Node*, Entry> interfaces_;
     std::weak_ptr<stage::Node> focus_;
+    std::weak_ptr<stage::Node> announcedFocus_;  // the focus a reader was last told of
     // What the keyboard could reach when the screen last settled: the new screen starts at what is new.
     std::vector<std::weak_ptr<stage::Node>> knownNodes_;
     std::vector<QPointer<QWidget>> knownViews_;
@@ -95,6 +96,7 @@ class Accessibility final : public QObject {
     // The control last focused or pressed, and on which screen; what each screen was left from.
     std::weak_ptr<stage::Node> lastUsed_;
     std::string lastUsedOn_;
+    bool usedSinceChange_ = false;
     std::map<std::string, std::weak_ptr<stage::Node>> openers_;
     // The alerts showing, with what they said when they were read out.
     std::map<const stage::Node*, std::pair<std::weak_ptr<stage::Node>, std::string>> alerts_;

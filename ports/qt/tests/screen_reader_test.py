@@ -3,7 +3,11 @@
 
 Starts the demo server on a free port and the app against it, walks the app's accessible tree,
 finds the front page's rows by their titles and the top bar's buttons by their names, presses a
-row and checks that the app shows that article. Run inside its own D-Bus session and X server:
+row and checks that the app shows that article. Then, by names, actions, the text interface and
+keys only: the advertisements tell who advertises, the focus comes back to a row opened with Tab
+and Return and closed with Escape, the forecast reads one sentence a day, and the news-tip wizard
+is walked from its first step to the thanks with the focus checked at every step. Run inside its
+own D-Bus session and X server:
     dbus-run-session -- xvfb-run -a /usr/bin/python3 screen_reader_test.py APP SERVER
 """
 import os
@@ -15,8 +19,10 @@ import time
 
 import pyatspi
 
-DEADLINE = time.monotonic() + 100
+DEADLINE = time.monotonic() + 200
 TOP_BAR = ["Voorpagina", "Aanbiedingen", "Categorieën", "Menu"]
+DAY = re.compile(r"^(maan|dins|woens|donder|vrij|zater|zon)dag, -?\d+ graden, (.+, )?windkracht \d+ uit het "
+                 r"(noord|oost|zuid|west)\w*$")
 
 
 def fail(why):
@@ -77,6 +83,39 @@ def walk(acc, depth=0, out=None):
     return out
 
 
+def activate(acc, what):
+    action = acc.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    i = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "toggle")), None)
+    if i is None:
+        fail(f"{what} has no press action: {names}")
+    action.doAction(i)
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=False, timeout=10)
+    time.sleep(0.15)
+
+
+def give_keyboard():
+    """No window manager runs here: the window is given the keyboard as one would give it."""
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^De Zandvoeter$", "windowfocus", "--sync",
+                    "%@"], check=False, capture_output=True, timeout=10)
+
+
+def showing(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def focused(root):
+    return next((n for n in walk(root)[1:] if n.getState().contains(pyatspi.STATE_FOCUSED)
+                 and n.getRole() != pyatspi.ROLE_FRAME), None)
+
+
+def describe(acc):
+    return "nothing" if acc is None else f"{acc.getRoleName()} {acc.name!r}"
+
+
 def main():
     app_exe, server_exe = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="zdv-a11y-")
@@ -85,11 +124,14 @@ def main():
     try:
         settings = os.path.join(work, "settings.ini")
         with open(settings, "w") as f:
-            f.write(f"serverurl1 = {base}\nserverurl2 = {base}\nfeedscript = {base}site/rss.php\n")
+            f.write(f"serverurl1 = {base}\nserverurl2 = {base}\nsavenurl = {base}\nfeedscript = {base}site/rss.php\n"
+                    f"weatherapi = {base.rstrip('/')}\nweatherkey = zdvdemo0123456789abcdefg\n"
+                    f"radarurl = {base}buienradar/lokalebuienradar.aspx\nradarfeedurl = {base}buienradar/\n"
+                    f"buienradarhome = {base}buienradar/over\n")
         tree = os.path.join(work, "tree.txt")
         script = os.path.join(work, "script.txt")
         with open(script, "w") as f:
-            f.write("".join(f"wait 500\ntree {tree}\n" for _ in range(150)) + "quit\n")
+            f.write("".join(f"wait 500\ntree {tree}\n" for _ in range(400)) + "quit\n")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", ZDV_DATA_DIR=work,
                    QT_QPA_PLATFORM="xcb")
         app = subprocess.Popen([app_exe, "--settings", settings, "--script", script, "--screen", "320x480"],
@@ -97,6 +139,7 @@ def main():
 
         wait_for("the front page", lambda: "gestart true" in read_tree(tree), 40)
         root = wait_for("the app on the accessibility bus", find_app, 20)
+        give_keyboard()
 
         def front_page():
             nodes = walk(root)
@@ -134,6 +177,115 @@ def main():
 
         wait_for("the article of the pressed row", article, 20)
         print(f"pressed {title!r} through AT-SPI; the article shows")
+
+        def screen(n):
+            return lambda: f"scherm {n}\n" in read_tree(tree)
+
+        def one(role, name, seconds=8):
+            def probe():
+                return next((n for n in walk(root) if n.getRole() == role and n.name == name and showing(n)), None)
+            return wait_for(f"{name!r} showing", probe, seconds)
+
+        def focus_on(what, test, seconds=6):
+            def probe():
+                f = focused(root)
+                return f if f is not None and test(f) else None
+            end = min(time.monotonic() + seconds, DEADLINE)
+            while time.monotonic() < end:
+                got = probe()
+                if got:
+                    return got
+                time.sleep(0.2)
+            fail(f"the focus is not on {what} but on {describe(focused(root))}")
+
+        # The first web view makes Qt create the window anew: the new one gets the keyboard.
+        give_keyboard()
+        back = one(pyatspi.ROLE_PUSH_BUTTON, "Terug")
+        activate(back, "Terug")
+        wait_for("the front page again", screen(0), 10)
+
+        # Every advertisement tells who advertises, each once: no advertisement inside another.
+        ads = [n for n in walk(root) if n.name.startswith("Advertentie")]
+        named = [n.name for n in ads if n.name.startswith("Advertentie: ")]
+        if len(named) < 4 or len(set(named)) < 4:
+            fail(f"the advertisements are not told apart: {[n.name for n in ads]}")
+        for ad in ads:
+            if any(d.name.startswith("Advertentie") for d in walk(ad)[1:]):
+                fail(f"an advertisement inside another: {ad.name!r}")
+        print(f"advertisements: {sorted(set(named))}")
+
+        # Tab to a row, Return opens it, Escape closes it: the focus is on that row again.
+        rows = [n for n in walk(root) if n.getRole() == pyatspi.ROLE_LIST_ITEM and showing(n)]
+        target = rows[0].name
+        for _ in range(30):
+            f = focused(root)
+            if f is not None and f.name == target:
+                break
+            key("Tab")
+        else:
+            fail(f"Tab did not reach the row {target!r}; the focus is on {describe(focused(root))}")
+        key("Return")
+        wait_for("the article opened with Return", screen(1), 15)
+        time.sleep(1)
+        key("Escape")
+        wait_for("the front page after Escape", screen(0), 10)
+        focus_on(f"the row {target!r}", lambda f: f.name == target)
+        print(f"Tab, Return, Escape: the focus is back on {target!r}")
+
+        # The forecast: one sentence a day; back on the menu button that opened it.
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Menu"), "Menu")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Weer"), "Weer")
+        wait_for("the weather screen", screen(8), 10)
+
+        def days():
+            found = [n.name for n in walk(root) if DAY.match(n.name or "")]
+            return found if len(found) >= 3 else None
+        print(f"forecast: {wait_for('the forecast read per day', days, 15)}")
+        if any(re.fullmatch(r"[A-Z]{2}|-?\d+°|\d+", n.name or "") for n in walk(root)):
+            fail("the forecast still reads figure by figure")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug"), "Terug")
+        focus_on("the Weer button that opened it", lambda f: f.name == "Weer")
+
+        # The news-tip wizard, by names, actions and the text interface only.
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Nieuwstip"), "Nieuwstip")
+        wait_for("step 1", screen(200), 10)
+        one(pyatspi.ROLE_HEADING, "Nieuwstip")
+        title_field = focus_on("the title field", lambda f: f.name == "Titel van je tip")
+        text_field = one(pyatspi.ROLE_TEXT, "Wat is er aan de hand?")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        one(pyatspi.ROLE_ALERT, "Vul een titel in.")
+        one(pyatspi.ROLE_ALERT, "Vertel wat er aan de hand is.")
+        wait_for("the title field saying what it misses", lambda: title_field.description == "Vul een titel in.", 5)
+        focus_on("the title field after the check", lambda f: f.name == "Titel van je tip")
+        title_field.queryEditableText().setTextContents("Zandsculptuur omgewaaid")
+        text_field.queryEditableText().setTextContents("Bij de Zuidpier is vannacht een beeld omgewaaid.")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        wait_for("step 2", screen(201), 10)
+        photo = focus_on("the photo check box", lambda f: f.name == "Foto toevoegen?")
+        if photo.getRole() != pyatspi.ROLE_CHECK_BOX or photo.getState().contains(pyatspi.STATE_CHECKED):
+            fail(f"the photo question is not an unticked check box: {describe(photo)}")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        wait_for("step 3", screen(202), 10)
+        name_box = focus_on("the first check box", lambda f: f.name == "Mijn naam vermelden")
+        one(pyatspi.ROLE_CHECK_BOX, "Mij op de hoogte houden")
+        if name_box.getState().contains(pyatspi.STATE_CHECKED):
+            fail("no name was stored, yet the box is ticked")
+        activate(name_box, "Mijn naam vermelden")
+        wait_for("the box ticked", lambda: name_box.getState().contains(pyatspi.STATE_CHECKED), 5)
+        name_field = focus_on("the name field", lambda f: f.name == "Je naam")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        one(pyatspi.ROLE_ALERT, "Vul uw naam in.")
+        wait_for("the name field saying what it misses", lambda: name_field.description == "Vul uw naam in.", 5)
+        name_field.queryEditableText().setTextContents("Anna de Vries")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        wait_for("step 4", screen(203), 10)
+        send = focus_on("the send button", lambda f: f.name == "Versturen")
+        activate(send, "Versturen")
+        one(pyatspi.ROLE_ALERT, "Bedankt! We hebben je tip ontvangen.", 15)
+        ok = focus_on("the thanks' OK", lambda f: f.name == "OK")
+        activate(ok, "OK")
+        focus_on("the Nieuwstip button that opened the wizard", lambda f: f.name == "Nieuwstip")
+        print("the tip wizard walked from step 1 to the thanks by names and actions")
     finally:
         if app is not None and app.poll() is None:
             app.terminate()
