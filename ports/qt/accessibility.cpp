@@ -203,7 +203,7 @@ void Accessibility::focusStop(const Stop& s) {
 void Accessibility::notifyFocus() {
     stage::Node* n = focusedNode();
     if (!QAccessible::isActive()) return;
-    if (auto before = announcedFocus_.lock(); before && before.get() != n) {
+    if (auto before = announcedFocus_.lock(); before && before.get() != n && tree().exposed(*before)) {
         QAccessible::State focusedChanged;
         focusedChanged.focused = true;
         QAccessibleStateChangeEvent lost(interfaceFor(before.get()), focusedChanged);
@@ -313,7 +313,8 @@ void Accessibility::announceAlerts() {
             }
             continue;
         }
-        for (const auto& c : n->children()) todo.push_back(c.get());
+        // Last child first onto the stack: alerts are read in drawing order.
+        for (auto c = n->children().rbegin(); c != n->children().rend(); ++c) todo.push_back(c->get());
     }
     alerts_ = std::move(now);
 }

@@ -29,7 +29,7 @@ QAccessible::Role qtRole(stage::Role r) {
         case stage::Role::CheckBox:
             return QAccessible::CheckBox;
         case stage::Role::Alert:
-            return QAccessible::AlertMessage;
+            return QAccessible::Notification;  // what readers speak as it shows, as for an ARIA alert
         case stage::Role::Image:
             return QAccessible::Graphic;
         case stage::Role::None:
