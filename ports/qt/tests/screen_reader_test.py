@@ -18,6 +18,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 DEADLINE = time.monotonic() + 200
 TOP_BAR = ["Voorpagina", "Aanbiedingen", "Categorieën", "Menu"]
@@ -33,7 +34,10 @@ def fail(why):
 def wait_for(what, probe, seconds):
     end = min(time.monotonic() + seconds, DEADLINE)
     while time.monotonic() < end:
-        got = probe()
+        try:
+            got = probe()
+        except GLib.GError:  # an object went while it was read: the screen is changing
+            got = None
         if got:
             return got
         time.sleep(0.25)
@@ -78,8 +82,11 @@ def walk(acc, depth=0, out=None):
     if acc is None or depth > 12:
         return out
     out.append(acc)
-    for i in range(acc.childCount):
-        walk(acc.getChildAtIndex(i), depth + 1, out)
+    try:
+        for i in range(acc.childCount):
+            walk(acc.getChildAtIndex(i), depth + 1, out)
+    except GLib.GError:
+        pass  # gone while it was read
     return out
 
 
@@ -108,8 +115,13 @@ def showing(acc):
 
 
 def focused(root):
-    return next((n for n in walk(root)[1:] if n.getState().contains(pyatspi.STATE_FOCUSED)
-                 and n.getRole() != pyatspi.ROLE_FRAME), None)
+    for n in walk(root)[1:]:
+        try:
+            if n.getState().contains(pyatspi.STATE_FOCUSED) and n.getRole() != pyatspi.ROLE_FRAME:
+                return n
+        except GLib.GError:
+            continue
+    return None
 
 
 def describe(acc):
@@ -192,7 +204,10 @@ def main():
                 return f if f is not None and test(f) else None
             end = min(time.monotonic() + seconds, DEADLINE)
             while time.monotonic() < end:
-                got = probe()
+                try:
+                    got = probe()
+                except GLib.GError:
+                    got = None
                 if got:
                     return got
                 time.sleep(0.2)
@@ -205,14 +220,14 @@ def main():
         wait_for("the front page again", screen(0), 10)
 
         # Every advertisement tells who advertises, each once: no advertisement inside another.
-        ads = [n for n in walk(root) if n.name.startswith("Advertentie")]
-        named = [n.name for n in ads if n.name.startswith("Advertentie: ")]
-        if len(named) < 4 or len(set(named)) < 4:
-            fail(f"the advertisements are not told apart: {[n.name for n in ads]}")
-        for ad in ads:
-            if any(d.name.startswith("Advertentie") for d in walk(ad)[1:]):
-                fail(f"an advertisement inside another: {ad.name!r}")
-        print(f"advertisements: {sorted(set(named))}")
+        def advertisements():
+            ads = [n for n in walk(root) if n.name.startswith("Advertentie")]
+            named = {n.name for n in ads if n.name.startswith("Advertentie: ")}
+            nested = [ad.name for ad in ads if any(d.name.startswith("Advertentie") for d in walk(ad)[1:])]
+            if nested:
+                fail(f"an advertisement inside another: {nested}")
+            return sorted(named) if len(named) >= 4 else None
+        print(f"advertisements: {wait_for('advertisements told apart', advertisements, 5)}")
 
         # Tab to a row, Return opens it, Escape closes it: the focus is on that row again.
         rows = [n for n in walk(root) if n.getRole() == pyatspi.ROLE_LIST_ITEM and showing(n)]
@@ -238,11 +253,12 @@ def main():
         wait_for("the weather screen", screen(8), 10)
 
         def days():
-            found = [n.name for n in walk(root) if DAY.match(n.name or "")]
+            names = [n.name or "" for n in walk(root)]
+            if any(re.fullmatch(r"[A-Z]{2}|-?\d+°|\d+", n) for n in names):
+                fail("the forecast still reads figure by figure")
+            found = [n for n in names if DAY.match(n)]
             return found if len(found) >= 3 else None
         print(f"forecast: {wait_for('the forecast read per day', days, 15)}")
-        if any(re.fullmatch(r"[A-Z]{2}|-?\d+°|\d+", n.name or "") for n in walk(root)):
-            fail("the forecast still reads figure by figure")
         activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug"), "Terug")
         focus_on("the Weer button that opened it", lambda f: f.name == "Weer")
 
