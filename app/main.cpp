@@ -74,6 +74,9 @@ int httpTimeoutMs(const platform::SettingsFile& s) {
 
 }  // namespace
 
+// Defined only in sanitizer builds (ports/qt/sanitizer_allowances.cpp).
+extern "C" void zdv_keep_graphics_drivers() __attribute__((weak));
+
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     Options o;
@@ -169,5 +172,6 @@ int main(int argc, char** argv) {
         runner->start();
     }
     const int rc = QApplication::exec();
+    if (zdv_keep_graphics_drivers) zdv_keep_graphics_drivers();
     return status != 0 ? status : rc;
 }

@@ -1,8 +1,6 @@
 #include "modules/weather_screen.h"
 
-#include <pugixml.hpp>
-
-#include "platform/xml_reader.h"
+#include "modules/radar_feed.h"
 
 #include "text/html_escape.h"
 
@@ -75,13 +73,7 @@ void hetweer::loadXmlFeedWEER() {
 }
 
 void hetweer::processXMLWEER(const std::string& body, const std::string& contentType) {
-    pugi::xml_document doc;
-    platform::readXml(doc, body, contentType);
-    const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");
-    // The feed's texts are plain text: escaped so that nothing in them becomes markup.
-    const std::string tijd = text::escapeHtml(vandaag.child("tijdweerbericht").text().as_string());
-    const std::string titel = text::escapeHtml(vandaag.child("titel").text().as_string());
-    const std::string tekst = text::escapeHtml(vandaag.child("tekst").text().as_string());
+    const auto [tijd, titel, tekst] = readRadarFeed(body, contentType);
     const bool ios = host_.inst().platformBI == "ios";
     std::string page =
         ios ? "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"

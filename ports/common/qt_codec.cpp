@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QImageReader>
 #include <QPainter>
 #include <cstring>
+#include <limits>
 
 #include "ports/common/renderer.h"
 
@@ -27,12 +29,25 @@ QImage toQImage(const stage::Image& img) {
 }
 
 std::optional<stage::Image> QtImageCodec::decode(const std::string& bytes) const {
-    QImage q;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
-    const int size = static_cast<int>(bytes.size());
-    if (!q.loadFromData(data, size, "JPEG") && !q.loadFromData(data, size, "PNG")) return std::nullopt;
-    if (q.isNull()) return std::nullopt;
-    return fromQImage(q);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
+    for (const char* format : {"JPEG", "PNG"}) {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        if (!reader.canRead()) continue;
+        // The size the file declares is read before any pixel memory is taken: a small file can
+        // claim a picture far larger than the app could ever show.
+        const QSize declared = reader.size();
+        if (!declared.isValid() || declared.width() > maxDecodedSide || declared.height() > maxDecodedSide ||
+            static_cast<long long>(declared.width()) * declared.height() > maxDecodedPixels)
+            return std::nullopt;
+        QImage q;
+        if (!reader.read(&q) || q.isNull()) continue;
+        return fromQImage(q);
+    }
+    return std::nullopt;
 }
 
 std::string QtImageCodec::encodeJpeg(const stage::Image& image, int quality) const {

@@ -9,6 +9,11 @@ namespace ports {
 [[nodiscard]] stage::Image fromQImage(const QImage& q);
 [[nodiscard]] QImage toQImage(const stage::Image& img);
 
+// The largest picture decode() takes: a 48-megapixel phone photo fits; a file that declares
+// more is refused before its pixels are allocated.
+inline constexpr int maxDecodedSide = 8192;
+inline constexpr long long maxDecodedPixels = 8192LL * 6144;
+
 class QtImageCodec final : public platform::ImageCodec {
   public:
     [[nodiscard]] std::optional<stage::Image> decode(const std::string& bytes) const override;

@@ -39,7 +39,8 @@ std::unique_ptr<App> App::create(Config config, std::string& error) {
 App::App(std::unique_ptr<Db> db, Config config, Content content, Clock clock)
     : db_(std::move(db)),
       ctx_{std::move(config), std::move(content), *db_, clock, {}, 0},
-      server_(router_, limitsOf(ctx_.config)) {}
+      server_(router_, limitsOf(ctx_.config)),
+      fetcher_({ctx_.config.proxyTimeout, ctx_.config.proxyFetches, 5 * 1024 * 1024}) {}
 
 int App::bind() {
     const int port = server_.bind(ctx_.config.port);
@@ -64,6 +65,8 @@ void App::stop() {
 
 void App::addRoutes() {
     router_.alwaysHeader("X-Server-Role", ctx_.config.role);
+    // No reply is to be read as anything but its declared type.
+    router_.alwaysHeader("X-Content-Type-Options", "nosniff");
     router_.Get(
         "/health",
         [this](const Request&, Response& res) {
@@ -75,7 +78,7 @@ void App::addRoutes() {
     addEditionRoutes(router_, ctx_);
     addFeedRoutes(router_, ctx_);
     addSiteRoutes(router_, ctx_);
-    addProxyRoutes(router_, ctx_);
+    addProxyRoutes(router_, ctx_, fetcher_);
     addWeatherRoutes(router_, ctx_);
     addTweetRoutes(router_, ctx_);
     addShareRoutes(router_, ctx_);

@@ -6,6 +6,7 @@
 #include "context.h"
 #include "http.h"
 #include "http_server.h"
+#include "image_fetcher.h"
 
 namespace zdv::server {
 
@@ -29,6 +30,7 @@ class App {
     Context ctx_;
     Router router_;
     HttpServer server_;
+    ImageFetcher fetcher_;  // after the server: its pending fetches hold the server's connections
 };
 
 }  // namespace zdv::server

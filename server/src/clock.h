@@ -24,6 +24,10 @@ std::string formatItemDate(TimePoint t);
 std::string formatRssDate(TimePoint t);
 // UTC as "Wed Aug 27 13:08:45 +0000 2008".
 std::string formatTweetDate(TimePoint t);
+// Seconds since 1970 (UTC), as the database compares times.
+inline long long unixSeconds(TimePoint t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
 // Local time as YYYY-MM-DD HH:MM:SS, for the database and the editors' page.
 std::string formatStamp(TimePoint t);
 

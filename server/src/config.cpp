@@ -47,6 +47,11 @@ std::optional<std::chrono::system_clock::time_point> parseLocalTime(const std::s
     if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &tm.tm_mday, &tm.tm_hour,
                     &tm.tm_min, &tm.tm_sec) != 6)
         return std::nullopt;
+    // The clock counts nanoseconds: years far from now do not fit it.
+    if (year < 1970 || year > 2200 || month < 1 || month > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
+        tm.tm_hour < 0 || tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59 || tm.tm_sec < 0 ||
+        tm.tm_sec > 60)
+        return std::nullopt;
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
     tm.tm_isdst = -1;
@@ -75,7 +80,8 @@ std::string usageText() {
         "Settings file keys: the option names without dashes (port, data, base_url, ...), and\n"
         "  editor_password, weather_key, proxy_allow (comma separated host[:port]), edition,\n"
         "  statement_period (dag or week), hang_seconds, head_timeout_ms (default 10000),\n"
-        "  threads (default 64), write_queue (writes waiting for the disk, default 4096).\n";
+        "  threads (default 64), write_queue (writes waiting for the disk, default 4096),\n"
+        "  proxy_fetches (image fetches at once, default 32), proxy_timeout_ms (per fetch, default 10000).\n";
     return text;
 }
 
@@ -126,6 +132,12 @@ ConfigResult configFromSettings(const Settings& s) {
     const auto writeQueue = numberSetting(s, "write_queue", 4096, 1, 1000000);
     if (!writeQueue) return {std::nullopt, "write_queue must be a number from 1 to 1000000"};
     c.writeQueue = static_cast<std::size_t>(*writeQueue);
+    const auto proxyFetches = numberSetting(s, "proxy_fetches", 32, 1, 10000);
+    if (!proxyFetches) return {std::nullopt, "proxy_fetches must be a number from 1 to 10000"};
+    c.proxyFetches = static_cast<std::size_t>(*proxyFetches);
+    const auto proxyTimeout = numberSetting(s, "proxy_timeout_ms", 10000, 50, 600000);
+    if (!proxyTimeout) return {std::nullopt, "proxy_timeout_ms must be a number from 50 to 600000"};
+    c.proxyTimeout = std::chrono::milliseconds(*proxyTimeout);
     if (const auto now = s.find("now"); now && !now->empty()) {
         c.fixedNow = parseLocalTime(*now);
         if (!c.fixedNow) return {std::nullopt, "now must read YYYY-MM-DDTHH:MM:SS"};

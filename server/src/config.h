@@ -34,6 +34,8 @@ struct Config {
     std::chrono::milliseconds headTimeout{10000};
     int threads = 64;               // threads that run requests; waiting connections need none
     std::size_t writeQueue = 4096;  // writes waiting for the disk before new ones get 503
+    std::size_t proxyFetches = 32;  // image fetches at once before new ones get 503
+    std::chrono::milliseconds proxyTimeout{10000};  // for a whole fetch, then 504
     std::optional<std::chrono::system_clock::time_point> fixedNow;
 };
 

@@ -124,6 +124,7 @@ struct Loader {
             ItemList list{node.attribute("number").as_int(), node.attribute("category").value(), {}};
             if (list.number <= 0) return fail("edition.xml: list numbers start at 1");
             if (!readItems(node.attribute("file").value(), list.items)) return false;
+            list.readersTips = node.attribute("readers").as_bool();
             c.lists.push_back(std::move(list));
         }
         for (const auto node : root.child("statements").children("statement")) {

@@ -33,6 +33,7 @@ struct ItemList {
     int number = 0;
     std::string category;  // empty: the own list of a list category, not an extra list
     std::vector<NewsItem> items;
+    bool readersTips = false;  // the tips the editors published join this list
 };
 
 struct Statement {

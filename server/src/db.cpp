@@ -33,7 +33,32 @@ CREATE TABLE IF NOT EXISTS enquiries (
 CREATE TABLE IF NOT EXISTS tweets (
   id INTEGER PRIMARY KEY, created_at INTEGER NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL,
   in_reply_to TEXT);
+CREATE TABLE IF NOT EXISTS editor_logins (
+  client TEXT PRIMARY KEY, failures INTEGER NOT NULL, blocked_until INTEGER NOT NULL);
 )sql";
+
+// Columns added after the first databases were made: added at start where they are missing.
+// Times are seconds since 1970 (UTC), so that windows compare as numbers.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+};
+constexpr AddedColumn addedColumns[] = {
+    {"illustrations", "registered_at"},  // when illu_basis came: uploads are taken for 30 minutes
+    {"tips", "received_unix"},           // a resent tip is recognised within 24 hours of this
+    {"tips", "published_at"},            // set once the editors publish it; empty: private
+};
+
+bool addMissingColumns(Connection& db, std::string& error) {
+    for (const auto& c : addedColumns) {
+        const std::string probe = std::string("SELECT ") + c.column + " FROM " + c.table + " LIMIT 0";
+        if (db.run(probe.c_str())) continue;
+        const std::string add =
+            std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " INTEGER";
+        if (!db.run(add.c_str(), &error)) return false;
+    }
+    return true;
+}
 
 // The longest a batch is held back for writers that are expected to come.
 constexpr std::chrono::microseconds maxGather{5000};
@@ -49,6 +74,7 @@ std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& err
          {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", "PRAGMA foreign_keys=ON;", schema}) {
         if (!writer->run(sql, &error)) return nullptr;
     }
+    if (!addMissingColumns(*writer, error)) return nullptr;
     writer->countLogInsteadOfCheckpointing();
     auto reader = Connection::open(file.string(), error);
     if (!reader || !reader->run("PRAGMA query_only=ON;", &error)) return nullptr;

@@ -73,6 +73,11 @@ void Router::PostDeferred(const std::string& pattern, DeferredHandler handler) {
         {"POST", literalPath(pattern), std::regex(pattern), {}, std::move(handler), Pace::mayWait});
 }
 
+void Router::GetDeferred(const std::string& pattern, DeferredHandler handler) {
+    routes_.push_back(
+        {"GET", literalPath(pattern), std::regex(pattern), {}, std::move(handler), Pace::mayWait});
+}
+
 void Router::alwaysHeader(std::string name, std::string value) {
     always_.emplace(std::move(name), std::move(value));
 }

@@ -24,7 +24,8 @@ struct Request {
     Headers headers;
     std::multimap<std::string, std::string> params;  // decoded query fields
     std::string body;
-    std::smatch matches;  // groups of the route pattern, over path
+    std::string remote_addr;  // the peer's IP address
+    std::smatch matches;      // groups of the route pattern, over path
 
     std::string get_header_value(const std::string& name) const;
     bool has_param(const std::string& name) const;
@@ -66,6 +67,7 @@ class Router {
     void Get(const std::string& pattern, Handler handler, Pace pace = Pace::mayWait);
     void Post(const std::string& pattern, Handler handler);
     void PostDeferred(const std::string& pattern, DeferredHandler handler);
+    void GetDeferred(const std::string& pattern, DeferredHandler handler);
     // A header every reply carries.
     void alwaysHeader(std::string name, std::string value);
     const Headers& alwaysHeaders() const { return always_; }

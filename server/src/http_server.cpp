@@ -105,6 +105,9 @@ class Session : public std::enable_shared_from_this<Session> {
         parseTarget(*req);
         for (const auto& f : head) req->headers.emplace(std::string(f.name_string()), std::string(f.value()));
         req->body = std::move(head.body());
+        beast::error_code ec;
+        const auto peer = stream_.socket().remote_endpoint(ec);
+        if (!ec) req->remote_addr = peer.address().to_string();
         version_ = head.version();
         keepAlive_ = head.keep_alive();
         headOnly_ = head.method() == bhttp::verb::head;
@@ -188,6 +191,7 @@ class Session : public std::enable_shared_from_this<Session> {
     void refuse(bhttp::status status) {
         auto reply = std::make_shared<bhttp::response<bhttp::string_body>>(status, 11);
         reply->set(bhttp::field::content_type, "text/plain; charset=utf-8");
+        for (const auto& [name, value] : router_.alwaysHeaders()) reply->set(name, value);
         reply->body() = std::string(bhttp::obsolete_reason(status)) + "\n";
         reply->keep_alive(false);
         reply->prepare_payload();

@@ -1,6 +1,7 @@
 #include <pugixml.hpp>
 
 #include "items.h"
+#include "reader_tips.h"
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
@@ -133,15 +134,24 @@ void serveList(Context& ctx, const Request& req, Response& res) {
     const auto edition = parseInteger(req.matches[1].str());
     const auto number = parseInteger(req.matches[2].str());
     if (!edition || *edition != ctx.config.edition || !number) return refuse(res, 404, "onbekende lijst");
+    const std::vector<NewsItem> tips = publishedTips(ctx);
     std::vector<const NewsItem*> items;
     if (*number == 0) {
         // C0: every extra item of the edition together.
         for (const auto& list : ctx.content.lists)
-            if (!list.category.empty())
+            if (!list.category.empty()) {
                 for (const auto* item : pointersTo(list.items)) items.push_back(item);
+                if (list.readersTips)
+                    for (const auto* item : pointersTo(tips)) items.push_back(item);
+            }
         items = newestFirst(std::move(items));
     } else if (const auto* list = ctx.content.findList(static_cast<int>(*number))) {
         items = pointersTo(list->items);
+        if (list->readersTips) {
+            const auto published = pointersTo(tips);
+            items.insert(items.begin(), published.begin(), published.end());
+            items = newestFirst(std::move(items));
+        }
     } else {
         return refuse(res, 404, "onbekende lijst");
     }

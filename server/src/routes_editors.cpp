@@ -1,39 +1,40 @@
-#include <openssl/crypto.h>
-
-#include "basic_auth.h"
+#include "editor_guard.h"
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
+#include "validate.h"
 
 namespace zdv::server {
 namespace {
-
-// HTTP basic authentication; any user name, the password from the settings.
-bool authorised(const Context& ctx, const Request& req) {
-    const auto given = basicPassword(req.get_header_value("Authorization"));
-    const std::string& wanted = ctx.config.editorPassword;
-    return given && given->size() == wanted.size() &&
-           CRYPTO_memcmp(given->data(), wanted.data(), wanted.size()) == 0;
-}
 
 std::string cell(const std::string& text) {
     return "<td>" + escapeHtml(text) + "</td>";
 }
 
-std::string tipsTable(Context& ctx, const std::string& base) {
+// Publishing makes the tip a reader's tip in the news and its photo public.
+std::string publishCell(const EditorGuard& guard, long long tipId, bool published) {
+    if (published) return "<td class=\"meta\">gepubliceerd</td>";
+    return "<td><form method=\"post\" action=\"redactie/publiceer\"><input type=\"hidden\" name=\"tip\" "
+           "value=\"" +
+           std::to_string(tipId) + "\"><input type=\"hidden\" name=\"token\" value=\"" + guard.formToken() +
+           "\"><button type=\"submit\">Publiceren</button></form></td>";
+}
+
+std::string tipsTable(Context& ctx, const EditorGuard& guard, const std::string& base) {
     std::string html =
-        "<h3>Tips</h3><table><tr><th>Ontvangen</th><th>Tip</th><th>Inzender</th><th>Foto</th></tr>";
+        "<h3>Tips</h3><table><tr><th>Ontvangen</th><th>Tip</th><th>Inzender</th><th>Foto</th><th></th></tr>";
     const auto rows = ctx.db.query(
         "SELECT t.received_at, t.titel, t.artikel, t.tipnaam, t.tipemail, t.illu, "
         "(SELECT COUNT(*) FROM uploads u WHERE u.illu_id = t.illu AND u.size = 'k'), "
-        "(SELECT COUNT(*) FROM uploads u WHERE u.illu_id = t.illu AND u.size = 'g') "
-        "FROM tips t ORDER BY t.id DESC LIMIT 200");
+        "(SELECT COUNT(*) FROM uploads u WHERE u.illu_id = t.illu AND u.size = 'g'), t.id, "
+        "CASE WHEN t.published_at IS NULL THEN 0 ELSE 1 END FROM tips t ORDER BY t.id DESC LIMIT 200");
     for (const auto& r : rows) {
-        // The small picture as it shows in the app, leading to the large one.
+        // The small picture as it shows in the app, leading to the large one; behind the password
+        // until the tip is published.
         std::string photo;
         const std::string id = std::to_string(r.integer(5));
-        const std::string small = escapeHtml(base + "cnt/ill/img_" + id + "k_.jpg");
-        const std::string large = escapeHtml(base + "cnt/ill/img_" + id + "g_.jpg");
+        const std::string small = escapeHtml(base + "redactie/foto/img_" + id + "k_.jpg");
+        const std::string large = escapeHtml(base + "redactie/foto/img_" + id + "g_.jpg");
         if (r.integer(6) > 0 && r.integer(7) > 0)
             photo = "<a href=\"" + large + "\"><img src=\"" + small + "\" alt=\"foto bij de tip\"></a>";
         else if (r.integer(6) > 0)
@@ -44,7 +45,8 @@ std::string tipsTable(Context& ctx, const std::string& base) {
         if (!r.text(4).empty()) sender += (sender.empty() ? "" : "<br>") + escapeHtml(r.text(4));
         if (sender.empty()) sender = "<span class=\"meta\">anoniem</span>";
         html += "<tr>" + cell(r.text(0)) + "<td><b>" + escapeHtml(r.text(1)) + "</b><br>" +
-                escapeHtml(r.text(2)) + "</td><td>" + sender + "</td><td>" + photo + "</td></tr>";
+                escapeHtml(r.text(2)) + "</td><td>" + sender + "</td><td>" + photo + "</td>" +
+                publishCell(guard, r.integer(8), r.integer(9) != 0) + "</tr>";
     }
     return html + "</table>";
 }
@@ -85,24 +87,46 @@ std::string statisticsTable(Context& ctx) {
 }
 
 void serveEditors(Context& ctx, const Request& req, Response& res) {
-    res.set_header("Cache-Control", "no-store");
-    if (ctx.config.editorPassword.empty())
-        return sendPage(
-            res, "Redactie",
-            "<p>De redactiepagina staat uit: er is geen wachtwoord ingesteld (editor_password).</p>", 403);
-    if (!authorised(ctx, req)) {
-        res.set_header("WWW-Authenticate", "Basic realm=\"Redactie De Zandvoeter\", charset=\"UTF-8\"");
-        return sendPage(res, "Redactie", "<p>Geef het wachtwoord van de redactie.</p>", 401);
-    }
+    EditorGuard guard(ctx);
+    if (!guard.admit(req, res)) return;
     const std::string base = ctx.baseUrl(req);
     sendPage(res, "Redactie De Zandvoeter",
-             tipsTable(ctx, base) + enquiriesTable(ctx) + statisticsTable(ctx));
+             tipsTable(ctx, guard, base) + enquiriesTable(ctx) + statisticsTable(ctx));
+}
+
+void serveEditorsPicture(Context& ctx, const Request& req, Response& res) {
+    EditorGuard guard(ctx);
+    if (!guard.admit(req, res)) return;
+    const auto id = parseInteger(req.matches[1].str());
+    if (!id) return refuse(res, 404, "onbekende afbeelding");
+    sendUploadedPicture(ctx, *id, req.matches[2].str().front(), res);
+}
+
+void publishTip(Context& ctx, const Request& req, Response& res) {
+    EditorGuard guard(ctx);
+    if (!guard.admit(req, res)) return;
+    const auto form = readForm(req, 4096);
+    if (!form || !guard.validToken(field(*form, "token")))
+        return sendPage(res, "Redactie", "<p>Dit formulier komt niet van de redactiepagina.</p>", 403);
+    const auto id = parseInteger(field(*form, "tip"));
+    if (!id || ctx.db.query("SELECT 1 FROM tips WHERE id = ?", {std::int64_t{*id}}).empty())
+        return sendPage(res, "Redactie", "<p>Deze tip bestaat niet.</p>", 404);
+    const auto write =
+        ctx.db.execute("UPDATE tips SET published_at = ? WHERE id = ? AND published_at IS NULL",
+                       {std::int64_t{unixSeconds(ctx.clock.now())}, std::int64_t{*id}});
+    if (!write) return replyStored(res, write);
+    res.status = 303;
+    res.set_header("Location", ctx.baseUrl(req) + "redactie");
 }
 
 }  // namespace
 
 void addEditorsRoutes(Router& server, Context& ctx) {
     server.Get("/redactie", [&ctx](const Request& req, Response& res) { serveEditors(ctx, req, res); });
+    server.Get(R"(/redactie/foto/img_([0-9]{1,9})([kg])_\.jpg)",
+               [&ctx](const Request& req, Response& res) { serveEditorsPicture(ctx, req, res); });
+    server.Post("/redactie/publiceer",
+                [&ctx](const Request& req, Response& res) { publishTip(ctx, req, res); });
 }
 
 }  // namespace zdv::server

@@ -1,5 +1,6 @@
 #include <httplib.h>
 
+#include "image_fetcher.h"
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
@@ -8,7 +9,6 @@
 namespace zdv::server {
 namespace {
 
-constexpr std::size_t maxImage = 5 * 1024 * 1024;
 constexpr const char* proxyPath = "/xml_proxy.php";
 constexpr const char* proxyRoute = R"(/xml_proxy\.php)";
 // Sent with every fetch: a request that carries it came from a proxy fetch, so the proxy was
@@ -38,43 +38,83 @@ std::string requestedUrl(const Request& req) {
     return value;
 }
 
-void serveProxy(Context& ctx, const Request& req, Response& res) {
+// The reply's media type must be one of these, with nothing after it, and its first bytes must
+// be that format's: a page labelled as an image is not passed on.
+struct ImageKind {
+    const char* type;
+    std::string_view magic;
+};
+constexpr ImageKind imageKinds[] = {
+    {"image/jpeg", std::string_view("\xFF\xD8\xFF", 3)},
+    {"image/png", std::string_view("\x89PNG\r\n\x1A\n", 8)},
+    {"image/gif", std::string_view("GIF8", 4)},
+};
+
+const ImageKind* imageKind(const Fetched& fetched) {
+    const std::string type = toLower(trim(fetched.contentType));
+    for (const auto& kind : imageKinds)
+        if (type == kind.type && fetched.body.starts_with(kind.magic)) return &kind;
+    return nullptr;
+}
+
+Response answer(Fetched fetched) {
+    Response res;
+    switch (fetched.outcome) {
+        case Fetched::Outcome::timedOut:
+            refuse(res, 504, "afbeelding niet op tijd binnen");
+            return res;
+        case Fetched::Outcome::tooLarge:
+            refuse(res, 502, "afbeelding te groot");
+            return res;
+        case Fetched::Outcome::unreachable:
+            refuse(res, 504, "afbeelding niet bereikbaar");
+            return res;
+        case Fetched::Outcome::ok:
+            break;
+    }
+    if (fetched.status != 200) {
+        refuse(res, 502, "afbeelding niet gevonden");
+        return res;
+    }
+    const auto* kind = imageKind(fetched);
+    if (!kind) {
+        refuse(res, 502, "geen afbeelding");
+        return res;
+    }
+    res.set_content(std::move(fetched.body), kind->type);
+    return res;
+}
+
+// Runs where the request was read: the fetch goes to the fetcher's own threads.
+void serveProxy(Context& ctx, ImageFetcher& fetcher, const Request& req, const Reply& reply) {
+    Response res;
     const std::string url = requestedUrl(req);
     const auto target = parseWebAddress(url);
     if (req.get_header_value("Via").find(viaValue) != std::string::npos)
-        return refuse(res, 508, "de proxy haalt niets bij zichzelf op");
-    if (!target) return refuse(res, 400, "url moet een http-adres zijn");
-    if (pointsAtProxy(*target)) return refuse(res, 403, "de proxy haalt niets bij zichzelf op");
-    if (!allowed(ctx, *target)) return refuse(res, 403, "deze host staat niet op de lijst van de proxy");
-
-    httplib::Client client(target->scheme + "://" + target->host + ":" + std::to_string(target->port));
-    client.set_connection_timeout(5, 0);
-    client.set_read_timeout(10, 0);
-    client.set_follow_location(false);  // a redirect could lead off the list
-    std::string body;
-    bool tooLarge = false;
-    const auto upstream =
-        client.Get(target->path, {{"Via", viaValue}}, [&](const char* data, std::size_t length) {
-            if (body.size() + length > maxImage) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
-        });
-    if (tooLarge) return refuse(res, 502, "afbeelding te groot");
-    if (!upstream) return refuse(res, 504, "afbeelding niet bereikbaar");
-    if (upstream->status != 200) return refuse(res, 502, "afbeelding niet gevonden");
-    const std::string type = upstream->get_header_value("Content-Type");
-    if (!type.starts_with("image/jpeg") && !type.starts_with("image/png") && !type.starts_with("image/gif"))
-        return refuse(res, 502, "geen afbeelding");
-    res.set_content(body, type.c_str());
+        refuse(res, 508, "de proxy haalt niets bij zichzelf op");
+    else if (!target)
+        refuse(res, 400, "url moet een http-adres zijn");
+    else if (target->scheme != "http")
+        refuse(res, 400, "de proxy haalt alleen http-adressen op");
+    else if (pointsAtProxy(*target))
+        refuse(res, 403, "de proxy haalt niets bij zichzelf op");
+    else if (!allowed(ctx, *target))
+        refuse(res, 403, "deze host staat niet op de lijst van de proxy");
+    else if (fetcher.fetch(*target, {"Via", viaValue}, [reply](Fetched f) { reply(answer(std::move(f))); }))
+        return;
+    else {
+        res.set_header("Retry-After", "1");
+        refuse(res, 503, "de proxy is druk, probeer het zo opnieuw");
+    }
+    reply(std::move(res));
 }
 
 }  // namespace
 
-void addProxyRoutes(Router& server, Context& ctx) {
-    server.Get(proxyRoute, [&ctx](const Request& req, Response& res) { serveProxy(ctx, req, res); });
+void addProxyRoutes(Router& server, Context& ctx, ImageFetcher& fetcher) {
+    server.GetDeferred(proxyRoute, [&ctx, &fetcher](const Request& req, const Reply& reply) {
+        serveProxy(ctx, fetcher, req, reply);
+    });
 }
 
 }  // namespace zdv::server

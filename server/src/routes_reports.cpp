@@ -43,6 +43,9 @@ constexpr std::array<FieldRule, 5> enquiryRules{{
     {"uitgave", true, 4, FieldKind::digits},
 }};
 
+// How long a tip sent again is recognised as the same one.
+constexpr std::chrono::hours resendWindow{24};
+
 // Runs where the request was read: the reply is sent by the database writer once the report is
 // committed, so that no thread waits for the disk.
 void receiveStatistics(Context& ctx, const Request& req, const Reply& reply) {
@@ -84,12 +87,20 @@ void receiveTip(Context& ctx, const Request& req, Response& res) {
         const std::string value = field(*form, name);
         return value.empty() ? DbValue{} : DbValue{value};
     };
+    // A tip sent again after its reply was lost is the same tip: answered as stored, kept once.
+    const TimePoint now = ctx.clock.now();
+    const auto* illuId = std::get_if<std::int64_t>(&illu);
+    const std::int64_t sameIllu = illuId ? *illuId : 0;
     replyStored(
-        res, ctx.db.execute("INSERT INTO tips(received_at, titel, artikel, app_guid, uitgave, illu, tipnaam, "
-                            "tipemail) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                            {formatStamp(ctx.clock.now()), field(*form, "titel"), field(*form, "artikel"),
-                             field(*form, "AppGUID"), numberField(*form, "uitgave"), illu,
-                             optional("tipnaam"), optional("tipemail")}));
+        res, ctx.db.execute(
+                 "INSERT INTO tips(received_at, received_unix, titel, artikel, app_guid, uitgave, illu, "
+                 "tipnaam, tipemail) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM tips "
+                 "WHERE app_guid = ? AND titel = ? AND artikel = ? AND COALESCE(illu, 0) = ? AND "
+                 "received_unix >= ?)",
+                 {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "titel"),
+                  field(*form, "artikel"), field(*form, "AppGUID"), numberField(*form, "uitgave"), illu,
+                  optional("tipnaam"), optional("tipemail"), field(*form, "AppGUID"), field(*form, "titel"),
+                  field(*form, "artikel"), sameIllu, std::int64_t{unixSeconds(now - resendWindow)}}));
 }
 
 void receiveTipAlert(Context& ctx, const Request& req, Response& res) {

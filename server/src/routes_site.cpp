@@ -1,4 +1,7 @@
+#include <limits>
+
 #include "items.h"
+#include "reader_tips.h"
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
@@ -9,6 +12,11 @@ namespace {
 void serveArticle(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.get_param_value("id"));
     const NewsItem* item = id ? ctx.content.findItem(static_cast<int>(*id)) : nullptr;
+    std::optional<NewsItem> tip;
+    if (!item && id && *id > 0 && *id < std::numeric_limits<int>::max()) {
+        tip = publishedTip(ctx, static_cast<int>(*id));
+        if (tip) item = &*tip;
+    }
     if (!item) return sendPage(res, "Artikel niet gevonden", "<p>Dit artikel bestaat niet (meer).</p>", 404);
     const std::string base = ctx.baseUrl(req);
     std::string body = "<h2>" + escapeHtml(item->title) + "</h2><p class=\"meta\">" +

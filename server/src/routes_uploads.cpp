@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 
+#include "jpeg_check.h"
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
@@ -29,6 +30,11 @@ constexpr std::array<FieldRule, 3> urlRules{{
     {"largepic", false, 500},
 }};
 
+// How long after its registration an illustration's pictures are taken.
+constexpr std::chrono::seconds uploadWindow{30 * 60};
+// How long a registration sent again is recognised as the same one.
+constexpr std::chrono::hours resendWindow{24};
+
 // Names of stored pictures are made here from the parsed number, never taken from a request.
 std::string pictureName(long long illuId, char size) {
     return "img_" + std::to_string(illuId) + size + "_.jpg";
@@ -44,13 +50,18 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
     const std::string step = field(*form, "sendRequest");
     if (step == "illu_basis") {
         if (const auto problem = checkFields(*form, basisRules)) return refuse(res, 400, *problem);
+        // A resent registration (its reply was lost) keeps the number the first one got; the code is
+        // a random number, so one of another day is another reader's.
+        const TimePoint now = ctx.clock.now();
         return replyStored(
-            res,
-            ctx.db.execute("INSERT INTO illustrations(received_at, tcode, beschrijving, b_url, "
-                           "gebruiker, partner, uitgave) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {formatStamp(ctx.clock.now()), field(*form, "tcode"), field(*form, "beschrijving"),
-                            field(*form, "b_url"), field(*form, "gebruiker"), field(*form, "partner"),
-                            numberField(*form, "uitgave")}));
+            res, ctx.db.execute(
+                     "INSERT INTO illustrations(received_at, registered_at, tcode, beschrijving, "
+                     "b_url, gebruiker, partner, uitgave) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+                     "WHERE NOT EXISTS (SELECT 1 FROM illustrations WHERE tcode = ? AND registered_at >= ?)",
+                     {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "tcode"),
+                      field(*form, "beschrijving"), field(*form, "b_url"), field(*form, "gebruiker"),
+                      field(*form, "partner"), numberField(*form, "uitgave"), field(*form, "tcode"),
+                      std::int64_t{unixSeconds(now - resendWindow)}}));
     }
     if (step == "illu_id") {
         if (const auto problem = checkFields(*form, idRules)) return refuse(res, 400, *problem);
@@ -66,6 +77,15 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
                                     {field(*form, "smallpic"), field(*form, "largepic"), std::int64_t{id}}));
 }
 
+bool uploaded(Context& ctx, long long id, char size) {
+    return !ctx.db
+                .query("SELECT 1 FROM uploads WHERE illu_id = ? AND size = ?",
+                       {std::int64_t{id}, std::string(1, size)})
+                .empty();
+}
+
+// Each picture is taken once, soon after its illustration was registered: a later upload to the
+// same number could otherwise replace a reader's photo.
 void receivePicture(Context& ctx, const Request& req, Response& res) {
     static const std::regex rForm("^([0-9]{1,9})([kg])$");
     std::smatch m;
@@ -73,10 +93,14 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
     if (!std::regex_match(r, m, rForm)) return refuse(res, 400, "r moet cijfers met k of g zijn");
     const long long id = *parseInteger(m[1].str());
     const char size = m[2].str().front();
-    if (req.body.size() < 4 || static_cast<unsigned char>(req.body[0]) != 0xFF ||
-        static_cast<unsigned char>(req.body[1]) != 0xD8 || static_cast<unsigned char>(req.body[2]) != 0xFF)
-        return refuse(res, 415, "verwacht een JPEG-bestand");
-    if (!illustrationExists(ctx, id)) return refuse(res, 404, "onbekende illustratie");
+    const auto registered =
+        ctx.db.query("SELECT registered_at FROM illustrations WHERE id = ?", {std::int64_t{id}});
+    if (registered.empty()) return refuse(res, 404, "onbekende illustratie");
+    const auto* since = std::get_if<std::int64_t>(&registered.front().values.at(0));
+    if (!since || unixSeconds(ctx.clock.now()) - *since > uploadWindow.count())
+        return refuse(res, 403, "de tijd voor deze foto is voorbij");
+    if (uploaded(ctx, id, size)) return refuse(res, 409, "deze foto is al ontvangen");
+    if (const auto problem = jpegProblem(req.body)) return refuse(res, 415, *problem);
 
     const auto folder = ctx.config.dataDir / "ill";
     const std::string name = pictureName(id, size);
@@ -91,35 +115,49 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
             return refuse(res, 500, "kon niet worden bewaard");
         }
     }
+    // The row claims the picture; only its winner moves the file into place.
+    const auto claim = ctx.db.execute(
+        "INSERT INTO uploads(illu_id, size, file_name, bytes, received_at) VALUES (?, ?, ?, ?, ?)",
+        {std::int64_t{id}, std::string(1, size), name, static_cast<std::int64_t>(req.body.size()),
+         formatStamp(ctx.clock.now())});
     std::error_code ec;
+    if (!claim) {
+        std::filesystem::remove(temp, ec);
+        if (claim.outcome == DbWrite::Outcome::failed && uploaded(ctx, id, size))
+            return refuse(res, 409, "deze foto is al ontvangen");
+        return replyStored(res, claim);
+    }
     std::filesystem::rename(temp, folder / name, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
+        ctx.db.execute("DELETE FROM uploads WHERE illu_id = ? AND size = ?",
+                       {std::int64_t{id}, std::string(1, size)});
         return refuse(res, 500, "kon niet worden bewaard");
     }
-    replyStored(res,
-                ctx.db.execute("INSERT OR REPLACE INTO uploads(illu_id, size, file_name, bytes, received_at) "
-                               "VALUES (?, ?, ?, ?, ?)",
-                               {std::int64_t{id}, std::string(1, size), name,
-                                static_cast<std::int64_t>(req.body.size()), formatStamp(ctx.clock.now())}));
+    replyStored(res, claim);
 }
 
-void servePicture(Context& ctx, const Request& req, Response& res) {
+// A reader's photo is public only once the editors have published a tip that shows it.
+void servePublicPicture(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.matches[1].str());
     const char size = req.matches[2].str().front();
-    if (!id || ctx.db
-                   .query("SELECT 1 FROM uploads WHERE illu_id = ? AND size = ?",
-                          {std::int64_t{*id}, std::string(1, size)})
-                   .empty())
+    if (!id ||
+        ctx.db.query("SELECT 1 FROM tips WHERE illu = ? AND published_at IS NOT NULL", {std::int64_t{*id}})
+            .empty())
         return refuse(res, 404, "onbekende afbeelding");
-    std::ifstream in(ctx.config.dataDir / "ill" / pictureName(*id, size), std::ios::binary);
+    sendUploadedPicture(ctx, *id, size, res);
+}
+
+}  // namespace
+
+void sendUploadedPicture(Context& ctx, long long id, char size, Response& res) {
+    if (!uploaded(ctx, id, size)) return refuse(res, 404, "onbekende afbeelding");
+    std::ifstream in(ctx.config.dataDir / "ill" / pictureName(id, size), std::ios::binary);
     if (!in) return refuse(res, 404, "onbekende afbeelding");
     std::ostringstream bytes;
     bytes << in.rdbuf();
     res.set_content(bytes.str(), "image/jpeg");
 }
-
-}  // namespace
 
 void addUploadRoutes(Router& server, Context& ctx) {
     server.Post("/content_save.php",
@@ -127,7 +165,7 @@ void addUploadRoutes(Router& server, Context& ctx) {
     server.Post("/saveImage.php",
                 [&ctx](const Request& req, Response& res) { receivePicture(ctx, req, res); });
     server.Get(R"(/cnt/ill/img_([0-9]{1,9})([kg])_\.jpg)",
-               [&ctx](const Request& req, Response& res) { servePicture(ctx, req, res); });
+               [&ctx](const Request& req, Response& res) { servePublicPicture(ctx, req, res); });
 }
 
 }  // namespace zdv::server

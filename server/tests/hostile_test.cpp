@@ -1,5 +1,5 @@
 // Requests an attacker would send: each is refused or made harmless within a second, nothing of
-// it is stored, and /health keeps answering throughout.
+// it is stored, and /health and a reader's tip keep answering throughout.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_host.h"
 #include "raw_connection.h"
 #include "server_process.h"
 
@@ -22,20 +23,34 @@ using namespace std::chrono_literals;
 constexpr auto deadline = 1s;       // for every refusal, and for /health meanwhile
 constexpr int headTimeoutMs = 300;  // set for this server: a head slower than this is dropped
 constexpr int closedWithoutReply = 0;
+constexpr int proxyTimeoutMs = 500;  // a whole image fetch, set for this server
+constexpr int proxyFetches = 4;      // image fetches at once, set for this server
 const std::string form = "application/x-www-form-urlencoded";
+const std::string resentTip =
+    "sendRequest=tip_artikel&titel=Nogmaals&artikel=Tweemaal&uitgave=13&AppGUID=0A1B2C3D-4E5F-6071-8293-"
+    "A4B5C6D7E8F9";
 
-// Asks for /health every few milliseconds on a connection of its own until it goes.
+const std::string watchTip =
+    "sendRequest=tip_artikel&artikel=Wachtend&uitgave=13&AppGUID=0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9&titel="
+    "Wacht+";
+
+// Asks for /health and sends a tip every few milliseconds, each on a connection of its own, until
+// it goes; an answer that does not come within the deadline is late.
 class HealthWatch {
   public:
     explicit HealthWatch(const ServerProcess& server)
         : thread_([this, &server](std::stop_token stop) {
               while (!stop.stop_requested()) {
-                  auto cli = server.client(1);
-                  const auto before = std::chrono::steady_clock::now();
-                  const auto res = cli.Get("/health");
-                  if (!res || res->status != 200 || std::chrono::steady_clock::now() - before > deadline)
-                      ++late_;
-                  ++asked_;
+                  for (const bool tip : {false, true}) {
+                      auto cli = server.client(10);
+                      const auto before = std::chrono::steady_clock::now();
+                      const auto res = tip ? cli.Post("/content_control_file.php",
+                                                      watchTip + std::to_string(asked_.load()), form)
+                                           : cli.Get("/health");
+                      if (!res || res->status != 200 || std::chrono::steady_clock::now() - before > deadline)
+                          ++late_;
+                      ++asked_;
+                  }
                   std::this_thread::sleep_for(20ms);
               }
           }) {}
@@ -94,14 +109,46 @@ std::string nestedProxy(const ServerProcess& server, int depth) {
     return "/xml_proxy.php?url=" + url;
 }
 
+int proxied(const ServerProcess& server, const FakeHost& host) {
+    return get(server, "/xml_proxy.php?url=http://" + host.hostAndPort() + "/foto.jpg");
+}
+
+// The fetches the proxy may run at once are all held by a slow host: the next is refused at once.
+int pastTheCap(const ServerProcess& server, const FakeHost& slow) {
+    std::vector<std::jthread> held;
+    for (int i = 0; i < proxyFetches; ++i) held.emplace_back([&] { proxied(server, slow); });
+    std::this_thread::sleep_for(150ms);
+    return proxied(server, slow);
+}
+
+int guessing(const ServerProcess& server) {
+    auto cli = server.client(1);
+    cli.set_basic_auth("redactie", "raden");
+    int status = -1;
+    for (int i = 0; i <= 5; ++i)
+        if (const auto res = cli.Get("/redactie")) status = res->status;
+    return status;
+}
+
+int twice(const std::function<int()>& send) {
+    send();
+    return send();
+}
+
+struct Hosts {
+    FakeHost slow{httpReply("image/jpeg", std::string(200, 'x')), 100ms};
+    FakeHost mislabelled{httpReply("image/jpeg; text/html", "<html><script>alert(1)</script></html>")};
+    FakeHost unlabelledHtml{httpReply("image/jpeg", "<html><script>alert(1)</script></html>")};
+};
+
 struct Attack {
     const char* name;
     std::function<int(const ServerProcess&)> send;
     int status;  // or closedWithoutReply
 };
 
-const std::vector<Attack>& attacks() {
-    static const std::vector<Attack> all{
+std::vector<Attack> attacks(const Hosts& hosts) {
+    return {
         {"traversal out of the pictures",
          [](const auto& s) {
              return rawStatus(s, "GET /img/../../zandvoeter.sqlite HTTP/1.1\r\nHost: a\r\n\r\n");
@@ -203,23 +250,51 @@ const std::vector<Attack>& attacks() {
              return post(s, "/intent/tweet/complete", "naam=Piet&text=vevuzu+%FF%FE%01hoi");
          },
          200},
+        {"a second upload of a reader's photo",
+         [](const auto& s) {
+             auto cli = s.client(1);
+             const auto res =
+                 cli.Post("/saveImage.php?r=1k", encodedJpeg(64, 64), "application/octet-stream");
+             return res ? res->status : -1;
+         },
+         409},
+        {"a reader's photo fetched before it is published",
+         [](const auto& s) { return get(s, "/cnt/ill/img_1k_.jpg"); }, 404},
+        {"a tip sent again",
+         [](const auto& s) { return twice([&] { return post(s, "/content_control_file.php", resentTip); }); },
+         200},
+        {"an image host that sends a byte now and then",
+         [&hosts](const auto& s) { return proxied(s, hosts.slow); }, 504},
+        {"more image fetches at once than allowed",
+         [&hosts](const auto& s) { return pastTheCap(s, hosts.slow); }, 503},
+        {"a page labelled as an image and a page",
+         [&hosts](const auto& s) { return proxied(s, hosts.mislabelled); }, 502},
+        {"a page labelled as an image", [&hosts](const auto& s) { return proxied(s, hosts.unlabelledHtml); },
+         502},
+        {"guessing the editors' password", [](const auto& s) { return guessing(s); }, 429},
     };
-    return all;
 }
 
-TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAnswers) {
+TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAndATipAnswer) {
     TempDir dir;
+    const Hosts hosts;
     const auto settings = dir.path() / "server.ini";
-    std::ofstream(settings) << "head_timeout_ms=" << headTimeoutMs << "\n";
+    std::ofstream(settings) << "head_timeout_ms=" << headTimeoutMs << "\nproxy_timeout_ms=" << proxyTimeoutMs
+                            << "\nproxy_fetches=" << proxyFetches
+                            << "\neditor_password=zeewind\nproxy_allow=" << hosts.slow.hostAndPort() << ","
+                            << hosts.mislabelled.hostAndPort() << "," << hosts.unlabelledHtml.hostAndPort()
+                            << "\n";
     ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
-    // An illustration to upload to, so that only the size can refuse the upload.
+    // An illustration with a photo, so that only the size can refuse an upload to it.
     ASSERT_EQ(
         post(server, "/content_save.php",
              "sendRequest=illu_basis&tcode=0.5&beschrijving=B&b_url=&gebruiker=0&partner=13&uitgave=13"),
         200);
+    const std::string photo = encodedJpeg(100, 100);
+    ASSERT_EQ(server.client().Post("/saveImage.php?r=1k", photo, "application/octet-stream")->status, 200);
     {
         const HealthWatch health(server);
-        for (const auto& attack : attacks()) {
+        for (const auto& attack : attacks(hosts)) {
             const auto before = std::chrono::steady_clock::now();
             EXPECT_EQ(attack.send(server), attack.status) << attack.name;
             EXPECT_LT(std::chrono::steady_clock::now() - before, deadline) << attack.name;
@@ -230,11 +305,15 @@ TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAnswers) {
     // Nothing of a refused request was kept, and what was stored keeps every reply well-formed.
     EXPECT_EQ(countRows(dir.path() / "data", "stats"), 0);
     EXPECT_EQ(countRows(dir.path() / "data", "enquiries"), 0);
-    EXPECT_EQ(countRows(dir.path() / "data", "uploads"), 0);
+    EXPECT_EQ(countRows(dir.path() / "data", "uploads"), 1);
+    EXPECT_EQ(countRows(dir.path() / "data", "tips", "titel = 'Nogmaals'"), 1);
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "data" / "ill"))
+    for (const auto& f : std::filesystem::directory_iterator(dir.path() / "data" / "ill")) {
+        std::ifstream in(f.path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), photo) << "the first upload is kept";
         ++files;
-    EXPECT_EQ(files, 0u);
+    }
+    EXPECT_EQ(files, 1u);
     const auto wall = server.client().Get("/tweets/wall.php?q=vevuzu&rpp=50");
     ASSERT_TRUE(wall);
     pugi::xml_document doc;

@@ -1,6 +1,8 @@
 // What the app sends: accepted and kept across a restart, or refused without a trace.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -164,17 +166,23 @@ TEST(Reports, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(countRows(dir.path(), "stats"), 0);
 }
 
-TEST(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
+const auto form = "application/x-www-form-urlencoded";
+const std::string registration =
+    "sendRequest=illu_basis&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&partner=13&uitgave=13&tcode=";
+
+int upload(httplib::Client& cli, const std::string& r, const std::string& bytes) {
+    const auto res = cli.Post("/saveImage.php?r=" + r, bytes, "application/octet-stream");
+    return res ? res->status : -1;
+}
+
+TEST(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
     TempDir dir;
-    ServerProcess server(dir.path());
+    ServerProcess server(dir.path(), withEditorPassword(dir.path() / "settings"));
     auto cli = server.client();
-    const auto form = "application/x-www-form-urlencoded";
-    ASSERT_EQ(cli.Post("/content_save.php",
-                       "sendRequest=illu_basis&tcode=0.5&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&"
-                       "partner=13&uitgave=13",
-                       form)
-                  ->status,
-              200);
+    ASSERT_EQ(cli.Post("/content_save.php", registration + "0.5", form)->status, 200);
+    // Registered again, as after a lost reply: the same illustration, not a second one.
+    ASSERT_EQ(cli.Post("/content_save.php", registration + "0.5", form)->status, 200);
+    EXPECT_EQ(countRows(dir.path(), "illustrations"), 1);
     const auto id = cli.Post("/content_save.php", "sendRequest=illu_id&tcode=0.5&gebruiker=0", form);
     ASSERT_TRUE(id);
     ASSERT_EQ(id->body.substr(0, 9), "illu_id=1");
@@ -185,43 +193,108 @@ TEST(Uploads, PhotoChainRegistersUploadsAndServesThePictures) {
                        form)
                   ->status,
               200);
-    EXPECT_EQ(cli.Post("/saveImage.php?r=1k", jpeg(2000), "application/octet-stream")->status, 200);
-    EXPECT_EQ(cli.Post("/saveImage.php?r=1g", jpeg(9000), "application/octet-stream")->status, 200);
-    const auto small = cli.Get("/cnt/ill/img_1k_.jpg");
-    ASSERT_TRUE(small);
-    EXPECT_EQ(small->status, 200);
-    EXPECT_EQ(small->body, jpeg(2000));
-    EXPECT_EQ(countRows(dir.path(), "uploads"), 2);
-    EXPECT_EQ(
-        cli.Post("/content_control_file.php",
-                 std::string("sendRequest=tip_artikel&titel=T&artikel=A&uitgave=13&illu=1&AppGUID=") + guid,
-                 form)
-            ->status,
-        200);
+    const std::string small = encodedJpeg(100, 100);
+    EXPECT_EQ(upload(cli, "1k", small), 200);
+    std::string cut = encodedJpeg(480, 270);
+    cut.resize(cut.size() / 2);
 
     const struct {
         std::string r;
         std::string body;
         int status;
     } refusals[] = {
-        {"1", jpeg(100), 400},
-        {"1x", jpeg(100), 400},
-        {"..%2F..%2Fx", jpeg(100), 400},
-        {"1k%2F..", jpeg(100), 400},
-        {"2k", jpeg(100), 404},
+        {"1", small, 400},
+        {"1x", small, 400},
+        {"..%2F..%2Fx", small, 400},
+        {"1k%2F..", small, 400},
+        {"2k", small, 404},
+        {"1k", encodedJpeg(480, 270), 409},
         {"1g", "GIF89a....", 415},
+        {"1g", jpeg(9000), 415},
+        {"1g", cut, 415},
+        {"1g", encodedJpeg(4097, 8), 415},
+        {"1g", encodedJpeg(8, 4097), 415},
         {"1g", jpeg(5 * 1024 * 1024 + 1), 413},
     };
-    for (const auto& r : refusals) {
-        const auto res = cli.Post("/saveImage.php?r=" + r.r, r.body, "application/octet-stream");
-        ASSERT_TRUE(res) << r.r;
-        EXPECT_EQ(res->status, r.status) << r.r;
-    }
-    EXPECT_EQ(cli.Get("/cnt/ill/img_1g_.jpg")->body, jpeg(9000));
-    EXPECT_EQ(cli.Get("/cnt/ill/img_2k_.jpg")->status, 404);
+    for (const auto& r : refusals) EXPECT_EQ(upload(cli, r.r, r.body), r.status) << r.r;
+    const std::string large = encodedJpeg(4096, 8);
+    EXPECT_EQ(upload(cli, "1g", large), 200);
+    EXPECT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 409);
+    EXPECT_EQ(countRows(dir.path(), "uploads"), 2);
+
+    // Not public before a tip with it is published; the editors see the first upload of each.
+    EXPECT_EQ(cli.Get("/cnt/ill/img_1k_.jpg")->status, 404);
+    EXPECT_EQ(cli.Get("/redactie/foto/img_1k_.jpg")->status, 401);
+    cli.set_basic_auth("redactie", editorPassword);
+    EXPECT_EQ(cli.Get("/redactie/foto/img_1k_.jpg")->body, small);
+    EXPECT_EQ(cli.Get("/redactie/foto/img_1g_.jpg")->body, large);
+    EXPECT_EQ(cli.Get("/redactie/foto/img_2k_.jpg")->status, 404);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "ill")) ++files;
     EXPECT_EQ(files, 2u);
+}
+
+// Pictures are taken for 30 minutes after their illustration was registered.
+TEST(Uploads, PicturesAreTakenOnlySoonAfterTheRegistration) {
+    TempDir dir;
+    {
+        ServerProcess server(dir.path(), {"--now", "2026-03-02T12:00:00"});
+        auto cli = server.client();
+        ASSERT_EQ(cli.Post("/content_save.php", registration + "0.1", form)->status, 200);
+        ASSERT_EQ(cli.Post("/content_save.php", registration + "0.2", form)->status, 200);
+    }
+    {
+        ServerProcess server(dir.path(), {"--now", "2026-03-02T12:29:59"});
+        auto cli = server.client();
+        EXPECT_EQ(upload(cli, "1k", encodedJpeg(100, 100)), 200);
+    }
+    ServerProcess server(dir.path(), {"--now", "2026-03-02T12:30:01"});
+    auto cli = server.client();
+    EXPECT_EQ(upload(cli, "2k", encodedJpeg(100, 100)), 403);
+    EXPECT_EQ(countRows(dir.path(), "uploads"), 1);
+}
+
+// A tip sent again after its reply was lost is kept once; another tip of the same reader is not
+// taken for it.
+TEST(Reports, AResentTipIsAnsweredAsStoredAndKeptOnce) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto cli = server.client();
+    ASSERT_EQ(cli.Post("/content_save.php", registration + "0.7", form)->status, 200);
+    const std::string tip =
+        std::string("sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&AppGUID=") + guid;
+    const struct {
+        std::string body;
+        long long tips;  // stored after it
+    } sent[] = {
+        {tip, 1},
+        {tip, 1},
+        {tip + "&illu=0", 1},
+        {tip + "&illu=1", 2},
+        {tip + "&illu=1", 2},
+        {std::string("sendRequest=tip_artikel&titel=Boom&artikel=Op+de+stoep&uitgave=13&AppGUID=") + guid, 3},
+        {"sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&AppGUID=1A1B2C3D-4E5F-6071-8293-"
+         "A4B5C6D7E8F9",
+         4},
+    };
+    for (const auto& s : sent) {
+        const auto res = cli.Post("/content_control_file.php", s.body, form);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << s.body;
+        EXPECT_EQ(res->body, "status=ok");
+        EXPECT_EQ(countRows(dir.path(), "tips"), s.tips) << s.body;
+    }
+}
+
+TEST(Reports, TheSameTipADayLaterIsANewTip) {
+    TempDir dir;
+    const std::string tip =
+        std::string("sendRequest=tip_artikel&titel=Boom&artikel=Weg&uitgave=13&AppGUID=") + guid;
+    for (const char* now : {"2026-03-02T12:00:00", "2026-03-03T11:59:00", "2026-03-03T12:00:01"}) {
+        ServerProcess server(dir.path(), {"--now", now});
+        ASSERT_EQ(server.client().Post("/content_control_file.php", tip, form)->status, 200);
+    }
+    EXPECT_EQ(countRows(dir.path(), "tips"), 2);
 }
 
 TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
@@ -260,7 +333,6 @@ TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
     TempDir dir;
     ServerProcess server(dir.path() / "data", withEditorPassword(dir.path()));
     auto cli = server.client();
-    const auto form = "application/x-www-form-urlencoded";
     const std::string base = server.base();
     ASSERT_EQ(cli.Post("/content_save.php",
                        "sendRequest=illu_basis&tcode=0.25&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&"
@@ -268,8 +340,8 @@ TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
                        form)
                   ->status,
               200);
-    ASSERT_EQ(cli.Post("/saveImage.php?r=1k", jpeg(500), "application/octet-stream")->status, 200);
-    ASSERT_EQ(cli.Post("/saveImage.php?r=1g", jpeg(900), "application/octet-stream")->status, 200);
+    ASSERT_EQ(upload(cli, "1k", encodedJpeg(100, 100)), 200);
+    ASSERT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 200);
     ASSERT_EQ(cli.Post("/content_control_file.php",
                        std::string("sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&illu=1&"
                                    "tipnaam=Jan+%3Ci%3Ede+Wit&tipemail=jan%40vevuzu.nl&AppGUID=") +
@@ -288,13 +360,127 @@ TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
     ASSERT_TRUE(page);
     ASSERT_EQ(page->status, 200);
     const std::string& body = page->body;
-    EXPECT_NE(
-        body.find("<a href=\"" + base + "cnt/ill/img_1g_.jpg\"><img src=\"" + base + "cnt/ill/img_1k_.jpg\""),
-        std::string::npos)
+    EXPECT_NE(body.find("<a href=\"" + base + "redactie/foto/img_1g_.jpg\"><img src=\"" + base +
+                        "redactie/foto/img_1k_.jpg\""),
+              std::string::npos)
         << body;
     EXPECT_NE(body.find("<td>Jan &lt;i&gt;de Wit<br>jan@vevuzu.nl</td>"), std::string::npos) << body;
     EXPECT_NE(body.find("anoniem"), std::string::npos) << "the tip without a name";
     EXPECT_EQ(body.find("<i>"), std::string::npos);
+}
+
+std::string tokenOn(const std::string& page) {
+    const std::string mark = "name=\"token\" value=\"";
+    const auto at = page.find(mark);
+    return at == std::string::npos ? std::string() : page.substr(at + mark.size(), 64);
+}
+
+// Publishing a tip puts it in the news as a reader's tip, with its photo, which is public from then on.
+TEST(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
+    TempDir dir;
+    ServerProcess server(dir.path() / "data", withEditorPassword(dir.path()));
+    auto cli = server.client();
+    ASSERT_EQ(cli.Post("/content_save.php", registration + "0.3", form)->status, 200);
+    const std::string small = encodedJpeg(100, 100);
+    ASSERT_EQ(upload(cli, "1k", small), 200);
+    ASSERT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 200);
+    ASSERT_EQ(
+        cli.Post("/content_control_file.php",
+                 std::string("sendRequest=tip_artikel&titel=Zeehond+op+het+strand&artikel=Bij+paal+%3C12%3E&"
+                             "uitgave=13&illu=1&AppGUID=") +
+                     guid,
+                 form)
+            ->status,
+        200);
+    const auto readersList = [&] { return cli.Get("/acXML/U13C3.xml")->body; };
+    EXPECT_EQ(readersList().find("Zeehond"), std::string::npos);
+
+    httplib::Client editor = server.client();
+    editor.set_basic_auth("redactie", editorPassword);
+    const std::string token = tokenOn(editor.Get("/redactie")->body);
+    ASSERT_EQ(token.size(), 64u);
+    const struct {
+        bool withPassword;
+        std::string body;
+        int status;
+    } attempts[] = {
+        {false, "tip=1&token=" + token, 401},
+        {true, "tip=1", 403},
+        {true, "tip=1&token=" + std::string(64, '0'), 403},
+        {true, "tip=2&token=" + token, 404},
+    };
+    for (const auto& a : attempts) {
+        auto& c = a.withPassword ? editor : cli;
+        EXPECT_EQ(c.Post("/redactie/publiceer", a.body, form)->status, a.status) << a.body;
+    }
+    EXPECT_EQ(cli.Get("/cnt/ill/img_1k_.jpg")->status, 404);
+    const auto published = editor.Post("/redactie/publiceer", "tip=1&token=" + token, form);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->status, 303);
+    EXPECT_NE(editor.Get("/redactie")->body.find("gepubliceerd"), std::string::npos);
+
+    const auto photo = cli.Get("/cnt/ill/img_1k_.jpg");
+    EXPECT_EQ(photo->status, 200);
+    EXPECT_EQ(photo->body, small);
+    for (const std::string& list : {readersList(), cli.Get("/acXML/U13C0.xml")->body}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(list.c_str()));
+        const auto tip = doc.select_node("/XML/item[titel='Zeehond op het strand']").node();
+        ASSERT_TRUE(tip) << list;
+        EXPECT_STREQ(tip.child_value("tip"), "1");
+        EXPECT_EQ(tip.child_value("smallpic"), server.base() + "cnt/ill/img_1k_.jpg");
+        EXPECT_EQ(tip.child_value("largepic"), server.base() + "cnt/ill/img_1g_.jpg");
+        EXPECT_EQ(doc.child("XML").first_child(), tip) << "the newest first";
+        const std::string link = tip.child_value("linkurl");
+        const auto article = cli.Get(link.substr(server.base().size() - 1));
+        ASSERT_TRUE(article);
+        EXPECT_EQ(article->status, 200);
+        EXPECT_NE(article->body.find("Bij paal &lt;12&gt;"), std::string::npos) << article->body;
+    }
+}
+
+// Five wrong passwords from a client, then it waits, longer after each further wrong one; the count
+// is in the database, so a restarted server (or another one) holds it too.
+TEST(Editors, GuessingThePasswordIsSlowedDown) {
+    TempDir dir;
+    auto options = withEditorPassword(dir.path());
+    const auto at = [&](const char* now) {
+        auto o = options;
+        o.insert(o.end(), {"--now", now});
+        return o;
+    };
+    const auto status = [](ServerProcess& server, const char* password, std::string* retryAfter = nullptr) {
+        auto cli = server.client();
+        cli.set_basic_auth("redactie", password);
+        const auto res = cli.Get("/redactie");
+        if (retryAfter) *retryAfter = res ? res->get_header_value("Retry-After") : "";
+        return res ? res->status : -1;
+    };
+    std::string wait;
+    {
+        ServerProcess server(dir.path() / "data", at("2026-03-02T12:00:00"));
+        EXPECT_EQ(status(server, "fout"), 401);
+        EXPECT_EQ(status(server, editorPassword), 200) << "a right one clears the count";
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(status(server, "fout"), 401) << i;
+        EXPECT_EQ(status(server, editorPassword, &wait), 429);
+        EXPECT_EQ(wait, "30");
+        auto plain = server.client();
+        EXPECT_EQ(plain.Get("/redactie")->status, 429) << "nor can a client ask without a password";
+    }
+    {
+        ServerProcess server(dir.path() / "data", at("2026-03-02T12:00:29"));
+        EXPECT_EQ(status(server, editorPassword, &wait), 429);
+        EXPECT_EQ(wait, "1");
+    }
+    {
+        ServerProcess server(dir.path() / "data", at("2026-03-02T12:00:31"));
+        EXPECT_EQ(status(server, "fout"), 401);
+        EXPECT_EQ(status(server, editorPassword, &wait), 429);
+        EXPECT_EQ(wait, "60");
+    }
+    ServerProcess server(dir.path() / "data", at("2026-03-02T12:01:31"));
+    EXPECT_EQ(status(server, editorPassword), 200);
+    EXPECT_EQ(status(server, "fout"), 401) << "the count starts again";
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+// After <cstdio>: the JPEG library needs FILE declared.
+#include <jpeglib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include <chrono>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -124,6 +128,38 @@ std::string jpeg(std::size_t size) {
     bytes[0] = '\xFF';
     bytes[1] = '\xD8';
     bytes[2] = '\xFF';
+    return bytes;
+}
+
+std::string encodedJpeg(unsigned width, unsigned height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 80, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(width * 3);
+    while (info.next_scanline < height) {
+        for (unsigned x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<unsigned char>(x);
+            row[x * 3 + 1] = static_cast<unsigned char>(info.next_scanline);
+            row[x * 3 + 2] = 128;
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
     return bytes;
 }
 

@@ -50,6 +50,8 @@ std::vector<std::string> withEditorPassword(const std::filesystem::path& folder)
 
 // Bytes that start like a JPEG file, size long.
 std::string jpeg(std::size_t size);
+// A real JPEG file of that many pixels, a gradient.
+std::string encodedJpeg(unsigned width, unsigned height);
 
 // Rows of a table in the server's database, read directly from the file.
 long long countRows(const std::filesystem::path& data, const std::string& table,

@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "fake_host.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -59,6 +61,56 @@ TEST(Proxy, FetchesOnlyFromAllowedHosts) {
         ASSERT_TRUE(res) << c.url;
         EXPECT_EQ(res->status, c.status) << c.url;
     }
+}
+
+// Only a reply whose type is exactly an image type, and whose first bytes are of that type, is
+// passed on; a whole fetch has one deadline.
+TEST(Proxy, PassesOnlyWhatIsReallyAnImage) {
+    const std::string jpegBytes = encodedJpeg(8, 8);
+    const std::string png = "\x89PNG\r\n\x1A\n" + std::string(20, '\0');
+    const std::string page = "<html><script>alert(1)</script></html>";
+    const struct {
+        std::string type;
+        std::string body;
+        int status;
+        std::string passedType;
+    } cases[] = {
+        {"image/jpeg", jpegBytes, 200, "image/jpeg"},
+        {"Image/PNG", png, 200, "image/png"},
+        {"image/gif", "GIF89a" + std::string(20, '\0'), 200, "image/gif"},
+        {"image/jpeg; text/html", page, 502, ""},
+        {"image/jpeg;text/html", jpegBytes, 502, ""},
+        {"image/jpeg", page, 502, ""},
+        {"image/png", jpegBytes, 502, ""},
+        {"image/svg+xml", "<svg/>", 502, ""},
+        {"text/html", page, 502, ""},
+        {"", jpegBytes, 502, ""},
+    };
+    std::vector<std::unique_ptr<FakeHost>> hosts;
+    std::string allow;
+    for (const auto& c : cases) {
+        hosts.push_back(std::make_unique<FakeHost>(httpReply(c.type, c.body)));
+        allow += hosts.back()->hostAndPort() + ",";
+    }
+    const FakeHost slow(httpReply("image/png", png), std::chrono::milliseconds(100));
+    TempDir dir;
+    const auto settings = dir.path() / "server.ini";
+    std::ofstream(settings) << "proxy_timeout_ms=300\nproxy_allow=" << allow << slow.hostAndPort() << "\n";
+    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    auto cli = server.client();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto res = cli.Get("/xml_proxy.php?url=http://" + hosts[i]->hostAndPort() + "/a.jpg");
+        ASSERT_TRUE(res) << cases[i].type;
+        EXPECT_EQ(res->status, cases[i].status) << cases[i].type;
+        EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
+        if (res->status == 200) {
+            EXPECT_EQ(res->get_header_value("Content-Type"), cases[i].passedType);
+            EXPECT_EQ(res->body, cases[i].body);
+        }
+    }
+    const auto late = cli.Get("/xml_proxy.php?url=http://" + slow.hostAndPort() + "/a.png");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->status, 504);
 }
 
 TEST(Weather, ForecastChecksTheKeyAndPlace) {
@@ -233,7 +285,9 @@ TEST(CommandLine, BadOptionsStopTheServerWithAMessage) {
     TempDir dir;
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--fail-edition", "sometimes"},
-          std::vector<std::string>{"--role", "spare"}, std::vector<std::string>{"--wat", "1"}}) {
+          std::vector<std::string>{"--role", "spare"}, std::vector<std::string>{"--wat", "1"},
+          std::vector<std::string>{"--now", "1013-03-02T12:00:00"},
+          std::vector<std::string>{"--now", "2026-13-02T12:00:00"}}) {
         EXPECT_THROW(ServerProcess(dir.path(), bad), std::runtime_error) << bad.front();
     }
 }

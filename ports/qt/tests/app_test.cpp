@@ -344,7 +344,9 @@ TEST(App, SendsATipWithAPhotoToTheDemoServer) {
         fetch(server.base() + "redactie", "Basic " + QByteArray("redactie:duinroos-7").toBase64());
     ASSERT_EQ(status, 200);
     EXPECT_TRUE(page.contains("<b>Boom over het fietspad</b>")) << page.toStdString();
-    EXPECT_TRUE(page.contains("cnt/ill/img_" + illu + "k_.jpg")) << page.toStdString();
+    // The photo is the editors' until they publish the tip.
+    EXPECT_TRUE(page.contains("redactie/foto/img_" + illu + "k_.jpg")) << page.toStdString();
+    EXPECT_EQ(fetch(server.base() + "cnt/ill/img_" + illu + "k_.jpg").first, 404);
 }
 
 // Turning the phone in a script feeds the accelerometer: the big slider over the front page, the
