@@ -20,9 +20,10 @@ constexpr int kSettleMs = 450;  // a new screen has mostly slid in by then
 constexpr int kSettleAgainMs = 150;
 constexpr int kSettleTries = 12;
 
-// The phone window is a plain QWidget; other objects (the web engine's own among them) are not
-// touched at all.
+// The phone window is a plain QWidget, and the application lists only the windows that show;
+// other objects (the web engine's own among them) are not touched at all.
 QAccessibleInterface* windowFactory(const QString& className, QObject* o) {
+    if (o == qApp && className == QLatin1String("QApplication")) return new AccessibleApplication;
     if (className != QLatin1String("QWidget")) return nullptr;
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return nullptr;

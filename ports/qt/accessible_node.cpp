@@ -1,6 +1,7 @@
 #include "ports/qt/accessible_node.h"
 
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "ports/qt/accessibility.h"
@@ -218,6 +219,32 @@ int AccessibleWindow::indexOfChild(const QAccessibleInterface* child) const {
 QAccessibleInterface* AccessibleWindow::childAt(int x, int y) const {
     if (auto* native = QAccessibleWidget::childAt(x, y)) return native;
     return topmostAt(owner_, nodes(), QPoint(x, y));
+}
+
+// ---- application ----
+
+std::vector<QAccessibleInterface*> AccessibleApplication::shown() const {
+    std::vector<QAccessibleInterface*> out;
+    for (int i = 0; i < QAccessibleApplication::childCount(); ++i) {
+        QAccessibleInterface* c = QAccessibleApplication::child(i);
+        if (c && c->window() && c->window()->isVisible()) out.push_back(c);
+    }
+    return out;
+}
+
+int AccessibleApplication::childCount() const {
+    return static_cast<int>(shown().size());
+}
+
+QAccessibleInterface* AccessibleApplication::child(int index) const {
+    const auto s = shown();
+    return index >= 0 && index < static_cast<int>(s.size()) ? s[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int AccessibleApplication::indexOfChild(const QAccessibleInterface* child) const {
+    const auto s = shown();
+    const auto it = std::find(s.begin(), s.end(), child);
+    return it == s.end() ? -1 : static_cast<int>(it - s.begin());
 }
 
 }  // namespace qtport

@@ -180,6 +180,10 @@ def main():
         press = next((i for i, n in enumerate(names) if n.lower() in ("press", "click")), None)
         if press is None:
             fail(f"the row has no press action: {names}")
+        # No keys a reader would repeat after every button.
+        bindings = [action.getKeyBinding(i) for i in range(action.nActions) if action.getKeyBinding(i)]
+        if bindings:
+            fail(f"the row announces key bindings: {bindings}")
         action.doAction(press)
 
         def article():
@@ -213,6 +217,10 @@ def main():
                 time.sleep(0.2)
             fail(f"the focus is not on {what} but on {describe(focused(root))}")
 
+        # The web engine's own windows never show: the app is its one frame.
+        frames = [(root.getChildAtIndex(i).getRoleName(), root.getChildAtIndex(i).name) for i in range(root.childCount)]
+        if frames != [("frame", "De Zandvoeter")]:
+            fail(f"the app shows other frames than its window: {frames}")
         # The first web view makes Qt create the window anew: the new one gets the keyboard.
         give_keyboard()
         back = one(pyatspi.ROLE_PUSH_BUTTON, "Terug")
