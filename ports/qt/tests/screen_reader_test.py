@@ -310,6 +310,22 @@ def main():
         activate(ok, "OK")
         focus_on("the Nieuwstip button that opened the wizard", lambda f: f.name == "Nieuwstip")
         print("the tip wizard walked from step 1 to the thanks by names and actions")
+
+        # The advertising form: its fields named by their labels, the message read out, the thanks' OK focused.
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Adverteren"), "Adverteren")
+        wait_for("the advertising form", screen(16), 10)
+        contact = focus_on("the contact field", lambda f: f.name == "Contactpersoon, verplicht")
+        email = one(pyatspi.ROLE_TEXT, "E-mailadres, verplicht")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Versturen"), "Versturen")
+        one(pyatspi.ROLE_NOTIFICATION, "Vul een contactpersoon in.")
+        wait_for("the contact field saying what it misses",
+                 lambda: contact.description == "Vul een contactpersoon in.", 5)
+        contact.queryEditableText().setTextContents("Anna de Vries")
+        email.queryEditableText().setTextContents("anna@vevuzu.nl")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Versturen"), "Versturen")
+        activate(focus_on("the thanks' OK", lambda f: f.name == "OK"), "OK")
+        focus_on("the Adverteren button that opened the form", lambda f: f.name == "Adverteren")
+        print("the advertising form sent by names and actions")
     finally:
         if app is not None and app.poll() is None:
             app.terminate()
