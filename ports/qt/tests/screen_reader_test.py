@@ -326,6 +326,13 @@ def main():
         activate(focus_on("the thanks' OK", lambda f: f.name == "OK"), "OK")
         focus_on("the Adverteren button that opened the form", lambda f: f.name == "Adverteren")
         print("the advertising form sent by names and actions")
+
+        # The statement closed: the focus is on the tile that opened it.
+        tile = next(n for n in walk(root) if n.name.startswith("Stelling van de dag") and showing(n))
+        tile_name = tile.name
+        activate(tile, "the statement's tile")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug", 10), "Terug")
+        focus_on("the statement's tile", lambda f: f.name == tile_name)
     finally:
         if app is not None and app.poll() is None:
             app.terminate()
