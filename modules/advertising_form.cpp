@@ -90,7 +90,8 @@ void adverterenWidget::naarstap2() {
     }
     const std::string email = velden_[kEmail]->text();
     if (email.empty() || !checkEmail(email)) {
-        mark("rood2", kEmail, email.empty() ? "Vul uw e-mail adres in." : "Het e-mail adres lijkt niet correct.");
+        mark("rood2", kEmail,
+             email.empty() ? "Vul uw e-mail adres in." : "Het e-mail adres lijkt niet correct.");
         return;
     }
     opstuurstap();

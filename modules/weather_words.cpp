@@ -60,11 +60,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 48> kWoorden
     {"395", "sneeuw met onweer"},
 }};
 
-constexpr std::array<std::string_view, 8> kRichtingen{"het noorden", "het noordoosten", "het oosten",
-                                                      "het zuidoosten", "het zuiden", "het zuidwesten",
-                                                      "het westen", "het noordwesten"};
+constexpr std::array<std::string_view, 8> kRichtingen{"het noorden",    "het noordoosten", "het oosten",
+                                                      "het zuidoosten", "het zuiden",      "het zuidwesten",
+                                                      "het westen",     "het noordwesten"};
 
-constexpr std::array<std::string_view, 7> kDagen{"maandag", "dinsdag", "woensdag", "donderdag",
+constexpr std::array<std::string_view, 7> kDagen{"maandag", "dinsdag",  "woensdag", "donderdag",
                                                  "vrijdag", "zaterdag", "zondag"};
 
 }  // namespace

@@ -159,7 +159,7 @@ class Node : public std::enable_shared_from_this<Node> {
     DamageLog* damageLog_ = nullptr;  // non-owning, on the top of a stage's tree only
     friend class DamageLog;
     mutable std::uint64_t notedIn_ = 0;  // the damage round in which this node was last noted
-    mutable Rect bounds_;                  // localBounds() at boundsRevision_
+    mutable Rect bounds_;                // localBounds() at boundsRevision_
     mutable std::uint64_t boundsRevision_ = ~0ULL;
     Signal<const TouchEvent&> pressed_;
     Signal<const TouchEvent&> released_;

@@ -278,7 +278,8 @@ void Accessibility::settle() {
     if (target) focusStop(*target);
 }
 
-const Accessibility::Stop* Accessibility::openerOf(const std::string& screen, const std::vector<Stop>& s) const {
+const Accessibility::Stop* Accessibility::openerOf(const std::string& screen,
+                                                   const std::vector<Stop>& s) const {
     const auto it = openers_.find(screen);
     if (it == openers_.end()) return nullptr;
     const auto opener = it->second.lock();

@@ -57,7 +57,8 @@ QColor dominantAlong(const QImage& image, const QRectF& r, double width) {
     const int w = std::max(1, static_cast<int>(std::lround(width)));
     for (int y = px.top(); y <= px.bottom(); ++y) {
         for (int x = px.left(); x <= px.right(); ++x) {
-            const bool edge = x - px.left() < w || px.right() - x < w || y - px.top() < w || px.bottom() - y < w;
+            const bool edge =
+                x - px.left() < w || px.right() - x < w || y - px.top() < w || px.bottom() - y < w;
             if (edge && image.valid(x, y)) ++seen[image.pixel(x, y) | 0xFF000000u];
         }
     }

@@ -52,7 +52,8 @@ TEST(AdvertisingForm, OpensWithItsFieldsAndTheFocusInTheFirst) {
     EXPECT_TRUE(f.field(3).autoCorrect());
     EXPECT_EQ(f.field(3).locale(), "nl_NL");
     // A screen reader calls each field by the label beside it.
-    const char* names[] = {"Contactpersoon, verplicht", "Bedrijfsnaam", "Telefoonnummer", "E-mailadres, verplicht"};
+    const char* names[] = {"Contactpersoon, verplicht", "Bedrijfsnaam", "Telefoonnummer",
+                           "E-mailadres, verplicht"};
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(f.field(i).accessibleName(), names[i]);
 }
 

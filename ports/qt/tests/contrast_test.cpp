@@ -161,9 +161,11 @@ TEST_F(Artwork, TheFocusRingStandsOutOnBothItsSides) {
             const QColor inside = qtport::dominantAlong(img, g.insideEdge, 2);
             const std::string where = symbol + "." + pathOf(*n, d.top());
             EXPECT_GE(qtport::contrastRatio(ring.outer, outside), kRing)
-                << where << ": " << ring.outer.name().toStdString() << " beside " << outside.name().toStdString();
+                << where << ": " << ring.outer.name().toStdString() << " beside "
+                << outside.name().toStdString();
             EXPECT_GE(qtport::contrastRatio(ring.inner, inside), kRing)
-                << where << ": " << ring.inner.name().toStdString() << " around " << inside.name().toStdString();
+                << where << ": " << ring.inner.name().toStdString() << " around "
+                << inside.name().toStdString();
             ++measured;
         }
     }
