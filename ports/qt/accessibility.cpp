@@ -174,6 +174,7 @@ int Accessibility::currentStop(const std::vector<Stop>& s) const {
 
 void Accessibility::moveFocus(bool forward) {
     keyboardUsed_ = true;
+    usedSinceChange_ = true;
     const auto s = stops();
     remember(s);
     if (s.empty()) return;

@@ -24,9 +24,8 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-const std::vector<QColor>& ringPalette() {
-    static const std::vector<QColor> palette{QColor(0xE9, 0xC4, 0x6A), QColor(0x0A, 0x36, 0x56)};
-    return palette;
+std::vector<QColor> ringPalette() {
+    return {QColor(0xE9, 0xC4, 0x6A), QColor(0x0A, 0x36, 0x56)};
 }
 
 QColor standsOutFrom(const std::vector<QColor>& beside) {

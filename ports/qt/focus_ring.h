@@ -18,7 +18,7 @@ struct RingColours {
     QColor inner;
 };
 // Sand and deep blue: one stands out on the paper blue and the dark photos, the other on white.
-[[nodiscard]] const std::vector<QColor>& ringPalette();
+[[nodiscard]] std::vector<QColor> ringPalette();
 // The palette's colour whose least contrast with any of `beside` is the greatest.
 [[nodiscard]] QColor standsOutFrom(const std::vector<QColor>& beside);
 
