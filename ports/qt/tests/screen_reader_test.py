@@ -202,6 +202,24 @@ def main():
                 return next((n for n in walk(root) if n.getRole() == role and n.name == name and showing(n)), None)
             return wait_for(f"{name!r} showing", probe, seconds)
 
+        def press_until(name, done, what, seconds=15):
+            """Presses a button until it has done its work: a press while things slide may be let go."""
+            end = min(time.monotonic() + seconds, DEADLINE)
+            while time.monotonic() < end:
+                activate(one(pyatspi.ROLE_PUSH_BUTTON, name), name)
+                try_until = time.monotonic() + 2.5
+                while time.monotonic() < try_until:
+                    try:
+                        if done():
+                            return
+                    except GLib.GError:
+                        pass
+                    time.sleep(0.2)
+            fail(f"{name!r} does not open {what}")
+
+        def open_by(name, n):
+            press_until(name, screen(n), f"screen {n}")
+
         def focus_on(what, test, seconds=6):
             def probe():
                 f = focused(root)
@@ -256,9 +274,8 @@ def main():
         print(f"Tab, Return, Escape: the focus is back on {target!r}")
 
         # The forecast: one sentence a day; back on the menu button that opened it.
-        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Menu"), "Menu")
-        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Weer"), "Weer")
-        wait_for("the weather screen", screen(8), 10)
+        press_until("Menu", lambda: any(n.name == "Weer" and showing(n) for n in walk(root)), "the menu")
+        open_by("Weer", 8)
 
         def days():
             names = [n.name or "" for n in walk(root)]
@@ -271,8 +288,7 @@ def main():
         focus_on("the Weer button that opened it", lambda f: f.name == "Weer")
 
         # The news-tip wizard, by names, actions and the text interface only.
-        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Nieuwstip"), "Nieuwstip")
-        wait_for("step 1", screen(200), 10)
+        open_by("Nieuwstip", 200)
         one(pyatspi.ROLE_HEADING, "Nieuwstip")
         title_field = focus_on("the title field", lambda f: f.name == "Titel van je tip")
         text_field = one(pyatspi.ROLE_TEXT, "Wat is er aan de hand?")
@@ -312,8 +328,7 @@ def main():
         print("the tip wizard walked from step 1 to the thanks by names and actions")
 
         # The advertising form: its fields named by their labels, the message read out, the thanks' OK focused.
-        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Adverteren"), "Adverteren")
-        wait_for("the advertising form", screen(16), 10)
+        open_by("Adverteren", 16)
         contact = focus_on("the contact field", lambda f: f.name == "Contactpersoon, verplicht")
         email = one(pyatspi.ROLE_TEXT, "E-mailadres, verplicht")
         activate(one(pyatspi.ROLE_PUSH_BUTTON, "Versturen"), "Versturen")
