@@ -15,7 +15,7 @@ constexpr FormField kFields[] = {{125, 30, 50, platform::Capitalise::Sentences, 
 }  // namespace
 
 adverterenWidget::adverterenWidget(platform::Device& device, stage::Library& library, state::LaderOps& lader,
-                                   shell::ModuleHost& host, std::function<void()> sluit)
+                                   ModuleHost& host, std::function<void()> sluit)
     : device_(device),
       lader_(lader),
       host_(host),

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "modules/module.h"
+#include "modules/module_host.h"
 #include "platform/device.h"
 #include "platform/text_input.h"
-#include "shell/module.h"
-#include "shell/module_host.h"
 #include "stage/library.h"
 #include "stage/node.h"
 #include "stage/signal.h"
@@ -19,11 +19,11 @@ namespace modules {
 
 // The advertising enquiry: contact, name, telephone and e-mail address, checked and sent to the
 // content server, then a thank-you.
-class adverterenWidget : public shell::Module {
+class adverterenWidget : public Module {
   public:
     // `sluit` slides the form out and puts back the screen it covered.
     adverterenWidget(platform::Device& device, stage::Library& library, state::LaderOps& lader,
-                     shell::ModuleHost& host, std::function<void()> sluit);
+                     ModuleHost& host, std::function<void()> sluit);
     ~adverterenWidget() override;
 
     void init();
@@ -47,7 +47,7 @@ class adverterenWidget : public shell::Module {
 
     platform::Device& device_;
     state::LaderOps& lader_;
-    shell::ModuleHost& host_;
+    ModuleHost& host_;
     std::function<void()> sluit_;
     std::string testenurl_;
     stage::Node::Ptr node_;

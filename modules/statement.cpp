@@ -33,7 +33,7 @@ std::string hoePagina(bool ios) {
 }  // namespace
 
 SVDD::SVDD(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
-           state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host)
+           state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host)
     : device_(device),
       settings_(settings),
       nav_(nav),
@@ -68,7 +68,7 @@ SVDD::SVDD(platform::Device& device, stage::Library& library, const platform::Se
     webView_->setLoadComplete([this] { lader_.stoplader(); });
     webView_->setLocationChanged([this](const std::string& l) { getUpdate(l); });
     webViewT_->setLocationChanged([this](const std::string& l) { getUpdateT(l); });
-    tweetververs_.ticked().connect([this] { loadXmlFeedTWI(); });
+    tweetTick_ = tweetververs_.ticked().connect([this] { loadXmlFeedTWI(); });
 }
 
 SVDD::~SVDD() {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "modules/module.h"
+#include "modules/module_host.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/settings_file.h"
 #include "platform/web_view.h"
-#include "shell/module.h"
-#include "shell/module_host.h"
 #include "stage/library.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
@@ -23,10 +23,10 @@ namespace modules {
 
 // The statement of the day with the wall of tweets that carry its hashtag, refreshed every
 // minute; readers tweet and reply through Twitter's own pages.
-class SVDD : public shell::Module {
+class SVDD : public Module {
   public:
     SVDD(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
-         state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host);
+         state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host);
     ~SVDD() override;
 
     void startStelling();
@@ -67,7 +67,7 @@ class SVDD : public shell::Module {
     const platform::SettingsFile& settings_;
     state::NavigatieOps& nav_;
     state::LaderOps& lader_;
-    shell::ModuleHost& host_;
+    ModuleHost& host_;
     std::string hashtag_;
     int SWVactief_ = 0;
     std::string twitterUrl_;
@@ -76,6 +76,7 @@ class SVDD : public shell::Module {
     std::unique_ptr<platform::WebView> webViewT_;
     std::unique_ptr<platform::WebView> webView_;
     stage::Timer tweetververs_;
+    stage::ScopedConnection tweetTick_;
     std::vector<platform::RequestId> requests_;
     std::vector<stage::ScopedConnection> knoppen_;
     stage::ScopedConnection terug_;

@@ -23,7 +23,7 @@ constexpr const char* kKlaar =
 }  // namespace
 
 tipwidget::tipwidget(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
-                     state::LaderOps& lader, shell::ModuleHost& host, std::function<void()> sluit)
+                     state::LaderOps& lader, ModuleHost& host, std::function<void()> sluit)
     : testenurl_(host.inst().serverurl1),
       savenurl_(host.inst().savenurl),
       device_(device),

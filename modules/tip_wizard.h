@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "modules/module.h"
+#include "modules/module_host.h"
 #include "modules/photo_framing.h"
 #include "platform/device.h"
 #include "platform/form_codec.h"
 #include "platform/http.h"
 #include "platform/text_input.h"
-#include "shell/module.h"
-#include "shell/module_host.h"
 #include "stage/image.h"
 #include "stage/library.h"
 #include "stage/node.h"
@@ -26,16 +26,16 @@ namespace modules {
 
 // The news-tip wizard: a title and a text, an optional photo, an optional name and e-mail address,
 // then sending it all to the editors (the photo's upload chain first when there is one).
-class tipwidget : public shell::Module {
+class tipwidget : public Module {
   public:
     // `sluit` slides the wizard out and puts back the screen it covered.
     tipwidget(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
-              state::LaderOps& lader, shell::ModuleHost& host, std::function<void()> sluit);
+              state::LaderOps& lader, ModuleHost& host, std::function<void()> sluit);
     ~tipwidget() override;
     tipwidget(const tipwidget&) = delete;
     tipwidget& operator=(const tipwidget&) = delete;
 
-    // shell::Module
+    // Module
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
     [[nodiscard]] bool owns(state::Scherm s) const override;
     void terug(state::Scherm s) override;
@@ -120,7 +120,7 @@ class tipwidget : public shell::Module {
     platform::Device& device_;
     state::NavigatieOps& nav_;
     state::LaderOps& lader_;
-    shell::ModuleHost& host_;
+    ModuleHost& host_;
     std::function<void()> sluit_;
     stage::Node::Ptr node_;
     stage::Node::Ptr kleinpic_;

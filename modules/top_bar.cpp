@@ -7,6 +7,7 @@
 #include "modules/weather_screen.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
+#include "state/layout.h"
 #include "text/html_escape.h"
 
 namespace modules {
@@ -17,7 +18,7 @@ constexpr double kHintTurn = 0.5;
 constexpr double kWallBar = 40;
 }  // namespace
 
-bovenbalk::bovenbalk(const shell::MenuContext& context, stage::Node::Ptr bar)
+bovenbalk::bovenbalk(const MenuContext& context, stage::Node::Ptr bar)
     : device_(context.device),
       library_(context.library),
       settings_(context.settings),
@@ -36,8 +37,8 @@ bovenbalk::bovenbalk(const shell::MenuContext& context, stage::Node::Ptr bar)
     arm();
 }
 
-shell::MenuFactory bovenbalk::factory() {
-    return [](const shell::MenuContext& context, stage::Node::Ptr bar) -> std::unique_ptr<shell::Menu> {
+MenuFactory bovenbalk::factory() {
+    return [](const MenuContext& context, stage::Node::Ptr bar) -> std::unique_ptr<Menu> {
         return std::make_unique<bovenbalk>(context, std::move(bar));
     };
 }
@@ -47,7 +48,7 @@ bovenbalk::~bovenbalk() {
 }
 
 double bovenbalk::menuHoogte() const {
-    return host_.canvas().schermhoog - 66.66666666;
+    return host_.canvas().schermhoog - state::kRest;
 }
 
 void bovenbalk::arm() {
@@ -110,35 +111,39 @@ void bovenbalk::stopFlip() {
 void bovenbalk::mailF() {
     huidigscherm_ = nav_.nav().scherm;
     host_.openModule(
-        3, std::make_unique<tipwidget>(device_, library_, nav_, lader_, host_, [this] { tipterug(); }),
+        ModuleSlot::tip,
+        std::make_unique<tipwidget>(device_, library_, nav_, lader_, host_, [this] { tipterug(); }),
         state::Scherm::tipArtikel, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::tipterug() {
     nav_.setScherm(huidigscherm_);
-    host_.closeModule(3, {kWallSlide, stage::Ease::StrongOut});
+    host_.closeModule(ModuleSlot::tip, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::adverterennF() {
     huidigscherm_ = nav_.nav().scherm;
     host_.openModule(
-        4, std::make_unique<adverterenWidget>(device_, library_, lader_, host_, [this] { adverterenstop(); }),
+        ModuleSlot::adverteren,
+        std::make_unique<adverterenWidget>(device_, library_, lader_, host_, [this] { adverterenstop(); }),
         state::Scherm::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::stellingF() {
-    host_.openModule(2, std::make_unique<SVDD>(device_, library_, settings_, nav_, lader_, host_),
+    host_.openModule(ModuleSlot::stelling,
+                     std::make_unique<SVDD>(device_, library_, settings_, nav_, lader_, host_),
                      state::Scherm::stelling);
 }
 
 void bovenbalk::weerF() {
-    host_.openModule(1, std::make_unique<hetweer>(device_, library_, settings_, nav_, lader_, host_),
+    host_.openModule(ModuleSlot::weer,
+                     std::make_unique<hetweer>(device_, library_, settings_, nav_, lader_, host_),
                      state::Scherm::weer);
 }
 
 void bovenbalk::adverterenstop() {
     nav_.setScherm(huidigscherm_);
-    host_.closeModule(4, {kWallSlide, stage::Ease::StrongOut});
+    host_.closeModule(ModuleSlot::adverteren, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::schuifNu(const std::string& kind) {

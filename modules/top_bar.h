@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "modules/menu.h"
 #include "platform/http.h"
 #include "platform/web_view.h"
-#include "shell/menu.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
 #include "stage/signal.h"
@@ -17,9 +17,9 @@ namespace modules {
 
 // The top bar's own part: the menu above it with its entries and first-opening hint, and the
 // tweet wall it shows itself.
-class bovenbalk : public shell::Menu {
+class bovenbalk : public Menu {
   public:
-    bovenbalk(const shell::MenuContext& context, stage::Node::Ptr bar);
+    bovenbalk(const MenuContext& context, stage::Node::Ptr bar);
     ~bovenbalk() override;
     bovenbalk(const bovenbalk&) = delete;
     bovenbalk& operator=(const bovenbalk&) = delete;
@@ -55,7 +55,7 @@ class bovenbalk : public shell::Menu {
     [[nodiscard]] platform::WebView* wallView() const { return webView_.get(); }
 
     // What the root is given to make the top bar's part.
-    [[nodiscard]] static shell::MenuFactory factory();
+    [[nodiscard]] static MenuFactory factory();
 
   private:
     void arm();
@@ -67,7 +67,7 @@ class bovenbalk : public shell::Menu {
     const platform::SettingsFile& settings_;
     state::NavigatieOps& nav_;
     state::LaderOps& lader_;
-    shell::ModuleHost& host_;
+    ModuleHost& host_;
     stage::Node::Ptr bar_;
     // The screen to put back when the tip wizard or the advertising form closes.
     state::Scherm huidigscherm_ = state::Scherm::voorpagina;

@@ -7,7 +7,7 @@
 namespace modules {
 
 hetweer::hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
-                 state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host)
+                 state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host)
     : weerURL_(settings.get("radarfeedurl")),
       device_(device),
       nav_(nav),

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "modules/module.h"
+#include "modules/module_host.h"
 #include "modules/weather_widget.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/settings_file.h"
 #include "platform/web_view.h"
-#include "shell/module.h"
-#include "shell/module_host.h"
 #include "stage/library.h"
 #include "stage/signal.h"
 #include "state/loader_ops.h"
@@ -19,10 +19,10 @@
 namespace modules {
 
 // The weather screen: the five-day forecast and today's forecast text with the rain radar.
-class hetweer : public shell::Module {
+class hetweer : public Module {
   public:
     hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
-            state::NavigatieOps& nav, state::LaderOps& lader, shell::ModuleHost& host);
+            state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host);
     ~hetweer() override;
 
     void StartWeer();
@@ -45,7 +45,7 @@ class hetweer : public shell::Module {
     platform::Device& device_;
     state::NavigatieOps& nav_;
     state::LaderOps& lader_;
-    shell::ModuleHost& host_;
+    ModuleHost& host_;
     stage::Node::Ptr node_;
     std::unique_ptr<weerwidget> weerwidgett_;
     std::unique_ptr<platform::WebView> webView2_;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "modules/weather_words.h"
-#include "shell/dates.h"
+#include "platform/dates.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
@@ -24,8 +24,8 @@ weerwidget::weerwidget(platform::Device& device, stage::Library& library,
       settings_(settings),
       node_(std::move(node)),
       aniTimer_(device.stage().scheduler(), 200) {
-    dagvanweek_ = shell::isoWeek(device_.localNow()).dagnummer - 1;
-    aniTimer_.ticked().connect([this] { aniTimerF(); });
+    dagvanweek_ = platform::isoWeek(device_.localNow()).dagnummer - 1;
+    aniTick_ = aniTimer_.ticked().connect([this] { aniTimerF(); });
 }
 
 weerwidget::~weerwidget() {

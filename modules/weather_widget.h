@@ -46,6 +46,7 @@ class weerwidget {
     std::vector<double> richting_;
     std::size_t bteller_ = 0, bvorig_ = 0;
     stage::Timer aniTimer_;
+    stage::ScopedConnection aniTick_;
     std::optional<platform::RequestId> request_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;

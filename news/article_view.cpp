@@ -3,6 +3,7 @@
 #include "stage/text_field.h"
 #include "stage/touch.h"
 #include "state/helpers.h"
+#include "state/layout.h"
 
 namespace news {
 
@@ -51,8 +52,8 @@ int ArticleView::index() const {
 
 void ArticleView::setRect(bool offscreen) {
     const double v = host_.canvas().verhouding;
-    view_.setRect(
-        {offscreen ? kOffscreenX : 0, 66.65 * v, 320 * v, (host_.canvas().schermhoog - 106.65) * v});
+    view_.setRect({offscreen ? kOffscreenX : 0, state::kWebViewTop * v, 320 * v,
+                   (host_.canvas().schermhoog - state::kWebViewInset) * v});
 }
 
 void ArticleView::vulberichtF(const std::string& link, const std::string& titel, const std::string& pic,

@@ -50,12 +50,12 @@ void Banners::perBH(std::size_t slot) {
 
 void Banners::luister(const stage::Node::Ptr& row) {
     std::weak_ptr<stage::Node> weak = row;
-    row->pressed().connect([this, weak](const stage::TouchEvent&) {
+    taps_.add(row->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto r = weak.lock();
         if (!r || nav_.nav().Alklik) return;
         host_.scrollList().rijcheck().start(nullptr, r, host_.scrollList().finger().y);
-    });
-    row->released().connect([this, weak](const stage::TouchEvent& e) {
+    }));
+    taps_.add(row->released().connect([this, weak](const stage::TouchEvent& e) {
         auto r = weak.lock();
         auto& check = host_.scrollList().rijcheck();
         if (!r || !check.isTap(*r) || !nav_.beginTap()) return;
@@ -76,7 +76,7 @@ void Banners::luister(const stage::Node::Ptr& row) {
             return;
         }
         nav_.endTap();
-    });
+    }));
 }
 
 void Banners::toon(std::size_t slot) {

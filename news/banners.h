@@ -92,6 +92,7 @@ class Banners {
     BannersHost& host_;
     std::vector<stage::Node::Ptr> rows_;
     std::vector<platform::RequestId> inFlight_;
+    stage::Connections taps_;
 };
 
 }  // namespace news

@@ -11,12 +11,13 @@
 #include "stage/picture.h"
 #include "stage/text_field.h"
 #include "state/helpers.h"
+#include "state/layout.h"
 
 namespace news {
 
 namespace {
 constexpr double kFade = 0.3;
-constexpr double kRest = 66.66666666666;
+using state::kRest;
 
 void setText(const stage::Node::Ptr& n, const char* field, const std::string& text, bool bold = false) {
     if (auto t = n->childAs<stage::TextField>(field)) {

@@ -4,6 +4,7 @@
 #include "news/scroll_list.h"
 #include "news/turned_view.h"
 #include "stage/picture.h"
+#include "state/screen_table.h"
 
 namespace news {
 
@@ -50,17 +51,21 @@ void Gallery::onOrientationChanging(int code) {
     const Scherm scherm = nav.scherm;
     const bool zijwaarts =
         code == state::code(state::Houding::links) || code == state::code(state::Houding::rechts);
-    const bool lijst =
-        scherm == Scherm::voorpagina || (scherm == Scherm::categorie && nav.sp == state::CatModus::nee);
-    const bool artikel = scherm == Scherm::artikelVoorpagina || scherm == Scherm::artikelCategorie;
+    const auto draaien = state::rij(scherm).draaien;
+    // The offers list does not turn.
+    const bool lijst = draaien == state::Draaien::grootSlider &&
+                       (scherm != Scherm::categorie || nav.sp == state::CatModus::nee);
+    const bool artikel = draaien == state::Draaien::grootBeeld;
     if (lijst && !nav.menuNeer && !nav.berichtbezig && !lader_.lader().ladernu) {
         if (zijwaarts) gsliderF(code);
     } else if (artikel && host_.artikel().berichtpic() && !nav.menuNeer && !nav.berichtbezig) {
         if (zijwaarts) wswF(code);
-    } else if (scherm == Scherm::grootBeeld) {
-        wsklaar();
-    } else if (scherm == Scherm::grootSlider) {
-        wsBklaar();
+    } else if (draaien == state::Draaien::sluit) {
+        if (scherm == Scherm::grootBeeld) {
+            wsklaar();
+        } else {
+            wsBklaar();
+        }
     }
 }
 

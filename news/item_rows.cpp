@@ -33,13 +33,13 @@ Row maakRij(stage::Library& library, stage::Node& pane, const nieuwsitem& it, in
 
 void RowTaps::listen(const Row& row) {
     std::weak_ptr<stage::Node> weak = row.node;
-    row.node->pressed().connect([this, weak](const stage::TouchEvent&) {
+    taps_.add(row.node->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto node = weak.lock();
         if (!node || nav_.nav().Alklik) return;
         list_.rijcheck().start(node->child("flits"), node, list_.finger().y);
-    });
+    }));
     const int cat = row.cat, klik = row.klik;
-    row.node->released().connect([this, weak, cat, klik](const stage::TouchEvent&) {
+    taps_.add(row.node->released().connect([this, weak, cat, klik](const stage::TouchEvent&) {
         auto node = weak.lock();
         if (!node) return;
         node->setCacheAsBitmap(true);
@@ -54,7 +54,7 @@ void RowTaps::listen(const Row& row) {
             if (onShown_) onShown_({n, klik, cat});
         });
         if (onTap_) onTap_({node, klik, cat});
-    });
+    }));
 }
 
 Thumbnails::~Thumbnails() {

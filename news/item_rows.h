@@ -58,6 +58,7 @@ class RowTaps {
     Reaction onTap_;
     Reaction onShown_;
     bool disarmList_;
+    stage::Connections taps_;  // before openTick_: a tap's delay goes first
     stage::ScopedConnection openTick_;
 };
 

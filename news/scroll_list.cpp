@@ -6,6 +6,8 @@
 
 namespace news {
 
+using state::kRest;
+
 namespace {
 constexpr const char* kPullText = "Trek omlaag om te verversen...";
 constexpr const char* kReleaseText = "laat los om te verversen...";

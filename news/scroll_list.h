@@ -13,6 +13,7 @@
 #include "stage/signal.h"
 #include "stage/stage.h"
 #include "stage/text_field.h"
+#include "state/layout.h"
 #include "state/navigation_ops.h"
 #include "state/root_state.h"
 
@@ -46,7 +47,6 @@ class ScrollList {
     ScrollList(const ScrollList&) = delete;
     ScrollList& operator=(const ScrollList&) = delete;
 
-    static constexpr double kRest = 66.66666666666;     // resting top: the top bar's height
     static constexpr double kRefreshAt = 116.66666655;  // 50 units below the rest
     static constexpr double kBeyondEnds = 0.3;          // share of the finger's move past an end
     static constexpr double kFrameMs = 66.66666666666;  // quick-flick limit and glide scale

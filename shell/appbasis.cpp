@@ -13,9 +13,10 @@
 #include "news/gallery.h"
 #include "news/scroll_list.h"
 #include "news/slider.h"
-#include "shell/dates.h"
+#include "platform/dates.h"
 #include "stage/text_field.h"
 #include "state/helpers.h"
+#include "state/layout.h"
 
 namespace shell {
 
@@ -85,7 +86,7 @@ void appbasis::tearDown() {
     aanbieding_.reset();
     feeds_.reset();
     voorpagina_.reset();
-    for (auto& m : modules_) m.reset();
+    modules_.clear();
     panel_ = nullptr;
     artikel_.reset();
     categorie_.reset();
@@ -177,8 +178,9 @@ void appbasis::startSplash() {
 void appbasis::placeDisplay() {
     scrolllijst_ = library_.make("scrolllijst");
     scrolllijst_->setName("scrolllijst");
-    if (auto filler = scrolllijst_->child("opvulling")) filler->setHeight(canvas_.schermhoog - kTopBarHeight);
-    scrolllijst_->setPos(320, 66.66666666666);
+    if (auto filler = scrolllijst_->child("opvulling"))
+        filler->setHeight(canvas_.schermhoog - state::kTopBarHeight);
+    scrolllijst_->setPos(320, state::kRest);
     scrolllijst_->setMouseEnabled(false);
     scrolllijst_->setMouseChildren(false);
     indi_ = library_.make("indi");
@@ -187,11 +189,11 @@ void appbasis::placeDisplay() {
     indi_->setMouseEnabled(false);
     indi_->setMouseChildren(false);
     berichtvlak_ = library_.make("bericht");
-    berichtvlak_->setPos(320, kTopBarHeight);
+    berichtvlak_->setPos(320, state::kTopBarHeight);
     if (auto v = berichtvlak_->child("vlak"))
-        v->setHeight(canvas_.schermhoog - kTopBarHeight - kNavBarHeight);
+        v->setHeight(canvas_.schermhoog - state::kTopBarHeight - state::kNavBarHeight);
     itemnav_ = library_.make("itemnav");
-    itemnav_->setPos(320, canvas_.schermhoog - kNavBarHeight);
+    itemnav_->setPos(320, canvas_.schermhoog - state::kNavBarHeight);
     bovenbalk_ = library_.make("bovenbalk");
     bovenbalk_->setName("bovenbalk_mc");
     bovenbalk_->setX(320);
@@ -261,7 +263,7 @@ platform::PixelRect appbasis::toPixels(double x, double y, double w, double h) c
 
 void appbasis::createWebViews() {
     artikelWebView_ = device_.createWebView();
-    artikelWebView_->setRect(toPixels(0, 66.65, 320, canvas_.schermhoog - 106.65));
+    artikelWebView_->setRect(toPixels(0, state::kWebViewTop, 320, canvas_.schermhoog - state::kWebViewInset));
     panelWebView_ = device_.createWebView();
     panelWebView_->setRect(toPixels(0, 40, 320, canvas_.schermhoog - 40));
     artikel_ =
@@ -308,17 +310,17 @@ void appbasis::vulslider() {
 }
 
 int appbasis::weeknummerF(const platform::LocalDateTime& date) {
-    const WeekOf w = isoWeek(date);
+    const platform::WeekOf w = platform::isoWeek(date);
     dezeStart_.dagnummer = w.dagnummer;
     return w.week;
 }
 
 platform::LocalDateTime appbasis::maandagd(const platform::LocalDateTime& date) {
-    return mondayOf(date);
+    return platform::mondayOf(date);
 }
 
 std::string appbasis::getTime() const {
-    return timeOfDay(device_.localNow());
+    return platform::timeOfDay(device_.localNow());
 }
 
 std::string appbasis::GUID() {

@@ -11,6 +11,9 @@
 #include "edition/edition_file.h"
 #include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
+#include "modules/menu.h"
+#include "modules/module.h"
+#include "modules/module_host.h"
 #include "news/article_view.h"
 #include "news/banners.h"
 #include "news/category_window.h"
@@ -21,9 +24,6 @@
 #include "news/scroll_list.h"
 #include "platform/device.h"
 #include "platform/settings_file.h"
-#include "shell/menu.h"
-#include "shell/module.h"
-#include "shell/module_host.h"
 #include "stage/easing.h"
 #include "stage/library.h"
 #include "stage/text_field.h"
@@ -48,6 +48,14 @@ class voorpaginavlak;
 }  // namespace news
 
 namespace shell {
+
+// The modules' interfaces live below the shell, beside the modules that implement them.
+using modules::Menu;
+using modules::MenuContext;
+using modules::MenuFactory;
+using modules::Module;
+using modules::ModuleHost;
+using modules::Slide;
 
 struct WebPanel;
 
@@ -87,10 +95,7 @@ class appbasis final : public state::NavigatieOps,
     void tipgegevens(const std::string& naam, const std::string& email) override;
 
     // Date helpers on the device's local calendar.
-    int weeknummerF(const platform::LocalDateTime& date);
-    [[nodiscard]] static platform::LocalDateTime maandagd(const platform::LocalDateTime& date);
     [[nodiscard]] std::string getTime() const override;
-    [[nodiscard]] std::string GUID();
 
     // The root's state, each part with one writer: the edition settings (the root, at start), the
     // applied edition file and the front-page layout (the edition reader), what survives a restart
@@ -117,6 +122,7 @@ class appbasis final : public state::NavigatieOps,
 
     // Navigation (state/navigation_ops.h): what is in front and what is in progress.
     [[nodiscard]] const state::Navigatie& nav() const override { return nav_; }
+    // Only the number (an area that shows its own panes, or a screen put back under a closer).
     void setScherm(state::Scherm s) override { nav_.scherm = s; }
     [[nodiscard]] bool beginTap() override;
     void endTap() override { nav_.Alklik = false; }
@@ -129,27 +135,22 @@ class appbasis final : public state::NavigatieOps,
     void vullenKlaar() override;
     void armCategorieKnop() override { nav_.catluister = true; }
 
-    // Module slots: 0 the slide-up web panel, 1 weather, 2 statement, 3 tip wizard, 4 advertising
-    // form. A slot keeps its last module until the next opening replaces it.
-    [[nodiscard]] Module* module(std::size_t slot) const { return modules_[slot].get(); }
+    // The module of a slot (modules/module_slots.h); a slot keeps its last module until the next
+    // opening replaces it.
+    [[nodiscard]] Module* module(modules::ModuleSlot slot) const { return modules_[slot]; }
     // Puts `module` in `slot`, on top of everything at the right edge, makes `screen` the one in
     // front and slides it in; its `geopend` runs once it is in.
-    Module& openModule(std::size_t slot, std::unique_ptr<Module> module, state::Scherm screen,
+    Module& openModule(modules::ModuleSlot slot, std::unique_ptr<Module> module, state::Scherm screen,
                        Slide slide = {}) override;
     // Slides the module of `slot` out to the right and takes it off the display, then `daarna`.
     // The slot keeps it. Nothing happens when the slot is empty.
-    void closeModule(std::size_t slot, Slide slide = {}, std::function<void()> daarna = {}) override;
-    // The module whose screen is in front, if any.
-    [[nodiscard]] Module* moduleInFront() const;
+    void closeModule(modules::ModuleSlot slot, Slide slide = {}, std::function<void()> daarna = {}) override;
 
     // Opens item n of the slider list in the article view.
     void vanuitSlider(int n) override;
     // The slider beside the list: a press on its pictures, and the list moving.
     [[nodiscard]] bool sliderPressed() const override;
     void listMoving(bool moving) override;
-
-    static constexpr double kTopBarHeight = 66.67;
-    static constexpr double kNavBarHeight = 40;
 
     // Display.
     [[nodiscard]] stage::Node& root() override { return *root_; }
@@ -177,10 +178,7 @@ class appbasis final : public state::NavigatieOps,
     // Lifecycle: staleness checks, the foreground and the reload a pull asks for.
     // True when it restarted the app (the caller's own step is then void).
     bool checkververs(bool voorpaginaOok) override;
-    void activateListener();
-    void deactivateListener();
     void verversnu() override;
-    void vschermF();
     // Slides the statement of the day out and back to the front page.
     void terugvanstellingF() override;
     // Slides the weather screen out and back to the front page.
@@ -191,54 +189,35 @@ class appbasis final : public state::NavigatieOps,
 
     // The slide-up web panel: banner targets (screen 10) and share pages (screen 9).
     void adSMF(const std::string& url, int nr) override;
-    void adterugF();
     void advertentieBI(int nr) override;
     // An advertisement's viewing time: it opens now / it closes now (the time is then `TimerAd`).
     void adOpent() override;
     void adSluit() override;
-    void delenSMF(const std::string& url);
-    void delenterugF();
     void fb_btnF() override;
     void twitter_btnF() override;
     void mail_btnF() override;
     void meningMail2() override;
 
-    // The system keys; true when the key was taken (its default action cancelled).
-    bool handleKeyDown(platform::SystemKey key);
     // Navigation between the front page, the offers, the categories and the menu.
-    void naarVP();
     void naarVPv();
     void naarAddF();
     void naarCat();
-    void naarCat2();
     void naarMenu();
-    void menuSchuif(bool menuja);
-    void tekstweg();
-    void tekstwegC();
-    void voorpaginaweg();
-    void categorieweg();
     // Closing an article towards the front page or the category list, and leaving the window.
     void sluitNaarVoorpagina() override;
     void sluitNaarCategorie() override;
-    void verlaatCategorie();
     // Ends the offers list's viewing time and reports it.
-    void regad();
     // Opens item `index` of list `lijst` in the article view; 700 ms later `toonArtikel` slides it in
     // over the front page (screen 1) or the category list (screen 4).
     void openArtikel(int lijst, int index) override;
     void toonArtikel(state::Scherm nieuwScherm) override;
 
     // The exit dialog.
-    void appsluiten();
-    void sluitenneeF();
-    void sluitenja();
-    void appsluiten2();
     [[nodiscard]] stage::Node::Ptr sluitenDialog() const { return sluiten_; }
     [[nodiscard]] edition::Statistics& statistieken() override { return *statistieken_; }
 
     // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
     void errorBericht(int code) override;
-    void errorterug();
     // The notice that a newer version is in the store.
     void updateF() override;
     void toonStellingTitel(const std::string& titel) override {
@@ -249,7 +228,6 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
-    [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
     [[nodiscard]] news::Banners& banners() override { return *banners_; }
     [[nodiscard]] edition::FullScreenOffer& aanbieding() override { return *aanbieding_; }
     [[nodiscard]] news::FeedLoader& feeds() override { return *feeds_; }
@@ -268,6 +246,38 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Node::Ptr indi() const override { return indi_; }
 
   private:
+    // Used only inside the shell: the system keys (true when the key was taken, its default
+    // action cancelled), the module in front, the foreground, the exit dialog, the panels' ways
+    // back, and the navigation's finishing steps.
+    bool handleKeyDown(platform::SystemKey key);
+    [[nodiscard]] Module* moduleInFront() const;
+    void activateListener();
+    void deactivateListener();
+    void vschermF();
+    void errorterug();
+    void appsluiten();
+    void sluitenneeF();
+    void sluitenja();
+    void appsluiten2();
+    void adterugF();
+    void delenSMF(const std::string& url);
+    void delenterugF();
+    void naarVP();
+    void naarCat2();
+    void menuSchuif(bool menuja);
+    void tekstweg();
+    void tekstwegC();
+    void voorpaginaweg();
+    void categorieweg();
+    void verlaatCategorie();
+    // Ends the offers list's viewing time and reports it.
+    void regad();
+    // Date helpers on the device's local calendar.
+    int weeknummerF(const platform::LocalDateTime& date);
+    [[nodiscard]] static platform::LocalDateTime maandagd(const platform::LocalDateTime& date);
+    [[nodiscard]] std::string GUID();
+    [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
+
     void assignEditionSettings();
     void scaleCanvas();
     void readDeviceValues();
@@ -321,16 +331,18 @@ class appbasis final : public state::NavigatieOps,
                    bool tapLockOff);
     void closePanel(std::function<void()> daarna);
     void toonCategorieScherm(state::Scherm nieuwScherm, state::CatModus modus);
-    void moduleWeg(std::size_t slot);
+    void moduleWeg(modules::ModuleSlot slot);
     void naArtikel(const char* pane);
     void sluitArtikel(void (appbasis::*daarna)());
 
     [[nodiscard]] stage::Node* vlak(const char* name) const;
+    // Makes `s` the screen in front and applies its row of the screen table (state/screen_table.h).
+    void gaNaar(state::Scherm s);
     std::unique_ptr<news::voorpaginavlak> voorpagina_;
     state::Navigatie nav_;
     // Lives from a start to its tear-down: the root's own tween completions of one run.
     std::unique_ptr<stage::Lifetime> run_;
-    std::array<std::unique_ptr<Module>, 5> modules_;
+    modules::ModuleSlots modules_;
     // The web panel in slot 0, as made by openPanel; slot 0 holds nothing else.
     WebPanel* panel_ = nullptr;
     state::Scherm sluitenvorig_ = state::Scherm::voorpagina;

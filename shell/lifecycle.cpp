@@ -8,6 +8,7 @@
 #include "news/slider.h"
 #include "news/tap_check.h"
 #include "shell/appbasis.h"
+#include "state/layout.h"
 
 namespace shell {
 
@@ -67,24 +68,25 @@ void appbasis::verversnu() {
 }
 
 // A module of slot `slot` slides out to the right and goes; the slider runs again.
-void appbasis::moduleWeg(std::size_t slot) {
-    nav_.scherm = Scherm::voorpagina;
+void appbasis::moduleWeg(modules::ModuleSlot slot) {
+    // Only the number: the list under the module stays as it was.
+    setScherm(Scherm::voorpagina);
     closeModule(slot, {}, [this] { voorpagina_->slider().startsliderF(); });
 }
 
 void appbasis::terugvanstellingF() {
-    moduleWeg(2);
+    moduleWeg(modules::ModuleSlot::stelling);
 }
 
 void appbasis::terugvanweerF() {
     scrollList_->arm();
-    moduleWeg(1);
+    moduleWeg(modules::ModuleSlot::weer);
 }
 
 void appbasis::vschermF() {
     if (vvscherm_) vvscherm_->removeFromParent();
     vvscherm_ = library_.make("vscherm");
-    vvscherm_->setPos(0, kTopBarHeight);
+    vvscherm_->setPos(0, state::kTopBarHeight);
     // Below the top bar and the loading indicator, above the list.
     root_->addChildAt(vvscherm_,
                       static_cast<std::size_t>(std::max(0, static_cast<int>(root_->numChildren()) - 1)));

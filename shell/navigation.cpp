@@ -6,22 +6,38 @@
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/touch.h"
+#include "state/layout.h"
+#include "state/screen_table.h"
 
 namespace shell {
 
 using news::toonVlak;
 using state::CatModus;
 using state::Gebaar;
+using state::kRest;
+using state::kTopBarHeight;
 using state::Scherm;
+using state::VoorpaginaKnop;
 
 namespace {
-constexpr double kRest = 66.66666666666;
 constexpr double kSlide = 0.3;
 constexpr double kMenuSlide = 0.5;
 }  // namespace
 
 stage::Node* appbasis::vlak(const char* name) const {
     return scrolllijst_ ? scrolllijst_->child(name).get() : nullptr;
+}
+
+// The screen's row says which panes of the list show on arrival; the rest is the caller's.
+void appbasis::gaNaar(Scherm s) {
+    nav_.scherm = s;
+    const auto& vlakken = state::rij(s).vlakken;
+    const auto pas = [this](const char* name, state::Vlak v) {
+        if (v != state::Vlak::blijft) toonVlak(vlak(name), v == state::Vlak::toon);
+    };
+    pas("voorpagina_mc", vlakken.voorpagina);
+    pas("categorie_mc", vlakken.categorie);
+    pas("catkeus_mc", vlakken.catkeus);
 }
 
 void appbasis::connectTopBar() {
@@ -78,12 +94,12 @@ void appbasis::naarVPv() {
     nav_.Alklik = false;
     if (nav_.menuNeer) menuSchuif(false);
     auto list = scrolllijst_;
-    switch (nav_.scherm) {
-        case Scherm::artikelVoorpagina:
+    switch (state::rij(nav_.scherm).voorpaginaKnop) {
+        case VoorpaginaKnop::artikelDicht:
             nav_.voorpaginaKnop = false;
             sluitNaarVoorpagina();
             break;
-        case Scherm::artikelCategorie:
+        case VoorpaginaKnop::artikelCategorieDicht:
             nav_.voorpaginaKnop = false;
             artikel_->leegberichtF();
             stage().tweens().stopAll(*list);
@@ -92,33 +108,27 @@ void appbasis::naarVPv() {
             nav_.vorigSchermY.reset();
             stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
                                 run_->guard([this] { tekstweg(); }));
-            toonVlak(vlak("voorpagina_mc"), true);
+            gaNaar(Scherm::voorpagina);
             vlak("voorpagina_mc")->setY(0);
-            toonVlak(vlak("categorie_mc"), false);
-            toonVlak(vlak("catkeus_mc"), false);
             list->setY(kRest);
-            nav_.scherm = Scherm::voorpagina;
             nav_.sp = CatModus::nee;
             break;
-        case Scherm::categorie:
+        case VoorpaginaKnop::categorieDicht:
             if (!nav_.catluister) break;
             [[fallthrough]];
-        case Scherm::catKeus:
+        case VoorpaginaKnop::catKeusDicht:
             nav_.onderbroken = nav_.scherm == Scherm::categorie;
             stage().tweens().stopAll(*list);
             artikel_->leegberichtDF();
-            toonVlak(vlak("voorpagina_mc"), true);
+            gaNaar(Scherm::voorpagina);
             vlak("voorpagina_mc")->setY(0);
-            toonVlak(vlak("categorie_mc"), false);
-            toonVlak(vlak("catkeus_mc"), false);
             list->setPos(0, kRest);
             itemnav_->setX(320);
-            nav_.scherm = Scherm::voorpagina;
             nav_.catluister = true;
             nav_.addKnop = true;
             nav_.sp = CatModus::nee;
             break;
-        default:
+        case VoorpaginaKnop::niets:
             break;
     }
 }
@@ -140,13 +150,10 @@ void appbasis::toonCategorieScherm(Scherm nieuwScherm, CatModus modus) {
     scrollList_->arm();
     nav_.sp = modus;
     stage().tweens().stopAll(*scrolllijst_);
-    nav_.scherm = nieuwScherm;
-    toonVlak(vlak("voorpagina_mc"), false);
+    gaNaar(nieuwScherm);
     artikel_->leegberichtDF();
-    toonVlak(vlak("categorie_mc"), nieuwScherm == Scherm::categorie);
     scrolllijst_->setPos(0, kRest);
     itemnav_->setX(320);
-    toonVlak(vlak("catkeus_mc"), nieuwScherm == Scherm::catKeus);
 }
 
 void appbasis::naarCat() {
@@ -270,18 +277,14 @@ void appbasis::sluitArtikel(void (appbasis::*daarna)()) {
 
 void appbasis::sluitNaarVoorpagina() {
     sluitArtikel(&appbasis::tekstweg);
-    toonVlak(vlak("voorpagina_mc"), true);
-    toonVlak(vlak("categorie_mc"), false);
-    toonVlak(vlak("catkeus_mc"), false);
-    nav_.scherm = Scherm::voorpagina;
+    gaNaar(Scherm::voorpagina);
     nav_.sp = CatModus::nee;
     nav_.catluister = true;
 }
 
 void appbasis::sluitNaarCategorie() {
     sluitArtikel(&appbasis::tekstwegC);
-    toonVlak(vlak("categorie_mc"), true);
-    nav_.scherm = Scherm::categorie;
+    gaNaar(Scherm::categorie);
     nav_.sp = CatModus::nee;
 }
 
@@ -290,17 +293,13 @@ void appbasis::verlaatCategorie() {
     artikel_->leegberichtF();
     eindeAanbiedingen();
     stage().tweens().stopAll(*scrolllijst_);
-    toonVlak(vlak("categorie_mc"), false);
     scrolllijst_->setY(kRest);
     if (nav_.sp == CatModus::nee) {
-        toonVlak(vlak("catkeus_mc"), true);
-        nav_.scherm = Scherm::catKeus;
+        gaNaar(Scherm::catKeus);
         return;
     }
     if (auto vp = vlak("voorpagina_mc")) vp->setY(0);
-    toonVlak(vlak("voorpagina_mc"), true);
-    toonVlak(vlak("catkeus_mc"), false);
-    nav_.scherm = Scherm::voorpagina;
+    gaNaar(Scherm::voorpagina);
     checkververs(true);
     nav_.sp = CatModus::nee;
     nav_.addKnop = true;
@@ -337,7 +336,7 @@ void appbasis::toonArtikel(Scherm nieuwScherm) {
                             }
                         }));
     artikel_->schuifIn();
-    nav_.scherm = nieuwScherm;
+    gaNaar(nieuwScherm);
 }
 
 }  // namespace shell

@@ -2,10 +2,12 @@
 #include "edition/statistics.h"
 #include "news/article_view.h"
 #include "shell/appbasis.h"
+#include "state/screen_table.h"
 
 namespace shell {
 
 using state::Scherm;
+using state::Terug;
 
 Module* appbasis::moduleInFront() const {
     for (const auto& m : modules_) {
@@ -28,40 +30,37 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
         }
         return true;
     }
+    // A module's screens are the module's.
     if (module) {
         module->terug(nav_.scherm);
         return true;
     }
-    switch (nav_.scherm) {
-        case Scherm::voorpagina:
+    switch (state::rij(nav_.scherm).terug) {
+        case Terug::afsluitvraag:
             appsluiten();
             break;
-        case Scherm::artikelVoorpagina:
-        case Scherm::artikelCategorie: {
+        case Terug::artikel: {
             const bool naarVoorpagina = nav_.scherm == Scherm::artikelVoorpagina && nav_.berichtniveau == 0;
             artikel_->hmTerug();
             if (naarVoorpagina) checkververs(true);
             break;
         }
-        case Scherm::catKeus:
+        case Terug::catKeusDicht:
             sluitNaarVoorpagina();
             checkververs(true);
             break;
-        case Scherm::categorie:
+        case Terug::categorieVerlaten:
             if (nav_.catluister) verlaatCategorie();
             break;
-        case Scherm::sluiten:
+        case Terug::dialoogDicht:
             sluitenneeF();
             break;
-        case Scherm::aanbieding:
+        case Terug::aanbiedingDicht:
             aanbieding_->BAgterugF();
             break;
-        case Scherm::grootBeeld:
-        case Scherm::grootSlider:
-            // The landscape views close when the phone is turned upright, not by the back key.
-            break;
-        default:
-            // A module's screens are the module's.
+        case Terug::module:
+            // No module holds the screen any more: nothing to go back from.
+        case Terug::niets:
             break;
     }
     return true;
@@ -69,7 +68,7 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
 
 void appbasis::appsluiten() {
     sluitenvorig_ = nav_.scherm;
-    nav_.scherm = Scherm::sluiten;
+    gaNaar(Scherm::sluiten);
     eindS_ = library_.make("EindS");
     root_->addChild(eindS_);
     sluiten_ = library_.make("sluiten");
@@ -93,7 +92,7 @@ void appbasis::sluitenneeF() {
     if (eindS_) eindS_->removeFromParent();
     sluiten_.reset();
     eindS_.reset();
-    nav_.scherm = sluitenvorig_;
+    setScherm(sluitenvorig_);
 }
 
 void appbasis::sluitenja() {

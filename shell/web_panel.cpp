@@ -15,7 +15,7 @@ namespace {
 constexpr double kSlide = 0.3;
 }  // namespace
 
-// The panel made for one opening, kept in module slot 0; its back button and the back key both
+// The panel made for one opening, kept in the panel's module slot; its back button and the back key both
 // run the closer of the screen it was opened for.
 struct WebPanel : Module {
     WebPanel(stage::Node::Ptr n, Scherm s, std::function<void()> close)
@@ -62,9 +62,9 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
         panel->back = b->released().connect([this, terug](const stage::TouchEvent&) { (this->*terug)(); });
     }
     delenvorigscherm_ = nav_.scherm;
-    nav_.scherm = nieuwScherm;
+    gaNaar(nieuwScherm);
     panel_ = panel.get();
-    modules_[0] = std::move(panel);
+    modules_.put(modules::ModuleSlot::paneel, std::move(panel));
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut,
                         run_->guard([this, url, tapLockOff] {
                             if (tapLockOff) nav_.Alklik = false;
@@ -77,7 +77,7 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
 }
 
 void appbasis::closePanel(std::function<void()> daarna) {
-    nav_.scherm = delenvorigscherm_;
+    setScherm(delenvorigscherm_);
     panelWebView_->loadHtml("");
     panelWebView_->detach();
     if (!panel_) {

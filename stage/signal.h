@@ -9,7 +9,7 @@ namespace stage {
 
 // A handle to one connected slot. Disconnecting is idempotent; the handle does not own the slot,
 // so dropping it leaves the slot connected (use ScopedConnection for that).
-class Connection {
+class [[nodiscard]] Connection {
   public:
     Connection() = default;
     explicit Connection(std::weak_ptr<bool> alive) : alive_(std::move(alive)) {}
@@ -42,9 +42,25 @@ class ScopedConnection {
     ScopedConnection& operator=(const ScopedConnection&) = delete;
     ~ScopedConnection() { c_.disconnect(); }
     void disconnect() { c_.disconnect(); }
+    [[nodiscard]] bool connected() const { return c_.connected(); }
 
   private:
     Connection c_;
+};
+
+// Any number of connections that end with their owner, for signals of nodes that come and go:
+// those whose signal has gone are dropped as new ones come.
+class Connections {
+  public:
+    void add(Connection c) {
+        std::erase_if(list_, [](const ScopedConnection& s) { return !s.connected(); });
+        list_.emplace_back(std::move(c));
+    }
+    void clear() { list_.clear(); }
+    [[nodiscard]] std::size_t size() const { return list_.size(); }
+
+  private:
+    std::vector<ScopedConnection> list_;
 };
 
 // Slots may connect or disconnect others (or themselves) while the signal is being emitted:
@@ -52,7 +68,7 @@ class ScopedConnection {
 template <typename... Args>
 class Signal {
   public:
-    Connection connect(std::function<void(Args...)> fn) {
+    [[nodiscard]] Connection connect(std::function<void(Args...)> fn) {
         auto slot = std::make_shared<Slot>(Slot{std::make_shared<bool>(true), std::move(fn)});
         slots_.push_back(slot);
         return Connection(slot->alive);

@@ -31,8 +31,7 @@ struct Navigatie {
     bool catluister = true;  // the top bar's category button is armed
     bool addKnop = true;     // the top bar's offers button is armed
     bool voorpaginaKnop = true;
-    bool adgeklikt = false;  // the offers list is open and its viewing time runs
-    double admomentOpen = 0;
+    bool adgeklikt = false;    // the offers list is open and its viewing time runs
     bool onderbroken = false;  // the category window was left: a fill still running stops
     std::optional<double> vorigSchermY;
     bool menueerst = false;

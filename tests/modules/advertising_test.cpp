@@ -34,7 +34,9 @@ struct FormRig {
         rig.startOnFrontPage();
         rig.openFromMenu("wlijst2.adverteren", 600);
     }
-    modules::adverterenWidget& form() { return rig.module<modules::adverterenWidget>(4); }
+    modules::adverterenWidget& form() {
+        return rig.module<modules::adverterenWidget>(modules::ModuleSlot::adverteren);
+    }
     sim::SimTextInput& field(std::size_t i) { return static_cast<sim::SimTextInput&>(form().veld(i)); }
     void send() { tapCentre(*rig.device, *form().node()->child("opsturen_btn")); }
     AppRig rig;

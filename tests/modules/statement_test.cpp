@@ -40,7 +40,7 @@ struct StatementRig {
         o.start = {2014, 6, 12, 10, 0, 0, 0};
         return o;
     }
-    modules::SVDD& svdd() { return rig.module<modules::SVDD>(2); }
+    modules::SVDD& svdd() { return rig.module<modules::SVDD>(modules::ModuleSlot::stelling); }
     sim::SimWebView& wall() { return static_cast<sim::SimWebView&>(svdd().wallView()); }
     sim::SimWebView& tweet() { return static_cast<sim::SimWebView&>(svdd().tweetView()); }
     std::size_t feedRequests() {

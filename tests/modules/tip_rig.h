@@ -59,7 +59,7 @@ struct TipRig {
         tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst1.tip"));
         rig.device->advance(600);
     }
-    tipwidget& wizard() { return rig.module<tipwidget>(3); }
+    tipwidget& wizard() { return rig.module<tipwidget>(modules::ModuleSlot::tip); }
     sim::SimTextInput& field(tipwidget::Veld v) { return static_cast<sim::SimTextInput&>(wizard().veld(v)); }
     stage::Node::Ptr node(const char* path) { return wizard().node()->find(path); }
     bool shown(const char* path) {

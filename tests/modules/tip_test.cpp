@@ -274,7 +274,7 @@ TEST(TipWizard, ClosingTheKeyboardClearsTheFocus) {
     t.rig.device->advance(600);
     tapCentre(*t.rig.device, *t.rig.app->bovenbalkNode()->find("wlijst2.adverteren"));
     t.rig.device->advance(600);
-    auto* form = dynamic_cast<modules::adverterenWidget*>(t.rig.app->module(4));
+    auto* form = dynamic_cast<modules::adverterenWidget*>(t.rig.app->module(modules::ModuleSlot::adverteren));
     ASSERT_NE(form, nullptr);
     auto& contact = static_cast<sim::SimTextInput&>(form->veld(modules::adverterenWidget::kContact));
     ASSERT_TRUE(contact.focused());

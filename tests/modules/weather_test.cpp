@@ -81,7 +81,7 @@ struct WeatherRig {
         rig.startOnFrontPage();
         rig.openFromMenu("wlijst2.weer", 350);
     }
-    modules::hetweer& weer() { return rig.module<modules::hetweer>(1); }
+    modules::hetweer& weer() { return rig.module<modules::hetweer>(modules::ModuleSlot::weer); }
     sim::SimWebView& view() { return static_cast<sim::SimWebView&>(weer().view()); }
     AppRig rig;
 };

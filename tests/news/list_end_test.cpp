@@ -5,6 +5,7 @@
 #include <string>
 
 #include "news/category_window.h"
+#include "state/layout.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -97,7 +98,7 @@ TEST(ListEnd, AtTheLowestRestTheLastRowOrBannerMeetsTheBottomOfTheScreen) {
         const Extent last = lowestChild(*app.scrolllijstNode()->child(pane));
         EXPECT_NEAR(last.bottom, c.heightPx, 0.5);
         // Fully on screen: below the top bar.
-        EXPECT_GE(last.top, app.kTopBarHeight * app.canvas().verhouding - 0.5);
+        EXPECT_GE(last.top, state::kTopBarHeight * app.canvas().verhouding - 0.5);
     }
 }
 

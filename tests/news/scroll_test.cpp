@@ -12,7 +12,7 @@
 namespace {
 
 using news::ScrollList;
-constexpr double kRest = ScrollList::kRest;
+using state::kRest;
 
 stage::Node::Ptr block(const std::string& name, double w, double h) {
     auto s = stage::Shape::make(name);

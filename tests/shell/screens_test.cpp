@@ -103,7 +103,7 @@ TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
 }
 
 // A module the shell has never heard of, in the tip wizard's slot with its screens.
-struct StepModule : shell::Module {
+struct StepModule : modules::Module {
     explicit StepModule(stage::Node::Ptr n) : display(std::move(n)) {}
     [[nodiscard]] stage::Node::Ptr node() const override { return display; }
     [[nodiscard]] bool owns(state::Scherm s) const override {
@@ -121,7 +121,7 @@ TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
     auto& app = *f.rig.app;
     auto made = std::make_unique<StepModule>(stage::Node::make("stap"));
     auto* module = made.get();
-    app.openModule(3, std::move(made), state::Scherm::tipArtikel);
+    app.openModule(modules::ModuleSlot::tip, std::move(made), state::Scherm::tipArtikel);
     EXPECT_EQ(app.nav().scherm, state::Scherm::tipArtikel);
     EXPECT_EQ(module->node()->parent(), &app.root());
     EXPECT_EQ(module->node()->x(), 320);
@@ -134,10 +134,10 @@ TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
     const std::vector<state::Scherm> expected = {state::Scherm::tipArtikel, state::Scherm::tipIllustratie};
     EXPECT_EQ(module->backs, expected);
     EXPECT_EQ(app.sluitenDialog(), nullptr);  // the front page's back never ran
-    app.closeModule(3);
+    app.closeModule(modules::ModuleSlot::tip);
     f.rig.device->advance(400);
     EXPECT_EQ(module->node()->parent(), nullptr);
-    EXPECT_EQ(app.module(3), module);  // the slot keeps the last one
+    EXPECT_EQ(app.module(modules::ModuleSlot::tip), module);  // the slot keeps the last one
 }
 
 TEST(Modules, AModuleReplacedWhileItSlidesInNeverStarts) {
@@ -145,11 +145,11 @@ TEST(Modules, AModuleReplacedWhileItSlidesInNeverStarts) {
     auto& app = *f.rig.app;
     auto first = std::make_unique<StepModule>(stage::Node::make("eerste"));
     auto firstNode = first->node();
-    app.openModule(3, std::move(first), state::Scherm::tipArtikel);
+    app.openModule(modules::ModuleSlot::tip, std::move(first), state::Scherm::tipArtikel);
     f.rig.device->advance(100);
     auto second = std::make_unique<StepModule>(stage::Node::make("tweede"));
     auto* kept = second.get();
-    app.openModule(3, std::move(second), state::Scherm::tipArtikel);
+    app.openModule(modules::ModuleSlot::tip, std::move(second), state::Scherm::tipArtikel);
     f.rig.device->advance(400);
     EXPECT_EQ(kept->openings, 1);
     EXPECT_EQ(kept->node()->x(), 0);

@@ -12,7 +12,7 @@ TEST(Scheduler, RepeatingTimerTicksEveryDelayUntilStopped) {
     stage::Scheduler s;
     stage::Timer t(s, 40);
     std::vector<double> at;
-    t.ticked().connect([&] { at.push_back(s.now()); });
+    (void)t.ticked().connect([&] { at.push_back(s.now()); });
     t.start();
     s.advanceTo(130);
     EXPECT_EQ(at, (std::vector<double>{40, 80, 120}));
@@ -33,8 +33,8 @@ TEST(Scheduler, TimerWithRepeatCountCompletesOnce) {
     stage::Scheduler s;
     stage::Timer t(s, 700, 1);
     int ticks = 0, completes = 0;
-    t.ticked().connect([&] { ++ticks; });
-    t.completed().connect([&] { ++completes; });
+    (void)t.ticked().connect([&] { ++ticks; });
+    (void)t.completed().connect([&] { ++completes; });
     t.start();
     s.advanceTo(699);
     EXPECT_EQ(ticks, 0);
@@ -71,8 +71,8 @@ TEST(Scheduler, TimerStartedInsideATickRunsLater) {
     stage::Scheduler s;
     stage::Timer a(s, 10, 1), b(s, 1);
     std::vector<double> bAt;
-    a.ticked().connect([&] { b.start(); });
-    b.ticked().connect([&] {
+    (void)a.ticked().connect([&] { b.start(); });
+    (void)b.ticked().connect([&] {
         bAt.push_back(s.now());
         if (bAt.size() == 3) b.stop();
     });

@@ -61,11 +61,12 @@ TEST_F(TouchRig, MouseChildrenOffMakesTheContainerTheTarget) {
 
 TEST_F(TouchRig, PressBubblesFromTargetToTopAndReleaseIsHeardAnywhere) {
     std::vector<std::string> heard;
-    button->pressed().connect(
+    (void)button->pressed().connect(
         [&](const stage::TouchEvent& e) { heard.push_back("knop:" + e.target->name()); });
-    root->pressed().connect([&](const stage::TouchEvent& e) { heard.push_back("root:" + e.target->name()); });
-    button->released().connect([&](const stage::TouchEvent&) { heard.push_back("knop-los"); });
-    stage.touch().releasedAnywhere().connect([&](const stage::TouchEvent&) { heard.push_back("los"); });
+    (void)root->pressed().connect(
+        [&](const stage::TouchEvent& e) { heard.push_back("root:" + e.target->name()); });
+    (void)button->released().connect([&](const stage::TouchEvent&) { heard.push_back("knop-los"); });
+    (void)stage.touch().releasedAnywhere().connect([&](const stage::TouchEvent&) { heard.push_back("los"); });
     stage.touch().press({110 * 1.5, 110 * 1.5});
     EXPECT_TRUE(stage.touch().down());
     stage.touch().move({300, 600});
@@ -76,8 +77,8 @@ TEST_F(TouchRig, PressBubblesFromTargetToTopAndReleaseIsHeardAnywhere) {
 
 TEST_F(TouchRig, ListenerThatRemovesItsNodeDoesNotBreakTheBubble) {
     int rootHeard = 0;
-    button->pressed().connect([&](const stage::TouchEvent&) { button->removeFromParent(); });
-    root->pressed().connect([&](const stage::TouchEvent&) { ++rootHeard; });
+    (void)button->pressed().connect([&](const stage::TouchEvent&) { button->removeFromParent(); });
+    (void)root->pressed().connect([&](const stage::TouchEvent&) { ++rootHeard; });
     stage.touch().press({110 * 1.5, 110 * 1.5});
     EXPECT_EQ(rootHeard, 1);
 }

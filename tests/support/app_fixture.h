@@ -24,7 +24,7 @@ struct AppRig {
     void openFromMenu(const char* path, double ms);
     // The module of `slot` as the class a test knows it by.
     template <typename T>
-    [[nodiscard]] T& module(std::size_t slot) {
+    [[nodiscard]] T& module(modules::ModuleSlot slot) {
         return dynamic_cast<T&>(*app->module(slot));
     }
 

@@ -4,16 +4,15 @@
 #include "stage/node.h"
 #include "state/screen.h"
 
-namespace shell {
+namespace modules {
 
-// A module opened on top of the root into one of its slots (0 the web panel, 1 weather, 2 the
-// statement, 3 the tip wizard, 4 the advertising form). Each opening makes a new one; the slot keeps
-// the last one until the next opening replaces it.
+// A module opened on top of the root into one of its slots (`ModuleSlot`, modules/module_slots.h). Each
+// opening makes a new one; the slot keeps the last one until the next opening replaces it.
 //
 // A new module: derive from Module, give it its display (`node`), say which screens are its own
 // (`owns`) and what the back key does on them (`terug`), and open it with
-//     root.openModule(slot, std::make_unique<MyModule>(...), state::Scherm::myFirstScreen);
-// `geopend` runs once it has slid in. Close it with `root.closeModule(slot, ...)`. The shell then
+//     host.openModule(ModuleSlot::mine, std::make_unique<MyModule>(...), state::Scherm::myFirstScreen);
+// `geopend` runs once it has slid in. Close it with `host.closeModule(ModuleSlot::mine, ...)`. The shell then
 // routes the back key to it without knowing its class.
 class Module {
   public:
@@ -36,4 +35,4 @@ class Module {
     stage::Lifetime leven_;
 };
 
-}  // namespace shell
+}  // namespace modules

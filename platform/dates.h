@@ -4,7 +4,7 @@
 
 #include "platform/device.h"
 
-namespace shell {
+namespace platform {
 
 struct WeekOf {
     int week = 1;       // ISO 8601 week number, 1..53
@@ -18,4 +18,4 @@ struct WeekOf {
 // H:MM:SS, hours without a leading zero.
 [[nodiscard]] std::string timeOfDay(const platform::LocalDateTime& t);
 
-}  // namespace shell
+}  // namespace platform

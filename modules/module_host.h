@@ -6,12 +6,13 @@
 #include <string>
 
 #include "edition/applied_edition.h"
-#include "shell/module.h"
+#include "modules/module.h"
+#include "modules/module_slots.h"
 #include "stage/easing.h"
 #include "state/root_state.h"
 #include "state/screen.h"
 
-namespace shell {
+namespace modules {
 
 // How a module slides in and out: from the right edge (x 320) or from the bottom (y `schermhoog`).
 struct Slide {
@@ -25,10 +26,10 @@ struct Slide {
 class ModuleHost {
   public:
     // Puts `module` in `slot`, makes `screen` the one in front and slides it in.
-    virtual Module& openModule(std::size_t slot, std::unique_ptr<Module> module, state::Scherm screen,
+    virtual Module& openModule(ModuleSlot slot, std::unique_ptr<Module> module, state::Scherm screen,
                                Slide slide = {}) = 0;
     // Slides the module of `slot` out and takes it off the display, then `daarna`.
-    virtual void closeModule(std::size_t slot, Slide slide = {}, std::function<void()> daarna = {}) = 0;
+    virtual void closeModule(ModuleSlot slot, Slide slide = {}, std::function<void()> daarna = {}) = 0;
     // True when it restarted the app (the caller's own step is then void).
     virtual bool checkververs(bool voorpaginaOok) = 0;
     // The statement of the day / the weather screen slides out, back to the front page.
@@ -48,4 +49,4 @@ class ModuleHost {
     ~ModuleHost() = default;
 };
 
-}  // namespace shell
+}  // namespace modules

@@ -1,10 +1,10 @@
-#include "shell/dates.h"
+#include "platform/dates.h"
 
 #include <cstdio>
 
 #include "platform/calendar.h"
 
-namespace shell {
+namespace platform {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string timeOfDay(const platform::LocalDateTime& t) {
     return buf;
 }
 
-}  // namespace shell
+}  // namespace platform

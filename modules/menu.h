@@ -3,15 +3,15 @@
 #include <functional>
 #include <memory>
 
+#include "modules/module_host.h"
 #include "platform/device.h"
 #include "platform/settings_file.h"
-#include "shell/module_host.h"
 #include "stage/library.h"
 #include "stage/node.h"
 #include "state/loader_ops.h"
 #include "state/navigation_ops.h"
 
-namespace shell {
+namespace modules {
 
 // The top bar's own part as the root drives it: the menu above the bar and its tweet wall. The
 // root makes it through the factory it is given, so the shell does not know its class.
@@ -42,4 +42,4 @@ struct MenuContext {
 
 using MenuFactory = std::function<std::unique_ptr<Menu>(const MenuContext& context, stage::Node::Ptr bar)>;
 
-}  // namespace shell
+}  // namespace modules

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "modules/weather_screen.h"
+#include "ports/common/app_assets.h"
+#include "ports/sim/sim_device.h"
+#include "stage/library.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fake_hosts.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The weather screen alone: a simulated device, the real artwork, and fakes for the root.
+struct AloneRig {
+    AloneRig() : library(device.stage(), ports::assetImages(device.codec())) {
+        library.loadDirectory(std::string(ZDV_ASSET_DIR) + "/artwork");
+        device.net().route(settings.get("radarfeedurl"), sim::Reply::never());
+        nav.state.Alklik = true;  // the menu tap that opened it
+        weer = std::make_unique<modules::hetweer>(device, library, settings, nav, lader, host);
+        device.stage().top().addChild(weer->node());  // where the root would put it
+        weer->geopend();
+    }
+    sim::SimWebView& view() { return static_cast<sim::SimWebView&>(weer->view()); }
+    sim::SimDevice device;
+    stage::Library library;
+    platform::SettingsFile settings = demoSettings();
+    FakeNav nav;
+    FakeLader lader;
+    FakeModuleHost host;
+    std::unique_ptr<modules::hetweer> weer;
+};
+
+TEST(WeatherAlone, OpeningFreesTheTapShowsItsViewAndLoadsWithTheIndicatorAtTheTop) {
+    AloneRig r;
+    EXPECT_FALSE(r.nav.state.Alklik);
+    EXPECT_TRUE(r.view().attached());
+    EXPECT_TRUE(r.lader.state.ladernu);
+    EXPECT_TRUE(r.lader.state.laderboven);
+    EXPECT_EQ(r.device.net().requestsTo(r.settings.get("radarfeedurl")).size(), 1U);
+    EXPECT_TRUE(r.weer->owns(state::Scherm::weer));
+    EXPECT_FALSE(r.weer->owns(state::Scherm::voorpagina));
+}
+
+// The back key also checks freshness; the screen's own back button does not.
+TEST(WeatherAlone, BackKeyAndBackButtonCloseItThroughTheHost) {
+    struct Case {
+        bool key;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c :
+         {Case{true, {"terugvanweerF", "checkververs(true)"}}, Case{false, {"terugvanweerF"}}}) {
+        AloneRig r;
+        if (c.key) {
+            r.weer->terug(state::Scherm::weer);
+        } else {
+            tapCentre(r.device, *r.weer->node()->find("widgetbalk.terug_btn"));
+        }
+        EXPECT_EQ(r.host.calls, c.calls) << c.key;
+        EXPECT_FALSE(r.view().attached());
+        EXPECT_FALSE(r.lader.state.ladernu);
+    }
+}
+
+}  // namespace
