@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 

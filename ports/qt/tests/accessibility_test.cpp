@@ -253,18 +253,12 @@ TEST_F(LiveApp, EnterOpensTheFocusedRowThenTheFocusGoesToTheArticleAndTabThrough
                                                  "Delen via Twitter", "Delen via e-mail", "Voorpagina"}));
     EXPECT_EQ(tabs(2, true), (std::vector<std::string>{"Delen via e-mail", "Delen via Twitter"}));
 
-    // Back from the article: the focus returns to the front page, not to the top bar.
+    // Back from the article: the focus returns to the row that opened it.
     tabs(4, true);
     ASSERT_EQ(nameOf(focused()), "Terug");
     key(Qt::Key_Space);
     ASSERT_TRUE(qttest::waitFor([this] { return state::nummer(app_->nav().scherm) == 0; }, 5000));
-    ASSERT_TRUE(qttest::waitFor(
-        [this] {
-            auto* f = focused();
-            return f && (f->role() == QAccessible::Link || f->role() == QAccessible::ListItem);
-        },
-        3000))
-        << nameOf(focused());
+    ASSERT_TRUE(qttest::waitFor([&] { return nameOf(focused()) == row; }, 3000)) << nameOf(focused());
 }
 
 }  // namespace
