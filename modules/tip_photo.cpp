@@ -1,5 +1,8 @@
 #include "modules/tip_wizard.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace modules {
 
 // The back arrow, the next button and the photo box take no taps while the picker is open.
@@ -65,7 +68,7 @@ void tipwidget::browseCanceled() {
     inert(false);
 }
 
-// The photo is decoded once; both frames show the same pixels.
+// The photo is decoded once, at the size the frames need; both frames show the same pixels.
 void tipwidget::imageSelected(const std::string& bytes) {
     setText("illu.tekst", "");
     graden_ = 0;
@@ -77,7 +80,9 @@ void tipwidget::imageSelected(const std::string& bytes) {
         }
     }
     illuB_ = false;
-    foto_ = device_.codec().decode(bytes);
+    foto_.reset();  // the old photo goes before the new one is decoded
+    const int side = largestFrame();
+    foto_ = device_.codec().decodeToCover(bytes, side, side);
     if (!foto_ || !foto_->valid()) {
         foto_.reset();
         imageLoadFailed();
@@ -98,6 +103,18 @@ void tipwidget::imageLoadFailed() {
 stage::Rect tipwidget::maskOf(const stage::Node& frame) const {
     auto mask = frame.child("mcMask");
     return mask ? mask->localBounds() : stage::Rect{};
+}
+
+int tipwidget::largestFrame() const {
+    double side = 0;
+    for (const auto& f : {kleinpic_, grootpic_}) {
+        const auto mask = f->child("mcMask");
+        if (!mask) continue;
+        const stage::Rect own = mask->localBounds();
+        const stage::Rect shown = mask->matrixToRoot().mapBounds(own);
+        side = std::max({side, own.width, own.height, shown.width, shown.height});
+    }
+    return static_cast<int>(std::ceil(side));
 }
 
 void tipwidget::frame(stage::Node& f) {

@@ -105,6 +105,8 @@ class tipwidget : public Module {
     [[nodiscard]] bool withPhoto() const;
     void frame(stage::Node& frame);
     [[nodiscard]] stage::Rect maskOf(const stage::Node& frame) const;
+    // The largest frame in pixels, as uploaded or as shown on this screen, whichever is larger.
+    [[nodiscard]] int largestFrame() const;
     // One request of the sending: `next` runs with the reply's variables once the server took it;
     // anything else ends the sending with the message, and the tip stays as it was.
     void post(const std::string& url, const platform::FormFields& fields,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "stage/cover.h"
 #include "stage/node.h"
 
 namespace stage {
@@ -19,34 +20,48 @@ Rect pixelsAround(const Rect& r, const Rect& whole) {
     return {l, t, rr - l, b - t};
 }
 
+std::size_t indexIn(const Node& n) {
+    const Node* p = n.parent();
+    if (!p) return 0;
+    const auto& kids = p->children();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (kids[i].get() == &n) return i;
+    }
+    return kids.size();
+}
+
 }  // namespace
 
 void DamageLog::note(const Node& n) {
     if (n.notedIn_ == round_) return;
     n.notedIn_ = round_;
-    add(n);
-    nodes_.push_back(n.weak_from_this());
+    noted_.push_back({areaOf(n), n.weak_from_this(), n.parent(), indexIn(n)});
 }
 
-void DamageLog::add(const Node& n) {
+Rect DamageLog::areaOf(const Node& n) const {
     const Matrix3 m = n.matrixToRoot();
     // A turned plane is drawn with perspective: its bounds are not worth working out.
     const Rect r = m.isAffine() ? m.mapBounds(n.localBounds()) : whole_;
     const bool finite =
         std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-    const Rect px = pixelsAround(finite ? r : whole_, whole_);
-    if (!px.empty()) rects_.push_back(px);
+    return pixelsAround(finite ? r : whole_, whole_);
 }
 
 std::vector<Rect> DamageLog::take() {
-    for (const auto& w : nodes_) {
-        const auto n = w.lock();
-        if (n && n->damageLog(true) == this) add(*n);
+    std::vector<Rect> out;
+    for (const auto& e : noted_) {
+        const auto n = e.node.lock();
+        const bool shown = n && n->damageLog(true) == this;
+        // The area it had is hidden now only if it still stands where it stood: moved in the tree,
+        // it may have been over what covers that area now.
+        const bool samePlace = shown && n->parent() == e.parent && indexIn(*n) == e.index;
+        if (!e.area.empty() && !(samePlace && hiddenAbove(*n, e.area))) out.push_back(e.area);
+        if (!shown) continue;
+        const Rect now = areaOf(*n);
+        if (!now.empty() && !hiddenAbove(*n, now)) out.push_back(now);
     }
-    nodes_.clear();
+    noted_.clear();
     ++round_;
-    std::vector<Rect> out = std::move(rects_);
-    rects_.clear();
     if (out.size() > kMaxRects) {
         Rect all;
         for (const auto& r : out) all = all.united(r);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,8 @@ class Node : public std::enable_shared_from_this<Node> {
     [[nodiscard]] Point localToGlobal(Point p) const { return matrixToRoot().map(p); }
     [[nodiscard]] Point globalToLocal(Point p) const;
     [[nodiscard]] virtual Rect contentBounds() const { return {}; }
+    // A part of the own content, in own coordinates, painted fully opaque (nothing under it shows).
+    [[nodiscard]] virtual std::optional<Rect> opaqueArea() const { return std::nullopt; }
     [[nodiscard]] Rect localBounds() const;  // content and children, in own coordinates
     [[nodiscard]] Rect boundsInParent() const;
     [[nodiscard]] Node* root();

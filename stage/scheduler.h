@@ -23,6 +23,8 @@ class Scheduler {
     [[nodiscard]] double nextWake() const;
     // Frames that have fallen since the start, run or skipped.
     [[nodiscard]] std::uint64_t frameCount() const { return frames_; }
+    // When frame n falls: n * 1000 / 60 exactly, so that frame 60 is at 1000 ms, not just after it.
+    [[nodiscard]] static double frameAt(std::uint64_t n) { return static_cast<double>(n) * 1000.0 / 60.0; }
 
     // Per-frame callbacks, at 60 Hz. A listener with `live` asks for frames only while it returns
     // true; it must return false only when its next frame would change nothing. When no listener
@@ -45,8 +47,6 @@ class Scheduler {
         std::function<bool()> live;
     };
     [[nodiscard]] std::shared_ptr<TimerState> nextTimer() const;
-    // When frame n falls: n * 1000 / 60 exactly, so that frame 60 is at 1000 ms, not just after it.
-    [[nodiscard]] static double frameAt(std::uint64_t n) { return static_cast<double>(n) * 1000.0 / 60.0; }
     // The last frame before t (or at t too, when inclusive).
     [[nodiscard]] static std::uint64_t lastFrameBefore(double t, bool inclusive);
     void runFrame();

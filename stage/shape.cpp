@@ -39,6 +39,10 @@ Rect geometryBounds(const DrawCmd& c) {
 void Shape::add(DrawCmd cmd) {
     aboutToChange();
     bounds_ = bounds_.united(geometryBounds(cmd));
+    const auto* r = std::get_if<RectCmd>(&cmd.geometry);
+    if (r && r->radius <= 0 && cmd.paint.fill && (*cmd.paint.fill >> 24) == 0xFF && !r->rect.empty() &&
+        (!opaque_ || r->rect.width * r->rect.height > opaque_->width * opaque_->height))
+        opaque_ = r->rect;
     commands_.push_back(std::move(cmd));
     contentChanged();
 }
@@ -47,6 +51,7 @@ void Shape::clear() {
     aboutToChange();
     commands_.clear();
     bounds_ = {};
+    opaque_.reset();
     contentChanged();
 }
 

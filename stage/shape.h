@@ -53,10 +53,12 @@ class Shape : public Node {
     [[nodiscard]] const std::vector<DrawCmd>& commands() const { return commands_; }
     [[nodiscard]] bool interactive() const override { return false; }
     [[nodiscard]] Rect contentBounds() const override { return bounds_; }
+    [[nodiscard]] std::optional<Rect> opaqueArea() const override { return opaque_; }
 
   private:
     std::vector<DrawCmd> commands_;
     Rect bounds_;
+    std::optional<Rect> opaque_;  // the largest square-cornered rectangle filled without transparency
 };
 
 }  // namespace stage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,12 +38,16 @@ class Tween : public std::enable_shared_from_this<Tween> {
     Prop prop_ = Prop::X;
     Ease ease_ = Ease::QuadOut;
     double begin_ = 0, finish_ = 0, durationMs_ = 0, startMs_ = 0, elapsedMs_ = 0;
+    double written_ = 0;          // the value last given to the node
+    std::uint64_t dueFrame_ = 0;  // the frame of the next write that shows, or of the end
     State state_ = State::Running;
     std::function<void()> done_;
 };
 
 // Runs tweens on the scheduler's frames. A new tween of a property of a node ends the running tween
-// of the same property of the same node, without its completion.
+// of the same property of the same node, without its completion. A tween writes on a frame only
+// when its value has moved by a device pixel (or an opacity step) since its last write, and on its
+// last frame; frames in between are not asked for.
 class TweenEngine {
   public:
     explicit TweenEngine(Scheduler& s);
@@ -63,8 +68,14 @@ class TweenEngine {
   private:
     friend class Tween;
     void adopt(const std::shared_ptr<Tween>& t);
+    void write(Tween& t, Node& node, double v);
+    [[nodiscard]] double valueAt(const Tween& t, std::uint64_t frame) const;
+    // Works out the tween's next frame that changes what is shown; then wakes the scheduler for it.
+    void plan(Tween& t);
+    void rearm();
     Scheduler& sched_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::shared_ptr<Scheduler::TimerState> wake_;
     ScopedConnection frame_;
 };
 

@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -28,6 +30,18 @@ QImage toQImage(const stage::Image& img) {
     return q.copy();
 }
 
+namespace {
+
+// The size the file declares is read before any pixel memory is taken: a small file can claim a
+// picture far larger than the app could ever show.
+bool declaresShowableSize(QImageReader& reader) {
+    const QSize declared = reader.size();
+    return declared.isValid() && declared.width() <= maxDecodedSide && declared.height() <= maxDecodedSide &&
+           static_cast<long long>(declared.width()) * declared.height() <= maxDecodedPixels;
+}
+
+}  // namespace
+
 std::optional<stage::Image> QtImageCodec::decode(const std::string& bytes) const {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
     const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
@@ -37,17 +51,37 @@ std::optional<stage::Image> QtImageCodec::decode(const std::string& bytes) const
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, format);
         if (!reader.canRead()) continue;
-        // The size the file declares is read before any pixel memory is taken: a small file can
-        // claim a picture far larger than the app could ever show.
-        const QSize declared = reader.size();
-        if (!declared.isValid() || declared.width() > maxDecodedSide || declared.height() > maxDecodedSide ||
-            static_cast<long long>(declared.width()) * declared.height() > maxDecodedPixels)
-            return std::nullopt;
+        if (!declaresShowableSize(reader)) return std::nullopt;
         QImage q;
         if (!reader.read(&q) || q.isNull()) continue;
         return fromQImage(q);
     }
     return std::nullopt;
+}
+
+// The decoder scales while it decodes (a JPEG in its DCT), so the whole photo is never in memory.
+std::optional<stage::Image> QtImageCodec::decodeToCover(const std::string& bytes, int width,
+                                                        int height) const {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImageReader reader(&buffer);
+    if ((reader.format() != "jpeg" && reader.format() != "png") || !declaresShowableSize(reader))
+        return std::nullopt;
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    const int shorter = std::min(stored.width(), stored.height());
+    const int needed = std::max(width, height);
+    if (shorter > needed && needed > 0) {
+        const double s = static_cast<double>(needed) / shorter;
+        reader.setScaledSize(QSize(std::max(needed, static_cast<int>(std::ceil(stored.width() * s))),
+                                   std::max(needed, static_cast<int>(std::ceil(stored.height() * s)))));
+    }
+    QImage q;
+    if (!reader.read(&q) || q.isNull()) return std::nullopt;
+    return fromQImage(q);
 }
 
 std::string QtImageCodec::encodeJpeg(const stage::Image& image, int quality) const {

@@ -17,6 +17,8 @@ inline constexpr long long maxDecodedPixels = 8192LL * 6144;
 class QtImageCodec final : public platform::ImageCodec {
   public:
     [[nodiscard]] std::optional<stage::Image> decode(const std::string& bytes) const override;
+    [[nodiscard]] std::optional<stage::Image> decodeToCover(const std::string& bytes, int width,
+                                                            int height) const override;
     [[nodiscard]] std::string encodeJpeg(const stage::Image& image, int quality) const override;
     [[nodiscard]] stage::Image draw(const stage::Node& node, int widthPx, int heightPx) const override;
 };

@@ -36,6 +36,11 @@ bool insideTextField(QObject* o) {
     return false;
 }
 
+// The app's own folder: the store and the HTTP cache live there.
+std::string dataFolder(const QtOptions& o) {
+    return o.dataDir.empty() ? SecretStore::defaultDir() : o.dataDir;
+}
+
 }  // namespace
 
 platform::Acceleration readingFor(Turn t) {
@@ -172,8 +177,8 @@ QtDevice::QtDevice(QtOptions o)
     : opts_(std::move(o)),
       stage_(opts_.widthPx, opts_.heightPx, std::make_shared<ports::QtTextMetrics>()),
       window_(std::make_unique<PhoneWindow>(*this)),
-      http_(gate(), opts_.httpTimeoutMs),
-      store_(opts_.dataDir.empty() ? SecretStore::defaultDir() : opts_.dataDir),
+      http_(gate(), opts_.httpTimeoutMs, dataFolder(opts_) + "/http-cache"),
+      store_(dataFolder(opts_)),
       picker_(*window_, gate(), [this](bool open) { pickerOpen_ = open; }) {
     clock_.start();
     window_->setFixedSize(opts_.widthPx, opts_.heightPx);

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "platform/form_codec.h"
+#include "ports/qt/picture_disk_cache.h"
 
 namespace qtport {
 
@@ -14,8 +15,12 @@ QByteArray toBytes(const std::string& s) {
 
 }  // namespace
 
-QtHttp::QtHttp(EventGate gate, int timeoutMs)
-    : gate_(std::move(gate)), timeoutMs_(timeoutMs), manager_(std::make_unique<QNetworkAccessManager>()) {}
+QtHttp::QtHttp(EventGate gate, int timeoutMs, const std::string& cacheFolder)
+    : gate_(std::move(gate)), timeoutMs_(timeoutMs), manager_(std::make_unique<QNetworkAccessManager>()) {
+    // The manager owns the cache.
+    if (!cacheFolder.empty())
+        manager_->setCache(new PictureDiskCache(QString::fromStdString(cacheFolder), manager_.get()));
+}
 
 QtHttp::~QtHttp() {
     // Outstanding requests end silently with the port.
@@ -79,6 +84,8 @@ void QtHttp::finished(platform::RequestId id) {
     r.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply.readAll();
     r.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
+    if (!reply.attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool())
+        networkBodyBytes_ += static_cast<std::uint64_t>(body.size());
     r.contentType = reply.rawHeader("Content-Type").toStdString();
     if (reply.error() == QNetworkReply::OperationCanceledError) {
         r.error = "timed out";

@@ -16,10 +16,11 @@ namespace qtport {
 using EventGate = std::function<void(const std::function<void()>&)>;
 
 // HTTP over QNetworkAccessManager. A reply of status 400 or above, a failed connection and a
-// transfer that stalls longer than the timeout all reach the app as I/O errors.
+// transfer that stalls longer than the timeout all reach the app as I/O errors. With a cache
+// folder, pictures are kept there and asked for again as their cache headers say.
 class QtHttp final : public platform::Http {
   public:
-    QtHttp(EventGate gate, int timeoutMs);
+    QtHttp(EventGate gate, int timeoutMs, const std::string& cacheFolder = {});
     ~QtHttp() override;
     QtHttp(const QtHttp&) = delete;
     QtHttp& operator=(const QtHttp&) = delete;
@@ -34,6 +35,8 @@ class QtHttp final : public platform::Http {
     [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
     // Requests sent since the start.
     [[nodiscard]] std::uint64_t sentCount() const { return nextId_ - 1; }
+    // Bytes of reply bodies that came over the network, not from the cache, since the start.
+    [[nodiscard]] std::uint64_t networkBodyBytes() const { return networkBodyBytes_; }
 
   private:
     QNetworkRequest request(const std::string& url) const;
@@ -49,6 +52,7 @@ class QtHttp final : public platform::Http {
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::map<platform::RequestId, Pending> pending_;
     platform::RequestId nextId_ = 1;
+    std::uint64_t networkBodyBytes_ = 0;
 };
 
 }  // namespace qtport

@@ -273,7 +273,8 @@ bool ScriptRunner::writeStats(const std::string& path) {
     out << "frames " << frames - statsFrames_ << '\n'
         << "cpu_ms " << std::llround(cpuMs - statsCpuMs_) << '\n'
         << "front_page_ms " << (frontPage ? std::llround(*frontPage) : -1) << '\n'
-        << "requests " << device_.qtHttp().sentCount() << '\n';
+        << "requests " << device_.qtHttp().sentCount() << '\n'
+        << "net_bytes " << device_.qtHttp().networkBodyBytes() << '\n';
     statsFrames_ = frames;
     statsCpuMs_ = cpuMs;
     return static_cast<bool>(out.flush());

@@ -5,7 +5,10 @@
 //
 //   zandvoeter-server-bench [THREADS] [REPORTS_PER_THREAD] [--kill-after-ms N] [--server BINARY]
 //
-// The last line reads "reports/s N p99_ms N lost N".
+// Beside it, on the same disk, a reference: as many threads handing the same rows straight to the
+// server's own database writer (same table, same group commit, no HTTP).
+//
+// The last line reads "reports/s N p99_ms N lost N reference_reports_per_s N".
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,7 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "clock.h"
+#include "db.h"
 #include "server_process.h"
+#include "stats_row.h"
 
 namespace {
 
@@ -67,6 +73,77 @@ double syncMilliseconds(const std::filesystem::path& folder) {
     return times[times.size() / 2];
 }
 
+// The rows of a report as the route stores them.
+std::vector<zdv::server::DbValue> reportRow(int thread, int i) {
+    return {zdv::server::formatStamp(std::chrono::system_clock::now()),
+            std::string("categorie"),
+            std::int64_t{13},
+            std::string("and"),
+            std::string("SP"),
+            "BENCH-" + std::to_string(thread),
+            std::int64_t{i % 9},
+            std::monostate{},
+            std::monostate{}};
+}
+
+// What a load got: the count of each outcome, the latencies of the acknowledged and the time.
+struct Tally {
+    explicit Tally(int threads) : latencies(static_cast<std::size_t>(threads)) {}
+    std::atomic<int> acknowledged{0}, busy{0}, failed{0};
+    std::vector<std::vector<double>> latencies;
+    double seconds = 0;
+};
+
+// Threads that each hand `count` rows straight to the writer, waiting for each commit.
+void referenceRound(zdv::server::Db& db, int threads, int count, Tally& tally) {
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < count; ++i) {
+                if (db.execute(zdv::server::statsInsert, reportRow(t, i)))
+                    ++tally.acknowledged;
+                else
+                    ++tally.failed;
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    tally.seconds += duration<double>(steady_clock::now() - start).count();
+}
+
+// Threads that each send `count` reports over their keep-alive connection.
+void httpRound(std::vector<std::unique_ptr<httplib::Client>>& clients, int count,
+               const std::atomic<bool>& killed, Tally& tally) {
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < clients.size(); ++t) {
+        workers.emplace_back([&, t] {
+            auto& cli = *clients[t];
+            auto& mine = tally.latencies[t];
+            for (int i = 0; i < count && !killed; ++i) {
+                const std::string body = "sendRequest=categorie&categorie=" + std::to_string(i % 9) +
+                                         "&uitgave=13&platform=and&medium=SP&AppGUID=BENCH-" +
+                                         std::to_string(t);
+                const auto before = steady_clock::now();
+                const auto res = cli.Post("/app_bi.php", body, "application/x-www-form-urlencoded");
+                if (res && res->status == 200 && res->body == "status=ok") {
+                    mine.push_back(duration<double, std::milli>(steady_clock::now() - before).count());
+                    ++tally.acknowledged;
+                } else if (res && res->status == 503) {
+                    ++tally.busy;
+                } else {
+                    ++tally.failed;
+                }
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    tally.seconds += duration<double>(steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,45 +152,42 @@ int main(int argc, char** argv) {
     zdv::server::testing::TempDir dir;
     const double syncMs = syncMilliseconds(dir.path());
     zdv::server::testing::ServerProcess server(dir.path(), {}, o.binary);
+    std::string error;
+    auto reference =
+        o.killAfterMs > 0 ? nullptr : zdv::server::Db::open(dir.path() / "reference.sqlite", error);
+    if (o.killAfterMs == 0 && !reference) {
+        std::fprintf(stderr, "reference database: %s\n", error.c_str());
+        return 1;
+    }
 
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(o.threads));
-    std::atomic<int> acknowledged{0}, busy{0}, failed{0};
+    Tally http(o.threads), direct(o.threads);
     std::atomic<bool> killed{false};
-    const auto start = steady_clock::now();
-    std::vector<std::thread> workers;
+    std::vector<std::unique_ptr<httplib::Client>> clients;
     for (int t = 0; t < o.threads; ++t) {
-        workers.emplace_back([&, t] {
-            auto cli = server.client(10);
-            cli.set_keep_alive(true);
-            cli.set_tcp_nodelay(true);
-            auto& mine = latencies[static_cast<std::size_t>(t)];
-            mine.reserve(static_cast<std::size_t>(o.perThread));
-            for (int i = 0; i < o.perThread && !killed; ++i) {
-                const std::string body = "sendRequest=categorie&categorie=" + std::to_string(i % 9) +
-                                         "&uitgave=13&platform=and&medium=SP&AppGUID=BENCH-" +
-                                         std::to_string(t);
-                const auto before = steady_clock::now();
-                const auto res = cli.Post("/app_bi.php", body, "application/x-www-form-urlencoded");
-                if (res && res->status == 200 && res->body == "status=ok") {
-                    mine.push_back(duration<double, std::milli>(steady_clock::now() - before).count());
-                    ++acknowledged;
-                } else if (res && res->status == 503) {
-                    ++busy;
-                } else {
-                    ++failed;
-                }
-            }
-        });
+        clients.push_back(std::make_unique<httplib::Client>(server.client(10)));
+        clients.back()->set_keep_alive(true);
+        clients.back()->set_tcp_nodelay(true);
     }
     if (o.killAfterMs > 0) {
-        std::this_thread::sleep_for(milliseconds(o.killAfterMs));
-        killed = true;
-        server.kill();
+        std::thread killer([&] {
+            std::this_thread::sleep_for(milliseconds(o.killAfterMs));
+            killed = true;
+            server.kill();
+        });
+        httpRound(clients, o.perThread, killed, http);
+        killer.join();
+    } else {
+        // In turns, so that both meet the same disk: what others on the machine do to it changes
+        // from second to second. The connections stay open from one turn to the next.
+        constexpr int rounds = 4;
+        for (int r = 0; r < rounds; ++r) {
+            const int count = o.perThread / rounds + (r < o.perThread % rounds ? 1 : 0);
+            referenceRound(*reference, o.threads, count, direct);
+            httpRound(clients, count, killed, http);
+        }
     }
-    for (auto& w : workers) w.join();
-    const double seconds = duration<double>(steady_clock::now() - start).count();
     std::vector<double> all;
-    for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+    for (const auto& l : http.latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
     const double p99 =
         all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(all.size() * 0.99))];
@@ -125,9 +199,9 @@ int main(int argc, char** argv) {
         server.stop();
     }
     const long long stored = zdv::server::testing::countRows(dir.path(), "stats");
-    const long long lost = std::max(0LL, acknowledged.load() - stored);
+    const long long lost = std::max(0LL, http.acknowledged.load() - stored);
     std::printf("reports: %d threads, %d acknowledged, %d busy (503), %d failed%s\n", o.threads,
-                acknowledged.load(), busy.load(), failed.load(),
+                http.acknowledged.load(), http.busy.load(), http.failed.load(),
                 o.killAfterMs > 0 ? " (server killed during the load)" : "");
     std::printf("in the database: %lld\n", stored);
     if (syncMs > 0)
@@ -135,7 +209,15 @@ int main(int argc, char** argv) {
             "disk: a 4 KB fdatasync takes %.2f ms (median) here, so %d connections that each wait for "
             "one sync get at most %.0f reports/s\n",
             syncMs, o.threads, o.threads / syncMs * 1000.0);
-    std::printf("reports/s %.0f p99_ms %.2f lost %lld\n", acknowledged.load() / seconds, p99, lost);
-    const bool clean = o.killAfterMs > 0 ? true : failed == 0;
+    const double perSecond = http.seconds > 0 ? http.acknowledged.load() / http.seconds : 0.0;
+    const double referencePerSecond = direct.seconds > 0 ? direct.acknowledged.load() / direct.seconds : 0.0;
+    if (referencePerSecond > 0)
+        std::printf(
+            "reference: %d threads handing the same rows straight to the database writer, in turns "
+            "with the load: %.0f reports/s; over HTTP %.2fx that\n",
+            o.threads, referencePerSecond, perSecond / referencePerSecond);
+    std::printf("reports/s %.0f p99_ms %.2f lost %lld reference_reports_per_s %.0f\n", perSecond, p99, lost,
+                referencePerSecond);
+    const bool clean = o.killAfterMs > 0 ? true : http.failed == 0 && direct.failed == 0;
     return lost == 0 && clean ? 0 : 1;
 }

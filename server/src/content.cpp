@@ -200,7 +200,16 @@ struct Loader {
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream bytes;
             bytes << in.rdbuf();
-            c.pictures[name] = Picture{ext == ".png" ? "image/png" : "image/jpeg", bytes.str()};
+            std::error_code timeError;
+            const auto written = std::filesystem::last_write_time(entry.path(), timeError);
+            const TimePoint modified =
+                timeError
+                    ? TimePoint{}
+                    : std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written));
+            std::string data = bytes.str();
+            Validators v{entityTag(data), modified};
+            c.pictures[name] =
+                Picture{ext == ".png" ? "image/png" : "image/jpeg", std::move(data), std::move(v)};
         }
         if (ec) return fail((folder / "img").string() + ": " + ec.message());
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cached_reply.h"
+
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -95,6 +97,7 @@ struct Weather {
 struct Picture {
     std::string mimeType;
     std::string bytes;
+    Validators validators;  // its tag and the file's time, for clients that keep a copy
 };
 
 struct Content {

@@ -139,15 +139,27 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
 void Db::writeLoop() {
     std::vector<Pending> batch;
     // Those answered by the last commit, and those that came during it, are likely to write
-    // again at once: waiting a little for them (no longer than the last commit took) fills the next
-    // transaction instead of splitting the writers into groups that each pay for a sync.
+    // again at once: waiting a little for them (no pause between two of them longer than the last
+    // commit took) fills the next transaction instead of splitting the writers into groups that each
+    // pay for a sync.
     std::size_t expected = 1;
     std::chrono::microseconds gather{0};
     std::unique_lock lock(queueMutex_);
     for (;;) {
         queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
-        queued_.wait_for(lock, gather, [&] { return stopping_ || queue_.size() >= expected; });
+        // Writers that come back over a network return spread out: the wait goes on while they
+        // keep coming, each within the pause allowed, up to maxGather in all.
+        const auto until = std::chrono::steady_clock::now() + maxGather;
+        for (std::size_t seen = queue_.size(); !stopping_ && seen < expected; seen = queue_.size()) {
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left <= std::chrono::microseconds::zero() ||
+                !queued_.wait_for(lock, std::min(gather, left), [&] {
+                    return stopping_ || queue_.size() >= expected || queue_.size() > seen;
+                }))
+                break;
+        }
         batch.swap(queue_);
         writing_ = true;
         lock.unlock();

@@ -34,6 +34,8 @@ class Session : public std::enable_shared_from_this<Session> {
     Session(tcp::socket socket, const Router& router, const ServerLimits& limits, net::thread_pool& workers)
         : stream_(std::move(socket)), router_(router), limits_(limits), workers_(workers) {}
 
+    [[nodiscard]] auto executor() { return stream_.get_executor(); }
+
     void start() {
         beast::error_code ec;
         // Replies go out as soon as they are written, not after the client's delayed ACK.
@@ -53,10 +55,27 @@ class Session : public std::enable_shared_from_this<Session> {
                                 });
     }
 
+    // Parses what has arrived already. A request that came whole (most do: a report is a few
+    // hundred bytes) then goes to its route without another turn through the event loop.
+    beast::error_code parseBuffered() {
+        beast::error_code ec;
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == bhttp::error::need_more) return {};
+            if (ec || used == 0) break;
+        }
+        return ec;
+    }
+
     void readHead() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHead));
         parser_->body_limit(limits_.maxBody);
+        if (buffer_.size() > 0) {
+            const auto ec = parseBuffered();
+            if (ec || parser_->is_header_done()) return onHead(ec);
+        }
         // The deadline runs from the first byte, so dripping bytes does not extend it.
         stream_.expires_after(limits_.headTimeout);
         bhttp::async_read_header(
@@ -72,6 +91,10 @@ class Session : public std::enable_shared_from_this<Session> {
             ec == bhttp::error::end_of_stream || ec == net::error::operation_aborted)
             return close();
         if (ec) return refuse(bhttp::status::bad_request);
+        if (const auto early = parseBuffered()) {
+            if (early == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
+            return refuse(bhttp::status::bad_request);
+        }
         if (parser_->is_done()) return dispatch();
         if (beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
             auto go = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, 11);
@@ -169,6 +192,8 @@ class Session : public std::enable_shared_from_this<Session> {
         out->keep_alive(keepAlive_);
         if (headOnly_) {
             out->content_length(res.body.size());
+        } else if (res.status == 304) {
+            // Its headers describe the copy the client keeps: a length of 0 would not.
         } else {
             out->body() = std::move(res.body);
             out->prepare_payload();
@@ -236,19 +261,28 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace
 
+// Each reading thread has an event loop of its own and the connections given to it: a connection's
+// handlers never meet another thread's, so they need no strand, and the threads share no queue.
 struct HttpServer::Impl {
     Impl(const Router& r, ServerLimits l)
         : router(r),
           limits(l),
+          loops([&] {
+              std::vector<std::unique_ptr<net::io_context>> all;
+              for (int i = 0; i < std::max(1, l.ioThreads); ++i)
+                  all.push_back(std::make_unique<net::io_context>(1));
+              return all;
+          }()),
           workers([&] {
               const SignalsBlocked quiet;
               return std::make_unique<net::thread_pool>(static_cast<std::size_t>(l.workers));
           }()),
-          acceptor(io),
-          retry(io) {}
+          acceptor(*loops.front()),
+          retry(*loops.front()) {}
 
     void accept() {
-        acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        auto& loop = *loops[nextLoop++ % loops.size()];
+        acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
             if (!acceptor.is_open()) return;
             if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space) {
                 // Out of descriptors: try again shortly instead of spinning.
@@ -256,15 +290,20 @@ struct HttpServer::Impl {
                 retry.async_wait([this](beast::error_code) { accept(); });
                 return;
             }
-            if (!ec) std::make_shared<Session>(std::move(socket), router, limits, *workers)->start();
+            if (!ec) {
+                auto session = std::make_shared<Session>(std::move(socket), router, limits, *workers);
+                // Started on its own loop's thread, like everything it does after.
+                net::post(session->executor(), [session] { session->start(); });
+            }
             accept();
         });
     }
 
     const Router& router;
     const ServerLimits limits;
-    net::io_context io;
-    std::unique_ptr<net::thread_pool> workers;  // after io: its waiting jobs hold connections of io
+    std::vector<std::unique_ptr<net::io_context>> loops;  // the first also accepts
+    std::size_t nextLoop = 0;
+    std::unique_ptr<net::thread_pool> workers;  // after the loops: its waiting jobs hold their connections
     tcp::acceptor acceptor;
     net::steady_timer retry;
 };
@@ -298,8 +337,14 @@ bool HttpServer::run() {
     {
         std::vector<std::jthread> threads;
         const SignalsBlocked quiet;
-        for (int i = 1; i < impl_->limits.ioThreads; ++i) threads.emplace_back([this] { impl_->io.run(); });
-        impl_->io.run();
+        for (std::size_t i = 1; i < impl_->loops.size(); ++i) {
+            threads.emplace_back([loop = impl_->loops[i].get()] {
+                // Runs while it has no connection too, until stop().
+                const auto busy = net::make_work_guard(*loop);
+                loop->run();
+            });
+        }
+        impl_->loops.front()->run();
     }
     impl_->workers->stop();
     impl_->workers->join();
@@ -307,10 +352,10 @@ bool HttpServer::run() {
 }
 
 void HttpServer::stop() {
-    net::post(impl_->io, [this] {
+    net::post(*impl_->loops.front(), [this] {
         beast::error_code ignored;
         impl_->acceptor.close(ignored);
-        impl_->io.stop();
+        for (auto& loop : impl_->loops) loop->stop();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "reply.h"
 #include "routes.h"
+#include "stats_row.h"
 #include "text.h"
 #include "validate.h"
 
@@ -61,8 +62,7 @@ void receiveStatistics(Context& ctx, const Request& req, const Reply& reply) {
         return reply(std::move(res));
     }
     ctx.db.submit(
-        "INSERT INTO stats(received_at, kind, uitgave, platform, medium, app_guid, categorie, "
-        "advertentie, tijd) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        statsInsert,
         {formatStamp(ctx.clock.now()), kind, numberField(*form, "uitgave"), field(*form, "platform"),
          field(*form, "medium"), field(*form, "AppGUID"), numberField(*form, "categorie"),
          numberField(*form, "advertentie"), numberField(*form, "tijd")},

@@ -48,8 +48,7 @@ void serveStore(const Request& req, Response& res) {
 void servePicture(Context& ctx, const Request& req, Response& res) {
     const auto it = ctx.content.pictures.find(req.matches[1].str());
     if (it == ctx.content.pictures.end()) return refuse(res, 404, "onbekende afbeelding");
-    res.set_header("Cache-Control", "max-age=3600");
-    res.set_content(it->second.bytes, it->second.mimeType.c_str());
+    sendCacheable(req, res, it->second.bytes, it->second.mimeType, it->second.validators, 3600);
 }
 
 void serveIndex(Context& ctx, const Request& req, Response& res) {

@@ -63,6 +63,42 @@ TEST(Proxy, FetchesOnlyFromAllowedHosts) {
     }
 }
 
+// A picture carries what a client needs to keep it, and a client that asks about the copy it kept
+// gets 304 without the bytes; asking about another copy, or none, gets the picture.
+TEST(Pictures, AConditionalRequestForTheKeptCopyIsAnswered304) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto cli = server.client();
+    const auto plain = cli.Get("/img/radar.png");
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->status, 200);
+    EXPECT_EQ(plain->get_header_value("Cache-Control"), "public, max-age=3600");
+    const std::string tag = plain->get_header_value("ETag");
+    const std::string modified = plain->get_header_value("Last-Modified");
+    ASSERT_EQ(tag.size(), 42U) << tag;
+    ASSERT_TRUE(modified.ends_with(" GMT")) << modified;
+    const struct {
+        httplib::Headers ask;
+        int status;
+    } cases[] = {
+        {{{"If-None-Match", tag}}, 304},
+        {{{"If-None-Match", "\"ander\", W/" + tag}}, 304},
+        {{{"If-None-Match", "\"ander\""}}, 200},
+        {{{"If-Modified-Since", modified}}, 304},
+        {{{"If-Modified-Since", "Thu, 01 Jan 2015 00:00:00 GMT"}}, 200},
+        // The tag decides when both are sent.
+        {{{"If-None-Match", "\"ander\""}, {"If-Modified-Since", modified}}, 200},
+        {{{"If-Modified-Since", "gisteren"}}, 200},
+    };
+    for (const auto& c : cases) {
+        const auto res = cli.Get("/img/radar.png", c.ask);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << c.ask.begin()->second;
+        EXPECT_EQ(res->body, c.status == 304 ? "" : plain->body);
+        EXPECT_EQ(res->get_header_value("ETag"), tag);
+    }
+}
+
 // Only a reply whose type is exactly an image type, and whose first bytes are of that type, is
 // passed on; a whole fetch has one deadline.
 TEST(Proxy, PassesOnlyWhatIsReallyAnImage) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "modules/top_bar.h"
 #include "modules/tweet_feed.h"
+#include "news/front_page.h"
+#include "news/slider.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/redraw_check.h"
 
 namespace {
 
@@ -67,8 +72,9 @@ TEST(TweetFeed, TheTextIsTheWholeFragmentWhateverFormItCameIn) {
 }
 
 struct MenuRig {
-    MenuRig() {
+    explicit MenuRig(const std::function<void(AppRig&)>& routes = {}) {
         routeEdition(rig, EditionFixture{});
+        if (routes) routes(rig);
         rig.device->net().route(std::string(kBase) + "tweets/wall.php?q=x&rpp=50",
                                 sim::Reply::ok(tweetsXml(80)));
         rig.startOnFrontPage();
@@ -81,6 +87,39 @@ struct MenuRig {
     }
     AppRig rig;
 };
+
+// The open menu covers the front page: the slider goes on changing under it, and not one frame is
+// drawn for that; closed again, the menu uncovers the slider as it is now.
+TEST(Menu, OverTheRunningSliderNoFrameIsDrawn) {
+    auto slides = rssItems(3, "Slide");
+    for (std::size_t i = 0; i < slides.size(); ++i)
+        slides[i].largePic = std::string(kBase) + "img/groot" + std::to_string(i) + ".jpg";
+    MenuRig m([&](AppRig& rig) {
+        rig.device->net().route(std::string(kFeeds) + "?tem=ZDV_RSS_APP_ALL", sim::Reply::ok(rssXml(slides)));
+    });
+    m.menu();
+    ASSERT_TRUE(m.app().nav().menuNeer);
+    testing_support::PartialWindow window(m.rig.device->stage());
+    const auto& slider = m.app().voorpagina().slider();
+    ASSERT_EQ(slider.pauzeStatus(), news::SliderStand::pauze);
+    ASSERT_GT(slider.qpics(), 1);
+    // The menu holds the list's gesture: the slides stay, the timing bar runs and restarts.
+    const auto bar = m.app().voorpagina().pane().find("slider.indistaaf");
+    std::set<double> heights;
+    int drawn = 0;
+    for (int f = 0; f < 60 * 10; ++f) {
+        m.rig.device->advance(1000.0 / 60.0);
+        heights.insert(bar->height());
+        if (!window.redraw().empty()) ++drawn;
+        ASSERT_EQ(window.changedOutsideDamage(), 0) << "at " << m.rig.device->stage().now() << " ms";
+    }
+    EXPECT_GT(heights.size(), 20U);
+    EXPECT_EQ(drawn, 0);
+    m.menu();  // closes it
+    ASSERT_FALSE(m.app().nav().menuNeer);
+    window.redraw();
+    EXPECT_EQ(window.differenceFromFull(), "");
+}
 
 TEST(Menu, TheFirstOpeningInARunTurnsTheLowerPageAsAHint) {
     MenuRig m;

@@ -19,11 +19,14 @@ TEST(PhotoDecode, APictureLargerThanTheAppShowsIsRefused) {
         {2, ports::maxDecodedSide + 1, "JPEG", false},
     };
     for (const auto& c : cases) {
-        const auto image = codec.decode(tip_testing::photo(c.width, c.height, Qt::red, Qt::blue, c.format));
+        const auto bytes = tip_testing::photo(c.width, c.height, Qt::red, Qt::blue, c.format);
+        const auto image = codec.decode(bytes);
         EXPECT_EQ(image.has_value(), c.decoded) << c.width << "x" << c.height << " " << c.format;
         if (image) {
             EXPECT_EQ(image->width, c.width);
         }
+        // Decoded at the size of a frame, as the tip's photo is: refused the same.
+        EXPECT_EQ(codec.decodeToCover(bytes, 480, 480).has_value(), c.decoded) << c.width << "x" << c.height;
     }
 }
 

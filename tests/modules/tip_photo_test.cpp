@@ -1,6 +1,10 @@
 // The tip's photo: the picker, the two frames, rotating, and the pictures that are uploaded.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+
 #include "modules/photo_framing.h"
 #include "ports/common/qt_codec.h"
 #include "stage/picture.h"
@@ -50,6 +54,15 @@ TEST(PhotoFraming, ATurnedPhotoStartsAtTheHoldersOrigin) {
     EXPECT_EQ(d, 0) << "four turns bring it back";
 }
 
+// Where the photo lies in its frame, in the frame's units.
+void expectShownAt(const stage::Node& holder, const stage::Rect& r) {
+    const stage::Rect b = holder.boundsInParent();
+    EXPECT_NEAR(b.x, r.x, 1e-6);
+    EXPECT_NEAR(b.y, r.y, 1e-6);
+    EXPECT_NEAR(b.width, r.width, 1e-6);
+    EXPECT_NEAR(b.height, r.height, 1e-6);
+}
+
 TEST(TipPhoto, APickedPhotoFillsBothFramesAndTheRotateButtonShows) {
     TipRig t;
     t.toPhotoStep();
@@ -63,10 +76,8 @@ TEST(TipPhoto, APickedPhotoFillsBothFramesAndTheRotateButtonShows) {
     EXPECT_EQ(t.text("illu.tekst"), "");
     auto small = t.node("illu.kleinpic.mcImg");
     auto large = t.node("illu.grootpic.mcImg");
-    EXPECT_NEAR(small->scaleX(), 1.0 / 6, 1e-9);
-    EXPECT_NEAR(small->y(), -50.0 / 3, 1e-9);
-    EXPECT_NEAR(large->scaleX(), 0.8, 1e-9);
-    EXPECT_NEAR(large->y(), -185, 1e-9);
+    expectShownAt(*small, {0, -50.0 / 3, 100, 400.0 / 3});
+    expectShownAt(*large, {0, -185, 480, 640});
     // Both frames show the same decoded pixels.
     auto a = small->childAs<stage::Picture>("pic");
     auto b = large->childAs<stage::Picture>("pic");
@@ -83,15 +94,74 @@ TEST(TipPhoto, RotatingReframesAndANewPhotoStartsUnturned) {
     const int picks = t.rig.device->photos().picks();
     t.tap("illu.draai_btn");
     EXPECT_EQ(t.wizard().graden(), 90);
-    EXPECT_NEAR(t.node("illu.grootpic.mcImg")->scaleX(), 0.6, 1e-9);
-    EXPECT_NEAR(t.node("illu.grootpic.mcImg")->y(), -45, 1e-9);
-    EXPECT_NEAR(t.node("illu.kleinpic.mcImg")->x(), -50.0 / 3, 1e-9);
+    expectShownAt(*t.node("illu.grootpic.mcImg"), {0, -45, 480, 360});
+    expectShownAt(*t.node("illu.kleinpic.mcImg"), {-50.0 / 3, 0, 400.0 / 3, 100});
     EXPECT_EQ(t.rig.device->photos().picks(), picks) << "not loaded again";
     t.tap("illu.foto_cb");  // untick
     EXPECT_FALSE(t.shown("illu.grootpic"));
     t.pick(photo(400, 300));
     EXPECT_EQ(t.wizard().graden(), 0);
     EXPECT_EQ(t.node("illu.grootpic.mcImg.pic")->rotation(), 0);
+}
+
+// A JPEG stored sideways, with the tag that tells a viewer to turn it a quarter clockwise.
+std::string sidewaysJpeg(int storedW, int storedH) {
+    QImage img(storedW, storedH, QImage::Format_RGB32);
+    img.fill(QColor(14, 77, 122));
+    QPainter p(&img);
+    p.fillRect(0, 0, storedW / 2, storedH, QColor(214, 40, 40));  // the left half, the top once turned
+    p.end();
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter w(&buf, "jpeg");
+    w.setTransformation(QImageIOHandler::TransformationRotate90);
+    w.write(img);
+    return out.toStdString();
+}
+
+struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    int width, height;  // of the picture the frames show
+};
+class TipPhotoDecode : public ::testing::TestWithParam<DecodeCase> {};
+// The photo is decoded just large enough for the large frame (480 units) however it is turned, never
+// enlarged, and upright.
+TEST_P(TipPhotoDecode, ThePhotoIsDecodedAtTheSizeTheFramesNeed) {
+    const auto& c = GetParam();
+    TipRig t;
+    t.toPhotoStep();
+    t.pick(c.bytes);
+    ASSERT_TRUE(t.wizard().illuB()) << c.what;
+    const auto pic = t.node("illu.grootpic.mcImg.pic");
+    const auto& img = std::dynamic_pointer_cast<stage::Picture>(pic)->image();
+    EXPECT_EQ(img.width, c.width) << c.what;
+    EXPECT_EQ(img.height, c.height) << c.what;
+    expectShownAt(*t.node("illu.grootpic.mcImg"),
+                  {0, -(480.0 * c.height / c.width - 270) / 2, 480, 480.0 * c.height / c.width});
+}
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TipPhotoDecode,
+    ::testing::Values(DecodeCase{"a large camera photo", photo(2000, 1500, Qt::red, Qt::blue, "JPEG"), 640,
+                                 480},
+                      DecodeCase{"just larger than the frame", photo(600, 800), 480, 640},
+                      DecodeCase{"exactly the frame's side", photo(480, 960), 480, 960},
+                      DecodeCase{"smaller than the frame", photo(300, 200), 300, 200},
+                      DecodeCase{"stored sideways", sidewaysJpeg(1600, 1200), 480, 640}));
+
+// Turned upright by its tag: the left half as stored is the top half as shown.
+TEST(TipPhoto, APhotoStoredSidewaysIsSentUpright) {
+    TipRig t;
+    t.toPhotoStep();
+    t.pick(sidewaysJpeg(1600, 1200));
+    t.sendFromPhotoStep();
+    t.rig.device->advance(500);
+    ports::QtImageCodec codec;
+    const auto large = ports::toQImage(*codec.decode(t.sent("saveImage.php?r=57g").at(0).body));
+    ASSERT_EQ(large.size(), QSize(480, 270));
+    EXPECT_GT(large.pixelColor(240, 20).red(), 150);
+    EXPECT_LT(large.pixelColor(240, 250).red(), 100);
 }
 
 struct Probe {

@@ -49,8 +49,10 @@ TEST(FrontPageRedraw, NothingIsRedrawnWhileNothingMoves) {
     rig.device->advance(8000);
     ASSERT_TRUE(rig.app->voorpagina().compleet());
     auto& sched = rig.device->stage().scheduler();
-    EXPECT_TRUE(sched.framesWanted());
-    // The slider's bar runs while the slider plays; paused, everything rests.
+    // The slider's bar grows while the slider plays; paused, everything rests.
+    (void)rig.device->stage().takeDamage();
+    rig.device->advance(1000);
+    EXPECT_FALSE(rig.device->stage().takeDamage().empty());
     rig.app->voorpagina().slider().pauzeF();
     rig.device->advance(1000);
     (void)rig.device->stage().takeDamage();

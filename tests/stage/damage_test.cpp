@@ -146,3 +146,94 @@ TEST(Damage, ManyScatteredChangesBecomeOneArea) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CoverCase {
+    const char* what;
+    // Puts something over the panel's box a (at 15,15 to 35,35 on the stage) and returns it.
+    std::function<void(Scene&)> cover;
+    bool hidden;  // whether a change of a under it is left out of the damage
+};
+
+class Cover : public ::testing::TestWithParam<CoverCase> {};
+
+// What an opaque node covers wholly is not redrawn when it changes underneath; anything that
+// lets a shine through, or leaves an edge of it, is. Either way the window shows a full drawing.
+TEST_P(Cover, AChangeUnderAnOpaqueNodeIsNotRedrawn) {
+    const auto& c = GetParam();
+    Scene s;
+    c.cover(s);
+    testing_support::PartialWindow window(s.stage);
+    s.a->setX(6);  // moves by one unit, inside the covered area
+    const auto damage = window.redraw();
+    EXPECT_EQ(damage.empty(), c.hidden) << c.what;
+    EXPECT_EQ(window.changedOutsideDamage(), 0) << c.what;
+    EXPECT_EQ(window.differenceFromFull(), "") << c.what;
+}
+
+stage::Shape::Ptr over(Scene& s, double x, double y, double w, double h, stage::Color colour = 0xFF202020) {
+    auto c = box("over", w, h, colour);
+    c->setPos(x, y);
+    s.stage.top().addChild(c);
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, Cover,
+    ::testing::Values(
+        CoverCase{"Opaque", [](Scene& s) { over(s, 0, 0, 60, 60); }, true},
+        // The damage reaches 2 pixels past a before and after the move (13..38 by 13..37): a cover
+        // to 38 hides it, to 37 does not.
+        CoverCase{"ExactlyOverTheDamage", [](Scene& s) { over(s, 13, 13, 25, 24); }, true},
+        CoverCase{"OnePixelShort", [](Scene& s) { over(s, 13, 13, 24, 24); }, false},
+        // A fractional edge is antialiased: only its whole pixels cover.
+        CoverCase{"HalfAPixelShort", [](Scene& s) { over(s, 13.5, 13, 24.5, 24); }, false},
+        CoverCase{"Translucent", [](Scene& s) { over(s, 0, 0, 60, 60, 0xCC202020); }, false},
+        CoverCase{"FadedLayer", [](Scene& s) { over(s, 0, 0, 60, 60)->setAlpha(0.99); }, false},
+        CoverCase{"RoundedCorners",
+                  [](Scene& s) {
+                      auto c = stage::Shape::make("round");
+                      c->add({stage::RectCmd{{0, 0, 60, 60}, 8}, stage::Paint::filled(0xFF202020)});
+                      s.stage.top().addChild(c);
+                  },
+                  false},
+        CoverCase{"Turned", [](Scene& s) { over(s, 30, -10, 60, 60)->setRotation(45); }, false},
+        CoverCase{"Hidden", [](Scene& s) { over(s, 0, 0, 60, 60)->setVisible(false); }, false},
+        CoverCase{"ClippedAway",
+                  [](Scene& s) {
+                      auto holder = stage::Node::make("holder");
+                      holder->setClip(stage::Rect{0, 0, 20, 60});
+                      auto c = box("over", 60, 60, 0xFF202020);
+                      holder->addChild(c);
+                      s.stage.top().addChild(holder);
+                  },
+                  false},
+        CoverCase{"Below", [](Scene& s) { s.stage.top().addChildAt(box("under", 60, 60, 0xFF202020), 0); },
+                  false},
+        CoverCase{"InsideACachedLayer",
+                  [](Scene& s) {
+                      auto layer = stage::Node::make("layer");
+                      layer->addChild(box("over", 60, 60, 0xFF202020));
+                      layer->setCacheAsBitmap(true);
+                      s.stage.top().addChild(layer);
+                  },
+                  false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A node moved in the tree this round may have lain over what covers it now: its old area is
+// drawn again.
+TEST(Cover, ANodeMovedFromOverTheCoverToUnderItIsRedrawnWhereItWas) {
+    Scene s;
+    auto cover = box("cover", 60, 60, 0xFF202020);
+    s.stage.top().addChild(cover);
+    auto top = box("top", 10, 10, 0xFFCC0000);
+    top->setPos(20, 20);
+    s.stage.top().addChild(top);  // over the cover
+    testing_support::PartialWindow window(s.stage);
+    s.stage.top().addChildAt(top, 0);  // now under it
+    EXPECT_FALSE(window.redraw().empty());
+    EXPECT_EQ(window.differenceFromFull(), "");
+}
+
+}  // namespace

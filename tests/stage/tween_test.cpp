@@ -23,6 +23,10 @@ struct CurveCase {
 class CurveTest : public TweenRig, public ::testing::WithParamInterface<CurveCase> {};
 
 TEST_P(CurveTest, ValueHalfwayFollowsTheCurve) {
+    // Magnified so far that every frame moves it by device pixels: each frame is written.
+    auto zoom = stage::Node::make("zoom");
+    zoom->setScale(1e7);
+    zoom->addChild(node);
     stage.tweens().tween(node, stage::Prop::X, GetParam().ease, 0, 100, 1.2);
     advance(600);
     EXPECT_NEAR(node->x(), GetParam().expectedAtHalf, 1e-6);
@@ -185,6 +189,84 @@ TEST_F(TweenRig, FramesAreWantedOnlyWhileATweenRuns) {
     advance(500);
     EXPECT_EQ(node->x(), 100);
     EXPECT_FALSE(s.framesWanted());
+}
+
+}  // namespace
+
+namespace {
+
+// Frames that run, counted by a listener that never asks for one itself.
+struct FrameCount {
+    explicit FrameCount(stage::Scheduler& s)
+        : connection(s.onFrame([this] { ++frames; }, [] { return false; })) {}
+    int frames = 0;
+    stage::ScopedConnection connection;
+};
+
+struct PixelStepCase {
+    const char* what;
+    stage::Prop prop;
+    double scale;     // of the parent: device pixels per unit
+    double distance;  // in the property's units, linear over one second (60 frames)
+    int frames;       // frames that run
+};
+
+class PixelSteps : public TweenRig, public ::testing::WithParamInterface<PixelStepCase> {};
+
+// A frame runs only when the value has moved by a device pixel since the last write, and for the
+// end; between those frames none is asked for.
+TEST_P(PixelSteps, FramesRunOnlyForChangesOfAWholeDevicePixel) {
+    const auto& c = GetParam();
+    auto parent = stage::Node::make("parent");
+    parent->setScale(c.scale);
+    stage.top().addChild(parent);
+    auto bar = stage::Shape::make("bar");
+    bar->add({stage::RectCmd{{0, 0, 10, 1}}, stage::Paint::filled(0xFF000000)});
+    parent->addChild(bar);
+    FrameCount count(stage.scheduler());
+    int done = 0;
+    const double begin = stage::readProp(*bar, c.prop);
+    stage.tweens().tween(bar, c.prop, stage::Ease::Linear, begin, begin + c.distance, 1.0, [&] { ++done; });
+    double last = begin;
+    const double step = c.prop == stage::Prop::Alpha ? 1.0 / 255 : 1.0 / c.scale;
+    for (int f = 0; f < 60; ++f) {
+        stage.scheduler().advanceTo(stage::Scheduler::frameAt(static_cast<std::uint64_t>(f) + 1));
+        const double v = stage::readProp(*bar, c.prop);
+        const double ideal = begin + c.distance * (f + 1) / 60.0;
+        EXPECT_LT(std::abs(v - ideal), step + 1e-9) << "frame " << f + 1;
+        if (v != last && f < 59) {
+            EXPECT_GE(std::abs(v - last), step - 1e-9) << "frame " << f + 1;
+        }
+        last = v;
+    }
+    EXPECT_DOUBLE_EQ(stage::readProp(*bar, c.prop), begin + c.distance);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(count.frames, c.frames) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tweens, PixelSteps,
+    ::testing::Values(
+        // 61 pixels in 60 frames: every frame moves it more than a pixel.
+        PixelStepCase{"just over a pixel a frame", stage::Prop::X, 1, 61, 60},
+        // 59 pixels: a frame moves it less than a pixel, two frames more: every second one runs.
+        PixelStepCase{"just under a pixel a frame", stage::Prop::X, 1, 59, 30},
+        PixelStepCase{"a third of a pixel a frame", stage::Prop::X, 1, 20, 20},
+        PixelStepCase{"half a pixel a frame on a screen scaled by 1.5", stage::Prop::Y, 1.5, 21, 30},
+        // The slider's bar: 30 units high at 1.5 pixels a unit, three quarters of a pixel a frame.
+        PixelStepCase{"a growing bar", stage::Prop::Height, 1.5, 30, 30},
+        PixelStepCase{"a fade of half the opacity", stage::Prop::Alpha, 1, -0.5, 60},
+        PixelStepCase{"a slow fade, 0.43 steps a frame", stage::Prop::Alpha, 1, -0.1, 20}));
+
+TEST_F(TweenRig, NoFrameIsAskedForWhileATweenMovesLessThanAPixel) {
+    auto& s = stage.scheduler();
+    stage.top().addChild(node);
+    stage.tweens().to(node, stage::Prop::X, 3, 1.0, stage::Ease::Linear);
+    // 3 pixels in a second: the next write is a third of a second away, and the scheduler sleeps.
+    EXPECT_FALSE(s.framesWanted());
+    EXPECT_NEAR(s.nextWake(), 1000.0 * 20 / 60, 1e-9);
+    advance(1000.0 * 20 / 60);
+    EXPECT_EQ(node->x(), 1);
 }
 
 }  // namespace

@@ -51,6 +51,59 @@ INSTANTIATE_TEST_SUITE_P(Loopback, HttpReplies,
                                            Case{"/weg", false, 404, "oeps"}),
                          [](const auto& info) { return std::string(info.param.path + 1); });
 
+struct CacheCase {
+    const char* path;
+    std::vector<std::string> validatorsSent;  // If-None-Match of each request the server saw
+    std::size_t secondStartNetBytes;
+};
+
+class HttpCache : public HttpTest, public ::testing::WithParamInterface<CacheCase> {};
+
+// The device keeps pictures in its data folder: a second start asks for a picture again only as
+// its headers say, and then conditionally. Other replies are not kept.
+TEST_P(HttpCache, ASecondStartAsksForAPictureConditionallyOrNotAtAll) {
+    const CacheCase c = GetParam();
+    const auto first = get(server.url(c.path));
+    ASSERT_TRUE(first && first->ok);
+    EXPECT_EQ(device->qtHttp().networkBodyBytes(), first->body.size());
+    device.reset();
+    device = qttest::makeDevice(dir, 1000);
+    const auto second = get(server.url(c.path));
+    ASSERT_TRUE(second && second->ok);
+    EXPECT_EQ(second->status, 200);
+    EXPECT_EQ(second->body, first->body);
+    EXPECT_EQ(device->qtHttp().networkBodyBytes(), c.secondStartNetBytes);
+    std::vector<std::string> validators;
+    for (const auto& r : server.seen()) validators.push_back(r.ifNoneMatch);
+    EXPECT_EQ(validators, c.validatorsSent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, HttpCache,
+                         ::testing::Values(CacheCase{"/vers.png", {""}, 0},
+                                           CacheCase{"/herzien.png", {"", "\"v1\""}, 0},
+                                           CacheCase{"/ok", {"", ""}, 5}),
+                         [](const auto& info) {
+                             std::string name = info.param.path + 1;
+                             return name.substr(0, name.find('.'));
+                         });
+
+#ifdef ZDV_SERVER_BIN
+// The demo server's pictures: the second start takes them from the disk.
+TEST_F(HttpTest, TheDemoServersPicturesComeFromTheDiskOnTheSecondStart) {
+    qttest::DemoServer demo(ZDV_SERVER_BIN, dir.filePath("server"));
+    ASSERT_FALSE(demo.base().isEmpty());
+    const std::string picture = demo.base().toStdString() + "img/aanb-1.jpg";
+    const auto first = get(picture);
+    ASSERT_TRUE(first && first->ok);
+    device.reset();
+    device = qttest::makeDevice(dir, 1000);
+    const auto second = get(picture);
+    ASSERT_TRUE(second && second->ok);
+    EXPECT_EQ(second->body, first->body);
+    EXPECT_EQ(device->qtHttp().networkBodyBytes(), 0U);
+}
+#endif
+
 TEST_F(HttpTest, ServerThatNeverAnswersTimesOut) {
     QElapsedTimer t;
     t.start();

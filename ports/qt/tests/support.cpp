@@ -49,6 +49,7 @@ void LoopbackServer::readFrom(QTcpSocket* s) {
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name == "content-length") length = value.toLongLong();
         if (name == "content-type") r.contentType = value.toStdString();
+        if (name == "if-none-match") r.ifNoneMatch = value.toStdString();
     }
     if (buf.size() < headEnd + 4 + length) return;
     const auto requestLine = head.left(head.indexOf('\r')).split(' ');
@@ -58,6 +59,19 @@ void LoopbackServer::readFrom(QTcpSocket* s) {
     buffers_.erase(s);
     seen_.push_back(r);
     if (r.path == "/hang") return;
+    if (r.path == "/vers.png" || r.path == "/herzien.png") {
+        const QByteArray keep = r.path == "/vers.png" ? "public, max-age=3600" : "no-cache";
+        const QByteArray validators = "ETag: \"v1\"\r\nCache-Control: " + keep + "\r\n";
+        if (r.ifNoneMatch == "\"v1\"") {
+            s->write("HTTP/1.1 304 Not Modified\r\n" + validators + "Connection: close\r\n\r\n");
+        } else {
+            const QByteArray picture(700, 'p');
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n" + validators + "Content-Length: " +
+                     QByteArray::number(picture.size()) + "\r\nConnection: close\r\n\r\n" + picture);
+        }
+        s->disconnectFromHost();
+        return;
+    }
     const QByteArray status = r.path == "/ok"     ? "200 OK"
                               : r.path == "/fout" ? "500 Internal Server Error"
                                                   : "404 Not Found";

@@ -28,10 +28,13 @@ struct SeenRequest {
     std::string path;
     std::string contentType;
     std::string body;
+    std::string ifNoneMatch;  // the validator of a conditional request
 };
 
 // A loopback HTTP server on the test's own event loop: /ok answers 200 "hallo", /fout 500,
-// /hang never answers, anything else 404. It keeps what it was sent.
+// /hang never answers, anything else 404. Two pictures carry the tag "v1" and answer 304 to it:
+// /vers.png may be kept an hour, /herzien.png must be asked again each time. It keeps what it was
+// sent.
 class LoopbackServer {
   public:
     LoopbackServer();
