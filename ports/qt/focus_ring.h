@@ -28,8 +28,8 @@ struct RingGeometry {
     static constexpr double kInset = 1;  // from the focused rectangle's edge to the outer band
     QRectF outer;                        // the centre line of the outer band
     QRectF inner;                        // the centre line of the inner band
-    QRectF outside;                      // what lies around the ring: from 2 outside the edge ...
-    QRectF insideEdge;                   // ... and what it holds: the 2 units inside the inner band
+    QRectF outside;                      // what lies around the ring: 2 outside the edge to the outer band
+    QRectF insideEdge;                   // what it surrounds: the 2 units inside the inner band
 };
 [[nodiscard]] RingGeometry ringGeometry(const QRectF& focused);
 // The colour most of the image shows along a rectangle's edge, `width` wide inwards.
