@@ -157,6 +157,8 @@ TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
     EXPECT_NE(w.view().html().find("<B>Zon &amp; wolken</B>"), std::string::npos);
     EXPECT_NE(w.view().html().find("<iframe src=\"http://127.0.0.1:8470/buienradar/lokalebuienradar.aspx"),
               std::string::npos);
+    // The page and its radar are named for a screen reader.
+    EXPECT_NE(w.view().html().find("<head><title>Weerbericht en regenradar</title>"), std::string::npos);
     EXPECT_NE(w.view().html().find("title=\"Regenradar\"></iframe>"), std::string::npos);
     EXPECT_FALSE(w.rig.app->lader().ladernu);
 }
