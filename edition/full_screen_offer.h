@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "edition/applied_edition.h"
+#include "platform/image_codec.h"
 #include "stage/image.h"
 #include "stage/library.h"
 #include "stage/node.h"
@@ -32,8 +33,8 @@ class FullScreenOfferHost {
 class FullScreenOffer {
   public:
     // The offer shows on `parent`, over everything there.
-    FullScreenOffer(state::NavigatieOps& nav, stage::Library& library, stage::Node& parent,
-                    const state::Canvas& canvas, FullScreenOfferHost& host);
+    FullScreenOffer(state::NavigatieOps& nav, stage::Library& library, const platform::ImageCodec& codec,
+                    stage::Node& parent, const state::Canvas& canvas, FullScreenOfferHost& host);
     FullScreenOffer(const FullScreenOffer&) = delete;
     FullScreenOffer& operator=(const FullScreenOffer&) = delete;
 
@@ -43,11 +44,14 @@ class FullScreenOffer {
 
   private:
     void placeCaption();
+    void showPicture(stage::Image image);
     state::NavigatieOps& nav_;
+    const platform::ImageCodec& codec_;
     stage::Node& parent_;
     const state::Canvas& canvas_;
     FullScreenOfferHost& host_;
     stage::Node::Ptr view_;
+    double captionSize_ = 11;  // as the artwork has it
     stage::ScopedConnection tap_;
     state::Scherm BAvorigscherm_ = state::Scherm::voorpagina;
     int BAlaatst_ = 0;

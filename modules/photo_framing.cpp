@@ -37,6 +37,18 @@ Framing frameFor(int width, int height, int degrees, double frameWidth, double f
     return f;
 }
 
+void backWithWhite(stage::Node& frame, const stage::Rect& area) {
+    if (frame.child("wit")) return;
+    auto white = stage::Shape::make("wit");
+    white->add({stage::RectCmd{area}, stage::Paint::filled(0xFFFFFFFF)});
+    const auto& kids = frame.children();
+    std::size_t at = kids.size();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (kids[i]->name() == "mcImg") at = i;
+    }
+    frame.addChildAt(white, at);
+}
+
 void placePhoto(stage::Node& holder, const stage::Image& photo, const Framing& f) {
     holder.removeAllChildren();
     auto pic = stage::Picture::make(photo, "pic");
@@ -53,9 +65,7 @@ std::string frameJpeg(const platform::ImageCodec& codec, const stage::Image& pho
     const stage::Rect area{0, 0, static_cast<double>(frameWidth), static_cast<double>(frameHeight)};
     auto frame = stage::Node::make("frame");
     frame->setClip(area);
-    auto white = stage::Shape::make("wit");
-    white->add({stage::RectCmd{area}, stage::Paint::filled(0xFFFFFFFF)});
-    frame->addChild(white);
+    backWithWhite(*frame, area);
     auto holder = stage::Node::make("mcImg");
     placePhoto(*holder, photo, f);
     frame->addChild(holder);

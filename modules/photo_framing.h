@@ -24,6 +24,9 @@ struct Framing {
 [[nodiscard]] Framing frameFor(int width, int height, int degrees, double frameWidth, double frameHeight);
 
 // Puts the photo into `holder` (a frame's `mcImg`) as its only child `pic`, placed as `f` says.
+// A white ground over `area` of a frame, just below its photo's holder `mcImg` (on top when it has
+// none yet): the photo shows on white, as it is uploaded, whatever the frame draws under it.
+void backWithWhite(stage::Node& frame, const stage::Rect& area);
 void placePhoto(stage::Node& holder, const stage::Image& photo, const Framing& f);
 
 // The frame as uploaded: exactly frameWidth x frameHeight pixels of the framed photo over opaque

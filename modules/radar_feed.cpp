@@ -4,7 +4,7 @@
 
 #include "platform/xml_reader.h"
 
-#include "text/html_escape.h"
+#include "text/html_fragment.h"
 
 namespace modules {
 
@@ -12,9 +12,9 @@ RadarForecast readRadarFeed(const std::string& body, const std::string& contentT
     pugi::xml_document doc;
     platform::readXml(doc, body, contentType);
     const auto vandaag = doc.document_element().child("weergegevens").child("verwachting_vandaag");
-    return {text::escapeHtml(vandaag.child("tijdweerbericht").text().as_string()),
-            text::escapeHtml(vandaag.child("titel").text().as_string()),
-            text::escapeHtml(vandaag.child("tekst").text().as_string())};
+    return {text::harmlessHtml(vandaag.child("tijdweerbericht").text().as_string()),
+            text::harmlessHtml(vandaag.child("titel").text().as_string()),
+            text::harmlessHtml(vandaag.child("tekst").text().as_string())};
 }
 
 }  // namespace modules

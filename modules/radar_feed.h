@@ -4,8 +4,8 @@
 
 namespace modules {
 
-// Today's forecast text of the rain-radar feed, each part escaped so that nothing in it becomes
-// markup; empty parts when the feed has none or is not XML.
+// Today's forecast text of the rain-radar feed. Each part is HTML: its harmless formatting stays,
+// anything else shows as text. Empty parts when the feed has none or is not XML.
 struct RadarForecast {
     std::string tijd;
     std::string titel;

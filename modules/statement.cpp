@@ -11,6 +11,8 @@ namespace modules {
 namespace {
 constexpr double kBoxSlide = 1.0;
 constexpr double kRefreshMs = 60'000;
+constexpr double kWallTop = 106.67;
+constexpr double kBottomBar = 40;
 
 std::string hoePagina(bool ios) {
     return std::string("<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=") +
@@ -40,7 +42,10 @@ SVDD::SVDD(platform::Device& device, stage::Library& library, const platform::Se
       lader_(lader),
       host_(host),
       node_(library.make("SVDD")),
-      tweetververs_(device.stage().scheduler(), kRefreshMs) {
+      tweetververs_(device.stage().scheduler(), kRefreshMs),
+      laadstaat_(device.stage().scheduler(), library, lader, [this] {
+          if (nav_.nav().scherm == state::Scherm::stelling && SWVactief_ == 0) loadXmlFeedTWI();
+      }) {
     if (auto t = node_->childAs<stage::TextField>("kop.stelling_txt")) {
         t->setText(host_.editie().svdd);
         t->setBold(true);
@@ -54,6 +59,7 @@ SVDD::SVDD(platform::Device& device, stage::Library& library, const platform::Se
     if (auto o = node_->child("onderbalk")) o->setY(h - 40);
     if (auto a = node_->find("tweetbox.achter")) a->setHeight(h - 80);
     hoestring_ = hoePagina(host_.inst().platformBI == "ios");
+    laadstaat_.place(node_, {0, kWallTop, 320, h - kWallTop - kBottomBar});
 
     auto on = [this](const char* path, std::function<void()> fn) {
         knoppen_.push_back(stage::onRelease(*node_, path, std::move(fn)));
@@ -100,12 +106,13 @@ std::string SVDD::feedUrl() const {
            host_.editie().SVDDvandaag;
 }
 
+// The wall view is attached once the wall is in: until then the ring, or the message, shows where
+// the wall will be, which the native view would cover.
 void SVDD::startStelling() {
     nav_.endTap();
     tweetververs_.reset();
     tweetververs_.start();
     loadXmlFeedTWI();
-    webViewT_->attach();
 }
 
 void SVDD::stopStelling() {
@@ -124,18 +131,31 @@ void SVDD::stopStelling() {
 void SVDD::sluitLader() {
     for (auto id : requests_) device_.http().cancel(id);
     requests_.clear();
+    laadstaat_.stop();
     lader_.stoplader();
 }
 
-// Each reply that arrives redraws the wall, also when an earlier request is still under way.
+// Each reply that arrives redraws the wall, also when an earlier request is still under way. A
+// wall that fails keeps the page it shows; one that has none yet says so.
 void SVDD::loadXmlFeedTWI() {
     hashtag_ = host_.editie().hashtag;
-    lader_.plaatsLader(true);
-    lader_.startlader();
+    if (wallShown_) {
+        lader_.plaatsLader(true);
+        lader_.startlader();
+    } else {
+        laadstaat_.loading();
+    }
     const auto id = std::make_shared<platform::RequestId>();
     *id = device_.http().get(feedUrl(), [this, id](const platform::HttpResponse& r) {
         std::erase(requests_, *id);
-        if (r.ok) processXMLTWI(r.body, r.contentType);
+        if (r.ok) {
+            processXMLTWI(r.body, r.contentType);
+        } else if (wallShown_) {
+            lader_.stoplader();
+        } else {
+            webViewT_->detach();
+            laadstaat_.failed("De tweets kunnen nu niet worden geladen.");
+        }
     });
     requests_.push_back(*id);
 }
@@ -157,7 +177,20 @@ void SVDD::processXMLTWI(const std::string& body, const std::string& contentType
                "</i></P><P STYLE=\"float:right; font-family:arial;\">" + link + "</P>";
     });
     webViewT_->loadHtml(page);
+    wallShown_ = true;
+    laadstaat_.loaded();
     lader_.stoplader();
+    // Not over the tweet box nor over the notice of a placed tweet.
+    auto placed = node_->child("geplaatst");
+    if (SWVactief_ == 0 && !(placed && placed->visible())) webViewT_->attach();
+}
+
+void SVDD::toonWall() {
+    if (wallShown_) {
+        webViewT_->attach();
+    } else {
+        loadXmlFeedTWI();
+    }
 }
 
 void SVDD::stopOverhead() {
@@ -169,7 +202,7 @@ void SVDD::stopOverhead() {
 void SVDD::startOverhead() {
     tweetververs_.reset();
     tweetververs_.start();
-    webViewT_->attach();
+    toonWall();
 }
 
 void SVDD::tweetF() {
@@ -231,7 +264,7 @@ void SVDD::moveBack() {
 
 void SVDD::doorgaanTF() {
     if (auto g = node_->child("geplaatst")) g->setVisible(false);
-    webViewT_->attach();
+    toonWall();
 }
 
 void SVDD::hoeF() {
@@ -255,6 +288,7 @@ void SVDD::hoeF() {
 // The refresh pauses while the how-to page shows, so a tick never replaces it by the wall.
 void SVDD::hoeverder() {
     nav_.setScherm(state::Scherm::stellingHoe);
+    wallShown_ = false;
     webViewT_->attach();
     if (auto box = node_->child("tweetbox")) box->setVisible(false);
     webViewT_->loadHtml(hoestring_);

@@ -7,6 +7,7 @@
 
 #include "modules/module.h"
 #include "modules/module_host.h"
+#include "news/load_state.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/settings_file.h"
@@ -50,6 +51,8 @@ class SVDD : public Module {
     [[nodiscard]] platform::WebView& wallView() { return *webViewT_; }
     [[nodiscard]] platform::WebView& tweetView() { return *webView_; }
     [[nodiscard]] std::string feedUrl() const;
+    // The ring and the failure message where the wall shows, until its first page is in.
+    [[nodiscard]] const news::LoadState& laadstaat() const { return laadstaat_; }
 
     // 1 while the tweet box is open over the wall.
     [[nodiscard]] int SWVactief() const { return SWVactief_; }
@@ -61,6 +64,7 @@ class SVDD : public Module {
     void sluitLader();
     void hoeverder();
     void toonGeplaatst();
+    void toonWall();
     [[nodiscard]] std::string intent() const;
 
     platform::Device& device_;
@@ -80,6 +84,9 @@ class SVDD : public Module {
     std::vector<platform::RequestId> requests_;
     std::vector<stage::ScopedConnection> knoppen_;
     stage::ScopedConnection terug_;
+    // The wall view shows the wall (not the how-to page, not yet nothing).
+    bool wallShown_ = false;
+    news::LoadState laadstaat_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

@@ -121,6 +121,7 @@ void tipwidget::frame(stage::Node& f) {
     auto holder = f.child("mcImg");
     if (!holder || !foto_) return;
     const auto mask = maskOf(f);
+    backWithWhite(f, mask);
     placePhoto(*holder, *foto_, frameFor(foto_->width, foto_->height, graden_, mask.width, mask.height));
 }
 

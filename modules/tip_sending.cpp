@@ -1,6 +1,7 @@
 #include <charconv>
 
 #include "modules/tip_wizard.h"
+#include "state/helpers.h"
 
 namespace modules {
 
@@ -31,17 +32,10 @@ int number(const std::string& text) {
     return ec == std::errc() && at == end ? n : 0;
 }
 
-// The ordinary decimal text of the draw: the shortest that reads back as the same number.
-std::string decimal(double value) {
-    char buf[40];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : "0";
-}
-
 }  // namespace
 
 bool tipwidget::withPhoto() const {
-    return illuB_ && foto_ && ticked("illu.foto_cb");
+    return illuB_ && foto_ && ticked("illu.foto_cb") && !zonderFoto_;
 }
 
 void tipwidget::opsturenF() {
@@ -50,10 +44,22 @@ void tipwidget::opsturenF() {
     setText("opsturen.tekst", "Bezig met verwerken...");
     show("widgetbalk.terug_btn", false);
     show("opsturen.opsturen_btn", false);
-    if (withPhoto())
-        basisSafe();
-    else
+    if (!withPhoto()) {
         artikelOpslaan();
+        return;
+    }
+    // A second try goes on with the illustration the server already has: the same tcode, the
+    // same number, no second registration.
+    if (illu_id_ > 0) {
+        if (urlGenomen_)
+            saveCroppedImage();
+        else
+            illu_url();
+    } else if (basisGenomen_) {
+        krijgId();
+    } else {
+        basisSafe();
+    }
 }
 
 void tipwidget::await(platform::RequestId id) {
@@ -69,7 +75,6 @@ void tipwidget::stopSending() {
     auto& http = device_.http();
     for (const auto& l : lopend_) http.cancel(l.id);
     lopend_.clear();
-    uploadsOpen_ = 0;
 }
 
 // The sending stops where it failed; the tip, its photo and the details stay, ready to be sent again.
@@ -98,30 +103,45 @@ void tipwidget::post(const std::string& url, const platform::FormFields& fields,
 }
 
 void tipwidget::basisSafe() {
-    tcode_ = device_.random();
+    // Drawn once per tip: a registration sent again after a lost reply is known by it. Written in
+    // plain decimals: a draw below 0.0001 would otherwise come out in exponent form.
+    if (!tcode_) tcode_ = device_.random();
     post(testenurl_ + "content_save.php",
          {{"sendRequest", "illu_basis"},
-          {"tcode", decimal(tcode_)},
+          {"tcode", state::plainDecimal(*tcode_)},
           {"beschrijving", "Tip de redactie"},
           {"b_url", ""},
           {"gebruiker", "0"},
           {"partner", std::to_string(host_.inst().partnerid)},
           {"uitgave", std::to_string(host_.inst().uitgaveBI)}},
-         [this](const platform::FormFields&) { krijgId(); });
+         [this](const platform::FormFields&) {
+             basisGenomen_ = true;
+             krijgId();
+         });
 }
 
-// Without a number the pictures would have nowhere to go: that ends the sending as a failure.
 void tipwidget::krijgId() {
     post(testenurl_ + "content_save.php",
-         {{"sendRequest", "illu_id"}, {"tcode", decimal(tcode_)}, {"gebruiker", "0"}},
+         {{"sendRequest", "illu_id"}, {"tcode", state::plainDecimal(*tcode_)}, {"gebruiker", "0"}},
          [this](const platform::FormFields& reply) {
              illu_id_ = number(variable(reply, "illu_id"));
+             // Deliberately not on to illustration 0 with a missing or unreadable number: uploads
+             // there could overwrite another reader's pictures. The sending ends, and the reader
+             // may send the tip without its photo.
              if (illu_id_ <= 0) {
-                 mislukt();
+                 illu_id_ = 0;
+                 zonderFotoAanbieden();
                  return;
              }
              illu_url();
          });
+}
+
+void tipwidget::zonderFotoAanbieden() {
+    mislukt();
+    zonderFoto_ = true;
+    setText("opsturen.tekst", kZonderFoto);
+    setText("opsturen.opsturen_btn.label", "Zonder foto");
 }
 
 void tipwidget::illu_url() {
@@ -131,17 +151,17 @@ void tipwidget::illu_url() {
           {"illu_id", n},
           {"smallpic", testenurl_ + "cnt/ill/img_" + n + "k_.jpg"},
           {"largepic", testenurl_ + "cnt/ill/img_" + n + "g_.jpg"}},
-         [this](const platform::FormFields&) { saveCroppedImage(); });
+         [this](const platform::FormFields&) {
+             urlGenomen_ = true;
+             saveCroppedImage();
+         });
 }
 
-// Both pictures go up at once; the tip is saved when the server has taken both.
+// Both pictures go up at once. The small one's reply is not waited for: the tip is saved once the
+// large one's has come, whatever becomes of the small one.
 void tipwidget::saveCroppedImage() {
-    uploadsOpen_ = 2;
-    auto done = [this] {
-        if (--uploadsOpen_ == 0) artikelOpslaan();
-    };
-    upload('k', *kleinpic_, done);
-    upload('g', *grootpic_, done);
+    upload('k', *kleinpic_, {});
+    upload('g', *grootpic_, [this] { artikelOpslaan(); });
 }
 
 void tipwidget::upload(char size, const stage::Node& f, std::function<void()> next) {
@@ -149,9 +169,14 @@ void tipwidget::upload(char size, const stage::Node& f, std::function<void()> ne
     const int w = static_cast<int>(mask.width), h = static_cast<int>(mask.height);
     const std::string jpeg = frameJpeg(
         device_.codec(), *foto_, frameFor(foto_->width, foto_->height, graden_, w, h), w, h, kJpegQuality);
+    const std::string url = testenurl_ + "saveImage.php?r=" + std::to_string(illu_id_) + size;
+    if (!next) {
+        // Left to finish even when the wizard closes: the server still wants the picture.
+        device_.http().postBytes(url, jpeg, "application/octet-stream", [](const platform::HttpResponse&) {});
+        return;
+    }
     auto id = std::make_shared<platform::RequestId>(0);
-    *id = device_.http().postBytes(testenurl_ + "saveImage.php?r=" + std::to_string(illu_id_) + size, jpeg,
-                                   "application/octet-stream",
+    *id = device_.http().postBytes(url, jpeg, "application/octet-stream",
                                    [this, id, next = std::move(next)](const platform::HttpResponse& r) {
                                        settled(*id);
                                        platform::FormFields variables;

@@ -306,6 +306,9 @@ void tipwidget::opstuurstap() {
     show("opsturen", true);
     show("vermelding", false);
     setText("opsturen.tekst", kKlaar);
+    // Back here after the offer to send without the photo: the photo goes along again.
+    zonderFoto_ = false;
+    setText("opsturen.opsturen_btn.label", "Versturen");
     if (ticked("vermelding.vermelding_cb")) host_.tipgegevens(velden_[naamTXT]->text(), "");
     if (ticked("vermelding.email_cb")) host_.tipgegevens("", velden_[emailTXT]->text());
 }

@@ -91,6 +91,9 @@ class tipwidget : public Module {
     static constexpr double kRequestLimitMs = 30000;
     static constexpr const char* kNotSent =
         "Je tip kon niet worden verstuurd. Controleer je verbinding en probeer het opnieuw.";
+    static constexpr const char* kZonderFoto =
+        "De foto kon niet worden opgeslagen. Je kunt de tip zonder foto versturen, of teruggaan en het "
+        "later opnieuw proberen.";
 
   private:
     void show(const char* path, bool visible);
@@ -115,6 +118,7 @@ class tipwidget : public Module {
     void await(platform::RequestId id);
     void settled(platform::RequestId id);
     void mislukt();
+    void zonderFotoAanbieden();
     void stopSending();
 
     std::string testenurl_;
@@ -136,7 +140,12 @@ class tipwidget : public Module {
     std::optional<stage::Image> foto_;
     bool kiezen_ = false;      // the picker is open
     bool geenPicker_ = false;  // this device cannot browse its photos
-    double tcode_ = 0;
+    // The sending's progress with the photo, kept for a second try: the draw, the registration
+    // taken, the number, the pictures' addresses taken; and the reader's choice to send without it.
+    std::optional<double> tcode_;
+    bool basisGenomen_ = false;
+    bool urlGenomen_ = false;
+    bool zonderFoto_ = false;
 
     // Requests of the sending in flight, each with its time limit.
     struct Lopend {
@@ -144,7 +153,6 @@ class tipwidget : public Module {
         stage::Delay limit;
     };
     std::vector<Lopend> lopend_;
-    int uploadsOpen_ = 0;
 };
 
 }  // namespace modules

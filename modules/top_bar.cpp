@@ -25,7 +25,10 @@ bovenbalk::bovenbalk(const MenuContext& context, stage::Node::Ptr bar)
       nav_(context.nav),
       lader_(context.lader),
       host_(context.host),
-      bar_(std::move(bar)) {
+      bar_(std::move(bar)),
+      laadstaat_(context.device.stage().scheduler(), context.library, context.lader, [this] {
+          if (widgetactief_ && widgetnu_) loadXmlFeedTWI();
+      }) {
     // The menu fills the screen above the bar once the bar has slid down.
     const double h = menuHoogte();
     for (const char* name : {"achtergrond", "wlijst1", "wlijst2", "wlijst3"}) {
@@ -162,8 +165,8 @@ void bovenbalk::schuifNu(const std::string& kind) {
         wall_, stage::Prop::X, 0, kWallSlide, stage::Ease::StrongOut, leven_.guard([this] {
             webView_ = device_.createWebView();
             webView_->setLoadComplete([this] { lader_.stoplader(); });
-            lader_.plaatsLader(true);
-            lader_.startlader();
+            laadstaat_.place(wall_, {0, kWallBar, 320, host_.canvas().schermhoog - kWallBar});
+            laadstaat_.loading();
             if (widget_ != "social" || widgetonderbroken_) return;
             const double v = host_.canvas().verhouding;
             webView_->setRect({0, kWallBar * v, 320 * v, (host_.canvas().schermhoog - kWallBar) * v});
@@ -173,13 +176,15 @@ void bovenbalk::schuifNu(const std::string& kind) {
 }
 
 void bovenbalk::loadXmlFeedTWI() {
-    lader_.plaatsLader(true);
-    lader_.startlader();
+    laadstaat_.loading();
     if (request_) device_.http().cancel(*request_);
-    // A list that cannot be loaded leaves the wall empty with the indicator on until it closes.
     request_ = device_.http().get(host_.editie().TWIURL, [this](const platform::HttpResponse& r) {
         request_.reset();
-        if (r.ok) processXMLTWI(r.body, r.contentType);
+        if (r.ok) {
+            processXMLTWI(r.body, r.contentType);
+        } else {
+            laadstaat_.failed("De tweets kunnen nu niet worden geladen.");
+        }
     });
 }
 
@@ -192,6 +197,7 @@ void bovenbalk::processXMLTWI(const std::string& body, const std::string& conten
                "</P><P STYLE=\"float:right; font-family:arial;\"></P>";
     });
     if (!webView_) return;
+    laadstaat_.loaded();
     webView_->attach();
     webView_->loadHtml(webviewBURL_);
     lader_.stoplader();
@@ -222,6 +228,7 @@ void bovenbalk::toonStellingTitel(const std::string& titel) {
 void bovenbalk::SchuifWeg() {
     widgetnu_ = false;
     widgetonderbroken_ = true;
+    laadstaat_.stop();
     lader_.stoplader();
     if (request_) device_.http().cancel(*request_);
     request_.reset();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/menu.h"
+#include "news/load_state.h"
 #include "platform/http.h"
 #include "platform/web_view.h"
 #include "stage/lifetime.h"
@@ -53,6 +54,8 @@ class bovenbalk : public Menu {
 
     [[nodiscard]] stage::Node::Ptr wall() const { return wall_; }
     [[nodiscard]] platform::WebView* wallView() const { return webView_.get(); }
+    // The ring and the failure message of the tweet wall.
+    [[nodiscard]] const news::LoadState& laadstaat() const { return laadstaat_; }
 
     // What the root is given to make the top bar's part.
     [[nodiscard]] static MenuFactory factory();
@@ -83,6 +86,7 @@ class bovenbalk : public Menu {
     std::optional<platform::RequestId> request_;
     std::vector<stage::ScopedConnection> entries_;
     stage::ScopedConnection wallBack_;
+    news::LoadState laadstaat_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

@@ -6,6 +6,10 @@
 
 namespace modules {
 
+namespace {
+constexpr double kTitleBar = 40;
+}  // namespace
+
 hetweer::hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
                  state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host)
     : weerURL_(settings.get("radarfeedurl")),
@@ -13,12 +17,15 @@ hetweer::hetweer(platform::Device& device, stage::Library& library, const platfo
       nav_(nav),
       lader_(lader),
       host_(host),
-      node_(library.make("hetweer")) {
+      node_(library.make("hetweer")),
+      laadstaat_(device.stage().scheduler(), library, lader, [this] { opnieuw(); }) {
     weerwidgett_ = std::make_unique<weerwidget>(device, library, settings, node_->child("weerwidgett"));
+    weerwidgett_->setAnswered([this](bool ok) { answered(widgetPart_, ok); });
     const double v = host_.canvas().verhouding;
     webView2_ = device_.createWebView();
     webView2_->setRect({0, 220 * v, 320 * v, (host_.canvas().schermhoog - 220) * v});
     webView2_->setLoadComplete([this] { lader_.stoplader(); });
+    laadstaat_.place(node_, {0, kTitleBar, 320, host_.canvas().schermhoog - kTitleBar});
     radar2Url_ =
         "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +
         "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\" title=\"Regenradar\"></iframe>";
@@ -35,14 +42,46 @@ hetweer::~hetweer() {
     webView2_->detach();
 }
 
+// The page's view is attached once the page is in: until then the ring, or the message, shows in
+// the screen's own area, which a native view would cover.
 void hetweer::StartWeer() {
     weerwidgett_->startwidget(320, 180, "Vevuzu", 5);
     nav_.endTap();
-    webView2_->attach();
     loadXmlFeedWEER();
 }
 
+void hetweer::answered(Part& part, bool ok) {
+    if (stopped_) return;
+    part = ok ? Part::in : Part::failed;
+    if (!ok) {
+        webView2_->detach();
+        // One message for the screen, one pause for both parts.
+        if (!laadstaat_.hasFailed()) laadstaat_.failed("Het weer kan nu niet worden geladen.");
+        return;
+    }
+    // The message stays until all that failed is in.
+    if (widgetPart_ == Part::failed || feedPart_ == Part::failed) return;
+    if (feedPart_ == Part::in) webView2_->attach();
+    if (widgetPart_ == Part::in && feedPart_ == Part::in) laadstaat_.loaded();
+}
+
+// What failed is asked again; what came in stays.
+void hetweer::opnieuw() {
+    if (stopped_) return;
+    laadstaat_.loading();
+    if (widgetPart_ == Part::failed) {
+        widgetPart_ = Part::waiting;
+        weerwidgett_->startwidget(320, 180, "Vevuzu", 5);
+    }
+    if (feedPart_ == Part::failed) {
+        feedPart_ = Part::waiting;
+        loadXmlFeedWEER();
+    }
+}
+
 void hetweer::StopWeer() {
+    stopped_ = true;
+    laadstaat_.stop();
     webView2_->loadHtml("");
     webView2_->detach();
     if (request_) {
@@ -64,12 +103,11 @@ void hetweer::terugnaar() {
 }
 
 void hetweer::loadXmlFeedWEER() {
-    lader_.plaatsLader(true);
-    lader_.startlader();
-    // A feed that cannot be loaded leaves the view empty with the indicator on until the screen closes.
+    laadstaat_.loading();
     request_ = device_.http().get(weerURL_, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (r.ok) processXMLWEER(r.body, r.contentType);
+        answered(feedPart_, r.ok);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "modules/module.h"
 #include "modules/module_host.h"
 #include "modules/weather_widget.h"
+#include "news/load_state.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/settings_file.h"
@@ -37,8 +38,14 @@ class hetweer : public Module {
     void geopend() override { StartWeer(); }
     [[nodiscard]] weerwidget& widget() { return *weerwidgett_; }
     [[nodiscard]] platform::WebView& view() { return *webView2_; }
+    // The ring and the failure message below the title bar.
+    [[nodiscard]] const news::LoadState& laadstaat() const { return laadstaat_; }
 
   private:
+    enum class Part { waiting, in, failed };
+    void answered(Part& part, bool ok);
+    void opnieuw();
+
     std::string weerURL_;
     std::string radar2Url_;
     std::string radar3Url_;
@@ -51,6 +58,10 @@ class hetweer : public Module {
     std::unique_ptr<platform::WebView> webView2_;
     std::optional<platform::RequestId> request_;
     stage::ScopedConnection terug_;
+    Part widgetPart_ = Part::waiting;
+    Part feedPart_ = Part::waiting;
+    bool stopped_ = false;
+    news::LoadState laadstaat_;
 };
 
 }  // namespace modules

@@ -43,10 +43,12 @@ void weerwidget::startwidget(double doelbreed, double doelhoog, const std::strin
     dagen_ = std::clamp(dagenGevraagd, 3, 5);
     weerURL_ = settings_.get("weatherapi") + "/free/v1/weather.ashx?q=" + plaats +
                "&format=xml&num_of_days=" + std::to_string(dagen_) + "&key=" + settings_.get("weatherkey");
-    // A request that fails leaves the bare background.
+    // A request that fails leaves the bare background; the screen around it says so.
+    if (request_) device_.http().cancel(*request_);
     request_ = device_.http().get(weerURL_, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (r.ok) processXML(r.body, r.contentType);
+        if (answered_) answered_(r.ok);
     });
 }
 

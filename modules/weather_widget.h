@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class weerwidget {
 
     void startwidget(double doelbreed, double doelhoog, const std::string& plaats, int dagen);
     void processXML(const std::string& body, const std::string& contentType = {});
+    // Told of each reply: true when the service answered (also with an error of its own), false
+    // when the request failed.
+    void setAnswered(std::function<void(bool)> fn) { answered_ = std::move(fn); }
 
     [[nodiscard]] const std::vector<stage::Node::Ptr>& balken() const { return balken_; }
     [[nodiscard]] stage::Node& node() { return *node_; }
@@ -48,6 +52,7 @@ class weerwidget {
     stage::Timer aniTimer_;
     stage::ScopedConnection aniTick_;
     std::optional<platform::RequestId> request_;
+    std::function<void(bool)> answered_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

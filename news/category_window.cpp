@@ -18,6 +18,7 @@ namespace news {
 namespace {
 constexpr double kFade = 0.3;
 using state::kRest;
+constexpr double kTopBar = 66.67;
 
 void setText(const stage::Node::Ptr& n, const char* field, const std::string& text, bool bold = false) {
     if (auto t = n->childAs<stage::TextField>(field)) {
@@ -56,7 +57,18 @@ CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library
       rijTaps_(
           nav, host.scrollList(), [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); },
           [this](const Row&) { host_.toonArtikel(state::Scherm::artikelCategorie); }),
-      plaatjes_(pictures, device.codec(), device.stage(), false) {}
+      plaatjes_(pictures, device.codec(), device.stage(), false),
+      laadstaat_(device.stage().scheduler(), library, lader, [this] {
+          // A try comes only while the window's message shows in front.
+          if (navigatie_.nav().scherm != state::Scherm::categorie) return;
+          if (navigatie_.nav().sp == state::CatModus::add) {
+              vulAanbiedingen();
+              return;
+          }
+          if (!navigatie_.nav().huidigCat) return;
+          const auto i = static_cast<std::size_t>(*navigatie_.nav().huidigCat);
+          if (i < host_.editie().categorieNaamArray.size()) laadCategorie(i);
+      }) {}
 
 void CategoryWindow::vulCatKeus() {
     keuze_->removeAllChildren();
@@ -92,14 +104,23 @@ void CategoryWindow::beginFill(const std::string& title) {
     venster_->addChild(kop_);
     setText(kop_, "catbalk1.categorie_txt", title, true);
     kop_->setCacheAsBitmap(true);
-    lader_.startlader();
+    // The window shows only when the choice's 700 ms have passed; the list it lies in shows now.
+    laadstaat_.place(venster_, {0, kRowsTop, 320, host_.canvas().schermhoog - kTopBar - kRowsTop},
+                     venster_->parent());
+    laadstaat_.loading();
     navigatie_.vullenBegint();
 }
 
 void CategoryWindow::endFill() {
     if (kop_) venster_->bringToFront(*kop_);
     navigatie_.vullenKlaar();
-    lader_.stoplader();
+    laadstaat_.loaded();
+}
+
+void CategoryWindow::verlaten() {
+    ++fill_;
+    laadstaat_.stop();
+    navigatie_.vullenKlaar();
 }
 
 void CategoryWindow::vulCatvenster(int index) {
@@ -127,10 +148,18 @@ void CategoryWindow::vulCategorie(int index) {
         for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = static_cast<int>(k);
         order = state::randomizeArray<int>(slots, [this] { return device_.random(); });
     }
+    bannerCat_ = w;
+    bannerOrder_ = std::move(order);
+    laadCategorie(i);
+}
+
+// The first ask of a fill, and each try after a failure: the view is reported once per fill.
+void CategoryWindow::laadCategorie(std::size_t i) {
+    if (laadstaat_.hasFailed()) laadstaat_.loading();
     const auto fill = fill_;
     host_.feeds().laden(
         host_.feeds().categorySource(host_.editie().categorieUrlArray[i], 20),
-        [this, w, order, fill](itemlijst items) {
+        [this, fill](itemlijst items) {
             if (fill != fill_) return;
             host_.vulLijst(kCategoryList, std::move(items));
             const auto& list = host_.lijsten()[kCategoryList];
@@ -139,10 +168,15 @@ void CategoryWindow::vulCategorie(int index) {
                 host_.scrollList().arm();
                 return;
             }
-            bouw(list, w, order);
+            bouw(list, bannerCat_, bannerOrder_);
         },
-        // A category that cannot be loaded leaves the window waiting; the menu still leads away.
-        {});
+        // The window says so in its own area and tries again; the back key and the top bar still work.
+        [this, fill] {
+            if (fill != fill_) return;
+            navigatie_.vullenKlaar();
+            host_.scrollList().arm();
+            laadstaat_.failed("Deze categorie kan nu niet worden geladen.");
+        });
 }
 
 // Banner row k (1..4) of banner category w, below y; the height it takes.
@@ -218,6 +252,12 @@ void CategoryWindow::toonAanbieding(const stage::Node::Ptr& row) {
 
 void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t fill) {
     if (fill != fill_) return;
+    // Offers there were, but not one picture came: the list says so rather than stay empty.
+    if (a >= host_.editie().BAad.size() && aanbiedingen_.empty() && !navigatie_.nav().onderbroken) {
+        navigatie_.vullenKlaar();
+        laadstaat_.failed("De aanbiedingen kunnen nu niet worden geladen.");
+        return;
+    }
     if (a >= host_.editie().BAad.size() || navigatie_.nav().onderbroken) {
         endFill();
         return;

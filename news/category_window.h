@@ -9,6 +9,7 @@
 
 #include "edition/applied_edition.h"
 #include "news/item_rows.h"
+#include "news/load_state.h"
 #include "news/news_item.h"
 #include "platform/device.h"
 #include "stage/image.h"
@@ -16,6 +17,7 @@
 #include "stage/node.h"
 #include "state/loader_ops.h"
 #include "state/navigation_ops.h"
+#include "state/root_state.h"
 #include "state/screen.h"
 
 namespace edition {
@@ -38,6 +40,7 @@ class CategoryWindowHost {
     virtual void vulLijst(std::size_t n, itemlijst items) = 0;
     [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
+    [[nodiscard]] virtual const state::Canvas& canvas() const = 0;
     // The usage report: a category viewed.
     [[nodiscard]] virtual edition::Statistics& statistieken() = 0;
     // The areas beside it: the feeds, the banners in the window, the list it lies in.
@@ -63,6 +66,10 @@ class CategoryWindow {
     void vulCatKeus();
     // Fills the window in the root's current mode (`sp`): the category at `index`, or the offers.
     void vulCatvenster(int index);
+    // The window is no longer in front: a fill under way stops, and so do its ring and its tries.
+    void verlaten();
+    // The loading ring and the failure message of the window's list.
+    [[nodiscard]] const LoadState& laadstaat() const { return laadstaat_; }
 
     [[nodiscard]] const std::vector<Row>& keuzeRijen() const { return keuzeRijen_; }
     [[nodiscard]] const std::vector<Row>& rijen() const { return rijen_; }
@@ -79,6 +86,7 @@ class CategoryWindow {
     void beginFill(const std::string& title);
     void endFill();
     void vulCategorie(int index);
+    void laadCategorie(std::size_t i);
     void bouw(const itemlijst& items, int w, const std::vector<int>& order);
     [[nodiscard]] double plaatsBanner(int w, int k, const std::vector<int>& order, double y);
     void vulAanbiedingen();
@@ -108,6 +116,10 @@ class CategoryWindow {
     };
     std::map<std::size_t, StoredOffer> BAbitmap_;  // per position
     std::uint64_t fill_ = 0;
+    // The banner category of the fill (-1: none) and its banners' order.
+    int bannerCat_ = -1;
+    std::vector<int> bannerOrder_;
+    LoadState laadstaat_;
 };
 
 }  // namespace news

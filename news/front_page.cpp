@@ -14,6 +14,8 @@ namespace news {
 namespace {
 constexpr int kBlocks = 4;
 constexpr int kRowsPerBlock = 3;
+constexpr double kRowHeight = 68;
+constexpr const char* kBlokBericht = "Deze categorie kan nu niet worden geladen.";
 }  // namespace
 
 voorpaginavlak::voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& codec,
@@ -71,6 +73,7 @@ void voorpaginavlak::start() {
     for (const auto& r : vpi_) r.node->removeFromParent();
     vpi_.clear();
     plaatjes_.clear();
+    for (auto& f : blokfout_) f.reset();
     ++fill_;
     catteller_ = 1;
     // Every block's list is asked for at once; each is still built in its turn.
@@ -150,8 +153,11 @@ void voorpaginavlak::blockFailed(int n, const std::string& url, double y, std::o
         return;
     }
     if (attempts_ >= kRetries) {
-        // Built from what the block already has, so the fill goes on.
+        // Built from what the block already has, so the fill goes on; a block with nothing says so.
+        const bool leeg = host_.lijsten()[static_cast<std::size_t>(n)].empty();
+        const auto fill = fill_;
         blockLoaded(n, y, host_.lijsten()[static_cast<std::size_t>(n)]);
+        if (leeg && fill == fill_) toonBlokfout(n, url, y);
         return;
     }
     // Counted from the failing reply, which may have come before the block's turn.
@@ -162,6 +168,31 @@ void voorpaginavlak::blockFailed(int n, const std::string& url, double y, std::o
     retry_ = stage::Delay(stage_.scheduler(), wait, [this, n, url, y, fill] {
         if (fill == fill_) requestBlock(n, url, y);
     });
+}
+
+// The block's own area says it cannot be loaded now; tries come while the front page is in front.
+void voorpaginavlak::toonBlokfout(int n, const std::string& url, double y) {
+    auto& fout = blokfout_[static_cast<std::size_t>(n - 1)];
+    const auto fill = fill_;
+    fout = std::make_unique<LoadState>(stage_.scheduler(), library_, lader_, [this, n, url, y, fill] {
+        if (fill != fill_ || nav_.nav().scherm != state::Scherm::voorpagina) return;
+        auto& f = *blokfout_[static_cast<std::size_t>(n - 1)];
+        f.loading();
+        host_.feeds().laden(
+            host_.feeds().categorySource(url, 20),
+            [this, n, y, fill](itemlijst items) {
+                if (fill != fill_) return;
+                blokfout_[static_cast<std::size_t>(n - 1)]->loaded();
+                host_.vulLijst(static_cast<std::size_t>(n), std::move(items));
+                buildRows(n, y);
+                if (auto h = kop(n)) pane_->bringToFront(*h);
+            },
+            [this, n, fill] {
+                if (fill == fill_) blokfout_[static_cast<std::size_t>(n - 1)]->failed(kBlokBericht);
+            });
+    });
+    fout->place(pane_, {0, y, 320, kRowsPerBlock * kRowHeight});
+    fout->failed(kBlokBericht);
 }
 
 void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {

@@ -10,6 +10,7 @@
 #include "edition/applied_edition.h"
 #include "news/finger.h"
 #include "news/item_rows.h"
+#include "news/load_state.h"
 #include "news/news_item.h"
 #include "news/slider.h"
 #include "platform/http.h"
@@ -95,6 +96,11 @@ class voorpaginavlak {
     // When the fill last asked for a block's list (the root refreshes a front page that old).
     [[nodiscard]] double voorpaginavul() const { return voorpaginavul_; }
 
+    // Block k's (1..4) failure message, if its list could not be loaded.
+    [[nodiscard]] const LoadState* blokfout(int k) const {
+        return blokfout_[static_cast<std::size_t>(k - 1)].get();
+    }
+
     static constexpr int kRetries = 3;  // a failing block 2..4 is asked again after 1, 2 and 4 s
 
   private:
@@ -105,6 +111,7 @@ class voorpaginavlak {
     void blockFailed(int n, const std::string& url, double y, std::optional<double> failedAt = std::nullopt);
     void buildRows(int n, double y);
     void fillDone();
+    void toonBlokfout(int n, const std::string& url, double y);
 
     stage::Stage& stage_;
     stage::Library& library_;
@@ -128,6 +135,7 @@ class voorpaginavlak {
         double atMs = 0;  // when the reply came
     };
     std::array<Early, 4> early_;
+    std::array<std::unique_ptr<LoadState>, 4> blokfout_;
     stage::Delay handOver_;
     std::uint64_t fill_ = 0;  // replies of an older fill are ignored
     int catteller_ = 1;

@@ -11,6 +11,9 @@ namespace news {
 namespace {
 constexpr double kFade = 0.3;
 constexpr double kOut = 0.3;
+// The band of the enlarged picture where its ring turns, above the hint at y 148.
+constexpr double kRingTop = 60;
+constexpr double kRingHeight = 120;
 using state::Scherm;
 
 void centreOver(stage::Node& text, double schermhoog) {
@@ -86,10 +89,11 @@ void Gallery::wswF(int code) {
     const double breed = host_.canvas().schermhoog;
     if (auto a = grootpic_->child("achter")) a->setWidth(breed);
     if (auto m = grootpic_->child("melding")) centreOver(*m, breed);
+    if (auto t = grootpic_->child("tekstje")) centreOver(*t, breed);
     grootpic_->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
     draaiNaar(*grootpic_, static_cast<state::Houding>(code), breed);
-    lader_.plaatsLader(false);
-    lader_.startlader();
+    // The ring in the turned view, above its hint, not in the portrait corner.
+    lader_.startladerIn(*grootpic_, {0, kRingTop, breed, kRingHeight});
     haalVoorVergroting();
 }
 
@@ -100,6 +104,7 @@ void Gallery::haalVoorVergroting() {
             picRequest_.reset();
             if (view != grootpic_) return;
             lader_.stoplader();
+            if (auto t = view->child("tekstje")) t->setVisible(false);
             const auto image = r.ok ? device_.codec().decode(r.body) : std::nullopt;
             if (!image) {
                 // Without a picture the view says so instead of staying black.

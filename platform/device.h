@@ -67,7 +67,8 @@ class Device {
     [[nodiscard]] virtual double random() = 0;         // uniform in [0, 1)
     [[nodiscard]] virtual std::string deviceDescription() const = 0;
     [[nodiscard]] virtual std::string sha1Hex(const std::string& bytes) const = 0;
-    virtual void openUrl(const std::string& url) = 0;
+    // False when nothing on the device takes the address (no mail program for a mailto:, say).
+    virtual bool openUrl(const std::string& url) = 0;
     virtual void exitApp() = 0;
     // Gives the input focus back to the canvas: no text field keeps it (after the soft keyboard closed).
     virtual void clearFocus() = 0;

@@ -215,7 +215,8 @@ void appbasis::placeDisplay() {
                                                         scrolllijst_->child("categorie_mc"));
     lezer_ = std::make_unique<edition::EditionReader>(device_, *this, *this, editie_, indeling_, herstart_);
     banners_ = std::make_unique<news::Banners>(device_.codec(), library_, *pictures_, *this, *this);
-    aanbieding_ = std::make_unique<edition::FullScreenOffer>(*this, library_, *root_, canvas_, *this);
+    aanbieding_ =
+        std::make_unique<edition::FullScreenOffer>(*this, library_, device_.codec(), *root_, canvas_, *this);
 
     startlogo_->setPos(160, canvas_.schermhoog / 2);
     startlogo_->setMouseEnabled(false);

@@ -89,6 +89,7 @@ class appbasis final : public state::NavigatieOps,
     // Loading indicator and splash progress.
     void startlader() override;
     void stoplader() override;
+    void startladerIn(const stage::Node& in, const stage::Rect& area) override;
     void vplader(int n) override;
 
     // Remembers the tipster's name and e-mail address; empty arguments change nothing.
@@ -226,6 +227,11 @@ class appbasis final : public state::NavigatieOps,
     // The offers list's picture for a list position, for the full-screen offer.
     [[nodiscard]] std::optional<stage::Image> opgeslagenAanbieding(int position) const override;
     [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
+    // A notice with an OK button, such as the address to write to when no mail program opens.
+    void toonMelding(const std::string& tekst);
+    [[nodiscard]] stage::Node::Ptr melding() const { return melding_; }
+    // The back key on a message: it closes as its own button would. False when none is shown.
+    bool sluitBericht();
     [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
     [[nodiscard]] news::Banners& banners() override { return *banners_; }
@@ -312,6 +318,10 @@ class appbasis final : public state::NavigatieOps,
     stage::ScopedConnection errorTap_;
     stage::Node::Ptr versieT_;
     std::vector<stage::ScopedConnection> versieKnoppen_;
+    stage::Node::Ptr melding_;
+    stage::ScopedConnection meldingKnop_;
+    // One message at a time: a new one takes the place of the one shown.
+    void berichtenWeg();
     std::unique_ptr<edition::EditionReader> lezer_;
     std::unique_ptr<news::Banners> banners_;
     std::unique_ptr<edition::FullScreenOffer> aanbieding_;

@@ -1,11 +1,45 @@
 #include "shell/appbasis.h"
 #include "stage/text_field.h"
+#include "stage/touch.h"
 
 namespace shell {
 
+void appbasis::berichtenWeg() {
+    errorTap_.disconnect();
+    if (errorbericht_) errorbericht_->removeFromParent();
+    errorbericht_.reset();
+    versieKnoppen_.clear();
+    if (versieT_) versieT_->removeFromParent();
+    versieT_.reset();
+    meldingKnop_.disconnect();
+    if (melding_) melding_->removeFromParent();
+    melding_.reset();
+}
+
+bool appbasis::sluitBericht() {
+    if (errorbericht_) {
+        errorterug();
+    } else if (versieT_ || melding_) {
+        berichtenWeg();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void appbasis::toonMelding(const std::string& tekst) {
+    berichtenWeg();
+    melding_ = library_.make("melding");
+    const auto b = melding_->find("kaart")->boundsInParent();
+    melding_->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
+    root_->addChild(melding_);
+    if (auto t = melding_->childAs<stage::TextField>("tekst_txt")) t->setText(tekst);
+    meldingKnop_ = stage::onRelease(*melding_, "ok_btn", [this] { berichtenWeg(); });
+}
+
 void appbasis::errorBericht(int code) {
     if (code != 1) return;
-    if (errorbericht_) errorbericht_->removeFromParent();
+    berichtenWeg();
     errorbericht_ = library_.make("oeps");
     errorbericht_->setPos(160, canvas_.schermhoog / 2);
     root_->addChild(errorbericht_);
@@ -28,7 +62,7 @@ bool isStoreOrWebAddress(const std::string& url) {
 }  // namespace
 
 void appbasis::updateF() {
-    if (versieT_) versieT_->removeFromParent();
+    berichtenWeg();
     versieT_ = library_.make("versieT");
     const auto b = versieT_->find("kaart")->boundsInParent();
     versieT_->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);

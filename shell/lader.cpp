@@ -2,6 +2,11 @@
 
 namespace shell {
 
+namespace {
+// Larger than in the corner: it stands alone in the middle of an empty screen.
+constexpr double kInAreaScale = 0.35;
+}  // namespace
+
 void appbasis::startlader() {
     auto spinner = laadding();
     if (!spinner) return;
@@ -13,6 +18,16 @@ void appbasis::startlader() {
     spinner->setMouseEnabled(false);
     spinner->setMouseChildren(false);
     spinner->setY(lader_.laderboven ? 15 : canvas_.schermhoog - 15);
+}
+
+void appbasis::startladerIn(const stage::Node& in, const stage::Rect& area) {
+    startlader();
+    auto spinner = laadding();
+    if (!spinner) return;
+    const auto at =
+        root_->globalToLocal(in.localToGlobal({area.x + area.width / 2, area.y + area.height / 2}));
+    spinner->setScale(kInAreaScale);
+    spinner->setPos(at.x, at.y);
 }
 
 void appbasis::stoplader() {

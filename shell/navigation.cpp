@@ -66,10 +66,9 @@ bool appbasis::beginTap() {
     return true;
 }
 
+// The top bar and the back key stay armed while the window fills: leaving it stops the fill.
 void appbasis::vullenBegint() {
     nav_.onderbroken = false;
-    nav_.addKnop = false;
-    nav_.catluister = false;
 }
 
 void appbasis::vullenKlaar() {
@@ -114,7 +113,7 @@ void appbasis::naarVPv() {
             nav_.sp = CatModus::nee;
             break;
         case VoorpaginaKnop::categorieDicht:
-            if (!nav_.catluister) break;
+            categorie_->verlaten();
             [[fallthrough]];
         case VoorpaginaKnop::catKeusDicht:
             nav_.onderbroken = nav_.scherm == Scherm::categorie;
@@ -163,6 +162,7 @@ void appbasis::naarCat() {
 
 void appbasis::naarCat2() {
     if (nav_.berichtbezig) return;
+    if (nav_.scherm == Scherm::categorie) categorie_->verlaten();
     eindeAanbiedingen();
     nav_.Alklik = false;
     nav_.catluister = false;
@@ -290,6 +290,7 @@ void appbasis::sluitNaarCategorie() {
 
 void appbasis::verlaatCategorie() {
     nav_.onderbroken = true;
+    categorie_->verlaten();
     artikel_->leegberichtF();
     eindeAanbiedingen();
     stage().tweens().stopAll(*scrolllijst_);

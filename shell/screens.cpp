@@ -20,6 +20,8 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
     if (key != platform::SystemKey::Back) return true;  // menu and search: only the default is cancelled
     nav_.Alklik = false;
     if (nav_.berichtbezig) return true;
+    // A message shown is closed first: the exit question never comes on top of it.
+    if (sluitBericht()) return true;
     Module* module = moduleInFront();
     // The menu stays open under a module opened from it; otherwise back closes the menu first.
     if (nav_.menuNeer && !(module && module->overMenu())) {
@@ -50,7 +52,7 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             checkververs(true);
             break;
         case Terug::categorieVerlaten:
-            if (nav_.catluister) verlaatCategorie();
+            verlaatCategorie();
             break;
         case Terug::dialoogDicht:
             sluitenneeF();

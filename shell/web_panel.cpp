@@ -147,8 +147,11 @@ void appbasis::delenterugF() {
 }
 
 void appbasis::meningMail2() {
-    device_.openUrl("mailto:" + editie_.partneremail + "?subject=Mening app" + inst_.uitgavenaam + "(" +
-                    inst_.platformBI + ")");
+    if (device_.openUrl("mailto:" + editie_.partneremail + "?subject=Mening app" + inst_.uitgavenaam + "(" +
+                        inst_.platformBI + ")"))
+        return;
+    toonMelding("Er is geen e-mailprogramma op dit toestel. Uw mening is welkom op " + editie_.partneremail +
+                ".");
 }
 
 }  // namespace shell

@@ -28,11 +28,20 @@ Matrix3 Matrix3::scale(double sx, double sy) {
 
 Matrix3 Matrix3::rotate(double degrees) {
     const double a = degrees * std::numbers::pi / 180.0;
+    double c = std::cos(a), s = std::sin(a);
+    // Quarter turns exactly (cos 90 degrees is not quite 0 in doubles): the landscape views' units
+    // then map to the screen and back without a stray part in the other axis.
+    if (const double q = degrees / 90; q == std::round(q)) {
+        const int k = ((static_cast<int>(std::fmod(q, 4)) % 4) + 4) % 4;
+        constexpr double kCos[] = {1, 0, -1, 0}, kSin[] = {0, 1, 0, -1};
+        c = kCos[k];
+        s = kSin[k];
+    }
     Matrix3 m;
-    m.m11 = std::cos(a);
-    m.m12 = std::sin(a);
-    m.m21 = -std::sin(a);
-    m.m22 = std::cos(a);
+    m.m11 = c;
+    m.m12 = s;
+    m.m21 = -s;
+    m.m22 = c;
     return m;
 }
 

@@ -23,7 +23,7 @@ enum class VoorpaginaKnop : std::uint8_t {
     niets,                  // already there, or a screen of its own (a module, a dialog, a landscape view)
     artikelDicht,           // the article slides out towards the front page
     artikelCategorieDicht,  // the article slides out; the front page shows from its top
-    categorieDicht,         // the category window closes, unless it is being filled
+    categorieDicht,         // the category window closes; a fill under way stops
     catKeusDicht,           // the category choice closes
 };
 
@@ -32,7 +32,7 @@ enum class Terug : std::uint8_t {
     afsluitvraag,       // the exit dialog opens
     artikel,            // the article goes back a level or closes; over the front page a freshness check
     catKeusDicht,       // closes towards the front page, then a freshness check
-    categorieVerlaten,  // leaves the category window, unless it is being filled
+    categorieVerlaten,  // leaves the category window; a fill under way stops
     dialoogDicht,       // the exit dialog closes
     aanbiedingDicht,    // the full-screen offer closes
     module,             // the module that owns the screen goes back

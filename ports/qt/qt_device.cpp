@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -348,8 +349,27 @@ std::string QtDevice::sha1Hex(const std::string& bytes) const {
     return ports::sha1Hex(bytes);
 }
 
-void QtDevice::openUrl(const std::string& url) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+namespace {
+// The desktop hands a mailto: to its opener whether or not a mail program is set up, and the
+// opener then fails unseen: the desktop's own table says whether one is.
+bool mailProgramSetUp() {
+    const QString query = QStandardPaths::findExecutable("xdg-mime");
+    if (query.isEmpty()) return true;  // not a desktop that keeps such a table: let the opener say
+    QProcess p;
+    p.start(query, {"query", "default", "x-scheme-handler/mailto"});
+    if (!p.waitForFinished(1500)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
+}
+}  // namespace
+
+bool QtDevice::openUrl(const std::string& url) {
+    const QUrl u(QString::fromStdString(url));
+    if (u.scheme() == "mailto" && !mailProgramSetUp()) return false;
+    return QDesktopServices::openUrl(u);
 }
 
 void QtDevice::clearFocus() {

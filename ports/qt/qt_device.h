@@ -132,7 +132,7 @@ class QtDevice final : public platform::Device {
     double random() override;
     [[nodiscard]] std::string deviceDescription() const override;
     [[nodiscard]] std::string sha1Hex(const std::string& bytes) const override;
-    void openUrl(const std::string& url) override;
+    bool openUrl(const std::string& url) override;
     void exitApp() override;
     void clearFocus() override;
     void setKeyHandler(std::function<bool(platform::SystemKey)> fn) override { keys_ = std::move(fn); }

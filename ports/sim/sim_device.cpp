@@ -132,6 +132,11 @@ double SimDevice::epochMs() const {
 }
 
 double SimDevice::random() {
+    if (!draws_.empty()) {
+        const double d = draws_.front();
+        draws_.pop_front();
+        return d;
+    }
     return std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
 }
 

@@ -104,9 +104,16 @@ class SimDevice final : public platform::Device {
     [[nodiscard]] platform::LocalDateTime localNow() const override;
     [[nodiscard]] double epochMs() const override;
     double random() override;
+    // The next draws of random(), before the seeded ones go on.
+    void queueDraws(std::vector<double> draws) { draws_.insert(draws_.end(), draws.begin(), draws.end()); }
     [[nodiscard]] std::string deviceDescription() const override;
     [[nodiscard]] std::string sha1Hex(const std::string& bytes) const override;
-    void openUrl(const std::string& url) override { opened_.push_back(url); }
+    bool openUrl(const std::string& url) override {
+        opened_.push_back(url);
+        return noHandler_.empty() || !url.starts_with(noHandler_);
+    }
+    // Addresses that begin with `prefix` (as "mailto:") find nothing on the device that takes them.
+    void setNoHandlerFor(std::string prefix) { noHandler_ = std::move(prefix); }
     void exitApp() override;
     void clearFocus() override;
     void setKeyHandler(std::function<bool(platform::SystemKey)> fn) override { keys_ = std::move(fn); }
@@ -121,12 +128,14 @@ class SimDevice final : public platform::Device {
     SimPicker picker_;
     SimAccelerometer accel_;
     std::mt19937 rng_;
+    std::deque<double> draws_;
     double startEpochMs_ = 0;  // local start time as if it were UTC, for date arithmetic
     double clockOffsetMs_ = 0;
     // Non-owning: the app owns the views it made; they take themselves off these lists when dropped.
     std::vector<SimWebView*> webViews_;
     std::vector<SimTextInput*> inputs_;
     std::vector<std::string> opened_;
+    std::string noHandler_;
     std::optional<double> exitedAt_;
     std::function<bool(platform::SystemKey)> keys_;
     std::function<void(bool)> activation_;

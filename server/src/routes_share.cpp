@@ -59,21 +59,39 @@ void serveSharer(const Context& ctx, const Request& req, Response& res) {
                  escapeHtml(link) + "\"><button type=\"submit\">Delen</button></form>");
 }
 
+// The length of UTF-8 text as a browser's script counts it (UTF-16 units).
+std::size_t scriptLength(const std::string& s) {
+    std::size_t n = 0;
+    for (const unsigned char c : s) {
+        if ((c & 0xC0) != 0x80) ++n;
+        if (c >= 0xF0) ++n;
+    }
+    return n;
+}
+
 void serveTweetForm(const Context& ctx, const Request& req, Response& res) {
     std::string text = req.get_param_value("text");
     const std::string url = linkParam(req, "url");
     if (!url.empty()) text += (text.empty() ? "" : " ") + url;
+    // As the real service does: the hashtags after a space, the caret before them, so that what
+    // the reader types never runs into a tag.
+    std::string tags;
     for (const auto& tag : split(req.get_param_value("hashtags"), ','))
-        if (!trim(tag).empty()) text += (text.empty() ? "#" : " #") + trim(tag);
+        if (!trim(tag).empty()) tags += " #" + trim(tag);
+    text += tags;
+    const std::string caret =
+        "<script>var t=document.getElementById('tweet');t.focus();var p=t.value.length-" +
+        std::to_string(scriptLength(tags)) + ";t.setSelectionRange(p,p);</script>";
     const std::string replyTo = req.get_param_value("in_reply_to");
     sendPage(res, replyTo.empty() ? "Tweet versturen (demo)" : "Reageren (demo)",
              (url.empty() ? std::string() : preview(ctx, req, url)) +
                  "<form method=\"post\" action=\"/intent/tweet/complete\"><p>Je naam</p><input name=\"naam\" "
                  "maxlength=\"50\" "
-                 "value=\"Lezer van De Zandvoeter\"><p>Je tweet</p><textarea name=\"text\" rows=\"5\" "
+                 "value=\"Lezer van De Zandvoeter\"><p>Je tweet</p><textarea id=\"tweet\" name=\"text\" "
+                 "rows=\"5\" "
                  "maxlength=\"280\">" +
                  escapeHtml(text) + "</textarea><input type=\"hidden\" name=\"in_reply_to\" value=\"" +
-                 escapeHtml(replyTo) + "\"><p><button type=\"submit\">Tweeten</button></p></form>");
+                 escapeHtml(replyTo) + "\"><p><button type=\"submit\">Tweeten</button></p></form>" + caret);
 }
 
 // Sending the form stores the tweet, so that it shows up on the walls like a real one.

@@ -217,6 +217,8 @@ TEST(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
         {"1g", jpeg(5 * 1024 * 1024 + 1), 413},
     };
     for (const auto& r : refusals) EXPECT_EQ(upload(cli, r.r, r.body), r.status) << r.r;
+    // The body limit itself: exactly 5 MB is read (and then refused only as no picture).
+    EXPECT_EQ(upload(cli, "1g", jpeg(5 * 1024 * 1024)), 415);
     const std::string large = encodedJpeg(4096, 8);
     EXPECT_EQ(upload(cli, "1g", large), 200);
     EXPECT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 409);

@@ -206,6 +206,9 @@ TEST(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
     const auto form = cli.Get("/intent/tweet?hashtags=ZDVstelling");
     ASSERT_TRUE(form);
     EXPECT_NE(form->body.find("action=\"/intent/tweet/complete\""), std::string::npos);
+    // The hashtag after a space, the caret before it: the reader's words never join the tag.
+    EXPECT_NE(form->body.find("maxlength=\"280\"> #ZDVstelling</textarea>"), std::string::npos) << form->body;
+    EXPECT_NE(form->body.find("t.value.length-13;t.setSelectionRange(p,p)"), std::string::npos);
     const auto sent =
         cli.Post("/intent/tweet/complete", "naam=Lezer&text=Mee+eens+%40DeZandvoeter+%23ZDVstelling",
                  "application/x-www-form-urlencoded");

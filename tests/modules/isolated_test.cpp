@@ -33,12 +33,12 @@ struct AloneRig {
     std::unique_ptr<modules::hetweer> weer;
 };
 
-TEST(WeatherAlone, OpeningFreesTheTapShowsItsViewAndLoadsWithTheIndicatorAtTheTop) {
+// The view is attached once its page is in: until then the ring shows in the screen's own area.
+TEST(WeatherAlone, OpeningFreesTheTapAndLoadsWithTheIndicatorInItsArea) {
     AloneRig r;
     EXPECT_FALSE(r.nav.state.Alklik);
-    EXPECT_TRUE(r.view().attached());
+    EXPECT_FALSE(r.view().attached());
     EXPECT_TRUE(r.lader.state.ladernu);
-    EXPECT_TRUE(r.lader.state.laderboven);
     EXPECT_EQ(r.device.net().requestsTo(r.settings.get("radarfeedurl")).size(), 1U);
     EXPECT_TRUE(r.weer->owns(state::Scherm::weer));
     EXPECT_FALSE(r.weer->owns(state::Scherm::voorpagina));

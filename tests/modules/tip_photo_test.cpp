@@ -311,3 +311,51 @@ TEST(TipPhoto, APhotoWhoseBoxIsUntickedIsNeitherUploadedNorNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A photo whose left half is see-through and right half red.
+std::string halfClearPhoto(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.fillRect(w / 2, 0, w - w / 2, h, QColor(214, 40, 40));
+    p.end();
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out.toStdString();
+}
+
+// Where the photo is see-through, the preview and the upload both show white, not the frame's
+// grey or its camera; the upload is a JPEG of quality 80.
+TEST(TipPhoto, ASeeThroughPhotoShowsOnWhiteAsItIsUploaded) {
+    TipRig t;
+    t.toPhotoStep();
+    t.pick(halfClearPhoto(480, 270));
+    ports::QtImageCodec codec;
+    const auto preview = ports::toQImage(codec.draw(*t.wizard().grootpic(), 480, 270));
+    EXPECT_EQ(preview.pixelColor(60, 135), QColor(Qt::white));     // clear: white
+    EXPECT_EQ(preview.pixelColor(215, 103), QColor(Qt::white));    // where the camera is drawn
+    EXPECT_EQ(preview.pixelColor(420, 135), QColor(214, 40, 40));  // the photo itself
+    const auto smallPreview = ports::toQImage(codec.draw(*t.wizard().kleinpic(), 100, 100));
+    EXPECT_EQ(smallPreview.pixelColor(10, 50), QColor(Qt::white));
+    t.sendFromPhotoStep();
+    t.rig.device->advance(500);
+    const auto large = t.sent("saveImage.php?r=57g").at(0).body;
+    const auto uploaded = ports::toQImage(*codec.decode(large));
+    const QColor clear = uploaded.pixelColor(60, 135);
+    EXPECT_GT(clear.red(), 245);
+    EXPECT_GT(clear.green(), 245);
+    EXPECT_GT(clear.blue(), 245);
+    // The encoder is deterministic: the upload is the frame's picture at 80, not at 79 or 81.
+    const auto framing = modules::frameFor(480, 270, 0, 480, 270);
+    const auto source = codec.decode(halfClearPhoto(480, 270));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(large, modules::frameJpeg(codec, *source, framing, 480, 270, 80));
+    EXPECT_NE(large, modules::frameJpeg(codec, *source, framing, 480, 270, 79));
+    EXPECT_NE(large, modules::frameJpeg(codec, *source, framing, 480, 270, 81));
+}
+
+}  // namespace

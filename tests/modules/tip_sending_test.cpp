@@ -1,6 +1,8 @@
 // Sending a tip: the photo's upload chain in order, the tip itself, and every failing step.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/modules/tip_rig.h"
 
 namespace {
@@ -121,8 +123,15 @@ struct FailCase {
     const char* name;
     const char* path;  // the route that fails
     std::vector<sim::Reply> replies;
+    // What content_save.php answers on the second try: only the steps not yet taken are asked again.
+    std::vector<sim::Reply> secondTry;
     double waitMs = 500;
 };
+
+const std::vector<sim::Reply> kAllSteps{sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=57&status=ok"),
+                                        sim::Reply::ok("status=ok")};
+// Nothing of the registration is asked again: any ask would fail the second try.
+const std::vector<sim::Reply> kNoStep{sim::Reply::status(500)};
 class TipSendingFails : public ::testing::TestWithParam<FailCase> {};
 // Whatever step fails, the reader sees why, no tip is reported as sent, and the tip is kept so
 // that sending it again works.
@@ -146,6 +155,7 @@ TEST_P(TipSendingFails, EndsInTheMessageKeepsTheTipAndCanBeSentAgain) {
     EXPECT_EQ(t.rig.device->net().pendingCount(), 0U) << "nothing left waiting";
 
     routeServer(t.rig.device->net());
+    t.rig.device->net().routeSequence(url("content_save.php"), c.secondTry);
     t.tap("opsturen.opsturen_btn");
     t.rig.device->advance(500);
     EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
@@ -153,25 +163,130 @@ TEST_P(TipSendingFails, EndsInTheMessageKeepsTheTipAndCanBeSentAgain) {
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(formValue(saved.back().body, "titel"), "Boom op de Zeeweg");
     EXPECT_EQ(formValue(saved.back().body, "illu"), "57");
+    // One illustration: every ask carries the same tcode, and a registration the server took is
+    // not sent again.
+    std::set<std::string> tcodes, steps;
+    std::size_t registrations = 0;
+    for (const auto& r : t.sent("content_save.php")) {
+        const std::string step = formValue(r.body, "sendRequest");
+        if (step != "illu_url") tcodes.insert(formValue(r.body, "tcode"));
+        registrations += step == "illu_basis";
+    }
+    EXPECT_EQ(tcodes.size(), 1U);
+    const bool registrationFailed = std::string(c.name).starts_with("register");
+    EXPECT_EQ(registrations, registrationFailed ? 2U : 1U);
 }
 INSTANTIATE_TEST_SUITE_P(
     Steps, TipSendingFails,
     ::testing::Values(
-        FailCase{"register", "content_save.php", {sim::Reply::status(500)}},
-        FailCase{"registerRefused", "content_save.php", {sim::Reply::ok("status=error&message=nee")}},
-        FailCase{"number", "content_save.php", {sim::Reply::ok("status=ok"), sim::Reply::ioError()}},
-        FailCase{"noNumber", "content_save.php", {sim::Reply::ok("status=ok"), sim::Reply::ok("status=ok")}},
+        FailCase{"register", "content_save.php", {sim::Reply::status(500)}, kAllSteps},
         FailCase{
-            "badNumber", "content_save.php", {sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=abc")}},
+            "registerRefused", "content_save.php", {sim::Reply::ok("status=error&message=nee")}, kAllSteps},
+        FailCase{"number",
+                 "content_save.php",
+                 {sim::Reply::ok("status=ok"), sim::Reply::ioError()},
+                 {sim::Reply::ok("illu_id=57&status=ok"), sim::Reply::ok("status=ok")}},
         FailCase{"names",
                  "content_save.php",
-                 {sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=57"), sim::Reply::status(404)}},
-        FailCase{"smallPicture", "saveImage.php?r=57k", {sim::Reply::status(415)}},
-        FailCase{"largePicture", "saveImage.php?r=57g", {sim::Reply::ioError()}},
-        FailCase{"tip", "content_control_file.php", {sim::Reply::status(500)}},
-        FailCase{"tipRefused", "content_control_file.php", {sim::Reply::ok("status=error")}},
-        FailCase{"hangs", "saveImage.php?r=57g", {sim::Reply::never()}, tipwidget::kRequestLimitMs + 100}),
+                 {sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=57"), sim::Reply::status(404)},
+                 {sim::Reply::ok("status=ok")}},
+        FailCase{"largePicture", "saveImage.php?r=57g", {sim::Reply::ioError()}, kNoStep},
+        FailCase{"tip", "content_control_file.php", {sim::Reply::status(500)}, kNoStep},
+        FailCase{"tipRefused", "content_control_file.php", {sim::Reply::ok("status=error")}, kNoStep},
+        FailCase{"hangs",
+                 "saveImage.php?r=57g",
+                 {sim::Reply::never()},
+                 kNoStep,
+                 tipwidget::kRequestLimitMs + 100}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The small picture's reply is not waited for: failing or hanging, the tip is saved with its number
+// once the large one's reply is in.
+TEST(TipSending, TheSmallPicturesFailureOrSilenceDoesNotHoldTheTip) {
+    for (const auto& reply : {sim::Reply::status(415), sim::Reply::never()}) {
+        TipRig t;
+        fillTip(t, true);
+        t.rig.device->net().route(url("saveImage.php?r=57k"), reply);
+        t.tap("opsturen.opsturen_btn");
+        t.rig.device->advance(500);
+        EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+        const auto saved = t.sent("content_control_file.php");
+        ASSERT_EQ(saved.size(), 1U);
+        EXPECT_EQ(formValue(saved[0].body, "illu"), "57");
+        EXPECT_EQ(t.sent("saveImage.php?r=57k").size(), 1U);
+        t.rig.device->advance(tipwidget::kRequestLimitMs + 100);
+        EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+    }
+}
+
+// A missing or unreadable number does not send the pictures to illustration 0: the sending stops
+// and offers the tip without its photo.
+TEST(TipSending, WithoutANumberTheTipCanGoWithoutItsPhoto) {
+    for (const char* reply : {"status=ok", "illu_id=abc", "illu_id=0", "illu_id=-3", "illu_id=5x"}) {
+        SCOPED_TRACE(reply);
+        TipRig t;
+        fillTip(t, true);
+        t.rig.device->net().routeSequence(url("content_save.php"),
+                                          {sim::Reply::ok("status=ok"), sim::Reply::ok(reply)});
+        t.tap("opsturen.opsturen_btn");
+        t.rig.device->advance(500);
+        EXPECT_EQ(t.text("opsturen.tekst"), tipwidget::kZonderFoto);
+        EXPECT_EQ(t.text("opsturen.opsturen_btn.label"), "Zonder foto");
+        EXPECT_EQ(t.scherm(), Scherm::tipVersturen);
+        EXPECT_TRUE(t.sent("saveImage.php").empty());
+        EXPECT_TRUE(t.sent("content_control_file.php").empty());
+        EXPECT_FALSE(t.rig.app->lader().ladernu);
+        t.tap("opsturen.opsturen_btn");
+        t.rig.device->advance(500);
+        EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+        const auto saved = t.sent("content_control_file.php");
+        ASSERT_EQ(saved.size(), 1U);
+        EXPECT_EQ(formValue(saved[0].body, "illu"), "<absent>");
+        EXPECT_TRUE(t.sent("saveImage.php").empty());
+    }
+}
+
+TEST(TipSending, BackFromTheOfferSendsThePhotoAgainUnderTheSameRegistration) {
+    TipRig t;
+    fillTip(t, true);
+    t.rig.device->net().routeSequence(url("content_save.php"),
+                                      {sim::Reply::ok("status=ok"), sim::Reply::ok("status=ok")});
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(500);
+    t.rig.device->key(platform::SystemKey::Back);  // 203 -> 202
+    t.next();
+    EXPECT_EQ(t.text("opsturen.opsturen_btn.label"), "Versturen");
+    t.rig.device->net().routeSequence(url("content_save.php"),
+                                      {sim::Reply::ok("illu_id=57&status=ok"), sim::Reply::ok("status=ok")});
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(500);
+    const auto saved = t.sent("content_control_file.php");
+    ASSERT_EQ(saved.size(), 1U);
+    EXPECT_EQ(formValue(saved[0].body, "illu"), "57");
+    std::size_t registrations = 0;
+    for (const auto& r : t.sent("content_save.php"))
+        registrations += formValue(r.body, "sendRequest") == "illu_basis";
+    EXPECT_EQ(registrations, 1U);
+}
+
+// A draw of the random number below 0.0001 is still written with plain decimals.
+TEST(TipSending, TcodeIsAlwaysPlainDecimals) {
+    for (const auto& [draw, text] : std::vector<std::pair<double, std::string>>{{0.00001234, "0.00001234"},
+                                                                                {0.0001, "0.0001"},
+                                                                                {0.5, "0.5"},
+                                                                                {0, "0"},
+                                                                                {0.999999, "0.999999"}}) {
+        TipRig t;
+        fillTip(t, true);
+        t.rig.device->queueDraws({draw});
+        t.tap("opsturen.opsturen_btn");
+        t.rig.device->advance(500);
+        const auto asks = t.sent("content_save.php");
+        ASSERT_GE(asks.size(), 2U);
+        EXPECT_EQ(formValue(asks[0].body, "tcode"), text);
+        EXPECT_EQ(formValue(asks[1].body, "tcode"), text);
+    }
+}
 
 TEST(TipSending, TheEditorsAlertMayFailUnnoticed) {
     TipRig t;
@@ -185,7 +300,7 @@ TEST(TipSending, TheEditorsAlertMayFailUnnoticed) {
 TEST(TipSending, ClosingTheAppWhileSendingLeavesNoRequestBehind) {
     TipRig t;
     fillTip(t, true);
-    t.rig.device->net().route(url("saveImage.php*"), sim::Reply::never());
+    t.rig.device->net().route(url("saveImage.php?r=57g"), sim::Reply::never());
     t.tap("opsturen.opsturen_btn");
     t.rig.device->advance(200);
     ASSERT_GT(t.rig.device->net().pendingCount(), 0U);

@@ -283,3 +283,84 @@ TEST(TipWizard, ClosingTheKeyboardClearsTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tip_testing;
+
+// Each detail is stored only when its own box is ticked on reaching the last step, whatever the
+// other box and the field's text.
+TEST(TipWizard, EachDetailIsRememberedOnlyWithItsBoxTicked) {
+    for (const bool nameTicked : {true, false}) {
+        for (const bool emailTicked : {true, false}) {
+            SCOPED_TRACE(std::string(nameTicked ? "name" : "-") + (emailTicked ? " email" : " -"));
+            TipRig t;
+            t.toPhotoStep();
+            t.next();
+            // Both fields filled, then the boxes set as the case says.
+            t.tap("vermelding.vermelding_cb");
+            t.field(tipwidget::naamTXT).type("Marieke de Wit");
+            t.tap("vermelding.email_cb");
+            t.field(tipwidget::emailTXT).type("marieke@vevuzu.nl");
+            if (!nameTicked) t.tap("vermelding.vermelding_cb");
+            if (!emailTicked) t.tap("vermelding.email_cb");
+            t.next();
+            ASSERT_EQ(t.scherm(), Scherm::tipVersturen);
+            EXPECT_EQ(t.rig.app->opgeslagen().tipnaam.has_value(), nameTicked);
+            EXPECT_EQ(t.rig.app->opgeslagen().tipemail.has_value(), emailTicked);
+            EXPECT_EQ(t.rig.device->memory().get("tipemail").has_value(), emailTicked);
+        }
+    }
+}
+
+// Step 1 puts the focus in the title, on opening and on coming back from step 2.
+TEST(TipWizard, TheFirstStepFocusesTheTitle) {
+    TipRig t;
+    EXPECT_EQ(t.rig.device->focusedInput(), &t.field(tipwidget::titelTXT));
+    t.toPhotoStep();
+    EXPECT_NE(t.rig.device->focusedInput(), &t.field(tipwidget::titelTXT));
+    t.rig.device->key(platform::SystemKey::Back);  // 201 -> 200
+    EXPECT_EQ(t.scherm(), Scherm::tipArtikel);
+    EXPECT_EQ(t.rig.device->focusedInput(), &t.field(tipwidget::titelTXT));
+}
+
+// The photo step's message line is emptied each time the step shows.
+TEST(TipWizard, ThePhotoStepsMessageIsEmptiedWhenItShowsAgain) {
+    TipRig t;
+    t.toPhotoStep();
+    t.pick(std::string("geen foto"));
+    ASSERT_EQ(t.text("illu.tekst"), "De foto kon niet worden geselecteerd.");
+    t.next();
+    t.rig.device->key(platform::SystemKey::Back);  // 202 -> 201
+    EXPECT_EQ(t.scherm(), Scherm::tipIllustratie);
+    EXPECT_EQ(t.text("illu.tekst"), "");
+    t.pick(std::string("geen foto"));
+    t.rig.device->key(platform::SystemKey::Back);  // 201 -> 200
+    t.next();
+    EXPECT_EQ(t.text("illu.tekst"), "");
+}
+
+// Without a picker the photo box stays inert for the rest of the wizard, also after leaving the
+// step and coming back; with one, it opens the picker again.
+TEST(TipWizard, WithoutAPickerThePhotoBoxStaysInert) {
+    for (const bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        TipRig t;
+        t.rig.device->photos().setAvailable(available);
+        t.toPhotoStep();
+        t.pick(std::nullopt);
+        t.rig.device->key(platform::SystemKey::Back);  // 201 -> 200
+        t.next();
+        const int picks = t.rig.device->photos().picks();
+        t.rig.device->photos().queue(std::nullopt);
+        t.tap("illu.foto_cb");
+        t.rig.device->advance(100);
+        EXPECT_EQ(t.rig.device->photos().picks() > picks, available);
+        EXPECT_FALSE(t.shown("illu.foto_cb.vinkje"));
+        EXPECT_FALSE(t.shown("illu.grootpic"));
+        EXPECT_TRUE(t.shown("volgende_btn"));
+        EXPECT_TRUE(t.shown("widgetbalk.terug_btn"));
+    }
+}
+
+}  // namespace

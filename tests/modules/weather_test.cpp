@@ -35,6 +35,22 @@ TEST(Weather, BeaufortFromKilometresPerHour) {
     for (auto [v, f] : cases) EXPECT_EQ(modules::berwk(v), f) << v;
 }
 
+// Each force on both sides of its lower bound; the last bound holds 117 itself.
+TEST(Weather, BeaufortAtEveryBoundary) {
+    const struct {
+        double bound;
+        int force;
+    } bounds[] = {{1, 1},  {6, 2},  {12, 3}, {20, 4},  {29, 5},  {39, 6},
+                  {50, 7}, {62, 8}, {75, 9}, {89, 10}, {103, 11}};
+    for (const auto& b : bounds) {
+        EXPECT_EQ(modules::berwk(b.bound - 1), b.force - 1) << b.bound - 1;
+        EXPECT_EQ(modules::berwk(b.bound - 0.01), b.force - 1) << b.bound - 0.01;
+        EXPECT_EQ(modules::berwk(b.bound), b.force) << b.bound;
+    }
+    EXPECT_EQ(modules::berwk(117), 11);
+    EXPECT_EQ(modules::berwk(117.01), 12);
+}
+
 TEST(Weather, TodayAndTheFollowingDaysFromTheReply) {
     const auto r = modules::readWeather(forecast(), 5, 6);  // a Sunday
     ASSERT_EQ(r.days.size(), 5U);
@@ -177,6 +193,16 @@ TEST(WeatherScreen, ClosingBeforeTheFeedAnswersLeavesNothingBehind) {
     tapCentre(*w.rig.device, *w.weer().node()->find("widgetbalk.terug_btn"));
     EXPECT_EQ(w.rig.app->nav().scherm, state::Scherm::voorpagina);
     EXPECT_FALSE(w.view().attached());
+}
+
+TEST(WeatherScreen, TheForecastsFormattingShowsAndItsScriptsDoNot) {
+    WeatherRig w(sim::Reply::ok(
+        "<r><weergegevens><verwachting_vandaag><titel>Zon</titel><tekst>Het blijft &lt;b&gt;droog&lt;/b&gt;."
+        "&lt;script&gt;x()&lt;/script&gt;</tekst></verwachting_vandaag></weergegevens></r>"));
+    const std::string page = w.view().html();
+    EXPECT_NE(page.find("Het blijft <b>droog</b>.&lt;script&gt;x()&lt;/script&gt;"), std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 
 TEST(WeatherScreen, TheServicesErrorIsShownInsteadOfBars) {

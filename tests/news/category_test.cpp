@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "edition/full_screen_offer.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "platform/form_codec.h"
+#include "stage/picture.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
@@ -210,8 +213,17 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     EXPECT_EQ(app.root().children().back().get(), &view);
     EXPECT_EQ(view.rotation(), 90);
     EXPECT_EQ(view.x(), 320);
-    EXPECT_NEAR(view.child("pic_mc")->scaleX(), app.canvas().schermhoog / 320, 1e-9);
-    EXPECT_EQ(view.child("pic_mc")->numChildren(), 1U);
+    // Across the view's width, from a copy at the device's pixels: one picture pixel to one pixel.
+    auto holder = view.child("pic_mc");
+    ASSERT_EQ(holder->numChildren(), 1U);
+    const auto pic = std::dynamic_pointer_cast<stage::Picture>(holder->children()[0]);
+    ASSERT_TRUE(pic);
+    const double v = app.canvas().verhouding, scale = app.canvas().schermhoog / 320;
+    const auto stored = app.opgeslagenAanbieding(std::stoi(offer->childAs<stage::TextField>("tnr")->text()));
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(holder->scaleX() * v, 1, 1e-9);
+    EXPECT_EQ(pic->image().width, static_cast<int>(std::lround(stored->width * scale * v)));
+    EXPECT_NEAR(holder->boundsInParent().width, stored->width * scale, 1.0 / v);
     EXPECT_EQ(stage::accessibleName(view), "Advertentie: Adverteerder " + nr + ", Tik om terug te gaan");
     EXPECT_NEAR(view.child("achter")->width(), app.canvas().schermhoog, 1e-9);
     c.rig.device->advance(7500);
@@ -230,8 +242,9 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     EXPECT_EQ(app.nav().scherm, state::Scherm::categorie);
 }
 
-// The caption below the full-screen offer: on the screen, centred, clear of the picture and no
-// smaller than the edition's small print, on phones of each size.
+// The caption of the full-screen offer: as large against the view as the artwork has it against
+// 320 units, on the screen, centred; below the picture where the band there holds it, else at the
+// bottom edge, on phones of each size.
 struct CaptionCase {
     int widthPx, heightPx;
 };
@@ -255,19 +268,23 @@ TEST_P(FullScreenOfferCaption, LiesOnScreenBelowThePicture) {
     ASSERT_NE(caption, nullptr);
     const double schermhoog = app.canvas().schermhoog;
 
-    // In the turned view: below the whole picture, inside the 320 high landscape.
+    // In the turned view: below the whole picture, or at the bottom edge, inside the 320 high landscape.
     const auto pic = view.child("pic_mc")->boundsInParent();
-    EXPECT_NEAR(pic.width, schermhoog, 1e-6);
+    EXPECT_NEAR(pic.width, schermhoog, 1);
     const auto box = caption->boundsInParent();
-    EXPECT_GE(box.y, pic.bottom());
-    EXPECT_LE(box.bottom(), 320);
+    EXPECT_NEAR(caption->style().size, 11 * schermhoog / 320, 1e-9);
+    if (box.height <= 320 - pic.bottom()) {
+        EXPECT_GE(box.y, pic.bottom() - 1e-6);
+    } else {
+        EXPECT_NEAR(box.bottom(), 320, 1e-6);
+    }
+    EXPECT_LE(box.bottom(), 320 + 1e-6);
     // The text itself fits its box, centred across the full width.
     EXPECT_EQ(caption->align(), stage::TextAlign::Center);
     EXPECT_NEAR(box.x, 0, 1e-6);
     EXPECT_NEAR(box.width, schermhoog, 1e-6);
     EXPECT_LE(caption->textSize().height + 2 * stage::TextField::kGutter, box.height + 1e-6);
     EXPECT_LE(caption->textSize().width, box.width);
-    EXPECT_GE(caption->style().size, 13);
     // On the screen's pixels, after the turn.
     for (const auto corner : {stage::Point{0, 0}, stage::Point{box.width, box.height}}) {
         const auto at = caption->localToGlobal(corner);

@@ -54,7 +54,24 @@ INSTANTIATE_TEST_SUITE_P(Dates, RssDate,
                                            // Two months apart, and two that share a space (the
                                            // earlier month in the calendar is replaced first).
                                            DateCase{"Mon, 1 FEB 2 JAN 14", "1-02-2-01-14"},
-                                           DateCase{"Mon, 1 FEB JAN 2014", "1 FEB-01-2014"}));
+                                           DateCase{"Mon, 1 FEB JAN 2014", "1 FEB-01-2014"},
+                                           // October beside another month, either side.
+                                           DateCase{"Mon, 1 OCT NOV 2014", "1-10-NOV 2014"},
+                                           DateCase{"Mon, 1 NOV OCT 2014", "1 NOV-10-2014"},
+                                           DateCase{"Mon, 1 SEP OCT 2014", "1-09-OCT 2014"},
+                                           DateCase{"Mon, 1 OCT 2 SEP 14", "1-10-2-09-14"},
+                                           DateCase{"Wed, 08 Oct 2014 10:00:00 +0200", "08 Oct 2014 10:00"}));
+
+// Every month name, each to its own number.
+TEST(RssDate, EveryMonthName) {
+    const char* names[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    for (int m = 1; m <= 12; ++m) {
+        const std::string date = std::string("Wed, 15 ") + names[m - 1] + " 2014 08:30:00 +0200";
+        const std::string number = (m < 10 ? "0" : "") + std::to_string(m);
+        EXPECT_EQ(news::convertRssDate(date), "15-" + number + "-2014 08:30") << names[m - 1];
+    }
+}
 
 TEST(Conversie, PicturesThatStandForNone) {
     const auto items = convert(

@@ -114,12 +114,13 @@ TEST(FrontPage, FailingLaterBlockIsAskedAgainThreeTimesThenBuiltEmpty) {
     rig.device->advance(100);
     auto asked = [&] { return rig.device->net().requestsTo(feedUrl("Sport")); };
     ASSERT_EQ(asked().size(), 1U);
-    rig.device->advance(10'000);
+    rig.device->advance(7'100);  // the block's own message then tries on (load_failure_test)
     const auto tries = asked();
     ASSERT_EQ(tries.size(), 4U);
     EXPECT_NEAR(tries[1].atMs - tries[0].atMs, 1005, 1);
     EXPECT_NEAR(tries[2].atMs - tries[1].atMs, 2005, 1);
     EXPECT_NEAR(tries[3].atMs - tries[2].atMs, 4005, 1);
+    rig.device->advance(1000);  // the splash fades
     auto& vp = rig.app->voorpagina();
     EXPECT_TRUE(vp.ladenklaar());  // the fill went on: the splash ends
     EXPECT_TRUE(rig.app->lader().gestart);

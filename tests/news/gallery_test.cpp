@@ -528,8 +528,53 @@ INSTANTIATE_TEST_SUITE_P(BigSlider, Swiping,
                                            SwipeCase{"QuickThirtyRightGoesBack", 2, 30, 200, 1},
                                            SwipeCase{"QuickRightOnTheFirstStays", 1, 30, 200, 1},
                                            SwipeCase{"QuickLeftOnTheLastStays", 4, -30, 200, 4},
-                                           SwipeCase{"FarLeftOnTheLastSpringsBack", 4, -400, 800, 4}),
+                                           SwipeCase{"FarLeftOnTheLastSpringsBack", 4, -400, 800, 4},
+                                           // a flick must pass 20 units, either way
+                                           SwipeCase{"QuickTwentyLeftSpringsBack", 1, -20, 200, 1},
+                                           SwipeCase{"QuickTwentyOneLeftMovesOn", 1, -21, 200, 2},
+                                           SwipeCase{"QuickTwentyRightStays", 2, 20, 200, 2},
+                                           SwipeCase{"QuickTwentyOneRightGoesBack", 2, 21, 200, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first picture fades in over 0.3 s, a flick slides the strip over 0.5 s and the title bar
+// with it, and a title's article pushes the slider out to -320 over 0.3 s.
+TEST(BigSlider, SlideAndFadeTimings) {
+    GalleryRig g(std::vector<bool>(4, true), {}, sim::Reply::ok(pictureBytes(640, 360), 100));
+    g.dev().sensor().feed(kLinks);
+    g.dev().advance(1);
+    auto* s = g.gal().wswB();
+    ASSERT_TRUE(s);
+    // The picture arrives 100 ms after it was asked for.
+    g.dev().advance(100 + 150);
+    const auto& first = *g.gal().staat().binnen[0].frame;
+    EXPECT_GT(first.alpha(), 0.5);
+    EXPECT_LT(first.alpha(), 1);
+    g.dev().advance(200);
+    EXPECT_EQ(first.alpha(), 1);
+    g.dev().advance(1000);
+
+    const double w = g.app().canvas().schermhoog;
+    g.drag(-30, 100);
+    g.dev().advance(250);
+    EXPECT_LT(s->strip().x(), 0);
+    EXPECT_GT(s->strip().x(), -w);
+    EXPECT_GT(s->titel().y(), 260);
+    g.dev().advance(280);
+    EXPECT_DOUBLE_EQ(s->strip().x(), -w);
+    g.dev().advance(600);
+    EXPECT_DOUBLE_EQ(s->titel().y(), 260);
+
+    const auto& bar = s->titel();
+    const auto b = bar.localBounds();
+    const auto p = bar.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+    auto view = s->node();
+    g.dev().press(p.x, p.y);
+    g.dev().release(p.x, p.y);
+    g.dev().advance(700 + 150);  // the open delay, then half the slide, eased out: three quarters
+    EXPECT_NEAR(view->x(), 320 - 640 * 0.75, 10);
+    g.dev().advance(170);
+    EXPECT_DOUBLE_EQ(view->x(), -320);
+}
 
 TEST(BigSlider, PastTheLastTheStripFollowsAFifthAndATapHidesTheTitle) {
     GalleryRig g(std::vector<bool>(2, true));
@@ -649,7 +694,10 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         g.turn(kLinks, 100);
         ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
         EXPECT_TRUE(app.lader().ladernu);
-        EXPECT_NEAR(app.laadding()->y(), app.canvas().schermhoog - 15, 1e-9) << "at the bottom";
+        // In the turned view, in the middle of its length above the hint; not in the portrait corner.
+        EXPECT_NEAR(app.laadding()->x(), 320 - 120, 1e-6);
+        EXPECT_NEAR(app.laadding()->y(), app.canvas().schermhoog / 2, 1e-6);
+        EXPECT_TRUE(g.gal().grootpic()->child("tekstje")->visible());
         if (c.closeEarly) {
             g.turn(kRechtop, 1000);
             EXPECT_FALSE(app.lader().ladernu);
@@ -661,6 +709,7 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         EXPECT_EQ(app.lader().ladernu, !c.shown && !c.message);
         EXPECT_EQ(static_cast<bool>(view->find("pic_mc.foto")), c.shown);
         EXPECT_EQ(view->child("melding")->visible(), c.message);
+        EXPECT_EQ(view->child("tekstje")->visible(), !c.shown && !c.message);
         g.turn(kRechtop);
         EXPECT_FALSE(app.lader().ladernu);
         EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);

@@ -126,8 +126,11 @@ TEST(ScrollList, PullDownFarEnoughRefreshesOnRelease) {
         bool refresh;
         const char* text;
     };
-    for (const Case c :
-         {Case{60, true, "laat los om te verversen..."}, {40, false, "Trek omlaag om te verversen..."}}) {
+    for (const Case c : {Case{60, true, "laat los om te verversen..."},
+                         {40, false, "Trek omlaag om te verversen..."},
+                         // both sides of the 50 units
+                         Case{51, true, "laat los om te verversen..."},
+                         {49, false, "Trek omlaag om te verversen..."}}) {
         SCOPED_TRACE(c.pull);
         ListRig r;
         r.press(160, 100);
@@ -253,6 +256,26 @@ TEST(ScrollList, FlickGlidesByTheMeasuredSpeedUnlessTheFingerCameToRest) {
         EXPECT_FALSE(r.scroll->beweegt());
         EXPECT_EQ(r.app.nav().interkeus, state::Gebaar::los);
         EXPECT_EQ(r.motionEnds, 1);
+    }
+}
+
+// The stillness bound: a finger that moved exactly 2 units since the last 40 ms check still moves.
+TEST(ScrollList, TwoUnitsInTheLastFortyMillisecondsStillGlide) {
+    for (const auto& [last, glides] :
+         std::vector<std::pair<double, bool>>{{2, true}, {1.99, false}, {-2, true}}) {
+        SCOPED_TRACE(last);
+        ListRig r;
+        r.list->setY(-400);
+        r.press(160, 250);
+        const double pressedAt = r.sched.now();
+        r.drag(100, 12);
+        r.wait(60);  // held still: the next check finds it so
+        const double sinceCheck = std::fmod(r.sched.now() - pressedAt, 40);
+        r.wait(40 - sinceCheck + 1);  // just after a check
+        r.moveTo(r.fx, r.fy + last);
+        r.wait(40);  // just after the next check, which sees the move
+        r.release();
+        EXPECT_EQ(r.scroll->beweegt(), glides);
     }
 }
 

@@ -107,6 +107,23 @@ TEST(Slider, QuickSwipeChangesSlowDragSnapsBackLongDragChanges) {
     EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);  // none of these was a tap
 }
 
+// A quick swipe must pass 10 units: exactly 10 snaps back, 11 changes the slide, either way.
+TEST(Slider, QuickSwipeOfTenUnitsSnapsBackElevenChanges) {
+    SliderRig s(std::vector<bool>(10, true));
+    auto& sl = s.slider();
+    const struct {
+        double dx;
+        int after;
+    } swipes[] = {{-10, 1}, {-11, 2}, {10, 2}, {11, 1}};
+    for (const auto& w : swipes) {
+        s.drag(w.dx, 100);
+        s.rig.device->advance(600);
+        EXPECT_EQ(sl.picteller(), w.after) << w.dx;
+        EXPECT_DOUBLE_EQ(sl.pics().x(), -320.0 * (w.after - 1)) << w.dx;
+    }
+    EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);
+}
+
 TEST(Slider, PastTheLastSlideTheStripMovesAtAFifthAndStays) {
     SliderRig s(std::vector<bool>(10, true));
     auto& sl = s.slider();

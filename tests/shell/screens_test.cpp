@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/form_codec.h"
+#include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -153,6 +156,74 @@ TEST(Modules, AModuleReplacedWhileItSlidesInNeverStarts) {
     f.rig.device->advance(400);
     EXPECT_EQ(kept->openings, 1);
     EXPECT_EQ(kept->node()->x(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A message over the front page, and what shows it.
+struct MessageCase {
+    const char* name;
+    std::function<void(AppRig&)> show;
+    std::function<stage::Node::Ptr(shell::appbasis&)> shown;
+};
+
+class BackOnAMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(BackOnAMessage, ClosesItAndTheExitQuestionComesOnlyAfter) {
+    const auto& k = GetParam();
+    AppRig rig;
+    EditionFixture ed;
+    ed.andVersion = "V1.3";  // the update notice shows at the start
+    routeEdition(rig, ed);
+    rig.startOnFrontPage(3000);
+    k.show(rig);
+    auto& app = *rig.app;
+    ASSERT_TRUE(k.shown(app));
+    // Exactly one message on the root: the notice of the start went when this one came.
+    std::size_t dialogs = 0;
+    for (const auto& c : app.root().children()) dialogs += c->access().role == stage::Role::Dialog;
+    EXPECT_EQ(dialogs, 1U);
+    EXPECT_TRUE(rig.device->key(platform::SystemKey::Back));
+    EXPECT_FALSE(k.shown(app));
+    EXPECT_EQ(app.sluitenDialog(), nullptr);
+    EXPECT_NE(app.nav().scherm, state::Scherm::sluiten);
+    rig.device->advance(3000);
+    if (app.errorbericht() == nullptr && app.versieT() == nullptr) {
+        rig.device->key(platform::SystemKey::Back);
+        EXPECT_NE(app.sluitenDialog(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BackOnAMessage,
+    ::testing::Values(MessageCase{"update", [](AppRig&) {}, [](shell::appbasis& a) { return a.versieT(); }},
+                      MessageCase{"connection", [](AppRig& r) { r.app->errorBericht(1); },
+                                  [](shell::appbasis& a) { return a.errorbericht(); }},
+                      MessageCase{"mail",
+                                  [](AppRig& r) {
+                                      r.device->setNoHandlerFor("mailto:");
+                                      r.app->meningMail2();
+                                  },
+                                  [](shell::appbasis& a) { return a.melding(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FeedbackMail, WithoutAMailProgramANoticeNamesTheAddressAndOkClosesIt) {
+    AppRig rig;
+    routeEdition(rig, EditionFixture{});
+    rig.startOnFrontPage(3000);
+    auto& app = *rig.app;
+    app.meningMail2();
+    EXPECT_EQ(app.melding(), nullptr);  // a mail program took it
+    rig.device->setNoHandlerFor("mailto:");
+    app.meningMail2();
+    ASSERT_NE(app.melding(), nullptr);
+    const auto text = app.melding()->childAs<stage::TextField>("tekst_txt")->text();
+    EXPECT_NE(text.find(app.editie().partneremail), std::string::npos) << text;
+    EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
+    tapCentre(*rig.device, *app.melding()->child("ok_btn"));
+    EXPECT_EQ(app.melding(), nullptr);
 }
 
 }  // namespace

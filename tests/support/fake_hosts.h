@@ -38,6 +38,7 @@ struct FakeLader : state::LaderOps {
     [[nodiscard]] const state::Lader& lader() const override { return state; }
     void startlader() override { state.ladernu = true; }
     void stoplader() override { state.ladernu = false; }
+    void startladerIn(const stage::Node&, const stage::Rect&) override { state.ladernu = true; }
     void vplader(int) override {}
     void plaatsLader(bool boven) override { state.laderboven = boven; }
     state::Lader state;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include <sqlite3.h>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -41,16 +43,22 @@ class SilentServer {
 enum class Display { offscreen, xvfb };
 
 // Runs the app with a script, its store in dataDir, against the server at `base` (a silent one
-// when empty); never waits longer than 60 s.
+// when empty); never waits longer than `limitMs`. `meanwhile` runs every 50 ms while it runs.
 Run runApp(const QString& dataDir, const QString& script, const QStringList& extra = {}, QString base = {},
-           Display display = Display::offscreen) {
+           Display display = Display::offscreen, const std::function<void()>& meanwhile = {},
+           int limitMs = 60000) {
     SilentServer silent;
     if (base.isEmpty()) base = silent.base();
     QFile settings(dataDir + "/settings.ini");
     if (!settings.open(QIODevice::WriteOnly)) return {};
     settings.write(("serverurl1 = " + base + "\nserverurl2 = " + base + "\nsavenurl = " + base +
                     "\nfeedscript = " + base + "site/rss.php\nshareurl = " + base +
-                    "sharer/sharer.php\ntweeturl = " + base + "intent/tweet\n")
+                    "sharer/sharer.php\ntweeturl = " + base + "intent/tweet\n" +
+                    // The weather and the tweet pages on the same server, as the demo's settings have them.
+                    "weatherapi = " + base.chopped(1) +
+                    "\nweatherkey = zdvdemo0123456789abcdefg\nradarfeedurl = " + base +
+                    "buienradar/\nbuienradarhome = " + base + "buienradar/over\nradarurl = " + base +
+                    "buienradar/lokalebuienradar.aspx?naam=Vevuzu\ntwitterintent = " + base.chopped(1) + "\n")
                        .toUtf8());
     settings.close();
     QProcess p;
@@ -71,10 +79,15 @@ Run runApp(const QString& dataDir, const QString& script, const QStringList& ext
         p.start("xvfb-run", QStringList{"-a", ZDV_APP_BIN} + args);
     else
         p.start(ZDV_APP_BIN, args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, "the app did not end"};
+    QElapsedTimer running;
+    running.start();
+    while (!p.waitForFinished(meanwhile ? 50 : limitMs)) {
+        if (running.elapsed() > limitMs) {
+            p.kill();
+            p.waitForFinished();
+            return {-1, "the app did not end"};
+        }
+        if (meanwhile) meanwhile();
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             p.readAllStandardError().toStdString()};
@@ -371,6 +384,87 @@ TEST(App, TurningOpensAndClosesTheLandscapeViews) {
     EXPECT_FALSE(u.contains("grootslider")) << u.toStdString();
     EXPECT_TRUE(p.startsWith("scherm 100\n")) << p.toStdString();
     EXPECT_TRUE(p.contains("grootpic 320,0 rot 90")) << p.toStdString();
+}
+// The demo server stopped and started again under the reader, in a real display: each screen
+// that loads says so with "Opnieuw" while the server is down, the back key leads away, and the
+// screen fills by itself once the server is back. The script writes a tree at each step; the test
+// stops or starts the server as soon as the tree that asks for it is there.
+TEST(App, ScreensSayWhenTheServerIsDownAndFillWhenItIsBack) {
+    QTemporaryDir dir;
+    DemoServer server(dir.filePath("server"));
+    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
+    auto tree = [&](const char* name) { return dir.filePath(QString(name) + ".txt"); };
+    const QString script =
+        "wait 9000\ntree " + tree("down1") +
+        // the category Sport: the message, back to the choice, again, then it fills
+        "\ntap 258 33\nwait 1500\ntap 160 160\nwait 2500\ntree " + tree("categorie") +
+        "\nback\nwait 1000\ntree " + tree("terug") + "\ntap 160 160\nwait 800\ntree " + tree("up1") +
+        "\nwait 4500\ntree " + tree("gevuld") + "\ntap 178 33\nwait 1500\ntree " + tree("down2") +
+        // the weather screen from the menu
+        "\ntap 298 33\nwait 3000\ntap 84 250\nwait 2500\ntree " + tree("weer") + "\nwait 4500\ntree " +
+        tree("weergevuld") + "\nback\nwait 1500\ntree " + tree("down3") +
+        // the statement
+        "\ntap 160 50\nwait 2500\ntree " + tree("stelling") + "\nwait 4500\ntree " + tree("stellinggevuld") +
+        "\nback\nwait 1500\ntree " + tree("down4") +
+        // the tweet wall
+        "\ntap 160 330\nwait 2500\ntree " + tree("wall") + "\nwait 4500\ntree " + tree("wallgevuld") +
+        "\nquit\n";
+    // Which tree stops the server, which one starts it again.
+    std::vector<std::pair<QString, bool>> steps{
+        {tree("down1"), false}, {tree("up1"), true},      {tree("down2"), false}, {tree("weer"), true},
+        {tree("down3"), false}, {tree("stelling"), true}, {tree("down4"), false}, {tree("wall"), true}};
+    std::size_t next = 0;
+    bool startedAgain = true;
+    const auto run = runApp(
+        dir.path(), script, {"--screen", "320x480"}, server.base(), Display::xvfb,
+        [&] {
+            if (next >= steps.size() || !QFile::exists(steps[next].first)) return;
+            if (steps[next].second) {
+                startedAgain = server.startAgain() && startedAgain;
+            } else {
+                server.stop();
+            }
+            ++next;
+        },
+        110000);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(next, steps.size());
+    EXPECT_TRUE(startedAgain) << "the server did not come back on its port";
+
+    struct Check {
+        const char* tree;
+        const char* scherm;
+        const char* message;  // shown, or none when empty
+        const char* filled;   // what shows once it is in
+    };
+    const Check checks[] = {
+        {"categorie", "scherm 3\n", "Deze categorie kan nu niet worden geladen.", nullptr},
+        {"terug", "scherm 5\n", "", nullptr},
+        {"gevuld", "scherm 3\n", "", "datumtijd_txt text"},
+        {"weer", "scherm 8\n", "Het weer kan nu niet worden geladen.", nullptr},
+        {"weergevuld", "scherm 8\n", "", "webview "},
+        {"down3", "scherm 0\n", "", nullptr},
+        {"stelling", "scherm 7\n", "De tweets kunnen nu niet worden geladen.", nullptr},
+        {"stellinggevuld", "scherm 7\n", "", "webview "},
+        {"down4", "scherm 0\n", "", nullptr},
+        {"wall", "", "De tweets kunnen nu niet worden geladen.", nullptr},
+        {"wallgevuld", "", "", "webview "},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.tree);
+        const QString t = readText(tree(c.tree));
+        EXPECT_TRUE(t.startsWith(c.scherm)) << t.left(300).toStdString();
+        if (*c.message) {
+            EXPECT_TRUE(t.contains(QString("\"") + c.message + "\"")) << t.toStdString();
+            EXPECT_TRUE(t.contains("\"Opnieuw\"")) << t.toStdString();
+        } else {
+            EXPECT_FALSE(t.contains("laadfout")) << t.toStdString();
+        }
+        if (c.filled) {
+            EXPECT_TRUE(t.contains(c.filled)) << t.toStdString();
+        }
+        EXPECT_TRUE(t.contains("ladernu false")) << "no ring left turning";
+    }
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QUrl>
 
 namespace qttest {
 
@@ -81,9 +82,16 @@ void LoopbackServer::readFrom(QTcpSocket* s) {
     s->disconnectFromHost();
 }
 
-DemoServer::DemoServer(const QString& program, const QString& dataDir, const QStringList& extra) {
+DemoServer::DemoServer(const QString& program, const QString& dataDir, const QStringList& extra)
+    : program_(program), dataDir_(dataDir), extra_(extra) {
+    start("0");
+}
+
+bool DemoServer::start(const QString& port) {
+    output_.clear();
+    base_.clear();
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(program, QStringList{"--port", "0", "--data", dataDir} + extra);
+    process_.start(program_, QStringList{"--port", port, "--data", dataDir_} + extra_);
     for (int i = 0; i < 100 && base_.isEmpty(); ++i) {
         process_.waitForReadyRead(100);
         output_ += QString::fromUtf8(process_.readAll());
@@ -91,11 +99,23 @@ DemoServer::DemoServer(const QString& program, const QString& dataDir, const QSt
         if (at >= 0 && output_.indexOf('\n', at) > at)
             base_ = output_.mid(at + 13).section('\n', 0, 0).trimmed();
     }
+    return !base_.isEmpty();
+}
+
+void DemoServer::stop() {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(1000);
+}
+
+bool DemoServer::startAgain() {
+    const QString was = base_;
+    const int port = QUrl(was).port();
+    return port > 0 && start(QString::number(port)) && base_ == was;
 }
 
 DemoServer::~DemoServer() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) process_.kill();
+    stop();
 }
 
 }  // namespace qttest

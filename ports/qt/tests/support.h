@@ -57,8 +57,16 @@ class DemoServer {
     DemoServer& operator=(const DemoServer&) = delete;
     // The server's base address ending in '/', empty when it did not start.
     [[nodiscard]] const QString& base() const { return base_; }
+    // Stops it: its port refuses connections until it starts again, on the same port with the
+    // same data (false when it did not come up there).
+    void stop();
+    bool startAgain();
 
   private:
+    bool start(const QString& port);
+    QString program_;
+    QString dataDir_;
+    QStringList extra_;
     QProcess process_;
     QString output_;
     QString base_;
