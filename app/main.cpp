@@ -1,7 +1,5 @@
 // The app in its desktop window: a phone-shaped window against the configured servers, or a script
 // that drives it (--script) for demos, pictures and end-to-end tests.
-#include <unistd.h>
-
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "ports/common/app_assets.h"
 #include "ports/qt/qt_device.h"
 #include "ports/qt/script.h"
+#include "ports/qt/web_engine_setup.h"
 #include "shell/appbasis.h"
 
 namespace {
@@ -104,10 +103,7 @@ int main(int argc, char** argv) {
     if (!o.platform.empty() && o.platform != "and" && o.platform != "ios") {
         return usage("--platform takes and or ios");
     }
-    // Chromium's sandbox refuses to start as root.
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qtport::prepareWebEngine();
     // Our options are ours alone: Qt would read --platform as its own.
     int qtArgc = 1;
     QApplication qapp(qtArgc, argv);

@@ -1,5 +1,6 @@
 #include "modules/statement.h"
 
+#include "modules/page_title.h"
 #include "modules/tweet_feed.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
@@ -15,7 +16,9 @@ constexpr double kWallTop = 106.67;
 constexpr double kBottomBar = 40;
 
 std::string hoePagina(bool ios) {
-    return std::string("<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=") +
+    return std::string(
+               "<head><title>Hoe werkt het?</title><meta name=\"viewport\" content=\"width=device-width, "
+               "initial-scale=") +
            (ios ? "0.8" : "1.0") + "\"/><style type=\"text/css\">body { margin: 10; }</style></head><body>" +
            "<P STYLE=\"font-family:arial;font-size: " + (ios ? "24" : "18") +
            "pt;\"><B>Hoe werkt het?</B></P>" + "<P STYLE=\"font-family:arial;" +
@@ -166,7 +169,7 @@ void SVDD::processXMLTWI(const std::string& body, const std::string& contentType
     for (auto& t : tweets) t.text = state::replaceAll(t.text, own, "");
     const bool ios = host_.inst().platformBI == "ios";
     const std::string reply = intent() + "/intent/tweet?in_reply_to=";
-    const std::string page = buildWallPage(tweets, ios, [&](const Tweet& t) {
+    const std::string page = buildWallPage(pageTitle(*node_), tweets, ios, [&](const Tweet& t) {
         const std::string link =
             "<a href=\"" + text::escapeHtml(reply + t.id + "&hashtags=" + hashtag_) + "\">Reageer</a>";
         const std::string name = text::escapeHtml(t.name);

@@ -1,6 +1,7 @@
 #include "modules/top_bar.h"
 
 #include "modules/advertising_form.h"
+#include "modules/page_title.h"
 #include "modules/statement.h"
 #include "modules/tip_wizard.h"
 #include "modules/tweet_feed.h"
@@ -190,12 +191,14 @@ void bovenbalk::loadXmlFeedTWI() {
 
 void bovenbalk::processXMLTWI(const std::string& body, const std::string& contentType) {
     const bool ios = host_.inst().platformBI == "ios";
-    webviewBURL_ = buildWallPage(readTweets(body, AantalTweets, contentType), ios, [ios](const Tweet& t) {
-        const std::string line = "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
-        if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
-        return "<P STYLE=\"float:left; font-family:arial;\">" + line +
-               "</P><P STYLE=\"float:right; font-family:arial;\"></P>";
-    });
+    webviewBURL_ = buildWallPage(
+        pageTitle(*wall_), readTweets(body, AantalTweets, contentType), ios, [ios](const Tweet& t) {
+            const std::string line =
+                "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
+            if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
+            return "<P STYLE=\"float:left; font-family:arial;\">" + line +
+                   "</P><P STYLE=\"float:right; font-family:arial;\"></P>";
+        });
     if (!webView_) return;
     laadstaat_.loaded();
     webView_->attach();

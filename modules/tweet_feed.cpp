@@ -71,11 +71,12 @@ std::string wallTime(const std::string& c) {
     return t;
 }
 
-std::string buildWallPage(const std::vector<Tweet>& tweets, bool ios,
+std::string buildWallPage(const std::string& title, const std::vector<Tweet>& tweets, bool ios,
                           const std::function<std::string(const Tweet&)>& authorLine) {
     std::string page =
-        std::string("<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=") +
-        (ios ? "0.8" : "1.0") + "\"/><style type=\"text/css\">body { margin: 10; }</style></head><body>";
+        "<head>" + title +
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=" + (ios ? "0.8" : "1.0") +
+        "\"/><style type=\"text/css\">body { margin: 10; }</style></head><body>";
     const std::string font = ios ? "font-family:arial;font-size: 13pt;" : "font-family:arial;";
     for (const auto& t : tweets) {
         page += "<img src=\"" + text::escapeHtml(t.avatar) +

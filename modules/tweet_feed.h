@@ -23,8 +23,8 @@ struct Tweet {
 // "Wed Aug 27 13:08:45 +0000 2008" -> "27-08-2008 13:08:45", the time as written.
 [[nodiscard]] std::string wallTime(const std::string& createdAt);
 // The wall page: avatar, text and author line per tweet, then a rule. The text stays HTML; the
-// name and the avatar address are plain values and are escaped.
-[[nodiscard]] std::string buildWallPage(const std::vector<Tweet>& tweets, bool ios,
+// name and the avatar address are plain values and are escaped. `title` is the head's title element.
+[[nodiscard]] std::string buildWallPage(const std::string& title, const std::vector<Tweet>& tweets, bool ios,
                                         const std::function<std::string(const Tweet&)>& authorLine);
 
 }  // namespace modules

@@ -1,5 +1,6 @@
 #include "modules/weather_screen.h"
 
+#include "modules/page_title.h"
 #include "modules/radar_feed.h"
 
 #include "text/html_escape.h"
@@ -114,12 +115,10 @@ void hetweer::loadXmlFeedWEER() {
 void hetweer::processXMLWEER(const std::string& body, const std::string& contentType) {
     const auto [tijd, titel, tekst] = readRadarFeed(body, contentType);
     const bool ios = host_.inst().platformBI == "ios";
-    std::string page = ios ? "<head><title>Weerbericht en regenradar</title>"
-                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
-                             "<style type=\"text/css\">body { margin: 10; }</style></head><body>"
-                           : "<head><title>Weerbericht en regenradar</title><meta name=\"viewport\" "
-                             "content=\"width=device-width, "
-                             "initial-scale=1.0\"/></head><body>";
+    std::string page = "<head>" + pageTitle(*node_);
+    page += ios ? "<meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
+                  "<style type=\"text/css\">body { margin: 10; }</style></head><body>"
+                : "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/></head><body>";
     page += std::string("<P STYLE=\"font-family:arial;font-size: ") + (ios ? "24" : "18") + "pt;\"><B>" +
             titel + "</B></P>";
     page += std::string("<P STYLE=\"font-family:arial;") + (ios ? "font-size: 14pt;" : "") + "\"><i>" + tijd +

@@ -13,13 +13,16 @@ constexpr int kLastIndex = 20;
 }  // namespace
 
 ArticleView::ArticleView(stage::Stage& stage, platform::WebView& view, state::NavigatieOps& nav,
-                         ArticleViewHost& host, stage::Node::Ptr bericht, stage::Node::Ptr itemnav)
+                         ArticleViewHost& host, stage::Node::Ptr bericht, stage::Node::Ptr itemnav,
+                         stage::Node::Ptr indi, stage::Node::Ptr bovenbalk)
     : stage_(stage),
       view_(view),
       navigatie_(nav),
       host_(host),
       bericht_(std::move(bericht)),
-      itemnav_(std::move(itemnav)) {
+      itemnav_(std::move(itemnav)),
+      indi_(std::move(indi)),
+      bovenbalk_(std::move(bovenbalk)) {
     buttons_.push_back(stage::onPress(*itemnav_, "vorigItem_btn", [this] { naarItemF(false); }));
     buttons_.push_back(stage::onPress(*itemnav_, "volgendItem_btn", [this] { naarItemF(true); }));
     auto onRelease = [this](const char* name, std::function<void()> fn) {
@@ -60,7 +63,7 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
                               const std::string& datum, const std::string& body, Mode mode) {
     if (navigatie_.nav().berichtniveau == 0) navigatie_.beginBericht();
     navigatie_.setBerichtniveau(0);
-    if (auto indi = host_.indi()) indi->setAlpha(0);
+    if (indi_) indi_->setAlpha(0);
     delenUrl_ = link;
     delenTitel_ = titel;
     laatste_ = {link, titel, pic, datum, body};
@@ -132,8 +135,8 @@ void ArticleView::berichtTerugF() {
 
 void ArticleView::berichtTerug2F() {
     view_.attach();
-    if (auto bar = host_.bovenbalkNode()) {
-        if (auto pijl = bar->child("pijl_mc")) stage_.tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
+    if (bovenbalk_) {
+        if (auto pijl = bovenbalk_->child("pijl_mc")) stage_.tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
     }
 }
 

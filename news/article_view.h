@@ -31,8 +31,6 @@ class ArticleViewHost {
     [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
     [[nodiscard]] virtual const state::Canvas& canvas() const = 0;
     [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
-    [[nodiscard]] virtual stage::Node::Ptr indi() const = 0;
-    [[nodiscard]] virtual stage::Node::Ptr bovenbalkNode() const = 0;
 
   protected:
     ~ArticleViewHost() = default;
@@ -44,7 +42,8 @@ class ArticleView {
   public:
     // `view`: the article web view, which outlives this.
     ArticleView(stage::Stage& stage, platform::WebView& view, state::NavigatieOps& nav, ArticleViewHost& host,
-                stage::Node::Ptr bericht, stage::Node::Ptr itemnav);
+                stage::Node::Ptr bericht, stage::Node::Ptr itemnav, stage::Node::Ptr indi,
+                stage::Node::Ptr bovenbalk);
     ~ArticleView();
     ArticleView(const ArticleView&) = delete;
     ArticleView& operator=(const ArticleView&) = delete;
@@ -100,6 +99,9 @@ class ArticleView {
     ArticleViewHost& host_;
     stage::Node::Ptr bericht_;
     stage::Node::Ptr itemnav_;
+    // The list's scroll indicator and the top bar, whose arrow turns back.
+    stage::Node::Ptr indi_;
+    stage::Node::Ptr bovenbalk_;
     Laatste laatste_;
     std::string delenUrl_, delenTitel_;
     bool berichtpic_ = false;

@@ -30,7 +30,7 @@ void Banners::perBH(std::size_t slot) {
     const auto& list = host_.editie().BHad;
     if (slot >= list.size() || slot >= host_.indeling().BHadY.size() ||
         slot >= host_.editie().BHrand.size()) {
-        host_.voorpagina().start();
+        voorpagina_.start();
         return;
     }
     const auto r = static_cast<std::size_t>(host_.editie().BHrand[slot]);
@@ -41,7 +41,7 @@ void Banners::perBH(std::size_t slot) {
     if (auto t = row->childAs<stage::TextField>("nr")) t->setText(ad ? ad->adnr : "");
     if (auto t = row->childAs<stage::TextField>("urlt")) t->setText(ad ? ad->weblink : "");
     nameBanner(*row, edition::advertName(ad));
-    host_.voorpagina().pane().addChild(row);
+    voorpagina_.pane().addChild(row);
     luister(row);
     if (rows_.size() <= slot) rows_.resize(slot + 1);
     rows_[slot] = row;
@@ -53,11 +53,11 @@ void Banners::luister(const stage::Node::Ptr& row) {
     taps_.add(row->pressed().connect([this, weak](const stage::TouchEvent&) {
         auto r = weak.lock();
         if (!r || nav_.nav().Alklik) return;
-        host_.scrollList().rijcheck().start(nullptr, r, host_.scrollList().finger().y);
+        list_.rijcheck().start(nullptr, r, list_.finger().y);
     }));
     taps_.add(row->released().connect([this, weak](const stage::TouchEvent& e) {
         auto r = weak.lock();
-        auto& check = host_.scrollList().rijcheck();
+        auto& check = list_.rijcheck();
         if (!r || !check.isTap(*r) || !nav_.beginTap()) return;
         check.stop();
         auto text = [&r](const char* name) {
@@ -72,7 +72,7 @@ void Banners::luister(const stage::Node::Ptr& row) {
                 return;
             }
         } else if (area == "BA") {
-            host_.aanbieding().BAklik(std::atoi(text("tnr").c_str()), std::atoi(text("nr").c_str()));
+            aanbieding_.BAklik(std::atoi(text("tnr").c_str()), std::atoi(text("nr").c_str()));
             return;
         }
         nav_.endTap();

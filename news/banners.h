@@ -36,11 +36,6 @@ class BannersHost {
     [[nodiscard]] virtual const edition::VoorpaginaIndeling& indeling() const = 0;
     // The content server's picture proxy.
     [[nodiscard]] virtual const state::DezeStart& dezeStart() const = 0;
-    // The areas beside them: the front page they lie on and start, the list whose tap check their
-    // rows share, the full-screen offer an offer row opens.
-    [[nodiscard]] virtual voorpaginavlak& voorpagina() = 0;
-    [[nodiscard]] virtual ScrollList& scrollList() = 0;
-    [[nodiscard]] virtual edition::FullScreenOffer& aanbieding() = 0;
 
   protected:
     ~BannersHost() = default;
@@ -50,8 +45,16 @@ class BannersHost {
 class Banners {
   public:
     Banners(const platform::ImageCodec& codec, stage::Library& library, PictureCache& pictures,
-            state::NavigatieOps& nav, BannersHost& host)
-        : codec_(codec), library_(library), pictures_(pictures), nav_(nav), host_(host) {}
+            state::NavigatieOps& nav, BannersHost& host, voorpaginavlak& voorpagina, ScrollList& list,
+            edition::FullScreenOffer& aanbieding)
+        : codec_(codec),
+          library_(library),
+          pictures_(pictures),
+          nav_(nav),
+          host_(host),
+          voorpagina_(voorpagina),
+          list_(list),
+          aanbieding_(aanbieding) {}
     ~Banners();
     Banners(const Banners&) = delete;
     Banners& operator=(const Banners&) = delete;
@@ -90,6 +93,11 @@ class Banners {
     PictureCache& pictures_;
     state::NavigatieOps& nav_;
     BannersHost& host_;
+    // The front page they lie on and start, the list whose tap check their rows share, the
+    // full-screen offer an offer row opens.
+    voorpaginavlak& voorpagina_;
+    ScrollList& list_;
+    edition::FullScreenOffer& aanbieding_;
     std::vector<stage::Node::Ptr> rows_;
     std::vector<platform::RequestId> inFlight_;
     stage::Connections taps_;

@@ -30,18 +30,24 @@ void setText(const stage::Node::Ptr& n, const char* field, const std::string& te
 
 CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
                                state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
-                               stage::Node::Ptr keuze, stage::Node::Ptr venster)
+                               FeedLoader& feeds, Banners& banners, ScrollList& list,
+                               edition::Statistics& statistieken, stage::Node::Ptr keuze,
+                               stage::Node::Ptr venster)
     : device_(device),
       stage_(device.stage()),
       library_(library),
       navigatie_(nav),
       lader_(lader),
       host_(host),
+      feeds_(feeds),
+      banners_(banners),
+      list_(list),
+      statistieken_(statistieken),
       keuze_(std::move(keuze)),
       venster_(std::move(venster)),
       // Choosing: the window fills at once and shows when the 700 ms have passed.
       keuzeTaps_(
-          nav, host.scrollList(),
+          nav, list,
           [this](const Row& r) {
               navigatie_.setScherm(state::Scherm::categorie);
               navigatie_.kiesCategorie(r.klik);
@@ -50,12 +56,12 @@ CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library
           [this](const Row&) {
               navigatie_.endTap();
               toonVlak(keuze_.get(), false);
-              host_.scrollList().lijst().setY(kRest);
+              list_.lijst().setY(kRest);
               toonVlak(venster_.get(), true);
           },
           false),
       rijTaps_(
-          nav, host.scrollList(), [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); },
+          nav, list, [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); },
           [this](const Row&) { host_.toonArtikel(state::Scherm::artikelCategorie); }),
       plaatjes_(pictures, device.codec(), device.stage(), false),
       laadstaat_(device.stage().scheduler(), library, lader, [this] {
@@ -141,7 +147,7 @@ void CategoryWindow::vulCategorie(int index) {
                             ? state::readNumber(host_.editie().apcatnummers[static_cast<std::size_t>(w)])
                             : std::nullopt;
     // The edition writes the number as text ("07"); the report carries it as a number.
-    host_.statistieken().send("categorie", {{"categorie", state::plainDecimal(nummer.value_or(0))}});
+    statistieken_.send("categorie", {{"categorie", state::plainDecimal(nummer.value_or(0))}});
     std::vector<int> order;
     if (w >= 0) {
         std::vector<int> slots(host_.editie().BCad[static_cast<std::size_t>(w)].size());
@@ -157,15 +163,15 @@ void CategoryWindow::vulCategorie(int index) {
 void CategoryWindow::laadCategorie(std::size_t i) {
     if (laadstaat_.hasFailed()) laadstaat_.loading();
     const auto fill = fill_;
-    host_.feeds().laden(
-        host_.feeds().categorySource(host_.editie().categorieUrlArray[i], 20),
+    feeds_.laden(
+        feeds_.categorySource(host_.editie().categorieUrlArray[i], 20),
         [this, fill](itemlijst items) {
             if (fill != fill_) return;
             host_.vulLijst(kCategoryList, std::move(items));
             const auto& list = host_.lijsten()[kCategoryList];
             if (navigatie_.nav().onderbroken) {
                 endFill();
-                host_.scrollList().arm();
+                list_.arm();
                 return;
             }
             bouw(list, bannerCat_, bannerOrder_);
@@ -174,7 +180,7 @@ void CategoryWindow::laadCategorie(std::size_t i) {
         [this, fill] {
             if (fill != fill_) return;
             navigatie_.vullenKlaar();
-            host_.scrollList().arm();
+            list_.arm();
             laadstaat_.failed("Deze categorie kan nu niet worden geladen.");
         });
 }
@@ -192,15 +198,14 @@ double CategoryWindow::plaatsBanner(int w, int k, const std::vector<int>& order,
     setText(row, "urlt", ad ? ad->weblink : "");
     nameBanner(*row, edition::advertName(ad));
     bannerRijen_.push_back(row);
-    host_.banners().luister(row);
+    banners_.luister(row);
     const auto key = std::make_pair(w, r);
     if (auto cached = BCbitmap_.find(key); cached != BCbitmap_.end()) {
-        host_.banners().toonBeeld(row, cached->second);
+        banners_.toonBeeld(row, cached->second);
     } else {
-        host_.banners().laadBeeld(row, ad ? ad->banner : "",
-                                  [this, key](const std::optional<stage::Image>& image) {
-                                      if (image) BCbitmap_[key] = *image;
-                                  });
+        banners_.laadBeeld(row, ad ? ad->banner : "", [this, key](const std::optional<stage::Image>& image) {
+            if (image) BCbitmap_[key] = *image;
+        });
     }
     return row->height();
 }
@@ -228,7 +233,7 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
         if (kop_) venster_->bringToFront(*kop_);
     });
     endFill();
-    host_.scrollList().arm();
+    list_.arm();
 }
 
 void CategoryWindow::vulAanbiedingen() {
@@ -268,7 +273,7 @@ void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t f
     venster_->addChild(row);
     aanbiedingen_.push_back(row);
     std::weak_ptr<stage::Node> weak = row;
-    host_.banners().luister(row);
+    banners_.luister(row);
     const double next = y + row->height();
     setText(row, "tnr", std::to_string(a));
     const auto r = a < host_.editie().BArand.size() ? static_cast<std::size_t>(host_.editie().BArand[a]) : a;
@@ -276,14 +281,14 @@ void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t f
     nameBanner(*row, edition::advertName(offer));
     if (auto stored = BAbitmap_.find(a); stored != BAbitmap_.end()) {
         setText(row, "nr", stored->second.nr);
-        host_.banners().toonBeeld(row, stored->second.image);
+        banners_.toonBeeld(row, stored->second.image);
         toonAanbieding(row);
         volgendeAanbieding(a + 1, next, fill);
         return;
     }
     const std::string nr = offer ? offer->adnr : "";
     setText(row, "nr", nr);
-    host_.banners().laadBeeld(
+    banners_.laadBeeld(
         row, offer ? offer->banner : "",
         [this, a, y, next, fill, nr, weak](const std::optional<stage::Image>& image) {
             if (fill != fill_) return;

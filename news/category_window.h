@@ -41,12 +41,6 @@ class CategoryWindowHost {
     [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
     [[nodiscard]] virtual const state::Canvas& canvas() const = 0;
-    // The usage report: a category viewed.
-    [[nodiscard]] virtual edition::Statistics& statistieken() = 0;
-    // The areas beside it: the feeds, the banners in the window, the list it lies in.
-    [[nodiscard]] virtual FeedLoader& feeds() = 0;
-    [[nodiscard]] virtual Banners& banners() = 0;
-    [[nodiscard]] virtual ScrollList& scrollList() = 0;
 
   protected:
     ~CategoryWindowHost() = default;
@@ -59,6 +53,7 @@ class CategoryWindow {
     // `pictures`: where the rows' thumbnails come from.
     CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
                    state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
+                   FeedLoader& feeds, Banners& banners, ScrollList& list, edition::Statistics& statistieken,
                    stage::Node::Ptr keuze, stage::Node::Ptr venster);
     CategoryWindow(const CategoryWindow&) = delete;
     CategoryWindow& operator=(const CategoryWindow&) = delete;
@@ -99,6 +94,11 @@ class CategoryWindow {
     state::NavigatieOps& navigatie_;
     state::LaderOps& lader_;
     CategoryWindowHost& host_;
+    FeedLoader& feeds_;
+    Banners& banners_;
+    ScrollList& list_;
+    // The usage report: a category viewed.
+    edition::Statistics& statistieken_;
     stage::Node::Ptr keuze_;
     stage::Node::Ptr venster_;
     RowTaps keuzeTaps_;

@@ -22,7 +22,7 @@ class FeedLoaderHost {
     virtual void vulLijst(std::size_t n, itemlijst items) = 0;
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
     [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
-    // The front page, whose slider shows the slider list.
+    // The front page, whose slider shows the slider list: a host call, as the front page takes the feeds.
     [[nodiscard]] virtual voorpaginavlak& voorpagina() = 0;
 
   protected:

@@ -21,17 +21,19 @@ constexpr const char* kBlokBericht = "Deze categorie kan nu niet worden geladen.
 voorpaginavlak::voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& codec,
                                stage::Library& library, PictureCache& pictures, Finger finger,
                                state::NavigatieOps& nav, state::LaderOps& lader, FrontPageHost& host,
-                               SliderHost& slider, stage::Node::Ptr pane)
+                               SliderHost& slider, ScrollList& list, FeedLoader& feeds, stage::Node::Ptr pane)
     : stage_(stage),
       library_(library),
       nav_(nav),
       lader_(lader),
       host_(host),
+      list_(list),
+      feeds_(feeds),
       pane_(std::move(pane)),
       slider_(std::make_unique<Slider>(stage, codec, library, pictures, finger, nav, slider,
                                        pane_->child("slider"))),
       taps_(
-          nav, host.scrollList(), [this](const Row& r) { host_.openArtikel(r.cat, r.klik); },
+          nav, list, [this](const Row& r) { host_.openArtikel(r.cat, r.klik); },
           [this](const Row&) { host_.toonArtikel(state::Scherm::artikelVoorpagina); }),
       plaatjes_(pictures, codec, stage, true) {
     for (int k = 1; k <= kBlocks; ++k) {
@@ -93,8 +95,8 @@ void voorpaginavlak::prefetch(int n, const std::string& url) {
         e.atMs = stage_.now();
         if (e.awaited) useEarly(n);
     };
-    host_.feeds().laden(
-        host_.feeds().categorySource(url, 20), [arrived](itemlijst items) { arrived(std::move(items)); },
+    feeds_.laden(
+        feeds_.categorySource(url, 20), [arrived](itemlijst items) { arrived(std::move(items)); },
         [arrived] { arrived(std::nullopt); });
 }
 
@@ -136,8 +138,8 @@ void voorpaginavlak::requestBlock(int n, const std::string& url, double y) {
         return;
     }
     const auto fill = fill_;
-    host_.feeds().laden(
-        host_.feeds().categorySource(url, 20),
+    feeds_.laden(
+        feeds_.categorySource(url, 20),
         [this, n, y, fill](itemlijst items) {
             if (fill == fill_) blockLoaded(n, y, std::move(items));
         },
@@ -178,8 +180,8 @@ void voorpaginavlak::toonBlokfout(int n, const std::string& url, double y) {
         if (fill != fill_ || nav_.nav().scherm != state::Scherm::voorpagina) return;
         auto& f = *blokfout_[static_cast<std::size_t>(n - 1)];
         f.loading();
-        host_.feeds().laden(
-            host_.feeds().categorySource(url, 20),
+        feeds_.laden(
+            feeds_.categorySource(url, 20),
             [this, n, y, fill](itemlijst items) {
                 if (fill != fill_) return;
                 blokfout_[static_cast<std::size_t>(n - 1)]->loaded();
@@ -237,7 +239,7 @@ void voorpaginavlak::fillDone() {
         list->setX(0);
     }
     if (auto bar = host_.bovenbalkNode()) bar->setX(0);
-    host_.scrollList().arm();
+    list_.arm();
     if (auto logo = host_.startlogo()) {
         stage_.tweens().to(logo, stage::Prop::Alpha, 0, 0.5, stage::Ease::QuadOut,
                            leven_.guard([this] { host_.logoUit(); }));

@@ -53,10 +53,8 @@ class FrontPageHost {
     [[nodiscard]] virtual stage::Node::Ptr scrolllijstNode() const = 0;
     [[nodiscard]] virtual stage::Node::Ptr bovenbalkNode() const = 0;
     [[nodiscard]] virtual stage::Node::Ptr startlogo() const = 0;
-    // The areas beside it: the banners between the blocks, the feeds, the list it lies in.
+    // The banners between the blocks: built after the front page, whose slider they fill.
     [[nodiscard]] virtual Banners& banners() = 0;
-    [[nodiscard]] virtual FeedLoader& feeds() = 0;
-    [[nodiscard]] virtual ScrollList& scrollList() = 0;
 
   protected:
     ~FrontPageHost() = default;
@@ -69,7 +67,8 @@ class voorpaginavlak {
     // `slider`: what the slider on the pane asks of the app.
     voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& codec, stage::Library& library,
                    PictureCache& pictures, Finger finger, state::NavigatieOps& nav, state::LaderOps& lader,
-                   FrontPageHost& host, SliderHost& slider, stage::Node::Ptr pane);
+                   FrontPageHost& host, SliderHost& slider, ScrollList& list, FeedLoader& feeds,
+                   stage::Node::Ptr pane);
     ~voorpaginavlak();
     voorpaginavlak(const voorpaginavlak&) = delete;
     voorpaginavlak& operator=(const voorpaginavlak&) = delete;
@@ -118,6 +117,8 @@ class voorpaginavlak {
     state::NavigatieOps& nav_;
     state::LaderOps& lader_;
     FrontPageHost& host_;
+    ScrollList& list_;
+    FeedLoader& feeds_;
     stage::Node::Ptr pane_;
     std::unique_ptr<Slider> slider_;
     std::vector<Row> vpi_;

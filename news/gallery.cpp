@@ -22,13 +22,15 @@ void centreOver(stage::Node& text, double schermhoog) {
 }  // namespace
 
 Gallery::Gallery(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
-                 state::LaderOps& lader, GalleryHost& host)
+                 state::LaderOps& lader, GalleryHost& host, ScrollList& list, ArticleView& artikel)
     : device_(device),
       stage_(device.stage()),
       library_(library),
       navigatie_(nav),
       lader_(lader),
-      host_(host) {}
+      host_(host),
+      list_(list),
+      artikel_(artikel) {}
 
 Gallery::~Gallery() {
     device_.accelerometer().setListener({});
@@ -61,7 +63,7 @@ void Gallery::onOrientationChanging(int code) {
     const bool artikel = draaien == state::Draaien::grootBeeld;
     if (lijst && !nav.menuNeer && !nav.berichtbezig && !lader_.lader().ladernu) {
         if (zijwaarts) gsliderF(code);
-    } else if (artikel && host_.artikel().berichtpic() && !nav.menuNeer && !nav.berichtbezig) {
+    } else if (artikel && artikel_.berichtpic() && !nav.menuNeer && !nav.berichtbezig) {
         if (zijwaarts) wswF(code);
     } else if (draaien == state::Draaien::sluit) {
         if (scherm == Scherm::grootBeeld) {
@@ -81,7 +83,7 @@ void Gallery::bovenaan() {
 // ---- the enlarged picture ----
 
 void Gallery::wswF(int code) {
-    host_.artikel().verbergberichtF();
+    artikel_.verbergberichtF();
     staat_.WSWvorigscherm = navigatie_.nav().scherm;
     navigatie_.setScherm(Scherm::grootBeeld);
     grootpic_ = library_.make("grootpic");
@@ -99,26 +101,25 @@ void Gallery::wswF(int code) {
 
 void Gallery::haalVoorVergroting() {
     const auto view = grootpic_;
-    picRequest_ =
-        device_.http().get(host_.artikel().laatste().pic, [this, view](const platform::HttpResponse& r) {
-            picRequest_.reset();
-            if (view != grootpic_) return;
-            lader_.stoplader();
-            if (auto t = view->child("tekstje")) t->setVisible(false);
-            const auto image = r.ok ? device_.codec().decode(r.body) : std::nullopt;
-            if (!image) {
-                // Without a picture the view says so instead of staying black.
-                if (auto m = view->child("melding")) m->setVisible(true);
-                return;
-            }
-            auto holder = view->child("pic_mc");
-            auto pic = stage::Picture::make(*image, "foto");
-            pic->setSmoothing(true);
-            holder->addChild(pic);
-            holder->setAlpha(0);
-            coverFit(*holder, *image, host_.canvas().schermhoog);
-            stage_.tweens().to(holder, stage::Prop::Alpha, 1, kFade);
-        });
+    picRequest_ = device_.http().get(artikel_.laatste().pic, [this, view](const platform::HttpResponse& r) {
+        picRequest_.reset();
+        if (view != grootpic_) return;
+        lader_.stoplader();
+        if (auto t = view->child("tekstje")) t->setVisible(false);
+        const auto image = r.ok ? device_.codec().decode(r.body) : std::nullopt;
+        if (!image) {
+            // Without a picture the view says so instead of staying black.
+            if (auto m = view->child("melding")) m->setVisible(true);
+            return;
+        }
+        auto holder = view->child("pic_mc");
+        auto pic = stage::Picture::make(*image, "foto");
+        pic->setSmoothing(true);
+        holder->addChild(pic);
+        holder->setAlpha(0);
+        coverFit(*holder, *image, host_.canvas().schermhoog);
+        stage_.tweens().to(holder, stage::Prop::Alpha, 1, kFade);
+    });
 }
 
 void Gallery::wsklaar() {
@@ -133,7 +134,7 @@ void Gallery::wsklaar() {
     }
     grootpic_.reset();
     navigatie_.setScherm(staat_.WSWvorigscherm);
-    host_.artikel().berichtTerug2F();
+    artikel_.berichtTerug2F();
 }
 
 // ---- the big slider ----
@@ -145,7 +146,7 @@ void Gallery::gsliderF(int code) {
     staat_.WSWBvorigscherm = navigatie_.nav().scherm;
     navigatie_.setScherm(Scherm::grootSlider);
     staat_.GSsluit = false;
-    host_.scrollList().disarm();
+    list_.disarm();
 
     if (wswB_) sliderWeg();
     auto view = library_.make("grootslider");
@@ -179,7 +180,7 @@ void Gallery::wsBklaar() {
     staat_.GSsluit = true;
     sliderWeg();
     navigatie_.setScherm(staat_.WSWBvorigscherm);
-    host_.scrollList().arm();
+    list_.arm();
 }
 
 stage::Node::Ptr Gallery::maakFrame(const Binnenpic& pic) const {
@@ -294,8 +295,8 @@ void Gallery::suit(int i, bool vanCategorie) {
     staat_.GSsluit = true;
     if (request_) device_.http().cancel(*request_);
     request_.reset();
-    host_.scrollList().disarm();
-    artikelTick_ = host_.scrollList().naOpenvertraging([this, vanCategorie] {
+    list_.disarm();
+    artikelTick_ = list_.naOpenvertraging([this, vanCategorie] {
         if (wswB_) {
             const auto node = wswB_->node();
             stage_.tweens().to(node, stage::Prop::X, -320, kOut, stage::Ease::QuadOut,

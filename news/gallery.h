@@ -34,9 +34,6 @@ class GalleryHost {
     [[nodiscard]] virtual const Galerij& galerij() const = 0;
     // The app's display node: the landscape views lie on top of everything in it.
     [[nodiscard]] virtual stage::Node& root() = 0;
-    // The areas beside it: the list stops scrolling under a view; the article has the picture.
-    [[nodiscard]] virtual ScrollList& scrollList() = 0;
-    [[nodiscard]] virtual ArticleView& artikel() = 0;
 
   protected:
     ~GalleryHost() = default;
@@ -61,7 +58,7 @@ struct GalerijStaat {
 class Gallery {
   public:
     Gallery(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
-            state::LaderOps& lader, GalleryHost& host);
+            state::LaderOps& lader, GalleryHost& host, ScrollList& list, ArticleView& artikel);
     ~Gallery();
     Gallery(const Gallery&) = delete;
     Gallery& operator=(const Gallery&) = delete;
@@ -105,6 +102,9 @@ class Gallery {
     state::NavigatieOps& navigatie_;
     state::LaderOps& lader_;
     GalleryHost& host_;
+    // The list stops scrolling under a view; the article has the picture.
+    ScrollList& list_;
+    ArticleView& artikel_;
     state::Orientation houding_;
     GalerijStaat staat_;
     std::unique_ptr<grootslider> wswB_;

@@ -33,7 +33,7 @@ class SliderHost {
     virtual void adSMF(const std::string& url, int nr) = 0;
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
     [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
-    // The area beside it: the banners load the large banner's picture.
+    // The banners load the large banner's picture: a host call, as they are built after the slider.
     [[nodiscard]] virtual Banners& banners() = 0;
 
   protected:

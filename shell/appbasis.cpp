@@ -1,6 +1,7 @@
 #include "shell/appbasis.h"
 
 #include "news/picture_cache.h"
+#include "shell/run.h"
 
 #include "edition/edition_reader.h"
 #include "edition/full_screen_offer.h"
@@ -38,12 +39,11 @@ appbasis::appbasis(platform::Device& device, stage::Library& library, platform::
 appbasis::~appbasis() {
     device_.setKeyHandler({});
     device_.setActivation({});
-    tearDown();
+    endRun();
     root_->removeFromParent();
 }
 
 void appbasis::start() {
-    run_ = std::make_unique<stage::Lifetime>();
     // Everything but what survives a restart starts from nothing.
     nav_ = {};
     inst_ = {};
@@ -51,69 +51,36 @@ void appbasis::start() {
     canvas_ = {};
     opgeslagen_ = {};
     tijden_ = {};
-    assignEditionSettings();                                                             // 1
-    scaleCanvas();                                                                       // 2
-    gallery_ = std::make_unique<news::Gallery>(device_, library_, *this, *this, *this);  // 3
-    gallery_->luister();
-    readDeviceValues();                        // 4, 5
-    startSplash();                             // 7
-    templader_ = {library_.make("laadding")};  // 8
-    lader_.laderboven = true;
+    assignEditionSettings();  // 1
+    scaleCanvas();            // 2
+    readDeviceValues();       // 4, 5
+    // 3, 7, 9, 10, 11, 15: the splash, the display and the areas; the edition reader starts from
+    // the built-in edition.
+    run_ = std::make_unique<Run>(*this);
+    run_->gallery.luister();
+    lader_.laderboven = true;  // 8
     startlader();
-    placeDisplay();    // 9, 10: the edition reader starts from the built-in edition
-    createWebViews();  // 11, 15
-    computeDates();    // 12
-    loadXmlFeedAD();   // 13
+    computeDates();               // 12
+    run_->lezer.loadXmlFeedAD();  // 13
     // 14
     device_.setKeyHandler([this](platform::SystemKey k) { return handleKeyDown(k); });
     device_.setActivation([this](bool active) { active ? activateListener() : deactivateListener(); });
-    scrollList_->toonBijgewerkt(getTime());
-    if (auto t = scrolllijst_->childAs<stage::TextField>("ververs_txt"))
+    run_->scrollList.toonBijgewerkt(getTime());
+    if (auto t = run_->display.scrolllijst->childAs<stage::TextField>("ververs_txt"))
         t->setText("Trek omlaag om te verversen...");
     tijden_.appOpen = stage().now();
     tijden_.appOpen2 = tijden_.appOpen;
 }
 
 void appbasis::TotaalVervers() {
-    tearDown();
+    endRun();
     start();
 }
 
-// Everything of the previous run goes, so that nothing of it is left in front after the restart.
-void appbasis::tearDown() {
-    lezer_.reset();
-    banners_.reset();
-    aanbieding_.reset();
-    feeds_.reset();
-    voorpagina_.reset();
-    modules_.clear();
-    panel_ = nullptr;
-    artikel_.reset();
-    categorie_.reset();
-    gallery_.reset();
-    menu_.reset();
-    topbarKnoppen_.clear();
-    scrollList_.reset();
-    errorTap_.disconnect();
-    errorbericht_.reset();
-    versieKnoppen_.clear();
-    versieT_.reset();
-    vschermWeg();
-    sluitenKnoppen_.clear();
-    sluiten_.reset();
-    eindS_.reset();
+// The run goes in reverse build order, so that nothing of it is left in front after a restart.
+void appbasis::endRun() {
     stoplader();
     run_.reset();
-    root_->removeAllChildren();
-    scrolllijst_.reset();
-    berichtvlak_.reset();
-    itemnav_.reset();
-    bovenbalk_.reset();
-    indi_.reset();
-    startlogo_.reset();
-    templader_.clear();
-    artikelWebView_.reset();
-    panelWebView_.reset();
     lader_.gestart = false;
 }
 
@@ -161,70 +128,8 @@ void appbasis::readDeviceValues() {
     opgeslagen_.tipemail = readStored("tipemail");
 }
 
-void appbasis::startSplash() {
-    startlogo_ = library_.make("startlogo");
-    root_->addChild(startlogo_);
-    auto balk = startlogo_->find("lader.balk");
-    auto lijn = startlogo_->find("lader.lijn");
-    if (balk) balk->setWidth(0);
-    if (lijn) {
-        lijn->setWidth(0);
-        stage().tweens().to(lijn, stage::Prop::Width, 300, 2.0);
-    }
-}
-
-// The list, the indicator and the top bar wait off-screen to the right until the front page is
-// built; the splash lies above them.
-void appbasis::placeDisplay() {
-    scrolllijst_ = library_.make("scrolllijst");
-    scrolllijst_->setName("scrolllijst");
-    if (auto filler = scrolllijst_->child("opvulling"))
-        filler->setHeight(canvas_.schermhoog - state::kTopBarHeight);
-    scrolllijst_->setPos(320, state::kRest);
-    scrolllijst_->setMouseEnabled(false);
-    scrolllijst_->setMouseChildren(false);
-    indi_ = library_.make("indi");
-    indi_->setPos(316, 66);
-    indi_->setAlpha(0);
-    indi_->setMouseEnabled(false);
-    indi_->setMouseChildren(false);
-    berichtvlak_ = library_.make("bericht");
-    berichtvlak_->setPos(320, state::kTopBarHeight);
-    if (auto v = berichtvlak_->child("vlak"))
-        v->setHeight(canvas_.schermhoog - state::kTopBarHeight - state::kNavBarHeight);
-    itemnav_ = library_.make("itemnav");
-    itemnav_->setPos(320, canvas_.schermhoog - state::kNavBarHeight);
-    bovenbalk_ = library_.make("bovenbalk");
-    bovenbalk_->setName("bovenbalk_mc");
-    bovenbalk_->setX(320);
-    for (const auto& n : {scrolllijst_, indi_, berichtvlak_, itemnav_, bovenbalk_}) {
-        root_->addChildAt(n, root_->numChildren() - 2);
-    }
-    connectTopBar();
-    menu_ = makeMenu_({device_, library_, settings_, *this, *this, *this}, bovenbalk_);
-
-    feeds_ = std::make_unique<news::FeedLoader>(device_.http(), *this);
-    statistieken_ = std::make_unique<edition::Statistics>(device_.http(), inst_, opgeslagen_);
-    scrollList_ = std::make_unique<news::ScrollList>(stage(), news::Finger(*root_, stage().touch()), canvas_,
-                                                     *this, *this, scrolllijst_, indi_);
-    voorpagina_ = std::make_unique<news::voorpaginavlak>(stage(), device_.codec(), library_, *pictures_,
-                                                         news::Finger(*root_, stage().touch()), *this, *this,
-                                                         *this, *this, scrolllijst_->child("voorpagina_mc"));
-    categorie_ = std::make_unique<news::CategoryWindow>(device_, library_, *this, *this, *this, *pictures_,
-                                                        scrolllijst_->child("catkeus_mc"),
-                                                        scrolllijst_->child("categorie_mc"));
-    lezer_ = std::make_unique<edition::EditionReader>(device_, *this, *this, editie_, indeling_, herstart_);
-    banners_ = std::make_unique<news::Banners>(device_.codec(), library_, *pictures_, *this, *this);
-    aanbieding_ =
-        std::make_unique<edition::FullScreenOffer>(*this, library_, device_.codec(), *root_, canvas_, *this);
-
-    startlogo_->setPos(160, canvas_.schermhoog / 2);
-    startlogo_->setMouseEnabled(false);
-    startlogo_->setMouseChildren(false);
-}
-
 std::optional<stage::Image> appbasis::opgeslagenAanbieding(int position) const {
-    return categorie_->opgeslagenAanbieding(position);
+    return run_->categorie.opgeslagenAanbieding(position);
 }
 
 void appbasis::vulLijst(std::size_t n, news::itemlijst items) {
@@ -243,37 +148,28 @@ void appbasis::vulLijst(std::size_t n, news::itemlijst items) {
 }
 
 bool appbasis::sliderPressed() const {
-    return voorpagina_ && voorpagina_->slider().picsleep();
+    return run_ && run_->voorpagina.slider().picsleep();
 }
 
 void appbasis::listMoving(bool moving) {
-    if (voorpagina_) voorpagina_->slider().listMoving(moving);
+    if (run_) run_->voorpagina.slider().listMoving(moving);
 }
 
 void appbasis::logoUit() {
     if (lader_.gestart) return;
     lader_.gestart = true;
-    voorpagina_->slider().startsliderF();
-    if (startlogo_) startlogo_->removeFromParent();
-    scrollList_->arm();
+    run_->voorpagina.slider().startsliderF();
+    if (run_->startlogo) run_->startlogo->removeFromParent();
+    run_->scrollList.arm();
 }
 
 platform::PixelRect appbasis::toPixels(double x, double y, double w, double h) const {
     return {x * canvas_.verhouding, y * canvas_.verhouding, w * canvas_.verhouding, h * canvas_.verhouding};
 }
 
-void appbasis::createWebViews() {
-    artikelWebView_ = device_.createWebView();
-    artikelWebView_->setRect(toPixels(0, state::kWebViewTop, 320, canvas_.schermhoog - state::kWebViewInset));
-    panelWebView_ = device_.createWebView();
-    panelWebView_->setRect(toPixels(0, 40, 320, canvas_.schermhoog - 40));
-    artikel_ =
-        std::make_unique<news::ArticleView>(stage(), *artikelWebView_, *this, *this, berichtvlak_, itemnav_);
-}
-
 void appbasis::computeDates() {
     dezeStart_.vandaag = device_.localNow();
-    dezeStart_.maandag = maandagd(dezeStart_.vandaag);
+    dezeStart_.maandag = platform::mondayOf(dezeStart_.vandaag);
     dezeStart_.huidigweek = weeknummerF(dezeStart_.vandaag);
     dezeStart_.huidigjaar = dezeStart_.vandaag.year;
     dezeStart_.proxyurl = herstart_.serverurl + "xml_proxy.php?url=";
@@ -282,42 +178,34 @@ void appbasis::computeDates() {
                         ".xml";
 }
 
-void appbasis::loadXmlFeedAD() {
-    lezer_->loadXmlFeedAD();
-}
-
 double appbasis::eersteRij() const {
-    return voorpagina_->eersteRij();
+    return run_->voorpagina.eersteRij();
 }
 
 void appbasis::schrijfKoppen() {
-    voorpagina_->schrijfKoppen();
+    run_->voorpagina.schrijfKoppen();
 }
 
 double appbasis::plaatsKop(int k, double y) {
-    return voorpagina_->plaatsKop(k, y);
+    return run_->voorpagina.plaatsKop(k, y);
 }
 
 void appbasis::bouwVoorpagina() {
-    voorpagina_->start();
+    run_->voorpagina.start();
 }
 
 void appbasis::laadBanners() {
-    banners_->perBH(0);
+    run_->banners.perBH(0);
 }
 
 void appbasis::vulslider() {
-    feeds_->vulslider();
+    run_->feeds.vulslider();
 }
 
 int appbasis::weeknummerF(const platform::LocalDateTime& date) {
     const platform::WeekOf w = platform::isoWeek(date);
     dezeStart_.dagnummer = w.dagnummer;
     return w.week;
-}
-
-platform::LocalDateTime appbasis::maandagd(const platform::LocalDateTime& date) {
-    return platform::mondayOf(date);
 }
 
 std::string appbasis::getTime() const {

@@ -138,7 +138,7 @@ class appbasis final : public state::NavigatieOps,
 
     // The module of a slot (modules/module_slots.h); a slot keeps its last module until the next
     // opening replaces it.
-    [[nodiscard]] Module* module(modules::ModuleSlot slot) const { return modules_[slot]; }
+    [[nodiscard]] Module* module(modules::ModuleSlot slot) const;
     // Puts `module` in `slot`, on top of everything at the right edge, makes `screen` the one in
     // front and slides it in; its `geopend` runs once it is in.
     Module& openModule(modules::ModuleSlot slot, std::unique_ptr<Module> module, state::Scherm screen,
@@ -149,25 +149,25 @@ class appbasis final : public state::NavigatieOps,
 
     // Opens item n of the slider list in the article view.
     void vanuitSlider(int n) override;
-    // The slider beside the list: a press on its pictures, and the list moving.
+    // The slider beside the list: a press on its pictures, and the list moving. Passed on by the
+    // root, as the front page that holds the slider is built after the list and takes it.
     [[nodiscard]] bool sliderPressed() const override;
     void listMoving(bool moving) override;
 
     // Display.
     [[nodiscard]] stage::Node& root() override { return *root_; }
-    [[nodiscard]] stage::Node::Ptr startlogo() const override { return startlogo_; }
-    [[nodiscard]] stage::Node::Ptr laadding() const { return templader_.empty() ? nullptr : templader_[0]; }
-    [[nodiscard]] platform::WebView& artikelWebView() { return *artikelWebView_; }
-    [[nodiscard]] platform::WebView& panelWebView() { return *panelWebView_; }
+    [[nodiscard]] stage::Node::Ptr startlogo() const override;
+    [[nodiscard]] stage::Node::Ptr laadding() const;
+    [[nodiscard]] platform::WebView& artikelWebView();
+    [[nodiscard]] platform::WebView& panelWebView();
 
     [[nodiscard]] platform::Device& device() { return device_; }
     [[nodiscard]] stage::Stage& stage() { return device_.stage(); }
     [[nodiscard]] stage::Library& library() { return library_; }
     [[nodiscard]] const platform::SettingsFile& settings() const { return settings_; }
 
-    // The edition file of this start.
-    void loadXmlFeedAD();
-    // The edition reader's steps on the front page, the banners and the slider.
+    // The edition reader's steps on the front page, the banners and the slider: edition/ lies below
+    // news/ and cannot name them, so the root passes them on.
     [[nodiscard]] double eersteRij() const override;
     void schrijfKoppen() override;
     double plaatsKop(int k, double y) override;
@@ -186,7 +186,7 @@ class appbasis final : public state::NavigatieOps,
     void terugvanweerF() override;
     void vschermWeg() override;
     // The cover over a front page being rebuilt.
-    [[nodiscard]] bool vsb() const { return vvscherm_ != nullptr; }
+    [[nodiscard]] bool vsb() const;
 
     // The slide-up web panel: banner targets (screen 10) and share pages (screen 9).
     void adSMF(const std::string& url, int nr) override;
@@ -214,42 +214,42 @@ class appbasis final : public state::NavigatieOps,
     void toonArtikel(state::Scherm nieuwScherm) override;
 
     // The exit dialog.
-    [[nodiscard]] stage::Node::Ptr sluitenDialog() const { return sluiten_; }
-    [[nodiscard]] edition::Statistics& statistieken() override { return *statistieken_; }
+    [[nodiscard]] stage::Node::Ptr sluitenDialog() const;
 
     // The connection message (code 1); the next tap anywhere dismisses it and restarts the app.
     void errorBericht(int code) override;
     // The notice that a newer version is in the store.
     void updateF() override;
-    void toonStellingTitel(const std::string& titel) override {
-        if (menu_) menu_->toonStellingTitel(titel);
-    }
+    // Passed on from the edition reader to the menu's tile, and from the full-screen offer to the
+    // offers list: edition/ cannot name either.
+    void toonStellingTitel(const std::string& titel) override;
     // The offers list's picture for a list position, for the full-screen offer.
     [[nodiscard]] std::optional<stage::Image> opgeslagenAanbieding(int position) const override;
-    [[nodiscard]] stage::Node::Ptr versieT() const { return versieT_; }
+    [[nodiscard]] stage::Node::Ptr versieT() const;
+    [[nodiscard]] stage::Node::Ptr errorbericht() const;
     // A notice with an OK button, such as the address to write to when no mail program opens.
     void toonMelding(const std::string& tekst);
-    [[nodiscard]] stage::Node::Ptr melding() const { return melding_; }
+    [[nodiscard]] stage::Node::Ptr melding() const;
     // The back key on a message: it closes as its own button would. False when none is shown.
     bool sluitBericht();
-    [[nodiscard]] stage::Node::Ptr errorbericht() const { return errorbericht_; }
 
-    [[nodiscard]] news::Banners& banners() override { return *banners_; }
-    [[nodiscard]] edition::FullScreenOffer& aanbieding() override { return *aanbieding_; }
-    [[nodiscard]] news::FeedLoader& feeds() override { return *feeds_; }
-    // The pictures of this run, each address fetched once.
+    // The areas of this run.
+    [[nodiscard]] news::Banners& banners() override;
+    [[nodiscard]] edition::FullScreenOffer& aanbieding();
+    [[nodiscard]] news::FeedLoader& feeds();
+    // The pictures of the app's life, each address fetched once.
     [[nodiscard]] news::PictureCache& pictures() { return *pictures_; }
-    [[nodiscard]] news::voorpaginavlak& voorpagina() override { return *voorpagina_; }
-    [[nodiscard]] news::ScrollList& scrollList() override { return *scrollList_; }
-    [[nodiscard]] news::ArticleView& artikel() override { return *artikel_; }
-    [[nodiscard]] news::CategoryWindow& categorie() { return *categorie_; }
+    [[nodiscard]] news::voorpaginavlak& voorpagina() override;
+    [[nodiscard]] news::ScrollList& scrollList();
+    [[nodiscard]] news::ArticleView& artikel();
+    [[nodiscard]] news::CategoryWindow& categorie();
     // Turning the phone: the landscape views over the lists and articles.
-    [[nodiscard]] news::Gallery& gallery() { return *gallery_; }
-    [[nodiscard]] stage::Node::Ptr itemnav() const { return itemnav_; }
-    [[nodiscard]] stage::Node::Ptr scrolllijstNode() const override { return scrolllijst_; }
-    [[nodiscard]] stage::Node::Ptr bovenbalkNode() const override { return bovenbalk_; }
-    [[nodiscard]] Menu& menu() { return *menu_; }
-    [[nodiscard]] stage::Node::Ptr indi() const override { return indi_; }
+    [[nodiscard]] news::Gallery& gallery();
+    [[nodiscard]] stage::Node::Ptr itemnav() const;
+    [[nodiscard]] stage::Node::Ptr scrolllijstNode() const override;
+    [[nodiscard]] stage::Node::Ptr bovenbalkNode() const override;
+    [[nodiscard]] Menu& menu();
+    [[nodiscard]] stage::Node::Ptr indi() const;
 
   private:
     // Used only inside the shell: the system keys (true when the key was taken, its default
@@ -280,21 +280,19 @@ class appbasis final : public state::NavigatieOps,
     void regad();
     // Date helpers on the device's local calendar.
     int weeknummerF(const platform::LocalDateTime& date);
-    [[nodiscard]] static platform::LocalDateTime maandagd(const platform::LocalDateTime& date);
     [[nodiscard]] std::string GUID();
-    [[nodiscard]] edition::EditionReader& editieLezer() { return *lezer_; }
 
     void assignEditionSettings();
     void scaleCanvas();
     void readDeviceValues();
-    void startSplash();
-    void placeDisplay();
-    void createWebViews();
     void computeDates();
-    void tearDown();
+    void endRun();
     [[nodiscard]] std::optional<std::string> readStored(const std::string& key) const;
     void writeStored(const std::string& key, const std::string& value);
     [[nodiscard]] platform::PixelRect toPixels(double x, double y, double w, double h) const;
+
+    // Everything of one run, in build order (shell/run.h).
+    struct Run;
 
     platform::Device& device_;
     stage::Library& library_;
@@ -302,41 +300,11 @@ class appbasis final : public state::NavigatieOps,
     // Before everything that asks it for pictures, so that it goes after them.
     std::unique_ptr<news::PictureCache> pictures_;
     stage::Node::Ptr root_;
-    stage::Node::Ptr startlogo_;
-    std::vector<stage::Node::Ptr> templader_;
-    std::unique_ptr<platform::WebView> artikelWebView_;
-    std::unique_ptr<platform::WebView> panelWebView_;
-    stage::Node::Ptr scrolllijst_;
-    stage::Node::Ptr bovenbalk_;
-    stage::Node::Ptr indi_;
-    stage::Node::Ptr errorbericht_;
-    stage::Node::Ptr eindS_;
-    stage::Node::Ptr sluiten_;
-    std::vector<stage::ScopedConnection> sluitenKnoppen_;
     stage::Delay sluitTimer_;
-    std::unique_ptr<edition::Statistics> statistieken_;
-    stage::ScopedConnection errorTap_;
-    stage::Node::Ptr versieT_;
-    std::vector<stage::ScopedConnection> versieKnoppen_;
-    stage::Node::Ptr melding_;
-    stage::ScopedConnection meldingKnop_;
     // One message at a time: a new one takes the place of the one shown.
     void berichtenWeg();
-    std::unique_ptr<edition::EditionReader> lezer_;
-    std::unique_ptr<news::Banners> banners_;
-    std::unique_ptr<edition::FullScreenOffer> aanbieding_;
-    std::unique_ptr<news::FeedLoader> feeds_;
-    std::unique_ptr<news::ScrollList> scrollList_;
-    std::unique_ptr<news::ArticleView> artikel_;
-    std::unique_ptr<news::CategoryWindow> categorie_;
-    std::unique_ptr<news::Gallery> gallery_;
-    stage::Node::Ptr itemnav_;
-    stage::Node::Ptr berichtvlak_;
     MenuFactory makeMenu_;
-    std::unique_ptr<Menu> menu_;
-    std::vector<stage::ScopedConnection> topbarKnoppen_;
-    stage::ScopedConnection sliderTick_;
-    void connectTopBar();
+    [[nodiscard]] std::vector<stage::ScopedConnection> connectTopBar(stage::Node& bar);
     void openPanel(const std::string& url, state::Scherm nieuwScherm, void (appbasis::*terug)(),
                    bool tapLockOff);
     void closePanel(std::function<void()> daarna);
@@ -348,17 +316,12 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Node* vlak(const char* name) const;
     // Makes `s` the screen in front and applies its row of the screen table (state/screen_table.h).
     void gaNaar(state::Scherm s);
-    std::unique_ptr<news::voorpaginavlak> voorpagina_;
     state::Navigatie nav_;
-    // Lives from a start to its tear-down: the root's own tween completions of one run.
-    std::unique_ptr<stage::Lifetime> run_;
-    modules::ModuleSlots modules_;
-    // The web panel in slot 0, as made by openPanel; slot 0 holds nothing else.
-    WebPanel* panel_ = nullptr;
+    // From a start to its tear-down; null between them.
+    std::unique_ptr<Run> run_;
     state::Scherm sluitenvorig_ = state::Scherm::voorpagina;
     state::Scherm delenvorigscherm_ = state::Scherm::voorpagina;
     std::string delenURL_;
-    stage::Node::Ptr vvscherm_;
     std::array<news::itemlijst, 6> lijsten_;
     news::Galerij galerij_;
     state::Lader lader_;

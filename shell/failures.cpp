@@ -1,25 +1,26 @@
 #include "shell/appbasis.h"
+#include "shell/run.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
 
 namespace shell {
 
 void appbasis::berichtenWeg() {
-    errorTap_.disconnect();
-    if (errorbericht_) errorbericht_->removeFromParent();
-    errorbericht_.reset();
-    versieKnoppen_.clear();
-    if (versieT_) versieT_->removeFromParent();
-    versieT_.reset();
-    meldingKnop_.disconnect();
-    if (melding_) melding_->removeFromParent();
-    melding_.reset();
+    run_->errorTap.disconnect();
+    if (run_->errorbericht) run_->errorbericht->removeFromParent();
+    run_->errorbericht.reset();
+    run_->versieKnoppen.clear();
+    if (run_->versieT) run_->versieT->removeFromParent();
+    run_->versieT.reset();
+    run_->meldingKnop.disconnect();
+    if (run_->melding) run_->melding->removeFromParent();
+    run_->melding.reset();
 }
 
 bool appbasis::sluitBericht() {
-    if (errorbericht_) {
+    if (run_->errorbericht) {
         errorterug();
-    } else if (versieT_ || melding_) {
+    } else if (run_->versieT || run_->melding) {
         berichtenWeg();
     } else {
         return false;
@@ -29,25 +30,25 @@ bool appbasis::sluitBericht() {
 
 void appbasis::toonMelding(const std::string& tekst) {
     berichtenWeg();
-    melding_ = library_.make("melding");
-    const auto b = melding_->find("kaart")->boundsInParent();
-    melding_->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
-    root_->addChild(melding_);
-    if (auto t = melding_->childAs<stage::TextField>("tekst_txt")) t->setText(tekst);
-    meldingKnop_ = stage::onRelease(*melding_, "ok_btn", [this] { berichtenWeg(); });
+    run_->melding = library_.make("melding");
+    const auto b = run_->melding->find("kaart")->boundsInParent();
+    run_->melding->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
+    root_->addChild(run_->melding);
+    if (auto t = run_->melding->childAs<stage::TextField>("tekst_txt")) t->setText(tekst);
+    run_->meldingKnop = stage::onRelease(*run_->melding, "ok_btn", [this] { berichtenWeg(); });
 }
 
 void appbasis::errorBericht(int code) {
     if (code != 1) return;
     berichtenWeg();
-    errorbericht_ = library_.make("oeps");
-    errorbericht_->setPos(160, canvas_.schermhoog / 2);
-    root_->addChild(errorbericht_);
-    if (auto t = errorbericht_->childAs<stage::TextField>("tekst_txt")) {
+    run_->errorbericht = library_.make("oeps");
+    run_->errorbericht->setPos(160, canvas_.schermhoog / 2);
+    root_->addChild(run_->errorbericht);
+    if (auto t = run_->errorbericht->childAs<stage::TextField>("tekst_txt")) {
         t->setText("Er kan momenteel geen verbinding met '" + inst_.uitgavenaam +
                    "' worden gemaakt. Controleer de netwerkverbinding.");
     }
-    errorTap_ =
+    run_->errorTap =
         stage().touch().releasedAnywhere().connect([this](const stage::TouchEvent&) { errorterug(); });
 }
 
@@ -63,37 +64,37 @@ bool isStoreOrWebAddress(const std::string& url) {
 
 void appbasis::updateF() {
     berichtenWeg();
-    versieT_ = library_.make("versieT");
-    const auto b = versieT_->find("kaart")->boundsInParent();
-    versieT_->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
-    root_->addChild(versieT_);
-    if (auto t = versieT_->childAs<stage::TextField>("tekst_txt")) {
+    run_->versieT = library_.make("versieT");
+    const auto b = run_->versieT->find("kaart")->boundsInParent();
+    run_->versieT->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
+    root_->addChild(run_->versieT);
+    if (auto t = run_->versieT->childAs<stage::TextField>("tekst_txt")) {
         t->setText(inst_.platformBI == "ios"
                        ? "Er is een nieuwe update beschikbaar. Nu naar de app store gaan?"
                        : "Er is een nieuwe update beschikbaar. Nu naar de play store gaan?");
     }
-    versieKnoppen_.clear();
+    run_->versieKnoppen.clear();
     auto weg = [this] {
-        versieKnoppen_.clear();
-        if (versieT_) versieT_->removeFromParent();
-        versieT_.reset();
+        run_->versieKnoppen.clear();
+        if (run_->versieT) run_->versieT->removeFromParent();
+        run_->versieT.reset();
     };
-    if (auto ja = versieT_->child("ja_btn")) {
-        versieKnoppen_.emplace_back(ja->released().connect([this, weg](const stage::TouchEvent&) {
+    if (auto ja = run_->versieT->child("ja_btn")) {
+        run_->versieKnoppen.emplace_back(ja->released().connect([this, weg](const stage::TouchEvent&) {
             if (isStoreOrWebAddress(editie_.versieurl)) device_.openUrl(editie_.versieurl);
             weg();
         }));
     }
-    if (auto nee = versieT_->child("nee_btn")) {
-        versieKnoppen_.emplace_back(nee->released().connect([weg](const stage::TouchEvent&) { weg(); }));
+    if (auto nee = run_->versieT->child("nee_btn")) {
+        run_->versieKnoppen.emplace_back(nee->released().connect([weg](const stage::TouchEvent&) { weg(); }));
     }
 }
 
 void appbasis::errorterug() {
     // Only the first tap dismisses the message.
-    errorTap_.disconnect();
-    if (errorbericht_) errorbericht_->removeFromParent();
-    errorbericht_.reset();
+    run_->errorTap.disconnect();
+    if (run_->errorbericht) run_->errorbericht->removeFromParent();
+    run_->errorbericht.reset();
     TotaalVervers();
 }
 

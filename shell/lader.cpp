@@ -1,4 +1,5 @@
 #include "shell/appbasis.h"
+#include "shell/run.h"
 
 namespace shell {
 
@@ -39,8 +40,8 @@ void appbasis::stoplader() {
 
 // The bar only grows during the first build after a start.
 void appbasis::vplader(int n) {
-    if (lader_.gestart || !startlogo_) return;
-    if (auto balk = startlogo_->find("lader.balk"))
+    if (lader_.gestart || !run_->startlogo) return;
+    if (auto balk = run_->startlogo->find("lader.balk"))
         stage().tweens().to(balk, stage::Prop::Width, 60.0 * n, 0.8);
 }
 

@@ -8,6 +8,7 @@
 #include "news/slider.h"
 #include "news/tap_check.h"
 #include "shell/appbasis.h"
+#include "shell/run.h"
 #include "state/layout.h"
 
 namespace shell {
@@ -23,10 +24,10 @@ bool appbasis::checkververs(bool voorpaginaOok) {
         TotaalVervers();
         return true;
     }
-    if (voorpaginaOok && stage().now() - voorpagina_->voorpaginavul() > kStaleMs) {
+    if (voorpaginaOok && stage().now() - run_->voorpagina.voorpaginavul() > kStaleMs) {
         vschermF();
-        voorpagina_->start();
-        feeds_->vulslider();
+        run_->voorpagina.start();
+        run_->feeds.vulslider();
     }
     return false;
 }
@@ -39,15 +40,15 @@ void appbasis::activateListener() {
     const auto s = nav_.scherm;
     const bool lijstVoor = s != Scherm::artikelVoorpagina && s != Scherm::artikelCategorie &&
                            s != Scherm::grootBeeld && s != Scherm::grootSlider;
-    if (!nav_.menuNeer && lijstVoor) scrollList_->arm();
+    if (!nav_.menuNeer && lijstVoor) run_->scrollList.arm();
 }
 
 void appbasis::deactivateListener() {
-    scrollList_->rijcheck().stop();
-    scrollList_->disarm();
+    run_->scrollList.rijcheck().stop();
+    run_->scrollList.disarm();
     tijden_.appSluit = stage().now();
-    statistieken_->send("sluiten",
-                        {{"tijd", std::to_string(edition::wholeSeconds(tijden_.appOpen, tijden_.appSluit))}});
+    run_->statistieken.send(
+        "sluiten", {{"tijd", std::to_string(edition::wholeSeconds(tijden_.appOpen, tijden_.appSluit))}});
 }
 
 void appbasis::verversnu() {
@@ -55,15 +56,15 @@ void appbasis::verversnu() {
     if (nav_.scherm == Scherm::voorpagina) {
         vschermF();
         for (int k = 1; k <= 4; ++k) {
-            if (auto h = voorpagina_->kop(k)) h->setVisible(false);
+            if (auto h = run_->voorpagina.kop(k)) h->setVisible(false);
         }
-        for (const auto& b : banners_->rows()) {
+        for (const auto& b : run_->banners.rows()) {
             if (b) b->setVisible(true);
         }
-        voorpagina_->start();
-        feeds_->vulslider();
+        run_->voorpagina.start();
+        run_->feeds.vulslider();
     } else if (nav_.scherm == Scherm::categorie) {
-        categorie_->vulCatvenster(nav_.huidigCat.value_or(-1));
+        run_->categorie.vulCatvenster(nav_.huidigCat.value_or(-1));
     }
 }
 
@@ -71,7 +72,7 @@ void appbasis::verversnu() {
 void appbasis::moduleWeg(modules::ModuleSlot slot) {
     // Only the number: the list under the module stays as it was.
     setScherm(Scherm::voorpagina);
-    closeModule(slot, {}, [this] { voorpagina_->slider().startsliderF(); });
+    closeModule(slot, {}, [this] { run_->voorpagina.slider().startsliderF(); });
 }
 
 void appbasis::terugvanstellingF() {
@@ -79,25 +80,25 @@ void appbasis::terugvanstellingF() {
 }
 
 void appbasis::terugvanweerF() {
-    scrollList_->arm();
+    run_->scrollList.arm();
     moduleWeg(modules::ModuleSlot::weer);
 }
 
 void appbasis::vschermF() {
-    if (vvscherm_) vvscherm_->removeFromParent();
-    vvscherm_ = library_.make("vscherm");
-    vvscherm_->setPos(0, state::kTopBarHeight);
+    if (run_->vvscherm) run_->vvscherm->removeFromParent();
+    run_->vvscherm = library_.make("vscherm");
+    run_->vvscherm->setPos(0, state::kTopBarHeight);
     // Below the top bar and the loading indicator, above the list.
-    root_->addChildAt(vvscherm_,
+    root_->addChildAt(run_->vvscherm,
                       static_cast<std::size_t>(std::max(0, static_cast<int>(root_->numChildren()) - 1)));
-    if (bovenbalk_) root_->bringToFront(*bovenbalk_);
-    gallery_->bovenaan();  // a landscape view stays over the rebuilt page
+    if (run_->display.bovenbalk) root_->bringToFront(*run_->display.bovenbalk);
+    run_->gallery.bovenaan();  // a landscape view stays over the rebuilt page
     if (auto l = laadding(); l && lader_.ladernu) root_->bringToFront(*l);
 }
 
 void appbasis::vschermWeg() {
-    if (vvscherm_) vvscherm_->removeFromParent();
-    vvscherm_.reset();
+    if (run_->vvscherm) run_->vvscherm->removeFromParent();
+    run_->vvscherm.reset();
 }
 
 }  // namespace shell

@@ -1,4 +1,5 @@
 #include "shell/appbasis.h"
+#include "shell/run.h"
 
 namespace shell {
 
@@ -9,8 +10,8 @@ Module& appbasis::openModule(modules::ModuleSlot slot, std::unique_ptr<Module> m
     auto node = module->node();
     auto* opened = module.get();
     // The panel handle never outlives the panel it names.
-    if (slot == modules::ModuleSlot::paneel) panel_ = nullptr;
-    modules_.put(slot, std::move(module));
+    if (slot == modules::ModuleSlot::paneel) run_->panel = nullptr;
+    run_->modules.put(slot, std::move(module));
     node->setX(320);
     root_->addChild(node);
     gaNaar(screen);
@@ -21,10 +22,10 @@ Module& appbasis::openModule(modules::ModuleSlot slot, std::unique_ptr<Module> m
 }
 
 void appbasis::closeModule(modules::ModuleSlot slot, Slide slide, std::function<void()> daarna) {
-    if (!modules_[slot]) return;
-    auto node = modules_[slot]->node();
+    if (!run_->modules[slot]) return;
+    auto node = run_->modules[slot]->node();
     stage().tweens().to(node, stage::Prop::X, 320, slide.seconds, slide.ease,
-                        run_->guard([node, daarna = std::move(daarna)] {
+                        run_->leven.guard([node, daarna = std::move(daarna)] {
                             node->removeFromParent();
                             if (daarna) daarna();
                         }));

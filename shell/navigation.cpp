@@ -5,6 +5,7 @@
 #include "news/pane.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
+#include "shell/run.h"
 #include "stage/touch.h"
 #include "state/layout.h"
 #include "state/screen_table.h"
@@ -25,7 +26,7 @@ constexpr double kMenuSlide = 0.5;
 }  // namespace
 
 stage::Node* appbasis::vlak(const char* name) const {
-    return scrolllijst_ ? scrolllijst_->child(name).get() : nullptr;
+    return run_->display.scrolllijst ? run_->display.scrolllijst->child(name).get() : nullptr;
 }
 
 // The screen's row says which panes of the list show on arrival; the rest is the caller's.
@@ -40,24 +41,25 @@ void appbasis::gaNaar(Scherm s) {
     pas("catkeus_mc", vlakken.catkeus);
 }
 
-void appbasis::connectTopBar() {
-    topbarKnoppen_.clear();
-    auto on = [this](const char* name, void (appbasis::*fn)()) {
-        topbarKnoppen_.push_back(stage::onRelease(*bovenbalk_, name, [this, fn] { (this->*fn)(); }));
+std::vector<stage::ScopedConnection> appbasis::connectTopBar(stage::Node& bar) {
+    std::vector<stage::ScopedConnection> knoppen;
+    auto on = [this, &bar, &knoppen](const char* name, void (appbasis::*fn)()) {
+        knoppen.push_back(stage::onRelease(bar, name, [this, fn] { (this->*fn)(); }));
     };
     on("voorpagina_btn", &appbasis::naarVP);
     on("add_btn", &appbasis::naarAddF);
     on("categorie_btn", &appbasis::naarCat);
     on("menu_btn", &appbasis::naarMenu);
-    if (auto pijl = bovenbalk_->child("pijl_mc")) {
+    if (auto pijl = bar.child("pijl_mc")) {
         pijl->setMouseEnabled(false);
         pijl->setMouseChildren(false);
     }
+    return knoppen;
 }
 
 void appbasis::regad() {
     const auto tijd = edition::wholeSeconds(tijden_.admomentOpen, stage().now());
-    statistieken_->send("aanbiedingen", {{"tijd", std::to_string(tijd)}});
+    run_->statistieken.send("aanbiedingen", {{"tijd", std::to_string(tijd)}});
 }
 
 bool appbasis::beginTap() {
@@ -92,7 +94,7 @@ void appbasis::naarVPv() {
     eindeAanbiedingen();
     nav_.Alklik = false;
     if (nav_.menuNeer) menuSchuif(false);
-    auto list = scrolllijst_;
+    auto list = run_->display.scrolllijst;
     switch (state::rij(nav_.scherm).voorpaginaKnop) {
         case VoorpaginaKnop::artikelDicht:
             nav_.voorpaginaKnop = false;
@@ -100,29 +102,29 @@ void appbasis::naarVPv() {
             break;
         case VoorpaginaKnop::artikelCategorieDicht:
             nav_.voorpaginaKnop = false;
-            artikel_->leegberichtF();
+            run_->artikel.leegberichtF();
             stage().tweens().stopAll(*list);
-            scrollList_->disarm();
+            run_->scrollList.disarm();
             // The front page shows from its top: the remembered position is the category list's.
             nav_.vorigSchermY.reset();
-            stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
-                                run_->guard([this] { tekstweg(); }));
+            stage().tweens().to(run_->display.itemnav, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
+                                run_->leven.guard([this] { tekstweg(); }));
             gaNaar(Scherm::voorpagina);
             vlak("voorpagina_mc")->setY(0);
             list->setY(kRest);
             nav_.sp = CatModus::nee;
             break;
         case VoorpaginaKnop::categorieDicht:
-            categorie_->verlaten();
+            run_->categorie.verlaten();
             [[fallthrough]];
         case VoorpaginaKnop::catKeusDicht:
             nav_.onderbroken = nav_.scherm == Scherm::categorie;
             stage().tweens().stopAll(*list);
-            artikel_->leegberichtDF();
+            run_->artikel.leegberichtDF();
             gaNaar(Scherm::voorpagina);
             vlak("voorpagina_mc")->setY(0);
             list->setPos(0, kRest);
-            itemnav_->setX(320);
+            run_->display.itemnav->setX(320);
             nav_.catluister = true;
             nav_.addKnop = true;
             nav_.sp = CatModus::nee;
@@ -139,20 +141,20 @@ void appbasis::naarAddF() {
     nav_.Alklik = false;
     nav_.addKnop = false;
     toonCategorieScherm(Scherm::categorie, CatModus::add);
-    categorie_->vulCatvenster(nav_.huidigCat.value_or(-1));
+    run_->categorie.vulCatvenster(nav_.huidigCat.value_or(-1));
 }
 
 // The category window (3) or the category choice (5) in front, at the top of the list, with the
 // front page hidden and any article emptied at once.
 void appbasis::toonCategorieScherm(Scherm nieuwScherm, CatModus modus) {
     if (nav_.menuNeer) menuSchuif(false);
-    scrollList_->arm();
+    run_->scrollList.arm();
     nav_.sp = modus;
-    stage().tweens().stopAll(*scrolllijst_);
+    stage().tweens().stopAll(*run_->display.scrolllijst);
     gaNaar(nieuwScherm);
-    artikel_->leegberichtDF();
-    scrolllijst_->setPos(0, kRest);
-    itemnav_->setX(320);
+    run_->artikel.leegberichtDF();
+    run_->display.scrolllijst->setPos(0, kRest);
+    run_->display.itemnav->setX(320);
 }
 
 void appbasis::naarCat() {
@@ -162,7 +164,7 @@ void appbasis::naarCat() {
 
 void appbasis::naarCat2() {
     if (nav_.berichtbezig) return;
-    if (nav_.scherm == Scherm::categorie) categorie_->verlaten();
+    if (nav_.scherm == Scherm::categorie) run_->categorie.verlaten();
     eindeAanbiedingen();
     nav_.Alklik = false;
     nav_.catluister = false;
@@ -171,7 +173,7 @@ void appbasis::naarCat2() {
     // The choice is built once per run; building it arms the category button again.
     if (!nav_.catGevuld) {
         nav_.catGevuld = true;
-        categorie_->vulCatKeus();
+        run_->categorie.vulCatKeus();
     } else {
         nav_.catluister = true;
     }
@@ -189,55 +191,55 @@ void appbasis::naarMenu() {
 // The whole top bar slides down to the bottom edge; the menu's pages above it fill the screen.
 void appbasis::menuSchuif(bool menuja) {
     for (const char* page : {"wlijst1", "wlijst2", "wlijst3"}) {
-        if (auto p = bovenbalk_->child(page)) p->setCacheAsBitmap(true);
+        if (auto p = run_->display.bovenbalk->child(page)) p->setCacheAsBitmap(true);
     }
-    auto pijl = bovenbalk_->child("pijl_mc");
+    auto pijl = run_->display.bovenbalk->child("pijl_mc");
     auto stopCaching = [this] {
         for (const char* page : {"wlijst1", "wlijst2", "wlijst3"}) {
-            if (auto p = bovenbalk_->child(page)) p->setCacheAsBitmap(false);
+            if (auto p = run_->display.bovenbalk->child(page)) p->setCacheAsBitmap(false);
         }
     };
     if (!nav_.menuNeer) {
-        artikel_->verbergberichtF();
+        run_->artikel.verbergberichtF();
         nav_.menuNeer = true;
-        stage().tweens().to(bovenbalk_, stage::Prop::Y, canvas_.schermhoog - kTopBarHeight, kMenuSlide,
-                            stage::Ease::StrongOut, run_->guard([this, pijl, stopCaching] {
+        stage().tweens().to(run_->display.bovenbalk, stage::Prop::Y, canvas_.schermhoog - kTopBarHeight,
+                            kMenuSlide, stage::Ease::StrongOut, run_->leven.guard([this, pijl, stopCaching] {
                                 stopCaching();
                                 if (pijl) stage().tweens().to(pijl, stage::Prop::Rotation, 180, 0.5);
                                 nav_.interkeus = Gebaar::lijst;
-                                menu_->startFlip(nav_.menueerst);
+                                run_->menu->startFlip(nav_.menueerst);
                                 nav_.menueerst = true;
-                                scrollList_->disarm();
+                                run_->scrollList.disarm();
                             }));
         return;
     }
     const bool overArticle =
         (nav_.scherm == Scherm::artikelVoorpagina || nav_.scherm == Scherm::artikelCategorie) && menuja;
-    stage().tweens().to(bovenbalk_, stage::Prop::Y, 0, kMenuSlide, stage::Ease::StrongOut,
-                        run_->guard([this, pijl, overArticle, stopCaching] {
+    stage().tweens().to(run_->display.bovenbalk, stage::Prop::Y, 0, kMenuSlide, stage::Ease::StrongOut,
+                        run_->leven.guard([this, pijl, overArticle, stopCaching] {
                             stopCaching();
                             if (overArticle) {
-                                artikel_->berichtTerug2F();
+                                run_->artikel.berichtTerug2F();
                             } else if (pijl) {
                                 stage().tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
                             }
                         }));
-    menu_->stopFlip();
+    run_->menu->stopFlip();
     nav_.menuNeer = false;
     nav_.interkeus = Gebaar::los;
-    scrollList_->arm();
+    run_->scrollList.arm();
 }
 
 // After an article has slid out: the list back where it was over the given pane, working again.
 void appbasis::naArtikel(const char* pane) {
     if (auto p = vlak(pane)) p->setY(0);
-    scrolllijst_->setY(nav_.vorigSchermY.value_or(kRest));
-    scrollList_->indicatorHeight();
-    indi_->setAlpha(0);
-    berichtvlak_->setCacheAsBitmap(false);
-    scrollList_->arm();
+    run_->display.scrolllijst->setY(nav_.vorigSchermY.value_or(kRest));
+    run_->scrollList.indicatorHeight();
+    run_->display.indi->setAlpha(0);
+    run_->display.berichtvlak->setCacheAsBitmap(false);
+    run_->scrollList.arm();
     nav_.voorpaginaKnop = true;
-    scrollList_->rest();
+    run_->scrollList.rest();
 }
 
 void appbasis::tekstweg() {
@@ -256,23 +258,23 @@ void appbasis::voorpaginaweg() {
 }
 
 void appbasis::categorieweg() {
-    if (scrolllijst_->y() > kRest) scrolllijst_->setY(kRest);
+    if (run_->display.scrolllijst->y() > kRest) run_->display.scrolllijst->setY(kRest);
     toonVlak(vlak("categorie_mc"), false);
-    scrollList_->indicatorHeight();
-    indi_->setAlpha(0);
-    scrollList_->arm();
-    scrollList_->rest();
+    run_->scrollList.indicatorHeight();
+    run_->display.indi->setAlpha(0);
+    run_->scrollList.arm();
+    run_->scrollList.rest();
     nav_.Alklik = false;
 }
 
 // Empties the article, puts the list back where it was and slides the bar out, then `daarna`.
 void appbasis::sluitArtikel(void (appbasis::*daarna)()) {
-    artikel_->leegberichtF();
-    stage().tweens().stopAll(*scrolllijst_);
-    scrollList_->disarm();
-    scrolllijst_->setY(nav_.vorigSchermY.value_or(kRest));
-    stage().tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
-                        run_->guard([this, daarna] { (this->*daarna)(); }));
+    run_->artikel.leegberichtF();
+    stage().tweens().stopAll(*run_->display.scrolllijst);
+    run_->scrollList.disarm();
+    run_->display.scrolllijst->setY(nav_.vorigSchermY.value_or(kRest));
+    stage().tweens().to(run_->display.itemnav, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
+                        run_->leven.guard([this, daarna] { (this->*daarna)(); }));
 }
 
 void appbasis::sluitNaarVoorpagina() {
@@ -290,11 +292,11 @@ void appbasis::sluitNaarCategorie() {
 
 void appbasis::verlaatCategorie() {
     nav_.onderbroken = true;
-    categorie_->verlaten();
-    artikel_->leegberichtF();
+    run_->categorie.verlaten();
+    run_->artikel.leegberichtF();
     eindeAanbiedingen();
-    stage().tweens().stopAll(*scrolllijst_);
-    scrolllijst_->setY(kRest);
+    stage().tweens().stopAll(*run_->display.scrolllijst);
+    run_->display.scrolllijst->setY(kRest);
     if (nav_.sp == CatModus::nee) {
         gaNaar(Scherm::catKeus);
         return;
@@ -312,31 +314,32 @@ void appbasis::openArtikel(int cat, int klik) {
     const auto& list = lijsten_[static_cast<std::size_t>(cat)];
     if (klik < 0 || klik >= static_cast<int>(list.size())) return;
     const auto& it = list[static_cast<std::size_t>(klik)];
-    artikel_->setHerkomst(cat, klik);
-    artikel_->vulberichtF(it.linkurl, it.titel, it.largepic, it.pubdt, it.artikel, news::ArticleView::kFirst);
+    run_->artikel.setHerkomst(cat, klik);
+    run_->artikel.vulberichtF(it.linkurl, it.titel, it.largepic, it.pubdt, it.artikel,
+                              news::ArticleView::kFirst);
 }
 
 void appbasis::vanuitSlider(int n) {
     if (nav_.Alklik) return;
     nav_.Alklik = true;
-    scrollList_->rijcheck().stop();
-    scrollList_->disarm();
-    sliderTick_ = scrollList_->naOpenvertraging([this] { toonArtikel(Scherm::artikelVoorpagina); });
+    run_->scrollList.rijcheck().stop();
+    run_->scrollList.disarm();
+    run_->sliderTick = run_->scrollList.naOpenvertraging([this] { toonArtikel(Scherm::artikelVoorpagina); });
     openArtikel(news::kSliderList, n);
 }
 
 void appbasis::toonArtikel(Scherm nieuwScherm) {
-    nav_.vorigSchermY = scrolllijst_->y();
-    indi_->setAlpha(0);
-    stage().tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut,
-                        run_->guard([this, nieuwScherm] {
+    nav_.vorigSchermY = run_->display.scrolllijst->y();
+    run_->display.indi->setAlpha(0);
+    stage().tweens().to(run_->display.itemnav, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut,
+                        run_->leven.guard([this, nieuwScherm] {
                             if (nieuwScherm == Scherm::artikelCategorie) {
                                 categorieweg();
                             } else {
                                 voorpaginaweg();
                             }
                         }));
-    artikel_->schuifIn();
+    run_->artikel.schuifIn();
     gaNaar(nieuwScherm);
 }
 

@@ -2,6 +2,7 @@
 #include "edition/statistics.h"
 #include "news/article_view.h"
 #include "shell/appbasis.h"
+#include "shell/run.h"
 #include "state/screen_table.h"
 
 namespace shell {
@@ -10,7 +11,7 @@ using state::Scherm;
 using state::Terug;
 
 Module* appbasis::moduleInFront() const {
-    for (const auto& m : modules_) {
+    for (const auto& m : run_->modules) {
         if (m && m->owns(nav_.scherm)) return m.get();
     }
     return nullptr;
@@ -25,8 +26,8 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
     Module* module = moduleInFront();
     // The menu stays open under a module opened from it; otherwise back closes the menu first.
     if (nav_.menuNeer && !(module && module->overMenu())) {
-        if (menu_->wallOpen()) {
-            menu_->SchuifWeg();
+        if (run_->menu->wallOpen()) {
+            run_->menu->SchuifWeg();
         } else {
             menuSchuif(true);
         }
@@ -43,7 +44,7 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             break;
         case Terug::artikel: {
             const bool naarVoorpagina = nav_.scherm == Scherm::artikelVoorpagina && nav_.berichtniveau == 0;
-            artikel_->hmTerug();
+            run_->artikel.hmTerug();
             if (naarVoorpagina) checkververs(true);
             break;
         }
@@ -58,7 +59,7 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
             sluitenneeF();
             break;
         case Terug::aanbiedingDicht:
-            aanbieding_->BAgterugF();
+            run_->aanbieding.BAgterugF();
             break;
         case Terug::module:
             // No module holds the screen any more: nothing to go back from.
@@ -71,36 +72,36 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
 void appbasis::appsluiten() {
     sluitenvorig_ = nav_.scherm;
     gaNaar(Scherm::sluiten);
-    eindS_ = library_.make("EindS");
-    root_->addChild(eindS_);
-    sluiten_ = library_.make("sluiten");
-    const auto b = sluiten_->localBounds();
-    sluiten_->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
-    root_->addChild(sluiten_);
-    sluitenKnoppen_.clear();
-    if (auto ja = sluiten_->child("ja_btn")) {
-        sluitenKnoppen_.emplace_back(
+    run_->eindS = library_.make("EindS");
+    root_->addChild(run_->eindS);
+    run_->sluiten = library_.make("sluiten");
+    const auto b = run_->sluiten->localBounds();
+    run_->sluiten->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
+    root_->addChild(run_->sluiten);
+    run_->sluitenKnoppen.clear();
+    if (auto ja = run_->sluiten->child("ja_btn")) {
+        run_->sluitenKnoppen.emplace_back(
             ja->released().connect([this](const stage::TouchEvent&) { sluitenja(); }));
     }
-    if (auto nee = sluiten_->child("nee_btn")) {
-        sluitenKnoppen_.emplace_back(
+    if (auto nee = run_->sluiten->child("nee_btn")) {
+        run_->sluitenKnoppen.emplace_back(
             nee->released().connect([this](const stage::TouchEvent&) { sluitenneeF(); }));
     }
 }
 
 void appbasis::sluitenneeF() {
-    sluitenKnoppen_.clear();
-    if (sluiten_) sluiten_->removeFromParent();
-    if (eindS_) eindS_->removeFromParent();
-    sluiten_.reset();
-    eindS_.reset();
+    run_->sluitenKnoppen.clear();
+    if (run_->sluiten) run_->sluiten->removeFromParent();
+    if (run_->eindS) run_->eindS->removeFromParent();
+    run_->sluiten.reset();
+    run_->eindS.reset();
     setScherm(sluitenvorig_);
 }
 
 void appbasis::sluitenja() {
-    sluitenKnoppen_.clear();
-    if (sluiten_) sluiten_->removeFromParent();
-    sluiten_.reset();
+    run_->sluitenKnoppen.clear();
+    if (run_->sluiten) run_->sluiten->removeFromParent();
+    run_->sluiten.reset();
     appsluiten2();
 }
 
@@ -109,8 +110,8 @@ void appbasis::appsluiten2() {
     sluitTimer_ = stage::Delay(stage().scheduler(), 2000, [this] { device_.exitApp(); });
     startlader();
     const auto tijd = edition::wholeSeconds(tijden_.appOpen2, stage().now());
-    statistieken_->send("sluiten2", {{"tijd", std::to_string(tijd)}},
-                        [this](const platform::HttpResponse&) { device_.exitApp(); });
+    run_->statistieken.send("sluiten2", {{"tijd", std::to_string(tijd)}},
+                            [this](const platform::HttpResponse&) { device_.exitApp(); });
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "news/scroll_list.h"
 #include "platform/form_codec.h"
 #include "shell/appbasis.h"
+#include "shell/run.h"
 
 namespace shell {
 
@@ -63,31 +64,31 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
     }
     delenvorigscherm_ = nav_.scherm;
     gaNaar(nieuwScherm);
-    panel_ = panel.get();
-    modules_.put(modules::ModuleSlot::paneel, std::move(panel));
+    run_->panel = panel.get();
+    run_->modules.put(modules::ModuleSlot::paneel, std::move(panel));
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut,
-                        run_->guard([this, url, tapLockOff] {
+                        run_->leven.guard([this, url, tapLockOff] {
                             if (tapLockOff) nav_.Alklik = false;
                             lader_.laderboven = true;
                             startlader();
-                            panelWebView_->attach();
-                            panelWebView_->setLoadComplete([this] { stoplader(); });
-                            panelWebView_->loadUrl(url);
+                            run_->panelWebView->attach();
+                            run_->panelWebView->setLoadComplete([this] { stoplader(); });
+                            run_->panelWebView->loadUrl(url);
                         }));
 }
 
 void appbasis::closePanel(std::function<void()> daarna) {
     setScherm(delenvorigscherm_);
-    panelWebView_->loadHtml("");
-    panelWebView_->detach();
-    if (!panel_) {
+    run_->panelWebView->loadHtml("");
+    run_->panelWebView->detach();
+    if (!run_->panel) {
         if (daarna) daarna();
         return;
     }
-    panel_->back.disconnect();
-    auto node = panel_->node();
+    run_->panel->back.disconnect();
+    auto node = run_->panel->node();
     stage().tweens().to(node, stage::Prop::Y, canvas_.schermhoog, kSlide, stage::Ease::QuadOut,
-                        run_->guard([node, daarna] {
+                        run_->leven.guard([node, daarna] {
                             node->removeFromParent();
                             if (daarna) daarna();
                         }));
@@ -116,34 +117,35 @@ void appbasis::adSluit() {
 
 void appbasis::advertentieBI(int nr) {
     const auto tijd = edition::wholeSeconds(0, tijden_.TimerAd);
-    statistieken_->send("advertentie", {{"advertentie", std::to_string(nr)}, {"tijd", std::to_string(tijd)}});
+    run_->statistieken.send("advertentie",
+                            {{"advertentie", std::to_string(nr)}, {"tijd", std::to_string(tijd)}});
 }
 
 void appbasis::fb_btnF() {
     if (nav_.berichtbezig) return;
-    delenSMF(settings_.get("shareurl") + "?u=" + artikel_->deelLink());
+    delenSMF(settings_.get("shareurl") + "?u=" + run_->artikel.deelLink());
 }
 
 void appbasis::twitter_btnF() {
     if (nav_.berichtbezig) return;
-    const std::string link = artikel_->deelLink();
-    delenSMF(settings_.get("tweeturl") + "?url=" + link + "&text=" + queryValue(artikel_->delenTitel()));
+    const std::string link = run_->artikel.deelLink();
+    delenSMF(settings_.get("tweeturl") + "?url=" + link + "&text=" + queryValue(run_->artikel.delenTitel()));
 }
 
 void appbasis::mail_btnF() {
     if (nav_.berichtbezig) return;
-    const std::string link = artikel_->mailLink();
-    device_.openUrl("mailto:?subject=" + queryValue(artikel_->delenTitel()) + "&body=" + link);
+    const std::string link = run_->artikel.mailLink();
+    device_.openUrl("mailto:?subject=" + queryValue(run_->artikel.delenTitel()) + "&body=" + link);
 }
 
 void appbasis::delenSMF(const std::string& url) {
     delenURL_ = url;
-    artikel_->verbergberichtF();
+    run_->artikel.verbergberichtF();
     openPanel(url, Scherm::delen, &appbasis::delenterugF, false);
 }
 
 void appbasis::delenterugF() {
-    closePanel([this] { artikel_->berichtTerugF(); });
+    closePanel([this] { run_->artikel.berichtTerugF(); });
 }
 
 void appbasis::meningMail2() {

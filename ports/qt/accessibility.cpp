@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +30,14 @@ QAccessibleInterface* windowFactory(const QString& className, QObject* o) {
     const QVariant owner = w->property(kOwnerProperty);
     if (!owner.isValid()) return nullptr;
     return new AccessibleWindow(w, *reinterpret_cast<Accessibility*>(owner.value<quintptr>()));
+}
+
+// Inside a page, Tab moves through the page's own links first.
+bool insidePage(QObject* o) {
+    for (; o; o = o->parent()) {
+        if (qobject_cast<QWebEngineView*>(o)) return true;
+    }
+    return false;
 }
 
 // The reading-order band of a native view's centre, as the tree orders the top level.
@@ -180,13 +189,26 @@ void Accessibility::moveFocus(bool forward) {
     const int n = static_cast<int>(s.size());
     const int at = currentStop(s);
     const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
-    focusStop(s[static_cast<std::size_t>(next)]);
+    focusStop(s[static_cast<std::size_t>(next)], forward);
 }
 
-void Accessibility::focusStop(const Stop& s) {
+bool Accessibility::leaveView(QWidget& view, bool forward) {
+    keyboardUsed_ = true;
+    const auto s = stops();
+    remember(s);
+    const auto it = std::find_if(s.begin(), s.end(), [&](const Stop& stop) { return stop.view == &view; });
+    if (it == s.end() || s.size() < 2) return false;
+    const auto n = static_cast<std::ptrdiff_t>(s.size());
+    const auto at = it - s.begin();
+    focusStop(s[static_cast<std::size_t>((at + (forward ? 1 : n - 1)) % n)], forward);
+    return true;
+}
+
+void Accessibility::focusStop(const Stop& s, bool forward) {
     if (s.view) {
         focus_.reset();
-        s.view->setFocus(Qt::TabFocusReason);
+        // A page entered by Tab starts at its first link, by Shift+Tab at its last.
+        s.view->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         window().update();
         notifyFocus();
         return;
@@ -396,10 +418,9 @@ bool Accessibility::eventFilter(QObject* watched, QEvent* e) {
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     switch (k->key()) {
         case Qt::Key_Tab:
-            moveFocus(!(k->modifiers() & Qt::ShiftModifier));
-            return true;
         case Qt::Key_Backtab:
-            moveFocus(false);
+            if (insidePage(w)) return false;  // the page hands the focus back past its last link
+            moveFocus(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -52,6 +52,9 @@ class Accessibility final : public QObject {
     bool focus(stage::Node& n);
     // One step through the focus order (forward: Tab, else Shift+Tab).
     void moveFocus(bool forward);
+    // Tab went past the last link of a page (Shift+Tab past its first): the focus goes on from the
+    // page's place in the focus order. False when the page is not in it.
+    bool leaveView(QWidget& view, bool forward);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -68,7 +71,7 @@ class Accessibility final : public QObject {
     };
     [[nodiscard]] std::vector<Stop> stops() const;
     [[nodiscard]] int currentStop(const std::vector<Stop>& s) const;
-    void focusStop(const Stop& s);
+    void focusStop(const Stop& s, bool forward = true);
     void bringIntoView(stage::Node& n);
     void remember(const std::vector<Stop>& s);
     void settle();

@@ -27,10 +27,11 @@ namespace qtport {
 
 namespace {
 
-bool insideTextField(QObject* o) {
+// A text field of the app's, or (with pages) a web page, whose form fields take Backspace.
+bool insideTextField(QObject* o, bool pages = true) {
     for (; o; o = o->parent()) {
         if (qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o) ||
-            qobject_cast<QWebEngineView*>(o)) {
+            (pages && qobject_cast<QWebEngineView*>(o))) {
             return true;
         }
     }
@@ -115,7 +116,8 @@ bool PhoneWindow::eventFilter(QObject* watched, QEvent* e) {
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:
-            if (!ctrl || typing) return false;
+            // In a page's own form field too the phone turns; only the app's text fields keep them.
+            if (!ctrl || insideTextField(watched, false)) return false;
             device_.turn(k->key() == Qt::Key_Left    ? Turn::Left
                          : k->key() == Qt::Key_Right ? Turn::Right
                                                      : Turn::Upright);
@@ -309,10 +311,38 @@ std::vector<std::string> QtDevice::nativeViews() const {
 }
 
 std::unique_ptr<platform::WebView> QtDevice::createWebView() {
-    auto v = std::make_unique<QtWebView>(*window_, gate(),
-                                         [this](QtWebView* gone) { std::erase(webViews_, gone); });
+    WebViewHost host{gate(), opts_.widthPx / 320.0,
+                     [this](QWidget& view, bool forward) { return access_->leaveView(view, forward); },
+                     [this](QtWebView* gone) { std::erase(webViews_, gone); }};
+    auto v = std::make_unique<QtWebView>(*window_, std::move(host));
     webViews_.push_back(v.get());
     return v;
+}
+
+void QtDevice::readShownPages(std::function<void(std::vector<PageText>)> done) {
+    struct Reading {
+        std::vector<PageText> pages;
+        std::size_t left = 0;
+        std::function<void(std::vector<PageText>)> done;
+    };
+    auto reading = std::make_shared<Reading>();
+    reading->done = std::move(done);
+    std::vector<QtWebView*> shown;
+    for (auto* v : webViews_) {
+        if (v->onScreen()) shown.push_back(v);
+    }
+    reading->pages.resize(shown.size());
+    reading->left = shown.size();
+    if (shown.empty()) {
+        reading->done({});
+        return;
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->readPage([reading, i](PageText p) {
+            reading->pages[i] = std::move(p);
+            if (--reading->left == 0) reading->done(std::move(reading->pages));
+        });
+    }
 }
 
 std::unique_ptr<platform::TextInput> QtDevice::createTextInput(bool multiline) {

@@ -106,6 +106,8 @@ class QtDevice final : public platform::Device {
     [[nodiscard]] bool exitRequested() const { return exitRequested_; }
     // The native views shown now, one line each (a web view's page title on a line under it).
     [[nodiscard]] std::vector<std::string> nativeViews() const;
+    // The pages of the web views on the screen, each read once it has loaded, in the views' order.
+    void readShownPages(std::function<void(std::vector<PageText>)> done);
     // Runs work as one event of the app: the clock is brought up to date first, the screen redrawn
     // after. Nested calls run the work directly.
     void runEvent(const std::function<void()>& fn);

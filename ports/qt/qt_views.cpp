@@ -4,26 +4,11 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
 #include <cmath>
-#include <cstdio>
 
 namespace qtport {
 
 namespace {
-
-QRect toQRect(const platform::PixelRect& r) {
-    return QRect(static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-                 static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height)));
-}
-
-std::string rectText(const platform::PixelRect& r) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%g,%g %gx%g", r.x, r.y, r.width, r.height);
-    return buf;
-}
 
 // Calls back when the watched widget loses the focus to something other than another window.
 class FocusWatch final : public QObject {
@@ -41,120 +26,11 @@ class FocusWatch final : public QObject {
     std::function<void()> lost_;
 };
 
-// The content of an HTML page's viewport element, looked for in its head only.
-QString viewportContent(const QString& html) {
-    static const QRegularExpression meta(
-        R"(<meta\s[^>]{0,200}name\s*=\s*["']viewport["'][^>]{0,200}content\s*=\s*["']([^"']{0,200})["'])",
-        QRegularExpression::CaseInsensitiveOption);
-    const auto headEnd = html.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
-    const auto match = meta.match(QStringView(html).left(headEnd < 0 ? 4096 : headEnd));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
 std::size_t countChars(const QString& s) {
     return static_cast<std::size_t>(s.toUcs4().size());
 }
 
 }  // namespace
-
-// ---- web view ----
-
-QtWebView::QtWebView(QWidget& window, EventGate gate, std::function<void(QtWebView*)> gone)
-    : view_(new QWebEngineView(&window)), gate_(std::move(gate)), gone_(std::move(gone)) {
-    view_->hide();
-    QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl& url) {
-        pageScale_ = locationOf(url) == kHtmlLocation ? htmlScale_ : 1.0;
-        gate_([&] {
-            if (onLocation_) onLocation_(locationOf(url));
-        });
-    });
-    QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool) {
-        // A load may reset the zoom; the page shown keeps its own.
-        if (view_ && view_->zoomFactor() != pageScale_) view_->setZoomFactor(pageScale_);
-        gate_([&] {
-            if (onComplete_) onComplete_();
-        });
-    });
-}
-
-double viewportInitialScale(const QString& content) {
-    for (const QString& part : content.split(QRegularExpression("[,;]"))) {
-        const auto eq = part.indexOf('=');
-        if (eq < 0 || part.left(eq).trimmed().compare("initial-scale", Qt::CaseInsensitive) != 0) continue;
-        bool ok = false;
-        const double scale = part.mid(eq + 1).trimmed().toDouble(&ok);
-        // The range a web view can zoom to; anything else is no scale at all.
-        if (ok && scale >= 0.25 && scale <= 5) return scale;
-    }
-    return 1;
-}
-
-QtWebView::~QtWebView() {
-    if (gone_) gone_(this);
-    if (view_) {
-        QObject::disconnect(view_, nullptr, nullptr, nullptr);
-        view_->hide();
-        view_->deleteLater();
-    }
-}
-
-void QtWebView::setRect(const platform::PixelRect& r) {
-    rect_ = r;
-    if (view_) view_->setGeometry(toQRect(r));
-}
-
-void QtWebView::attach() {
-    attached_ = true;
-    if (!view_) return;
-    view_->setGeometry(toQRect(rect_));
-    view_->show();
-    view_->raise();
-}
-
-void QtWebView::detach() {
-    attached_ = false;
-    if (view_) view_->hide();
-}
-
-void QtWebView::loadUrl(const std::string& url) {
-    if (view_) view_->load(QUrl(QString::fromStdString(url)));
-}
-
-void QtWebView::loadHtml(const std::string& html) {
-    // The page's base is kHtmlLocation, so the app recognises its own page by its location.
-    if (!view_) return;
-    // A desktop web view ignores the viewport's initial scale, which the app's pages are made
-    // for; it becomes the view's zoom, as on a phone.
-    const QString page = QString::fromStdString(html);
-    htmlScale_ = pageScale_ = viewportInitialScale(viewportContent(page));
-    view_->setZoomFactor(pageScale_);
-    view_->setHtml(page, QUrl(QString::fromLatin1(kHtmlLocation)));
-}
-
-std::string QtWebView::locationOf(const QUrl& url) {
-    if (url.isEmpty() || url.scheme() == QLatin1String("data")) return kHtmlLocation;
-    return url.toString().toStdString();
-}
-
-std::string QtWebView::location() const {
-    return view_ ? locationOf(view_->url()) : std::string();
-}
-
-bool QtWebView::canGoBack() const {
-    return view_ && view_->history()->canGoBack();
-}
-
-void QtWebView::goBack() {
-    if (view_) view_->back();
-}
-
-std::string QtWebView::describe() const {
-    std::string out = "webview " + rectText(rect_) + (attached_ ? " attached " : " detached ") + location();
-    // The page's own title, as a screen reader announces it, on a line of its own.
-    const QString title = view_ ? view_->title() : QString();
-    if (!title.isEmpty() && QUrl(title) != view_->url()) out += "\n    title \"" + title.toStdString() + "\"";
-    return out;
-}
 
 // ---- text input ----
 

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -20,9 +22,9 @@ namespace {
 // How many numbers each step takes; -1: the rest of the line is its text.
 const std::map<std::string, int>& arity() {
     static const std::map<std::string, int> kSteps{
-        {"wait", 1},   {"tap", 2},   {"drag", 5},  {"back", 0},     {"menu", 0},
-        {"search", 0}, {"turn", -1}, {"type", -1}, {"activate", 0}, {"deactivate", 0},
-        {"shot", -1},  {"tree", -1}, {"pick", -1}, {"stats", -1},   {"quit", 0}};
+        {"wait", 1},  {"tap", 2},    {"drag", 5},     {"back", 0},       {"menu", 0},  {"search", 0},
+        {"turn", -1}, {"type", -1},  {"activate", 0}, {"deactivate", 0}, {"shot", -1}, {"tree", -1},
+        {"pick", -1}, {"stats", -1}, {"page", -1},    {"quit", 0}};
     return kSteps;
 }
 
@@ -150,6 +152,10 @@ bool ScriptRunner::run(const ScriptStep& s) {
         after(0);
         return true;
     }
+    if (s.op == "page") {
+        writePages(s);
+        return true;
+    }
     if (s.op == "back") device_.key(platform::SystemKey::Back);
     if (s.op == "menu") device_.key(platform::SystemKey::Menu);
     if (s.op == "search") device_.key(platform::SystemKey::Search);
@@ -181,22 +187,22 @@ bool ScriptRunner::run(const ScriptStep& s) {
     return ok;
 }
 
+// A mouse event at px of the window, given to a native view's widget.
+void ScriptRunner::sendMouse(QWidget& child, QEvent::Type type, QPointF px, Qt::MouseButtons buttons) {
+    const QPointF local = child.mapFrom(&device_.window(), px);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, child.mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&child, &e);
+}
+
 // A native view under the finger takes the tap itself; elsewhere it goes to the stage.
 void ScriptRunner::tap(QPointF px) {
     QWidget* child = device_.window().childAt(px.toPoint());
     if (child) {
-        const QPointF local = child->mapFrom(&device_.window(), px);
-        const QPointF global = child->mapToGlobal(local);
-        QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(child, &down);
+        sendMouse(*child, QEvent::MouseButtonPress, px, Qt::LeftButton);
         child->setFocus(Qt::MouseFocusReason);
-        onTimer_ = [this, child = QPointer<QWidget>(child), local, global] {
-            if (child) {
-                QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                               Qt::NoModifier);
-                QApplication::sendEvent(child, &up);
-            }
+        onTimer_ = [this, child = QPointer<QWidget>(child), px] {
+            if (child) sendMouse(*child, QEvent::MouseButtonRelease, px, Qt::NoButton);
             next();
         };
     } else {
@@ -210,10 +216,16 @@ void ScriptRunner::tap(QPointF px) {
     timer_.start(static_cast<int>(kTapMs));
 }
 
+// Over a native view the finger drags in it (a page scrolls); elsewhere on the stage.
 void ScriptRunner::drag(QPointF from, QPointF to, double ms) {
-    device_.window().setFocus(Qt::MouseFocusReason);
-    device_.press(from);
-    drag_ = Drag{from, to, std::max(1, static_cast<int>(ms / kDragStepMs)), 0, 0};
+    QWidget* child = device_.window().childAt(from.toPoint());
+    if (child) {
+        sendMouse(*child, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    } else {
+        device_.window().setFocus(Qt::MouseFocusReason);
+        device_.press(from);
+    }
+    drag_ = Drag{from, to, std::max(1, static_cast<int>(ms / kDragStepMs)), 0, 0, child != nullptr, child};
     drag_.intervalMs = static_cast<int>(ms / drag_.steps);
     onTimer_ = [this] { dragStep(); };
     timer_.start(drag_.intervalMs);
@@ -223,9 +235,17 @@ void ScriptRunner::drag(QPointF from, QPointF to, double ms) {
 void ScriptRunner::dragStep() {
     ++drag_.done;
     const QPointF p = drag_.from + (drag_.to - drag_.from) * (static_cast<double>(drag_.done) / drag_.steps);
-    device_.move(p);
-    if (drag_.done >= drag_.steps) {
-        device_.release(p);
+    const bool last = drag_.done >= drag_.steps;
+    if (drag_.inView) {
+        if (QWidget* child = drag_.view) {
+            sendMouse(*child, QEvent::MouseMove, p, Qt::LeftButton);
+            if (last) sendMouse(*child, QEvent::MouseButtonRelease, p, Qt::NoButton);
+        }
+    } else {
+        device_.move(p);
+        if (last) device_.release(p);
+    }
+    if (last) {
         next();
         return;
     }
@@ -278,6 +298,29 @@ bool ScriptRunner::writeStats(const std::string& path) {
     statsFrames_ = frames;
     statsCpuMs_ = cpuMs;
     return static_cast<bool>(out.flush());
+}
+
+// Each web view on the screen once its page has loaded: its address, title and rendered text.
+void ScriptRunner::writePages(const ScriptStep& s) {
+    device_.readShownPages([this, s](const std::vector<PageText>& pages) {
+        std::ofstream out(s.text);
+        for (const auto& p : pages) {
+            out << "page " << p.address << '\n';
+            if (!p.loaded) out << "  still loading\n";
+            out << "  title " << p.title << '\n' << "  text\n";
+            std::istringstream lines(p.text);
+            for (std::string line; std::getline(lines, line);) {
+                while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                    line.pop_back();
+                if (!line.empty()) out << "    " << line << '\n';
+            }
+        }
+        if (!out.flush()) {
+            fail(s, "cannot write " + s.text);
+            status_ = 1;
+        }
+        after(0);
+    });
 }
 
 bool ScriptRunner::writeTree(const std::string& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -14,7 +16,7 @@ namespace qtport {
 struct ScriptStep {
     std::string op;
     std::vector<double> numbers;
-    std::string text;  // type: the text; turn: the side; shot/tree/pick: the file (pick: or "cancel")
+    std::string text;  // type: the text; turn: the side; shot/tree/pick/page: the file (pick: or "cancel")
     int line = 0;
 };
 
@@ -48,8 +50,10 @@ class ScriptRunner {
     bool run(const ScriptStep& s);
     bool writeTree(const std::string& path);
     bool writeStats(const std::string& path);
+    void writePages(const ScriptStep& s);
     bool pick(const std::string& what);
     void tap(QPointF px);
+    void sendMouse(QWidget& child, QEvent::Type type, QPointF px, Qt::MouseButtons buttons);
     void drag(QPointF from, QPointF to, double ms);
     void dragStep();
     bool type(const std::string& text);
@@ -71,6 +75,8 @@ class ScriptRunner {
         int steps = 1;
         int done = 0;
         int intervalMs = 0;
+        bool inView = false;  // it began in a native view
+        QPointer<QWidget> view;
     } drag_;
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
+#include "modules/module_slots.h"
 #include "modules/weather_screen.h"
 #include "ports/common/app_assets.h"
 #include "ports/sim/sim_device.h"
@@ -65,3 +67,11 @@ TEST(WeatherAlone, BackKeyAndBackButtonCloseItThroughTheHost) {
 }
 
 }  // namespace
+
+// `count` only counts the held: it holds no module, and asking for it is refused.
+TEST(ModuleSlotsAlone, TheCountIsNoSlot) {
+    modules::ModuleSlots held;
+    EXPECT_EQ(held[modules::ModuleSlot::adverteren], nullptr);
+    EXPECT_THROW((void)held[modules::ModuleSlot::count], std::out_of_range);
+    EXPECT_THROW(held.put(modules::ModuleSlot::count, nullptr), std::out_of_range);
+}

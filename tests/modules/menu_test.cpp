@@ -35,13 +35,15 @@ TEST(TweetFeed, ReadsUpToTheLimitAndBuildsTheWallPage) {
     EXPECT_EQ(modules::wallTime(tweets[0].created_at), "27-08-2008 13:08:45");
     EXPECT_EQ(modules::recolour("#<em>x</em> @<a class=\"u\">y</a>"),
               "#<font color='#0000FF'>x</font> @<font color='#0000FF'><a class=\"u\">y</a></font>");
-    const auto page = modules::buildWallPage(tweets, false,
+    const auto page = modules::buildWallPage("<title>Twitter</title>", tweets, false,
                                              [](const modules::Tweet& t) { return "<i>" + t.name + "</i>"; });
     EXPECT_NE(page.find("#<font color='#0000FF'>vevuzu</font>"), std::string::npos);
     EXPECT_EQ(page.find("<em>"), std::string::npos);
     EXPECT_TRUE(modules::readTweets("<reply/>", 50).empty());
     EXPECT_TRUE(modules::readTweets("geen xml", 50).empty());
-    const auto empty = modules::buildWallPage({}, true, [](const modules::Tweet&) { return std::string(); });
+    const auto empty = modules::buildWallPage("<title>Twitter</title>", {}, true,
+                                              [](const modules::Tweet&) { return std::string(); });
+    EXPECT_EQ(empty.find("<head><title>Twitter</title><meta name=\"viewport\""), 0U);
     EXPECT_NE(empty.find("initial-scale=0.8"), std::string::npos);
     EXPECT_EQ(empty.find("<img"), std::string::npos);
 }
@@ -154,6 +156,7 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->attached());
     const std::string page = static_cast<sim::SimWebView*>(view)->html();
+    EXPECT_EQ(page.find("<head><title>Twitter in Vevuzu</title>"), 0U);
     std::size_t rows = 0;
     for (auto at = page.find("<img"); at != std::string::npos; at = page.find("<img", at + 1)) ++rows;
     EXPECT_EQ(rows, 50U);

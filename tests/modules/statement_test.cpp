@@ -61,6 +61,7 @@ TEST(Statement, ShowsTheStatementAndAWallOfTwentyTweetsWithoutItsOwnHashtag) {
         EXPECT_EQ(reqs[0].url, std::string(kBase) + "twitterC2.php?url=ZDVtest%20since%3A2014-6-12");
         ASSERT_TRUE(s.wall().attached());
         const std::string page = s.wall().html();
+        EXPECT_EQ(page.find("<head><title>Stelling</title>"), 0U);
         std::size_t rows = 0;
         for (auto at = page.find("Reageer</a>"); at != std::string::npos;
              at = page.find("Reageer</a>", at + 1))

@@ -171,10 +171,10 @@ TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
         << "a code without words says no weather: " << bars[3]->access().label;
     ASSERT_TRUE(w.view().attached());
     EXPECT_NE(w.view().html().find("<B>Zon &amp; wolken</B>"), std::string::npos);
+    EXPECT_EQ(w.view().html().find("<head><title>Weer in Vevuzu</title>"), 0U);  // named as the screen
     EXPECT_NE(w.view().html().find("<iframe src=\"http://127.0.0.1:8470/buienradar/lokalebuienradar.aspx"),
               std::string::npos);
-    // The page and its radar are named for a screen reader.
-    EXPECT_NE(w.view().html().find("<head><title>Weerbericht en regenradar</title>"), std::string::npos);
+    // The radar is named for a screen reader.
     EXPECT_NE(w.view().html().find("title=\"Regenradar\"></iframe>"), std::string::npos);
     EXPECT_FALSE(w.rig.app->lader().ladernu);
 }

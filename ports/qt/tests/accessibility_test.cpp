@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/top_bar.h"
@@ -111,11 +112,14 @@ class LiveApp : public ::testing::Test {
         QApplication::sendEvent(to, &press);
         QApplication::processEvents();
     }
-    // The names Tab reaches in n steps.
+    // The names Tab reaches in n steps; inside a page the page moves the focus, a moment later.
     std::vector<std::string> tabs(int n, bool back = false) {
         std::vector<std::string> out;
         for (int i = 0; i < n; ++i) {
+            const auto before = std::make_pair(focused(), QApplication::focusWidget());
             key(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            qttest::waitFor([&] { return std::make_pair(focused(), QApplication::focusWidget()) != before; },
+                            3000);
             out.push_back(nameOf(focused()));
         }
         return out;

@@ -3,11 +3,13 @@
 
 Starts the demo server on a free port and the app against it, walks the app's accessible tree,
 finds the front page's rows by their titles and the top bar's buttons by their names, presses a
-row and checks that the app shows that article. Then, by names, actions, the text interface and
-keys only: the advertisements tell who advertises, the focus comes back to a row opened with Tab
-and Return and closed with Escape, the forecast reads one sentence a day, and the news-tip wizard
-is walked from its first step to the thanks with the focus checked at every step. Run inside its
-own D-Bus session and X server:
+row and checks that the app shows that article, that the article's page is read (its title and
+its body), and that Escape pressed after a click into the page goes back, every time. The web
+engine's accessibility is the app's own doing: no variable of the engine's is set here. Then, by
+names, actions, the text interface and keys only: the advertisements tell who advertises, the focus
+comes back to a row opened with Tab and Return and closed with Escape, the forecast reads one
+sentence a day, and the news-tip wizard and the advertising form are walked to their thanks with the
+focus checked at every step. Run inside its own D-Bus session and X server:
     dbus-run-session -- xvfb-run -a /usr/bin/python3 screen_reader_test.py APP SERVER
 """
 import os
@@ -20,10 +22,11 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-DEADLINE = time.monotonic() + 200
-TOP_BAR = ["Voorpagina", "Aanbiedingen", "Categorieën", "Menu"]
+DEADLINE = time.monotonic() + 230
+ESCAPE, TAB = 0xFF1B, 0xFF09  # X keysyms
 DAY = re.compile(r"^(maan|dins|woens|donder|vrij|zater|zon)dag, -?\d+ graden, (.+, )?windkracht \d+ uit het "
                  r"(noord|oost|zuid|west)\w*$")
+TOP_BAR = ["Voorpagina", "Aanbiedingen", "Categorieën", "Menu"]
 
 
 def fail(why):
@@ -77,14 +80,14 @@ def find_app():
     return None
 
 
-def walk(acc, depth=0, out=None):
+def walk(acc, depth=0, out=None, deepest=12):
     out = [] if out is None else out
-    if acc is None or depth > 12:
+    if acc is None or depth > deepest:
         return out
     out.append(acc)
     try:
         for i in range(acc.childCount):
-            walk(acc.getChildAtIndex(i), depth + 1, out)
+            walk(acc.getChildAtIndex(i), depth + 1, out, deepest)
     except GLib.GError:
         pass  # gone while it was read
     return out
@@ -128,6 +131,31 @@ def describe(acc):
     return "nothing" if acc is None else f"{acc.getRoleName()} {acc.name!r}"
 
 
+def read_text(acc):
+    """What a screen reader speaks of acc and everything in it: names and text."""
+    parts = []
+    for n in walk(acc, deepest=40):
+        try:
+            parts.append(n.name or "")
+            t = n.queryText()
+            parts.append(t.getText(0, t.characterCount))
+        except (NotImplementedError, AttributeError, Exception):
+            pass
+    return " ".join(p for p in parts if p)
+
+
+def read_page(path):
+    """The page step's file: (title, text lines) of the first page shown, once written whole."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    if len(lines) < 3 or not lines[0].startswith("page ") or lines[2] != "  text":
+        return None
+    return lines[1][len("  title "):], [l.strip() for l in lines[3:] if l.startswith("    ")]
+
+
 def main():
     app_exe, server_exe = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="zdv-a11y-")
@@ -142,10 +170,13 @@ def main():
                     f"buienradarhome = {base}buienradar/over\n")
         tree = os.path.join(work, "tree.txt")
         script = os.path.join(work, "script.txt")
+        page = os.path.join(work, "page.txt")
         with open(script, "w") as f:
-            f.write("".join(f"wait 500\ntree {tree}\n" for _ in range(400)) + "quit\n")
+            f.write("".join(f"wait 400\ntree {tree}\npage {page}\n" for _ in range(500)) + "quit\n")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", ZDV_DATA_DIR=work,
                    QT_QPA_PLATFORM="xcb")
+        for name in [k for k in env if k.startswith("QTWEBENGINE_")]:
+            del env[name]
         app = subprocess.Popen([app_exe, "--settings", settings, "--script", script, "--screen", "320x480"],
                                env=env)
 
@@ -193,6 +224,59 @@ def main():
 
         wait_for("the article of the pressed row", article, 20)
         print(f"pressed {title!r} through AT-SPI; the article shows")
+        # The web engine's own windows never show: the app is its one frame.
+        frames = [(root.getChildAtIndex(i).getRoleName(), root.getChildAtIndex(i).name) for i in range(root.childCount)]
+        if frames != [("frame", "De Zandvoeter")]:
+            fail(f"the app shows other frames than its window: {frames}")
+        # The first web view makes Qt create the window anew: the new one gets the keyboard.
+        give_keyboard()
+
+        def document(name):
+            docs = [n for n in walk(root, deepest=16) if n.getRole() == pyatspi.ROLE_DOCUMENT_WEB]
+            return next((d for d in docs if d.name == name and d.getState().contains(pyatspi.STATE_SHOWING)),
+                        None)
+
+        for turn in range(3):
+            doc = wait_for(f"the page of {title!r} as a document of that name", lambda: document(title), 20)
+            shown = wait_for("the page step's file of the article", lambda: (read_page(page) or ("",))[0] == title
+                             and read_page(page), 20)
+            body = max(shown[1], key=len)
+            if body == title or len(body) < 20:
+                fail(f"the article of {title!r} shows no body: {shown[1]}")
+            wait_for("the article's title and body read through AT-SPI",
+                     lambda: title in read_text(doc) and body in read_text(doc), 20)
+            if turn == 0:
+                print(f"read the page of {title!r}: its title and its body")
+
+            # A real click into the page (the keyboard focus goes into it), then a real Escape.
+            ext = doc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+            def click_page():
+                pyatspi.Registry.generateMouseEvent(ext.x + ext.width // 2, ext.y + ext.height - 20,
+                                                    pyatspi.MOUSE_B1C)
+                time.sleep(0.6)
+
+            if turn == 0:
+                # A page without links hands Tab on at once, to the article bar's first button.
+                click_page()
+                pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
+                wait_for("Tab from inside the page to reach the article's back button",
+                         lambda: any(n.name == "Terug" and n.getState().contains(pyatspi.STATE_FOCUSED)
+                                     for n in walk(root)), 10)
+                print("Tab from inside the page reached the app's own back button")
+            click_page()
+            pyatspi.Registry.generateKeyboardEvent(ESCAPE, None, pyatspi.KEY_SYM)
+            wait_for(f"the front page after Escape in the clicked page (time {turn + 1})",
+                     lambda: "scherm 0\n" in read_tree(tree), 10)
+            if turn == 2:
+                break
+            rows = wait_for("the front page's rows again", lambda: (front_page() or (None,))[0], 20)
+            row = [r for r in rows if r.getState().contains(pyatspi.STATE_SHOWING)][turn + 1]
+            title = row.name.split(", ")[0]
+            action = row.queryAction()
+            action.doAction(next(i for i in range(action.nActions) if action.getName(i).lower() in ("press", "click")))
+            wait_for(f"the article {title!r}", article, 20)
+        print("Escape in a clicked page went back three times out of three")
 
         def screen(n):
             return lambda: f"scherm {n}\n" in read_tree(tree)
@@ -234,16 +318,6 @@ def main():
                     return got
                 time.sleep(0.2)
             fail(f"the focus is not on {what} but on {describe(focused(root))}")
-
-        # The web engine's own windows never show: the app is its one frame.
-        frames = [(root.getChildAtIndex(i).getRoleName(), root.getChildAtIndex(i).name) for i in range(root.childCount)]
-        if frames != [("frame", "De Zandvoeter")]:
-            fail(f"the app shows other frames than its window: {frames}")
-        # The first web view makes Qt create the window anew: the new one gets the keyboard.
-        give_keyboard()
-        back = one(pyatspi.ROLE_PUSH_BUTTON, "Terug")
-        activate(back, "Terug")
-        wait_for("the front page again", screen(0), 10)
 
         # Every advertisement tells who advertises, each once: no advertisement inside another.
         def advertisements():

@@ -1,0 +1,289 @@
+#include "ports/qt/qt_web_view.h"
+
+#include <QChildEvent>
+#include <QRegularExpression>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <cmath>
+
+#include "ports/qt/drag_scroll.h"
+
+namespace qtport {
+
+namespace {
+
+// The content of an HTML page's viewport element, looked for in its head only.
+QString viewportContent(const QString& html) {
+    static const QRegularExpression meta(
+        R"(<meta\s[^>]{0,200}name\s*=\s*["']viewport["'][^>]{0,200}content\s*=\s*["']([^"']{0,200})["'])",
+        QRegularExpression::CaseInsensitiveOption);
+    const auto headEnd = html.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
+    const auto match = meta.match(QStringView(html).left(headEnd < 0 ? 4096 : headEnd));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// The zoom range of the engine.
+constexpr double kMinZoom = 0.25;
+constexpr double kMaxZoom = 5;
+
+}  // namespace
+
+double viewportInitialScale(const QString& content) {
+    for (const QString& part : content.split(QRegularExpression("[,;]"))) {
+        const auto eq = part.indexOf('=');
+        if (eq < 0 || part.left(eq).trimmed().compare("initial-scale", Qt::CaseInsensitive) != 0) continue;
+        bool ok = false;
+        const double scale = part.mid(eq + 1).trimmed().toDouble(&ok);
+        if (ok && scale >= kMinZoom && scale <= kMaxZoom) return scale;
+    }
+    return 1;
+}
+
+// ---- the engine's view ----
+
+PageView::PageView(QWidget& parent, std::function<bool(bool)> tabOut)
+    : QWebEngineView(&parent), tabOut_(std::move(tabOut)) {}
+
+void PageView::childEvent(QChildEvent* e) {
+    QWebEngineView::childEvent(e);
+    if (e->added() && e->child()->isWidgetType()) e->child()->installEventFilter(new DragScroll(e->child()));
+}
+
+// The engine asks this when Tab leaves the page's last link (or Shift+Tab its first).
+bool PageView::focusNextPrevChild(bool next) {
+    if (tabOut_ && tabOut_(next)) return true;
+    return QWebEngineView::focusNextPrevChild(next);
+}
+
+// ---- web view ----
+
+QtWebView::QtWebView(QWidget& window, WebViewHost host) : window_(window), host_(std::move(host)) {
+    discard_.setSingleShot(true);
+    QObject::connect(&discard_, &QTimer::timeout, [this] {
+        if (view_ && !attached_) view_->page()->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    });
+    emptied_.setSingleShot(true);
+    QObject::connect(&emptied_, &QTimer::timeout, [this] {
+        host_.gate([&] {
+            if (onLocation_) onLocation_(kHtmlLocation);
+            if (onComplete_) onComplete_();
+        });
+    });
+    readWait_.setSingleShot(true);
+    QObject::connect(&readWait_, &QTimer::timeout, [this] { deliverReaders(false); });
+}
+
+QtWebView::~QtWebView() {
+    if (host_.gone) host_.gone(this);
+    deliverReaders(false);
+    onLocation_ = nullptr;
+    onComplete_ = nullptr;
+    dropView();
+}
+
+void QtWebView::makeView() {
+    if (view_) return;
+    view_ =
+        new PageView(window_, [this](bool forward) { return host_.tabOut && host_.tabOut(*view_, forward); });
+    view_->hide();
+    view_->setGeometry(toQRect(rect_));
+    // A phone's page scrolls without bars; the wheel and the keys still scroll it.
+    view_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl& url) {
+        pageScale_ = locationOf(url) == kHtmlLocation ? htmlScale_ : 1.0;
+        applyZoom();
+        host_.gate([&] {
+            if (onLocation_) onLocation_(locationOf(url));
+        });
+    });
+    QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool) { loaded(); });
+}
+
+void QtWebView::loaded() {
+    awaiting_ = false;
+    // A load may reset the zoom; the page shown keeps its own.
+    applyZoom();
+    deliverReaders(true);
+    host_.gate([&] {
+        if (onComplete_) onComplete_();
+    });
+}
+
+void QtWebView::applyZoom() {
+    if (!view_) return;
+    const double zoom = std::clamp(pageScale_ * host_.zoom, kMinZoom, kMaxZoom);
+    if (view_->zoomFactor() != zoom) view_->setZoomFactor(zoom);
+}
+
+void QtWebView::dropView() {
+    discard_.stop();
+    if (!view_) return;
+    releaseFocus();
+    QObject::disconnect(view_, nullptr, nullptr, nullptr);
+    view_->hide();
+    // Later: a view may be dropped from inside one of its own signals.
+    view_->deleteLater();
+    view_ = nullptr;
+    deliverReaders(false);
+    if (awaiting_) {
+        awaiting_ = false;
+        emptied_.start(0);
+    }
+}
+
+// Keyboard focus never stays in a view that is gone from the screen.
+void QtWebView::releaseFocus() {
+    QWidget* has = window_.focusWidget();
+    if (view_ && has && (has == view_ || view_->isAncestorOf(has))) window_.setFocus(Qt::OtherFocusReason);
+}
+
+void QtWebView::setRect(const platform::PixelRect& r) {
+    rect_ = r;
+    if (view_) view_->setGeometry(toQRect(r));
+}
+
+void QtWebView::attach() {
+    attached_ = true;
+    discard_.stop();
+    if (pending_) {
+        makeView();
+        start(*pending_);
+        pending_.reset();
+    }
+    show();
+}
+
+void QtWebView::show() {
+    if (!view_) return;
+    view_->page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    view_->setGeometry(toQRect(rect_));
+    view_->show();
+    view_->raise();
+}
+
+void QtWebView::detach() {
+    attached_ = false;
+    if (!view_) return;
+    releaseFocus();
+    view_->hide();
+    if (empty_) {
+        dropView();
+        return;
+    }
+    // Hidden, a page takes no time; hidden for longer, it gives its memory back and reloads on return.
+    view_->page()->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    discard_.start(host_.discardAfterMs);
+}
+
+void QtWebView::start(const Load& l) {
+    awaiting_ = true;
+    if (l.html) {
+        // The page's base is kHtmlLocation, so the app recognises its own page by its location.
+        pageScale_ = htmlScale_;
+        applyZoom();
+        view_->setHtml(l.content, QUrl(QString::fromLatin1(kHtmlLocation)));
+    } else {
+        view_->load(QUrl(l.content));
+    }
+}
+
+void QtWebView::loadUrl(const std::string& url) {
+    empty_ = false;
+    const Load l{false, QString::fromStdString(url)};
+    if (!attached_) {
+        pending_ = l;
+        return;
+    }
+    makeView();
+    start(l);
+    show();
+}
+
+void QtWebView::loadHtml(const std::string& html) {
+    const QString page = QString::fromStdString(html);
+    // A desktop web view ignores the viewport's initial scale, which the app's pages are made
+    // for; it becomes part of the view's zoom, as on a phone.
+    htmlScale_ = viewportInitialScale(viewportContent(page));
+    pending_.reset();
+    empty_ = html.empty();
+    if (!empty_ && !attached_) {
+        pending_ = Load{true, page};
+        return;
+    }
+    if (empty_ && !(view_ && attached_)) {
+        // Nothing shows it: no engine needs to load it, but its load ends as any other.
+        dropView();
+        emptied_.start(0);
+        return;
+    }
+    makeView();
+    start({true, page});
+    show();
+}
+
+std::string QtWebView::locationOf(const QUrl& url) {
+    if (url.isEmpty() || url.scheme() == QLatin1String("data")) return kHtmlLocation;
+    return url.toString().toStdString();
+}
+
+std::string QtWebView::location() const {
+    if (pending_) return pending_->html ? kHtmlLocation : pending_->content.toStdString();
+    return view_ ? locationOf(view_->url()) : std::string(kHtmlLocation);
+}
+
+bool QtWebView::canGoBack() const {
+    return view_ && view_->history()->canGoBack();
+}
+
+void QtWebView::goBack() {
+    if (view_) view_->back();
+}
+
+// The page's own title, as a screen reader announces it; none when the engine shows the address.
+std::string QtWebView::title() const {
+    const QString t = view_ && !pending_ ? view_->title() : QString();
+    if (t.isEmpty() || QUrl(t) == view_->url() || t.startsWith(QLatin1String("data:"))) return {};
+    return t.toStdString();
+}
+
+std::string QtWebView::describe() const {
+    std::string out = "webview " + rectText(rect_) + (attached_ ? " attached " : " detached ") + location();
+    if (const std::string t = title(); !t.empty()) out += "\n    title \"" + t + "\"";
+    return out;
+}
+
+bool QtWebView::onScreen() const {
+    return attached_ && toQRect(rect_).intersects(window_.rect());
+}
+
+void QtWebView::readPage(std::function<void(PageText)> done) {
+    if (!view_ || (!awaiting_ && !pending_)) {
+        deliverPage(std::move(done), !pending_);
+        return;
+    }
+    readers_.push_back(std::move(done));
+    if (!readWait_.isActive()) readWait_.start(kReadWaitMs);
+}
+
+void QtWebView::deliverReaders(bool loaded) {
+    readWait_.stop();
+    auto readers = std::move(readers_);
+    readers_.clear();
+    for (auto& r : readers) deliverPage(std::move(r), loaded);
+}
+
+void QtWebView::deliverPage(std::function<void(PageText)> done, bool loaded) const {
+    PageText p{location(), title(), {}, loaded};
+    if (!view_) {
+        done(std::move(p));
+        return;
+    }
+    // The engine answers later; a page that goes first answers with nothing.
+    view_->page()->toPlainText([p = std::move(p), done = std::move(done)](const QString& text) mutable {
+        p.text = text.toStdString();
+        done(std::move(p));
+    });
+}
+
+}  // namespace qtport
