@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev libexpat1-dev libcpp-httplib-dev libboost-dev libsqlite3-dev libsodium-dev libssl-dev libjpeg62-turbo-dev
+  libpugixml-dev libexpat1-dev libcpp-httplib-dev libboost-dev libsqlite3-dev libsodium-dev libssl-dev libjpeg62-turbo-dev zlib1g-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   xvfb xauth fonts-liberation curl
   dbus dbus-x11 at-spi2-core python3-pyatspi xdotool

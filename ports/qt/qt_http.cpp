@@ -13,6 +13,15 @@ QByteArray toBytes(const std::string& s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The size of a reply's body as it came over the network. Qt asks for gzip by itself and hands on
+// the inflated body; it drops the Content-Length of a compressed reply but keeps it in
+// OriginalContentLengthAttribute. A compressed reply without a length (chunked) counts as inflated.
+qsizetype wireBodySize(const QNetworkReply& reply, const QByteArray& body) {
+    bool known = false;
+    const auto sent = reply.attribute(QNetworkRequest::OriginalContentLengthAttribute).toLongLong(&known);
+    return known && sent >= 0 ? static_cast<qsizetype>(sent) : body.size();
+}
+
 }  // namespace
 
 QtHttp::QtHttp(EventGate gate, int timeoutMs, const std::string& cacheFolder)
@@ -85,7 +94,7 @@ void QtHttp::finished(platform::RequestId id) {
     const QByteArray body = reply.readAll();
     r.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
     if (!reply.attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool())
-        networkBodyBytes_ += static_cast<std::uint64_t>(body.size());
+        networkBodyBytes_ += static_cast<std::uint64_t>(wireBodySize(reply, body));
     r.contentType = reply.rawHeader("Content-Type").toStdString();
     if (reply.error() == QNetworkReply::OperationCanceledError) {
         r.error = "timed out";

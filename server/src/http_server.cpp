@@ -1,5 +1,6 @@
 #include "http_server.h"
 
+#include "compression.h"
 #include "quiet_threads.h"
 
 #include <sys/resource.h>
@@ -134,6 +135,9 @@ class Session : public std::enable_shared_from_this<Session> {
         version_ = head.version();
         keepAlive_ = head.keep_alive();
         headOnly_ = head.method() == bhttp::verb::head;
+        acceptEncoding_.clear();
+        const auto [first, last] = head.equal_range(bhttp::field::accept_encoding);
+        for (auto f = first; f != last; ++f) acceptEncoding_ += std::string(f->value()) + ",";
         const auto* route = router_.find(*req);
         if (limits_.replyDelay.count() > 0 && !(route && route->pace == Pace::quick)) {
             delay_.expires_after(limits_.replyDelay);
@@ -184,6 +188,12 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void reply(Response res) {
+        // Before the head is written: a HEAD's length is the one its GET would send.
+        try {
+            compressForClient(acceptEncoding_, res);
+        } catch (const std::exception&) {
+            // Sent as it is.
+        }
         auto out = std::make_shared<bhttp::response<bhttp::string_body>>(
             static_cast<bhttp::status>(res.status), version_);
         for (const auto& [name, value] : res.headers) out->insert(name, value);
@@ -257,6 +267,7 @@ class Session : public std::enable_shared_from_this<Session> {
     unsigned version_ = 11;
     bool keepAlive_ = false;
     bool headOnly_ = false;
+    std::string acceptEncoding_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <optional>
 
 #include "ports/qt/qt_device.h"
@@ -87,6 +88,33 @@ INSTANTIATE_TEST_SUITE_P(Loopback, HttpCache,
                              return name.substr(0, name.find('.'));
                          });
 
+struct GzipCase {
+    const char* path;
+    std::size_t netBytes;
+};
+
+class HttpGzip : public HttpTest, public ::testing::WithParamInterface<GzipCase> {};
+
+// Text comes gzipped where the server can: the app asks for it, reads the text inflated and counts
+// the bytes that crossed the network. Without a length on the wire only the inflated size is known.
+TEST_P(HttpGzip, TextComesGzippedAndCountsItsCompressedBytes) {
+    const auto r = get(server.url(GetParam().path));
+    ASSERT_TRUE(r && r->ok);
+    ASSERT_EQ(server.seen().size(), 1U);
+    EXPECT_NE(server.seen()[0].acceptEncoding.find("gzip"), std::string::npos)
+        << server.seen()[0].acceptEncoding;
+    EXPECT_EQ(r->body, qttest::gzipText().toStdString());
+    EXPECT_EQ(device->qtHttp().networkBodyBytes(), GetParam().netBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, HttpGzip,
+                         ::testing::Values(GzipCase{"/gezipt", 45}, GzipCase{"/gezipt-brokken", 2400}),
+                         [](const auto& info) {
+                             std::string name = info.param.path + 1;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
 #ifdef ZDV_SERVER_BIN
 // The demo server's pictures: the second start takes them from the disk.
 TEST_F(HttpTest, TheDemoServersPicturesComeFromTheDiskOnTheSecondStart) {
@@ -101,6 +129,17 @@ TEST_F(HttpTest, TheDemoServersPicturesComeFromTheDiskOnTheSecondStart) {
     ASSERT_TRUE(second && second->ok);
     EXPECT_EQ(second->body, first->body);
     EXPECT_EQ(device->qtHttp().networkBodyBytes(), 0U);
+}
+
+// The demo server's feeds come gzipped: fewer bytes cross the network than the app reads.
+TEST_F(HttpTest, TheDemoServersFeedsComeGzipped) {
+    qttest::DemoServer demo(ZDV_SERVER_BIN, dir.filePath("server"));
+    ASSERT_FALSE(demo.base().isEmpty());
+    const auto feed = get(demo.base().toStdString() + "acXML/U13C0.xml");
+    ASSERT_TRUE(feed && feed->ok);
+    EXPECT_TRUE(feed->body.starts_with("<?xml")) << feed->body.substr(0, 40);
+    EXPECT_GT(device->qtHttp().networkBodyBytes(), 0U);
+    EXPECT_LT(device->qtHttp().networkBodyBytes() * 2, feed->body.size());
 }
 #endif
 

@@ -21,6 +21,18 @@ bool waitFor(const std::function<bool()>& pred, int ms) {
     return pred();
 }
 
+QByteArray gzipText() {
+    return QByteArray("hallo ").repeated(400);
+}
+
+QByteArray gzipBytes() {
+    // gzipText() as a gzip member (made once with Python's gzip module).
+    static constexpr char bytes[] =
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcc\xc9\xc9\x57\xc8\x18\x25\x47\xc9\x51\x72"
+        "\x94\x1c\x25\x47\xc9\x51\x72\x94\x1c\x25\xa9\x44\x02\x00\x1b\xbd\x4f\x06\x60\x09\x00\x00";
+    return QByteArray(bytes, sizeof bytes - 1);
+}
+
 LoopbackServer::LoopbackServer() {
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
@@ -51,6 +63,7 @@ void LoopbackServer::readFrom(QTcpSocket* s) {
         if (name == "content-length") length = value.toLongLong();
         if (name == "content-type") r.contentType = value.toStdString();
         if (name == "if-none-match") r.ifNoneMatch = value.toStdString();
+        if (name == "accept-encoding") r.acceptEncoding = value.toStdString();
     }
     if (buf.size() < headEnd + 4 + length) return;
     const auto requestLine = head.left(head.indexOf('\r')).split(' ');
@@ -60,6 +73,24 @@ void LoopbackServer::readFrom(QTcpSocket* s) {
     buffers_.erase(s);
     seen_.push_back(r);
     if (r.path == "/hang") return;
+    if (r.path == "/gezipt" || r.path == "/gezipt-brokken") {
+        const bool packed = QByteArray::fromStdString(r.acceptEncoding).contains("gzip");
+        const QByteArray body = packed ? gzipBytes() : gzipText();
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+        if (packed) head += "Content-Encoding: gzip\r\n";
+        if (r.path == "/gezipt") {
+            s->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        } else {
+            QByteArray chunks;
+            for (qsizetype at = 0; at < body.size(); at += 16) {
+                const QByteArray part = body.mid(at, 16);
+                chunks += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+            }
+            s->write(head + "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n");
+        }
+        s->disconnectFromHost();
+        return;
+    }
     if (r.path == "/vers.png" || r.path == "/herzien.png") {
         const QByteArray keep = r.path == "/vers.png" ? "public, max-age=3600" : "no-cache";
         const QByteArray validators = "ETag: \"v1\"\r\nCache-Control: " + keep + "\r\n";

@@ -29,12 +29,19 @@ struct SeenRequest {
     std::string contentType;
     std::string body;
     std::string ifNoneMatch;  // the validator of a conditional request
+    std::string acceptEncoding;
 };
 
+// The text of /gezipt, and its gzip bytes.
+[[nodiscard]] QByteArray gzipText();
+[[nodiscard]] QByteArray gzipBytes();
+
 // A loopback HTTP server on the test's own event loop: /ok answers 200 "hallo", /fout 500,
-// /hang never answers, anything else 404. Two pictures carry the tag "v1" and answer 304 to it:
-// /vers.png may be kept an hour, /herzien.png must be asked again each time. It keeps what it was
-// sent.
+// /hang never answers, anything else 404. /gezipt answers gzipText(), as gzipBytes() when the
+// request allows gzip; /gezipt-brokken does so in chunks. Two pictures carry the tag "v1" and
+// answer 304 to it: /vers.png may be kept an hour, /herzien.png must be asked again each time. It
+// keeps what it was sent.
+
 class LoopbackServer {
   public:
     LoopbackServer();
