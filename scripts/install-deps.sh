@@ -8,7 +8,7 @@ packages=(
   libpugixml-dev libexpat1-dev libcpp-httplib-dev libboost-dev libsqlite3-dev libsodium-dev libssl-dev libjpeg62-turbo-dev zlib1g-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   xvfb xauth fonts-liberation curl
-  dbus dbus-x11 at-spi2-core python3-pyatspi
+  dbus dbus-x11 at-spi2-core python3-pyatspi xdotool
 )
 missing=()
 for p in "${packages[@]}"; do
