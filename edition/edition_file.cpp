@@ -23,7 +23,7 @@ AdvertList readAdverts(const pugi::xml_node& section, std::size_t slots) {
         if (adnr == kEmptySlot) {
             list.emplace_back();
         } else {
-            list.push_back(Advert{adnr, text(item, "weblink"), text(item, "banner")});
+            list.push_back(Advert{adnr, text(item, "weblink"), text(item, "banner"), text(item, "titel")});
         }
     }
     while (!list.empty() && !list.back()) list.pop_back();

@@ -13,6 +13,7 @@ struct Advert {
     std::string adnr;
     std::string weblink;
     std::string banner;
+    std::string titel;  // who advertises; the file may leave it out
 };
 
 // Slots in file order: an empty slot before a filled one stays a hole; trailing empty slots are dropped.

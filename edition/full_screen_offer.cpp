@@ -1,9 +1,10 @@
 #include "edition/full_screen_offer.h"
 
 #include <algorithm>
-
 #include <cmath>
+#include <cstdlib>
 
+#include "edition/advert_name.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
 
@@ -37,6 +38,13 @@ void FullScreenOffer::BAklik(int position, int nr) {
         showPicture(std::move(*image));
     } else if (auto holder = view_->child("pic_mc")) {
         holder->removeAllChildren();
+    }
+    if (auto holder = view_->child("pic_mc")) {
+        std::optional<Advert> shown;
+        for (const auto& offer : host_.editie().BAad) {
+            if (offer && std::atoi(offer->adnr.c_str()) == nr) shown = offer;
+        }
+        holder->setAccessLabel(advertName(shown));
     }
     tap_ = view_->released().connect([this](const stage::TouchEvent&) { BAgterugF(); });
 }

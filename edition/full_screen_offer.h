@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "edition/applied_edition.h"
 #include "platform/image_codec.h"
 #include "stage/image.h"
 #include "stage/library.h"
@@ -22,6 +23,7 @@ class FullScreenOfferHost {
     virtual void advertentieBI(int nr) = 0;
     // The picture the offers list keeps for a list position.
     [[nodiscard]] virtual std::optional<stage::Image> opgeslagenAanbieding(int position) const = 0;
+    [[nodiscard]] virtual const AppliedEdition& editie() const = 0;
 
   protected:
     ~FullScreenOfferHost() = default;

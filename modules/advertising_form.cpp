@@ -22,8 +22,10 @@ adverterenWidget::adverterenWidget(platform::Device& device, stage::Library& lib
       sluit_(std::move(sluit)),
       testenurl_(host.inst().serverurl1),
       node_(library.make("adverterenWidget")) {
-    for (std::size_t i = 0; i < velden_.size(); ++i)
+    for (std::size_t i = 0; i < velden_.size(); ++i) {
         velden_[i] = makeFormField(device_, host_.canvas().verhouding, kFields[i]);
+        nameByLabel(*velden_[i], *node_, "label" + std::to_string(i + 1));
+    }
     show("rood1", false);
     show("rood2", false);
     show("opsturen", false);
@@ -69,21 +71,27 @@ void adverterenWidget::einde1F() {
     sluit_();
 }
 
+// The marked field's description says what is missing, so a reader hears it in the field.
 void adverterenWidget::naarstap2() {
     show("rood1", false);
     show("rood2", false);
     setText("tekst", "");
+    velden_[kContact]->setAccessibleDescription("");
+    velden_[kEmail]->setAccessibleDescription("");
+    auto mark = [this](const char* marker, std::size_t v, const char* message) {
+        show(marker, true);
+        velden_[v]->setAccessibleDescription(message);
+        setText("tekst", message);
+        velden_[v]->focus();
+    };
     if (velden_[kContact]->text().empty()) {
-        show("rood1", true);
-        velden_[kContact]->focus();
-        setText("tekst", "Vul een contactpersoon in.");
+        mark("rood1", kContact, "Vul een contactpersoon in.");
         return;
     }
     const std::string email = velden_[kEmail]->text();
     if (email.empty() || !checkEmail(email)) {
-        show("rood2", true);
-        velden_[kEmail]->focus();
-        setText("tekst", email.empty() ? "Vul uw e-mail adres in." : "Het e-mail adres lijkt niet correct.");
+        mark("rood2", kEmail,
+             email.empty() ? "Vul uw e-mail adres in." : "Het e-mail adres lijkt niet correct.");
         return;
     }
     opstuurstap();

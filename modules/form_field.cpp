@@ -1,5 +1,7 @@
 #include "modules/form_field.h"
 
+#include "stage/access.h"
+
 namespace modules {
 
 std::unique_ptr<platform::TextInput> makeFormField(platform::Device& device, double verhouding,
@@ -15,6 +17,10 @@ std::unique_ptr<platform::TextInput> makeFormField(platform::Device& device, dou
     field->setLocale("nl_NL");
     field->setKeyboardClosed([&device] { device.clearFocus(); });
     return field;
+}
+
+void nameByLabel(platform::TextInput& field, const stage::Node& form, std::string_view labelPath) {
+    if (auto label = form.find(labelPath)) field.setAccessibleName(stage::accessibleName(*label));
 }
 
 }  // namespace modules

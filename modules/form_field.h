@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/device.h"
 #include "platform/text_input.h"
+#include "stage/node.h"
 
 namespace modules {
 
@@ -21,5 +23,8 @@ struct FormField {
 // its keyboard closes the canvas takes the focus back, so that no field keeps it.
 [[nodiscard]] std::unique_ptr<platform::TextInput> makeFormField(platform::Device& device, double verhouding,
                                                                  const FormField& layout);
+
+// Names the field for a screen reader by the label that stands beside it in the form's artwork.
+void nameByLabel(platform::TextInput& field, const stage::Node& form, std::string_view labelPath);
 
 }  // namespace modules

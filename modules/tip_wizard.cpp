@@ -48,6 +48,10 @@ tipwidget::tipwidget(platform::Device& device, stage::Library& library, state::N
     on("volgende_btn", [this] { volgende(); });
     for (std::size_t i = 0; i < velden_.size(); ++i)
         velden_[i] = makeFormField(device_, host_.canvas().verhouding, kFields[i]);
+    nameByLabel(*velden_[titelTXT], *node_, "titellabel");
+    nameByLabel(*velden_[berichtTXT], *node_, "berichtlabel");
+    nameByLabel(*velden_[naamTXT], *node_, "vermelding.naam.label");
+    nameByLabel(*velden_[emailTXT], *node_, "vermelding.email.label");
     einde2F();
     on("opsturen.ok_btn", [this] { einde1F(); });
     on("opsturen.opsturen_btn", [this] { opsturenF(); });
@@ -132,6 +136,12 @@ void tipwidget::focus(Veld v) {
     velden_[v]->focus();
 }
 
+// What a reader hears in the field after its name: what its marker says is missing, or nothing.
+void tipwidget::describe(Veld v, const char* marker) {
+    auto m = marker ? node_->find(marker) : nullptr;
+    velden_[v]->setAccessibleDescription(m ? m->access().label : "");
+}
+
 // How far the reader is, in the line under the title bar.
 void tipwidget::showStep(int step) {
     if (auto line = node_->child("voortgang")) line->setScaleX(step);
@@ -205,6 +215,8 @@ void tipwidget::naarstap2() {
     const auto check = checkArticleStep(velden_[titelTXT]->text(), velden_[berichtTXT]->text());
     show("titelrood", check.titleMarker);
     show("berichtrood", check.textMarker);
+    describe(titelTXT, check.titleMarker ? "titelrood" : nullptr);
+    describe(berichtTXT, check.textMarker ? "berichtrood" : nullptr);
     if (check.focus == TipField::title) focus(titelTXT);
     if (check.focus == TipField::text) focus(berichtTXT);
     if (check.passes()) illustap();
@@ -266,6 +278,8 @@ void tipwidget::emailklikF() {
 void tipwidget::naarstap4() {
     show("vermelding.naam.rood", false);
     show("vermelding.email.rood", false);
+    describe(naamTXT, nullptr);
+    describe(emailTXT, nullptr);
     setText("vermelding.tekst", "");
     const auto check = checkMentionStep(ticked("vermelding.vermelding_cb"), velden_[naamTXT]->text(),
                                         ticked("vermelding.email_cb"), velden_[emailTXT]->text());
@@ -275,6 +289,7 @@ void tipwidget::naarstap4() {
     }
     const bool naam = check.marker == TipField::name;
     show(naam ? "vermelding.naam.rood" : "vermelding.email.rood", true);
+    velden_[naam ? naamTXT : emailTXT]->setAccessibleDescription(check.message);
     focus(naam ? naamTXT : emailTXT);
     setText("vermelding.tekst", check.message);
 }

@@ -104,6 +104,7 @@ class tipwidget : public Module {
     void showStep(int step);
     void attach(Veld v, bool on);
     void focus(Veld v);
+    void describe(Veld v, const char* marker);
     [[nodiscard]] bool withPhoto() const;
     void frame(stage::Node& frame);
     [[nodiscard]] stage::Rect maskOf(const stage::Node& frame) const;

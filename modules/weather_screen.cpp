@@ -27,8 +27,9 @@ hetweer::hetweer(platform::Device& device, stage::Library& library, const platfo
     webView2_->setRect({0, 220 * v, 320 * v, (host_.canvas().schermhoog - 220) * v});
     webView2_->setLoadComplete([this] { lader_.stoplader(); });
     laadstaat_.place(node_, {0, kTitleBar, 320, host_.canvas().schermhoog - kTitleBar});
-    radar2Url_ = "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +
-                 "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\"></iframe>";
+    radar2Url_ =
+        "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +
+        "\" width=\"256\" height=\"256\" scrolling=\"no\" frameborder=\"no\" title=\"Regenradar\"></iframe>";
     const std::string home = settings.get("buienradarhome");
     radar3Url_ = "<br><br><P ALIGN=\"right\"><i><a href=\"" + text::escapeHtml(home) +
                  "\">Bron: www.buienradar.nl</a></i></P>";

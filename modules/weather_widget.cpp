@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "modules/weather_words.h"
 #include "platform/dates.h"
 #include "stage/picture.h"
 #include "stage/text_field.h"
@@ -81,6 +82,11 @@ void weerwidget::dagbalken(const std::vector<WeatherDay>& days) {
                 t->setBold(true);
             }
         }
+        // One thing to a reader, said as a sentence, not a column of figures.
+        stage::Access said = bar->access();
+        said.role = stage::Role::Text;
+        said.label = daySentence(days[i]);
+        bar->setAccess(std::move(said));
         bar->setX(80.0 * static_cast<double>(i));
         bar->setRotationY(kTurnedIn);
         if (auto holder = bar->child("pic_mc")) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "edition/advert_name.h"
 #include "edition/full_screen_offer.h"
 #include "news/front_page.h"
 #include "news/picture_cache.h"
@@ -10,6 +11,16 @@
 #include "stage/text_field.h"
 
 namespace news {
+
+void nameBanner(stage::Node& banner, const std::string& name) {
+    for (const char* area : {"BH", "BC", "BA"}) {
+        if (auto a = banner.child(area)) {
+            a->setAccessLabel(name);
+            return;
+        }
+    }
+    banner.setAccessLabel(name);
+}
 
 Banners::~Banners() {
     for (auto id : inFlight_) pictures_.cancel(id);
@@ -29,6 +40,7 @@ void Banners::perBH(std::size_t slot) {
     row->setVisible(false);
     if (auto t = row->childAs<stage::TextField>("nr")) t->setText(ad ? ad->adnr : "");
     if (auto t = row->childAs<stage::TextField>("urlt")) t->setText(ad ? ad->weblink : "");
+    nameBanner(*row, edition::advertName(ad));
     voorpagina_.pane().addChild(row);
     luister(row);
     if (rows_.size() <= slot) rows_.resize(slot + 1);
@@ -117,7 +129,10 @@ void Banners::show(const stage::Node::Ptr& banner, const stage::Image& image) {
 void Banners::placeholder(const stage::Node::Ptr& banner, const std::string& symbol) {
     if (auto holder = banner->child("pic_mc")) {
         holder->removeAllChildren();
-        holder->addChild(library_.make(symbol));
+        auto shown = library_.make(symbol);
+        holder->addChild(shown);
+        // It leads nowhere now: it is what the placeholder says.
+        nameBanner(*banner, stage::accessibleName(*shown));
     }
     if (auto t = banner->childAs<stage::TextField>("urlt")) t->setText("");
 }

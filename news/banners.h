@@ -25,6 +25,9 @@ class ScrollList;
 class voorpaginavlak;
 
 // What the banners ask of the app around them.
+// Names a banner for a screen reader: its touch area, or the banner itself when it has none.
+void nameBanner(stage::Node& banner, const std::string& name);
+
 class BannersHost {
   public:
     // A banner's target, in the web panel.

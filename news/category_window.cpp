@@ -1,5 +1,6 @@
 #include "news/category_window.h"
 
+#include "edition/advert_name.h"
 #include "edition/statistics.h"
 #include "news/banners.h"
 #include "news/feed_convert.h"
@@ -195,6 +196,7 @@ double CategoryWindow::plaatsBanner(int w, int k, const std::vector<int>& order,
     venster_->addChild(row);
     setText(row, "nr", ad ? ad->adnr : "");
     setText(row, "urlt", ad ? ad->weblink : "");
+    nameBanner(*row, edition::advertName(ad));
     bannerRijen_.push_back(row);
     banners_.luister(row);
     const auto key = std::make_pair(w, r);
@@ -274,6 +276,9 @@ void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t f
     banners_.luister(row);
     const double next = y + row->height();
     setText(row, "tnr", std::to_string(a));
+    const auto r = a < host_.editie().BArand.size() ? static_cast<std::size_t>(host_.editie().BArand[a]) : a;
+    const auto& offer = r < host_.editie().BAad.size() ? host_.editie().BAad[r] : std::nullopt;
+    nameBanner(*row, edition::advertName(offer));
     if (auto stored = BAbitmap_.find(a); stored != BAbitmap_.end()) {
         setText(row, "nr", stored->second.nr);
         banners_.toonBeeld(row, stored->second.image);
@@ -281,8 +286,6 @@ void CategoryWindow::volgendeAanbieding(std::size_t a, double y, std::uint64_t f
         volgendeAanbieding(a + 1, next, fill);
         return;
     }
-    const auto r = a < host_.editie().BArand.size() ? static_cast<std::size_t>(host_.editie().BArand[a]) : a;
-    const auto& offer = r < host_.editie().BAad.size() ? host_.editie().BAad[r] : std::nullopt;
     const std::string nr = offer ? offer->adnr : "";
     setText(row, "nr", nr);
     banners_.laadBeeld(

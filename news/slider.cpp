@@ -1,5 +1,6 @@
 #include "news/slider.h"
 
+#include "edition/advert_name.h"
 #include "news/banners.h"
 #include "news/item_rows.h"
 #include "news/picture_cache.h"
@@ -224,6 +225,7 @@ void Slider::vul() {
         holder->removeAllChildren();
         holder->setScale(1);
         auto ad = library_.make("GHBad");
+        nameBanner(*ad, edition::advertName(host_.editie().GHBad[0]));
         holder->addChild(ad);
         if (auto t = s1->find("titelbalk")) t->setVisible(false);
         host_.banners().laadBeeld(

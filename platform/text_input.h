@@ -30,6 +30,10 @@ class TextInput {
     virtual void detach() = 0;
     [[nodiscard]] virtual bool attached() const = 0;
     virtual void setKeyboardClosed(std::function<void()> fn) = 0;
+    // What a screen reader calls the field (its label), and what it reads after that name (what the
+    // field is missing; empty: nothing).
+    virtual void setAccessibleName(const std::string& name) = 0;
+    virtual void setAccessibleDescription(const std::string& description) = 0;
 };
 
 }  // namespace platform

@@ -10,14 +10,17 @@ namespace stage {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Role>, 8> kRoles{{{"button", Role::Button},
-                                                                   {"listitem", Role::ListItem},
-                                                                   {"heading", Role::Heading},
-                                                                   {"link", Role::Link},
-                                                                   {"slide", Role::Slide},
-                                                                   {"dialog", Role::Dialog},
-                                                                   {"list", Role::List},
-                                                                   {"text", Role::Text}}};
+constexpr std::array<std::pair<std::string_view, Role>, 11> kRoles{{{"button", Role::Button},
+                                                                    {"listitem", Role::ListItem},
+                                                                    {"heading", Role::Heading},
+                                                                    {"link", Role::Link},
+                                                                    {"slide", Role::Slide},
+                                                                    {"dialog", Role::Dialog},
+                                                                    {"list", Role::List},
+                                                                    {"text", Role::Text},
+                                                                    {"checkbox", Role::CheckBox},
+                                                                    {"alert", Role::Alert},
+                                                                    {"image", Role::Image}}};
 
 void collect(const Node& n, std::string& out) {
     if (!n.visible()) return;
@@ -60,7 +63,14 @@ Role roleNamed(std::string_view name) {
 }
 
 bool actionable(Role r) {
-    return r == Role::Button || r == Role::ListItem || r == Role::Link || r == Role::Slide;
+    return r == Role::Button || r == Role::ListItem || r == Role::Link || r == Role::Slide ||
+           r == Role::CheckBox;
+}
+
+bool checked(const Node& n) {
+    if (n.access().checkedBy.empty()) return false;
+    const auto tick = n.find(n.access().checkedBy);
+    return tick && tick->visible();
 }
 
 std::string accessibleName(const Node& n) {

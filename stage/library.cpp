@@ -57,13 +57,13 @@ Rect parseRect(const pugi::xml_node& e) {
 }
 
 // role="button" label="Menu": what the node is to a screen reader; a symbol's own apply to every instance.
+// checked="vinkje": a check box is ticked while that child shows.
 void applyAccess(Node& n, const pugi::xml_node& e) {
-    if (auto r = e.attribute("role")) {
-        Access a = n.access();
-        a.role = roleNamed(r.as_string());
-        n.setAccess(std::move(a));
-    }
-    if (auto l = e.attribute("label")) n.setAccessLabel(l.as_string());
+    Access a = n.access();
+    if (auto r = e.attribute("role")) a.role = roleNamed(r.as_string());
+    if (auto l = e.attribute("label")) a.label = l.as_string();
+    if (auto c = e.attribute("checked")) a.checkedBy = c.as_string();
+    n.setAccess(std::move(a));
 }
 
 void applyCommon(Node& n, const pugi::xml_node& e) {
@@ -194,6 +194,14 @@ std::optional<Image> Library::picture(const std::string& relativePath) const {
     }
     if (cached == images_.end()) return std::nullopt;
     return cached->second;
+}
+
+std::vector<std::string> Library::symbolNames() const {
+    std::vector<std::string> out;
+    out.reserve(symbols_.size());
+    for (const auto& [name, e] : symbols_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 bool Library::has(const std::string& symbol) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "stage/image.h"
 #include "stage/node.h"
@@ -30,8 +31,8 @@ namespace stage {
 // </artwork>
 //
 // Every element takes name, x, y, scale, scaleX, scaleY, rotation, alpha, visible, mouseEnabled,
-// mouseChildren, cache and clip ("x y w h"), and role and label for screen readers (a symbol takes
-// those two too, for all its instances). Shapes hold rect (x y w h radius), ellipse (x y w h), line and
+// mouseChildren, cache and clip ("x y w h"), and role, label and checked for screen readers (a symbol takes
+// those too, for all its instances). Shapes hold rect (x y w h radius), ellipse (x y w h), line and
 // poly (points="x,y x,y ..." closed="1") and arc (x y w h start span), each with fill, stroke, strokeWidth.
 class Library {
   public:
@@ -49,6 +50,8 @@ class Library {
     bool loadDirectory(const std::string& dir);
 
     [[nodiscard]] bool has(const std::string& symbol) const;
+    // Every symbol's name, sorted.
+    [[nodiscard]] std::vector<std::string> symbolNames() const;
     // A new instance of the symbol, or an empty container of that name if there is none.
     [[nodiscard]] Node::Ptr make(const std::string& symbol) const;
     [[nodiscard]] std::shared_ptr<const TextMetrics> metrics() const { return stage_.metrics(); }

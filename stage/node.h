@@ -126,6 +126,7 @@ class Node : public std::enable_shared_from_this<Node> {
     [[nodiscard]] const Access& access() const { return access_; }
     void setAccess(Access a) { access_ = std::move(a); }
     void setAccessLabel(std::string label) { access_.label = std::move(label); }
+    void setAccessDescription(std::string d) { access_.description = std::move(d); }
 
     // Change tracking for redraw and bitmap caches: bumped on any change in the subtree.
     [[nodiscard]] std::uint64_t revision() const { return revision_; }

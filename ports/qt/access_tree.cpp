@@ -21,7 +21,8 @@ stage::Rect intersect(const stage::Rect& a, const stage::Rect& b) {
 // Roles whose node is read as one thing: what is inside it only adds to its name.
 bool leaf(stage::Role r) {
     return r == stage::Role::Button || r == stage::Role::ListItem || r == stage::Role::Link ||
-           r == stage::Role::Heading || r == stage::Role::Text || r == stage::Role::Slide;
+           r == stage::Role::Heading || r == stage::Role::Text || r == stage::Role::Slide ||
+           r == stage::Role::CheckBox || r == stage::Role::Alert || r == stage::Role::Image;
 }
 
 }  // namespace
@@ -31,6 +32,8 @@ AccessTree::AccessTree(stage::Node& top, double widthPx, double heightPx,
     : top_(top), screen_{0, 0, widthPx, heightPx}, coveredByView_(std::move(coveredByView)) {}
 
 stage::Role AccessTree::roleOf(const stage::Node& n) {
+    // A message line with nothing to say is not there.
+    if (n.access().role == stage::Role::Alert && stage::accessibleName(n).empty()) return stage::Role::None;
     if (n.access().role != stage::Role::None) return n.access().role;
     if (const auto* t = dynamic_cast<const stage::TextField*>(&n); t && !t->text().empty()) {
         return stage::Role::Text;

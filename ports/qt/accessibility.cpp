@@ -19,11 +19,11 @@ constexpr int kTapMs = 60;      // between the press and the release of a tap ma
 constexpr int kSettleMs = 450;  // a new screen has mostly slid in by then
 constexpr int kSettleAgainMs = 150;
 constexpr int kSettleTries = 12;
-constexpr double kRingWidth = 3;
 
-// The phone window is a plain QWidget; other objects (the web engine's own among them) are not
-// touched at all.
+// The phone window is a plain QWidget, and the application lists only the windows that show;
+// other objects (the web engine's own among them) are not touched at all.
 QAccessibleInterface* windowFactory(const QString& className, QObject* o) {
+    if (o == qApp && className == QLatin1String("QApplication")) return new AccessibleApplication;
     if (className != QLatin1String("QWidget")) return nullptr;
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return nullptr;
@@ -109,6 +109,9 @@ bool Accessibility::activate(stage::Node& n) {
     bringIntoView(n);
     const auto at = tree().tapPoint(n);
     if (!at) return false;
+    lastUsed_ = n.weak_from_this();
+    lastUsedOn_ = screenNow();
+    usedSinceChange_ = true;
     if (release_.isActive()) {  // the tap before this one ends first
         release_.stop();
         device_.release(releaseAt_);
@@ -179,6 +182,7 @@ int Accessibility::currentStop(const std::vector<Stop>& s) const {
 
 void Accessibility::moveFocus(bool forward) {
     keyboardUsed_ = true;
+    usedSinceChange_ = true;
     const auto s = stops();
     remember(s);
     if (s.empty()) return;
@@ -206,18 +210,30 @@ void Accessibility::focusStop(const Stop& s, bool forward) {
         // A page entered by Tab starts at its first link, by Shift+Tab at its last.
         s.view->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         window().update();
+        notifyFocus();
         return;
     }
     bringIntoView(*s.node);
     focus_ = s.node->weak_from_this();
+    lastUsed_ = focus_;
+    lastUsedOn_ = screenNow();
     window().setFocus(Qt::TabFocusReason);
     window().update();
     notifyFocus();
 }
 
+// The node that had the focus is told it lost it too: a reader's cache would keep it focused.
 void Accessibility::notifyFocus() {
     stage::Node* n = focusedNode();
-    if (!n || !QAccessible::isActive()) return;
+    if (!QAccessible::isActive()) return;
+    if (auto before = announcedFocus_.lock(); before && before.get() != n && tree().exposed(*before)) {
+        QAccessible::State focusedChanged;
+        focusedChanged.focused = true;
+        QAccessibleStateChangeEvent lost(interfaceFor(before.get()), focusedChanged);
+        QAccessible::updateAccessibility(&lost);
+    }
+    announcedFocus_ = focus_;
+    if (!n) return;
     QAccessibleEvent e(interfaceFor(n), QAccessible::Focus);
     QAccessible::updateAccessibility(&e);
 }
@@ -250,6 +266,11 @@ void Accessibility::settle() {
     }
     settling_.clear();
     settleTries_ = 0;
+    // The reader has already pressed something here: the focus is not taken from them.
+    if (usedSinceChange_) {
+        remember(s);
+        return;
+    }
     const Stop* target = nullptr;
     const AccessTree t = tree();
     for (const auto& stop : s) {
@@ -259,6 +280,14 @@ void Accessibility::settle() {
             break;
         }
     }
+    // A field the app put the focus in keeps it.
+    QWidget* has = QApplication::focusWidget();
+    for (const auto& stop : s) {
+        if (target) break;
+        if (stop.view && has && (has == stop.view || stop.view->isAncestorOf(has))) target = &stop;
+    }
+    // Back on a screen: the control it was left from.
+    if (!target) target = openerOf(screen_, s);
     for (const auto& stop : s) {
         if (target) break;
         const bool known = stop.node ? std::any_of(knownNodes_.begin(), knownNodes_.end(),
@@ -269,6 +298,49 @@ void Accessibility::settle() {
     }
     remember(s);
     if (target) focusStop(*target);
+}
+
+const Accessibility::Stop* Accessibility::openerOf(const std::string& screen,
+                                                   const std::vector<Stop>& s) const {
+    const auto it = openers_.find(screen);
+    if (it == openers_.end()) return nullptr;
+    const auto opener = it->second.lock();
+    for (const auto& stop : s) {
+        if (stop.node && stop.node == opener.get()) return &stop;
+    }
+    return nullptr;
+}
+
+// An alert is read out when it shows and whenever what it says changes.
+void Accessibility::announceAlerts() {
+    const AccessTree t = tree();
+    std::map<const stage::Node*, std::pair<std::weak_ptr<stage::Node>, std::string>> now;
+    std::vector<stage::Node*> todo{t.top()};
+    while (!todo.empty()) {
+        stage::Node* n = todo.back();
+        todo.pop_back();
+        if (!n->visible()) continue;
+        if (n->access().role == stage::Role::Alert) {
+            std::string said = stage::accessibleName(*n);
+            if (said.empty()) continue;
+            const auto before = alerts_.find(n);
+            const bool fresh = before == alerts_.end() || before->second.first.lock().get() != n ||
+                               before->second.second != said;
+            now[n] = {n->weak_from_this(), said};
+            if (fresh) {
+                QAccessibleEvent shown(interfaceFor(n), QAccessible::ObjectShow);
+                QAccessible::updateAccessibility(&shown);
+                QAccessibleEvent named(interfaceFor(n), QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&named);
+                QAccessibleEvent alert(interfaceFor(n), QAccessible::Alert);
+                QAccessible::updateAccessibility(&alert);
+            }
+            continue;
+        }
+        // Last child first onto the stack: alerts are read in drawing order.
+        for (auto c = n->children().rbegin(); c != n->children().rend(); ++c) todo.push_back(c->get());
+    }
+    alerts_ = std::move(now);
 }
 
 std::string Accessibility::screenNow() const {
@@ -293,31 +365,48 @@ void Accessibility::afterEvent() {
     if (auto n = focus_.lock(); n && !tree().exposed(*n)) {
         focus_.reset();
         window().update();
+        notifyFocus();
     }
+    if (QAccessible::isActive()) announceAlerts();
     if (!keyboardUsed_ && !QAccessible::isActive()) return;
     const std::string now = screenNow();
     if (now == screen_) return;
+    if (lastUsedOn_ == screen_ && !lastUsed_.expired()) openers_[screen_] = lastUsed_;
     screen_ = now;
+    usedSinceChange_ = false;
     settling_.clear();
     settleTries_ = 0;
     settle_.start(kSettleMs);
 }
 
-void Accessibility::drawFocus(QPainter& p) const {
+void Accessibility::drawFocus(QPainter& p, ports::Renderer& renderer) const {
     stage::Node* n = focusedNode();
     if (!n || !window().hasFocus()) return;
     const stage::Rect r = tree().visibleRect(*n);
     if (r.empty()) return;
-    const double inset = kRingWidth / 2 + 1;
-    const QRectF ring(r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset);
+    const QRectF focused(r.x, r.y, r.width, r.height);
+    // What lies under the ring, drawn again when the tree or the place changed.
+    const std::uint64_t revision = device_.stage().top().revision();
+    if (ring_.revision != revision || ring_.rect != focused) {
+        const QRect around = focused.adjusted(-4, -4, 4, 4).toAlignedRect();
+        QImage under(around.size(), QImage::Format_RGB32);
+        under.fill(Qt::white);
+        QPainter up(&under);
+        up.setRenderHint(QPainter::Antialiasing);
+        up.translate(-around.topLeft());
+        up.setClipRect(around);
+        renderer.draw(up, device_.stage().top(), around);
+        up.end();
+        ring_ = {revision, focused, ringColoursFor(under, focused.translated(-around.topLeft()))};
+    }
+    const RingGeometry g = ringGeometry(focused);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    // Sand on the paper-blue bars, deep blue inside it for the white rows.
-    p.setPen(QPen(QColor(0xE9, 0xC4, 0x6A), kRingWidth));
-    p.drawRoundedRect(ring, 6, 6);
-    p.setPen(QPen(QColor(0x0A, 0x36, 0x56), 1.5));
-    p.drawRoundedRect(ring.adjusted(kRingWidth, kRingWidth, -kRingWidth, -kRingWidth), 4, 4);
+    p.setPen(QPen(ring_.colours.outer, RingGeometry::kBand));
+    p.drawRoundedRect(g.outer, 6, 6);
+    p.setPen(QPen(ring_.colours.inner, RingGeometry::kBand));
+    p.drawRoundedRect(g.inner, 4, 4);
     p.restore();
 }
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ports/common/renderer.h"
 #include "ports/qt/access_tree.h"
+#include "ports/qt/focus_ring.h"
 #include "stage/node.h"
 
 class QAccessibleInterface;
@@ -22,7 +24,8 @@ class QtDevice;
 
 // The display tree as Qt's accessibility objects (and so as AT-SPI, TalkBack or VoiceOver see it),
 // and its use by keyboard: Tab and Shift+Tab through what can be tapped, Enter or Space to tap it,
-// a focus ring around it, and the focus moved to the new screen when the screen changes.
+// a focus ring around it, the focus moved to the new screen when the screen changes and back to
+// the control that opened a screen when it closes, and alerts read out as they show.
 class Accessibility final : public QObject {
   public:
     explicit Accessibility(QtDevice& device);
@@ -34,7 +37,8 @@ class Accessibility final : public QObject {
     void setScreenKey(std::function<std::string()> key) { screenKey_ = std::move(key); }
     // Runs after each event of the app.
     void afterEvent();
-    void drawFocus(QPainter& p) const;
+    // The ring around the focused node; `renderer` draws what lies under it, to pick its colours.
+    void drawFocus(QPainter& p, ports::Renderer& renderer) const;
 
     [[nodiscard]] AccessTree tree() const;
     [[nodiscard]] QWidget& window() const;
@@ -73,12 +77,15 @@ class Accessibility final : public QObject {
     void settle();
     void notifyFocus();
     void purge();
+    void announceAlerts();
+    [[nodiscard]] const Stop* openerOf(const std::string& screen, const std::vector<Stop>& s) const;
     [[nodiscard]] std::string screenNow() const;
 
     QtDevice& device_;
     std::function<std::string()> screenKey_;
     std::map<const stage::Node*, Entry> interfaces_;
     std::weak_ptr<stage::Node> focus_;
+    std::weak_ptr<stage::Node> announcedFocus_;  // the focus a reader was last told of
     // What the keyboard could reach when the screen last settled: the new screen starts at what is new.
     std::vector<std::weak_ptr<stage::Node>> knownNodes_;
     std::vector<QPointer<QWidget>> knownViews_;
@@ -89,6 +96,19 @@ class Accessibility final : public QObject {
     int settleTries_ = 0;
     QTimer release_;
     QPointF releaseAt_;
+    // The control last focused or pressed, and on which screen; what each screen was left from.
+    std::weak_ptr<stage::Node> lastUsed_;
+    std::string lastUsedOn_;
+    bool usedSinceChange_ = false;
+    std::map<std::string, std::weak_ptr<stage::Node>> openers_;
+    // The alerts showing, with what they said when they were read out.
+    std::map<const stage::Node*, std::pair<std::weak_ptr<stage::Node>, std::string>> alerts_;
+    struct RingCache {
+        std::uint64_t revision = 0;
+        QRectF rect;
+        RingColours colours;
+    };
+    mutable RingCache ring_;
 };
 
 }  // namespace qtport

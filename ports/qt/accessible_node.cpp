@@ -1,6 +1,7 @@
 #include "ports/qt/accessible_node.h"
 
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "ports/qt/accessibility.h"
@@ -26,6 +27,12 @@ QAccessible::Role qtRole(stage::Role r) {
             return QAccessible::List;
         case stage::Role::Text:
             return QAccessible::StaticText;
+        case stage::Role::CheckBox:
+            return QAccessible::CheckBox;
+        case stage::Role::Alert:
+            return QAccessible::Notification;  // what readers speak as it shows, as for an ARIA alert
+        case stage::Role::Image:
+            return QAccessible::Graphic;
         case stage::Role::None:
             break;
     }
@@ -101,8 +108,10 @@ QAccessibleInterface* AccessibleNode::childAt(int x, int y) const {
 
 QString AccessibleNode::text(QAccessible::Text t) const {
     const auto n = node_.lock();
-    if (!n || t != QAccessible::Name) return {};
-    return QString::fromStdString(stage::accessibleName(*n));
+    if (!n) return {};
+    if (t == QAccessible::Name) return QString::fromStdString(stage::accessibleName(*n));
+    if (t == QAccessible::Description) return QString::fromStdString(n->access().description);
+    return {};
 }
 
 QRect AccessibleNode::rect() const {
@@ -132,6 +141,10 @@ QAccessible::State AccessibleNode::state() const {
     s.focusable = stage::actionable(r);
     s.focused = owner_.focusedNode() == n.get() && owner_.window().hasFocus();
     s.modal = r == stage::Role::Dialog;
+    if (r == stage::Role::CheckBox) {
+        s.checkable = true;
+        s.checked = stage::checked(*n);
+    }
     return s;
 }
 
@@ -143,18 +156,19 @@ void* AccessibleNode::interface_cast(QAccessible::InterfaceType t) {
 QStringList AccessibleNode::actionNames() const {
     const auto n = node_.lock();
     if (!n || !stage::actionable(n->access().role)) return {};
+    if (n->access().role == stage::Role::CheckBox) return {toggleAction(), pressAction(), setFocusAction()};
     return {pressAction(), setFocusAction()};
 }
 
 void AccessibleNode::doAction(const QString& action) {
     const auto n = node_.lock();
     if (!n || !stage::actionable(n->access().role)) return;
-    if (action == pressAction()) owner_.activate(*n);
+    if (action == pressAction() || action == toggleAction()) owner_.activate(*n);
     if (action == setFocusAction()) owner_.focus(*n);
 }
 
-QStringList AccessibleNode::keyBindingsForAction(const QString& action) const {
-    if (action == pressAction()) return {QStringLiteral("Return"), QStringLiteral("Space")};
+// None: a reader would say them after every button, and the keys are the same for all.
+QStringList AccessibleNode::keyBindingsForAction(const QString&) const {
     return {};
 }
 
@@ -205,6 +219,32 @@ int AccessibleWindow::indexOfChild(const QAccessibleInterface* child) const {
 QAccessibleInterface* AccessibleWindow::childAt(int x, int y) const {
     if (auto* native = QAccessibleWidget::childAt(x, y)) return native;
     return topmostAt(owner_, nodes(), QPoint(x, y));
+}
+
+// ---- application ----
+
+std::vector<QAccessibleInterface*> AccessibleApplication::shown() const {
+    std::vector<QAccessibleInterface*> out;
+    for (int i = 0; i < QAccessibleApplication::childCount(); ++i) {
+        QAccessibleInterface* c = QAccessibleApplication::child(i);
+        if (c && c->window() && c->window()->isVisible()) out.push_back(c);
+    }
+    return out;
+}
+
+int AccessibleApplication::childCount() const {
+    return static_cast<int>(shown().size());
+}
+
+QAccessibleInterface* AccessibleApplication::child(int index) const {
+    const auto s = shown();
+    return index >= 0 && index < static_cast<int>(s.size()) ? s[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int AccessibleApplication::indexOfChild(const QAccessibleInterface* child) const {
+    const auto s = shown();
+    const auto it = std::find(s.begin(), s.end(), child);
+    return it == s.end() ? -1 : static_cast<int>(it - s.begin());
 }
 
 }  // namespace qtport

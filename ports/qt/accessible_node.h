@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleInterface>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <memory>
 
@@ -56,6 +57,18 @@ class AccessibleWindow final : public QAccessibleWidget {
     [[nodiscard]] std::vector<stage::Node*> nodes() const;
     [[nodiscard]] std::vector<QAccessibleInterface*> views() const;
     Accessibility& owner_;
+};
+
+// The application as assistive tools see it: only its windows that show. The web engine draws
+// through windows of its own that never show, and would stand as empty frames beside the phone's.
+class AccessibleApplication final : public QAccessibleApplication {
+  public:
+    [[nodiscard]] int childCount() const override;
+    [[nodiscard]] QAccessibleInterface* child(int index) const override;
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override;
+
+  private:
+    [[nodiscard]] std::vector<QAccessibleInterface*> shown() const;
 };
 
 // Maps a rectangle of the stage's pixels to the screen's.

@@ -257,7 +257,7 @@ void QtDevice::paint(QPainter& p, const QRect& area) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool whole = area.contains(QRect(0, 0, opts_.widthPx, opts_.heightPx));
     renderer_.draw(p, stage_.top(), whole ? std::nullopt : std::optional<QRect>(area));
-    access_->drawFocus(p);
+    access_->drawFocus(p, renderer_);
 }
 
 void QtDevice::press(QPointF px) {

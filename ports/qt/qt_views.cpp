@@ -163,6 +163,15 @@ void QtTextInput::focus() {
     if (edit_ && attached_) edit_->setFocus(Qt::OtherFocusReason);
 }
 
+void QtTextInput::setAccessibleName(const std::string& name) {
+    if (edit_) edit_->setAccessibleName(QString::fromStdString(name));
+}
+
+// Qt tells assistive tools of the change, so a reader in the field hears what is missing.
+void QtTextInput::setAccessibleDescription(const std::string& description) {
+    if (edit_) edit_->setAccessibleDescription(QString::fromStdString(description));
+}
+
 void QtTextInput::attach() {
     attached_ = true;
     if (!edit_) return;

@@ -35,6 +35,8 @@ class QtTextInput final : public platform::TextInput, public NativeView {
     void detach() override;
     [[nodiscard]] bool attached() const override { return attached_; }
     void setKeyboardClosed(std::function<void()> fn) override { onClosed_ = std::move(fn); }
+    void setAccessibleName(const std::string& name) override;
+    void setAccessibleDescription(const std::string& description) override;
 
     [[nodiscard]] QWidget* widget() const override { return edit_; }
     [[nodiscard]] std::string describe() const override;

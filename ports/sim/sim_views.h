@@ -95,6 +95,10 @@ class SimTextInput final : public platform::TextInput {
     }
     [[nodiscard]] bool attached() const override { return attached_; }
     void setKeyboardClosed(std::function<void()> fn) override { onClosed_ = std::move(fn); }
+    void setAccessibleName(const std::string& name) override { name_ = name; }
+    void setAccessibleDescription(const std::string& d) override { description_ = d; }
+    [[nodiscard]] const std::string& accessibleName() const { return name_; }
+    [[nodiscard]] const std::string& accessibleDescription() const { return description_; }
 
     // The reader types (characters beyond the limit are dropped) and closes the keyboard; as on a
     // phone, closing it leaves the focus where it was.
@@ -121,6 +125,8 @@ class SimTextInput final : public platform::TextInput {
     bool autoCorrect_ = false;
     std::string locale_;
     std::string text_;
+    std::string name_;
+    std::string description_;
     bool focused_ = false;
     bool attached_ = false;
     std::function<void()> onClosed_;

@@ -82,8 +82,10 @@ struct Loader {
     AdSlot readAd(const pugi::xml_node node) {
         if (std::string_view(node.name()) != "ad") return std::nullopt;
         Ad ad{node.attribute("number").value(), {}, node.attribute("banner").value()};
-        if (const auto advertiser = node.attribute("advertiser"))
+        if (const auto advertiser = node.attribute("advertiser")) {
             ad.link = "adverteerder.php?id=" + std::string(advertiser.value());
+            ad.advertiser = advertiser.as_int();
+        }
         return ad;
     }
 
@@ -143,6 +145,16 @@ struct Loader {
         for (const auto node : root.child("advertisers").children("advertiser")) {
             c.advertisers.push_back(
                 {node.attribute("id").as_int(), node.attribute("name").value(), trim(node.child_value())});
+        }
+        auto title = [&c](AdSlot& slot) {
+            if (!slot) return;
+            if (const auto* a = c.findAdvertiser(slot->advertiser)) slot->title = a->name;
+        };
+        title(c.largeBanner);
+        for (auto& slot : c.frontBanners) title(slot);
+        for (auto& slot : c.offers) title(slot);
+        for (auto& cat : c.categoryBanners) {
+            for (auto& slot : cat.slots) title(slot);
         }
         return true;
     }

@@ -47,6 +47,8 @@ struct Ad {
     std::string number;
     std::string link;
     std::string banner;
+    int advertiser = 0;
+    std::string title;  // the advertiser's name, for readers who cannot see the banner
 };
 using AdSlot = std::optional<Ad>;
 

@@ -25,6 +25,7 @@ void addAdSlot(pugi::xml_node section, const AdSlot& slot, const std::string& ba
     addText(item, "adnr", slot ? slot->number : undefinedText);
     addText(item, "weblink", slot ? absoluteUrl(base, slot->link) : undefinedText);
     addText(item, "banner", slot ? absoluteUrl(base, slot->banner) : undefinedText);
+    if (slot && !slot->title.empty()) addText(item, "titel", slot->title);
 }
 
 template <std::size_t N>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "edition/advert_name.h"
 #include "edition/edition_file.h"
 #include "edition/edition_reader.h"
 #include "news/front_page.h"
@@ -66,6 +67,22 @@ TEST_P(BannerLayout, HeadersAndBannerRowsFollowTheBlocks) {
 INSTANTIATE_TEST_SUITE_P(Banners, BannerLayout,
                          ::testing::Values(LayoutCase{0, {}}, LayoutCase{1, {1}}, LayoutCase{2, {1, 3}},
                                            LayoutCase{3, {1, 2, 3}}, LayoutCase{4, {1, 2, 3, 4}}));
+
+TEST(Edition, AnAdvertisementIsNamedByWhoAdvertises) {
+    struct Case {
+        std::optional<edition::Advert> ad;
+        const char* name;
+    };
+    const Case cases[] = {
+        {edition::Advert{"1", "https://www.bakker.nl/brood?x=1", "b.png", "Bakkerij Van der Zand"},
+         "Advertentie: Bakkerij Van der Zand"},
+        {edition::Advert{"1", "https://www.bakker.nl/brood?x=1", "b.png", ""}, "Advertentie: www.bakker.nl"},
+        {edition::Advert{"1", "http://fietsen.example:8080", "b.png", ""}, "Advertentie: fietsen.example"},
+        {edition::Advert{"1", "undefined", "b.png", ""}, "Advertentie"},
+        {std::nullopt, "Advertentie"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(edition::advertName(c.ad), c.name);
+}
 
 TEST(Edition, CategoriesVpnForTwoAndTheAmpersandCode) {
     EditionFixture ed;

@@ -53,6 +53,10 @@ TEST(AdvertisingForm, OpensWithItsFieldsAndTheFocusInTheFirst) {
     EXPECT_NEAR(f.field(0).fontSize(), 17 * f.rig.app->canvas().verhouding, 1e-9);
     EXPECT_TRUE(f.field(3).autoCorrect());
     EXPECT_EQ(f.field(3).locale(), "nl_NL");
+    // A screen reader calls each field by the label beside it.
+    const char* names[] = {"Contactpersoon, verplicht", "Bedrijfsnaam", "Telefoonnummer",
+                           "E-mailadres, verplicht"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(f.field(i).accessibleName(), names[i]);
 }
 
 struct CheckCase {
@@ -69,6 +73,10 @@ TEST_P(FormCheck, ShowsTheFirstProblemWithItsMarker) {
     f.send();
     EXPECT_EQ(f.form().melding(), GetParam().message);
     EXPECT_TRUE(f.form().node()->child(GetParam().marker)->visible());
+    // The marked field says what is missing; the other says nothing.
+    const bool contact = std::string(GetParam().marker) == "rood1";
+    EXPECT_EQ(f.field(contact ? 0 : 3).accessibleDescription(), GetParam().message);
+    EXPECT_EQ(f.field(contact ? 3 : 0).accessibleDescription(), "");
     EXPECT_TRUE(f.rig.device->net().requestsTo(std::string(kBase) + "hier_adverteren.php").empty());
 }
 INSTANTIATE_TEST_SUITE_P(

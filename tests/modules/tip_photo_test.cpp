@@ -85,6 +85,11 @@ TEST(TipPhoto, APickedPhotoFillsBothFramesAndTheRotateButtonShows) {
     EXPECT_EQ(a->image().pixels, b->image().pixels);
     // On screen the large frame lies inside the canvas.
     EXPECT_LE(t.node("illu.grootpic")->boundsInParent().right(), 320);
+    // A reader finds the photo and the button that turns it by their names.
+    EXPECT_EQ(t.node("illu.grootpic")->access().role, stage::Role::Image);
+    EXPECT_EQ(stage::accessibleName(*t.node("illu.grootpic")), "Je foto, breed");
+    EXPECT_EQ(t.node("illu.draai_btn")->access().role, stage::Role::Button);
+    EXPECT_EQ(stage::accessibleName(*t.node("illu.draai_btn")), "Draaien");
 }
 
 TEST(TipPhoto, RotatingReframesAndANewPhotoStartsUnturned) {

@@ -49,6 +49,11 @@ TEST(TipWizard, TheMenuTileOpensItOnItsFirstStepWithItsFourFields) {
         EXPECT_EQ(f.attached(), s.attached);
     }
     EXPECT_TRUE(t.field(tipwidget::titelTXT).focused());
+    // A screen reader calls each field by the label beside it.
+    EXPECT_EQ(t.field(tipwidget::titelTXT).accessibleName(), "Titel van je tip");
+    EXPECT_EQ(t.field(tipwidget::berichtTXT).accessibleName(), "Wat is er aan de hand?");
+    EXPECT_EQ(t.field(tipwidget::naamTXT).accessibleName(), "Je naam");
+    EXPECT_EQ(t.field(tipwidget::emailTXT).accessibleName(), "Je e-mailadres");
     EXPECT_EQ(t.text("illu.foto_cb.vraag"), "Foto toevoegen?");
     EXPECT_EQ(t.text("vermelding.vermelding_cb.vraag"), "Mijn naam vermelden");
     EXPECT_EQ(t.text("vermelding.email_cb.vraag"), "Mij op de hoogte houden");
@@ -74,6 +79,10 @@ TEST_P(TipArticleCheck, MarksWhatIsMissingAndFocusesTheFirstOrGoesOn) {
     EXPECT_EQ(t.scherm(), c.after);
     EXPECT_EQ(t.shown("titelrood"), c.titleMarker);
     EXPECT_EQ(t.shown("berichtrood"), c.textMarker);
+    // What the marker says is missing, the marked field says too.
+    EXPECT_EQ(t.field(tipwidget::titelTXT).accessibleDescription(), c.titleMarker ? "Vul een titel in." : "");
+    EXPECT_EQ(t.field(tipwidget::berichtTXT).accessibleDescription(),
+              c.textMarker ? "Vertel wat er aan de hand is." : "");
     if (c.after == Scherm::tipArtikel) {
         EXPECT_TRUE(t.field(c.focus).focused());
     } else {
@@ -123,6 +132,10 @@ TEST_P(TipMentionCheck, ChecksOnlyTheTickedDetailsNameFirst) {
     EXPECT_EQ(t.text("vermelding.tekst"), c.message);
     EXPECT_EQ(t.shown("vermelding.naam.rood"), std::string(c.marker) == "naam");
     EXPECT_EQ(t.shown("vermelding.email.rood"), std::string(c.marker) == "email");
+    EXPECT_EQ(t.field(tipwidget::naamTXT).accessibleDescription(),
+              std::string(c.marker) == "naam" ? c.message : "");
+    EXPECT_EQ(t.field(tipwidget::emailTXT).accessibleDescription(),
+              std::string(c.marker) == "email" ? c.message : "");
     if (std::string(c.marker) == "naam") {
         EXPECT_TRUE(t.field(tipwidget::naamTXT).focused());
     }

@@ -2,6 +2,7 @@
 
 #include "modules/weather_screen.h"
 #include "modules/weather_widget.h"
+#include "modules/weather_words.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
@@ -101,8 +102,23 @@ struct WeatherRig {
     AppRig rig;
 };
 
+TEST(Weather, ADayReadAsASentence) {
+    struct Case {
+        modules::WeatherDay day;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"11", "6", 225, "302", "VR"}, "vrijdag, 11 graden, regen, windkracht 6 uit het zuidwesten"},
+        {{"-3", "2", 359, "338", "MA"}, "maandag, -3 graden, zware sneeuw, windkracht 2 uit het noorden"},
+        {{"20", "0", 22.4, "999", "ZO"}, "zondag, 20 graden, windkracht 0 uit het noorden"},
+        {{"20", "1", 22.5, "113", "WO"}, "woensdag, 20 graden, zonnig, windkracht 1 uit het noordoosten"},
+        {{"8", "9", -90, "248", "DI"}, "dinsdag, 8 graden, mist, windkracht 9 uit het westen"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(modules::daySentence(c.day), c.said);
+}
+
 // The forecast service's list of weather codes: each has a picture, several share a drawing.
-TEST(Weather, EveryCodeOfTheServiceHasAPicture) {
+TEST(Weather, EveryCodeOfTheServiceHasAPictureAndWords) {
     const int codes[] = {113, 116, 119, 122, 143, 176, 179, 182, 185, 200, 227, 230, 248, 260, 263, 266,
                          281, 284, 293, 296, 299, 302, 305, 308, 311, 314, 317, 320, 323, 326, 329, 332,
                          335, 338, 350, 353, 356, 359, 362, 365, 368, 371, 374, 377, 386, 389, 392, 395};
@@ -112,6 +128,7 @@ TEST(Weather, EveryCodeOfTheServiceHasAPicture) {
         ASSERT_TRUE(picture) << code;
         EXPECT_EQ(picture->width, 64) << code;
         EXPECT_EQ(picture->height, 64) << code;
+        EXPECT_FALSE(modules::weerWoorden(std::to_string(code)).empty()) << code;
     }
 }
 
@@ -144,11 +161,21 @@ TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
         EXPECT_EQ(b->rotationY(), 0);
     }
     EXPECT_EQ(bars[0]->find("windvaan.pijl")->rotation(), 270);
+    // A reader hears each day as one sentence, not its column of figures.
+    EXPECT_EQ(bars[0]->access().role, stage::Role::Text);
+    EXPECT_TRUE(bars[0]->access().label.ends_with(", 14 graden, zonnig, windkracht " +
+                                                  bars[0]->childAs<stage::TextField>("wk_txt")->text() +
+                                                  " uit het westen"))
+        << bars[0]->access().label;
+    EXPECT_EQ(bars[3]->access().label.find("graden, windkracht"), bars[3]->access().label.find("graden"))
+        << "a code without words says no weather: " << bars[3]->access().label;
     ASSERT_TRUE(w.view().attached());
     EXPECT_NE(w.view().html().find("<B>Zon &amp; wolken</B>"), std::string::npos);
     EXPECT_EQ(w.view().html().find("<head><title>Weer in Vevuzu</title>"), 0U);  // named as the screen
     EXPECT_NE(w.view().html().find("<iframe src=\"http://127.0.0.1:8470/buienradar/lokalebuienradar.aspx"),
               std::string::npos);
+    // The radar is named for a screen reader.
+    EXPECT_NE(w.view().html().find("title=\"Regenradar\"></iframe>"), std::string::npos);
     EXPECT_FALSE(w.rig.app->lader().ladernu);
 }
 

@@ -79,12 +79,16 @@ TEST(FrontBanners, ThroughTheProxyWhenDirectFailsThenThePlaceholderWithoutATarge
     auto& app = *rig.app;
     for (const auto& row : app.banners().rows()) {
         const bool first = row->childAs<stage::TextField>("nr")->text() == "200";
+        // A reader hears who advertises; where the picture failed, what the placeholder says.
+        const std::string name = stage::accessibleName(*row->child("BH"));
         if (first) {
             EXPECT_TRUE(row->find("pic_mc.beeld"));
             EXPECT_EQ(row->childAs<stage::TextField>("urlt")->text(), std::string(kBase) + "ad?id=200");
+            EXPECT_EQ(name, "Advertentie: Adverteerder 200");
         } else {
             EXPECT_TRUE(row->find("pic_mc.hieradverteren"));
             EXPECT_EQ(row->childAs<stage::TextField>("urlt")->text(), "");
+            EXPECT_EQ(name, "Hier adverteren?, Bereik heel Vevuzu met De Zandvoeter.");
         }
     }
     EXPECT_TRUE(app.voorpagina().ladenklaar());  // the front page filled after the last banner all the same

@@ -175,8 +175,10 @@ TEST(Offers, ListedInTheDrawnOrderWithoutThoseWhosePictureFails) {
     EXPECT_DOUBLE_EQ(offers[0]->y(), 20);
     EXPECT_DOUBLE_EQ(offers[1]->y(), 20 + offers[0]->height());
     for (const auto& o : offers) {
-        EXPECT_NE(o->childAs<stage::TextField>("nr")->text(), "401");
+        const std::string nr = o->childAs<stage::TextField>("nr")->text();
+        EXPECT_NE(nr, "401");
         EXPECT_EQ(o->alpha(), 1);
+        EXPECT_EQ(stage::accessibleName(*o->child("BA")), "Advertentie: Adverteerder " + nr);
     }
     EXPECT_TRUE(c.app().nav().addKnop);  // the fill is done: both buttons work again
     EXPECT_TRUE(c.app().nav().catluister);
@@ -222,6 +224,7 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     EXPECT_NEAR(holder->scaleX() * v, 1, 1e-9);
     EXPECT_EQ(pic->image().width, static_cast<int>(std::lround(stored->width * scale * v)));
     EXPECT_NEAR(holder->boundsInParent().width, stored->width * scale, 1.0 / v);
+    EXPECT_EQ(stage::accessibleName(view), "Advertentie: Adverteerder " + nr + ", Tik om terug te gaan");
     EXPECT_NEAR(view.child("achter")->width(), app.canvas().schermhoog, 1e-9);
     c.rig.device->advance(7500);
     c.rig.device->key(platform::SystemKey::Back);

@@ -28,6 +28,9 @@ const char* kArtwork = R"(<artwork>
     <group name="kader"><group name="ad" role="link" label="Advertentie"/></group>
     <group name="titelbalk" visible="0"><text name="titel_txt" w="200" h="20">Zonder titel</text></group>
   </symbol>
+  <symbol name="vak" role="checkbox" checked="vinkje">
+    <group name="vinkje" visible="0"/><text name="vraag" w="200" h="20">Foto toevoegen?</text>
+  </symbol>
   <symbol name="lijst"><use symbol="rij" name="eerste"/><use symbol="rij" name="anders" role="link" label="Anders"/></symbol>
 </artwork>)";
 
@@ -46,6 +49,19 @@ TEST_F(AccessRig, RolesAndLabelsComeFromTheArtworkAndItsSymbols) {
     EXPECT_EQ(lijst->child("anders")->access().role, stage::Role::Link) << "and its own attributes over it";
     EXPECT_EQ(stage::accessibleName(*lijst->child("anders")), "Anders");
     EXPECT_EQ(stage::roleNamed("geen-rol"), stage::Role::None);
+}
+
+TEST_F(AccessRig, ACheckBoxIsTickedWhileItsTickShows) {
+    auto vak = lib.make("vak");
+    EXPECT_EQ(vak->access().role, stage::Role::CheckBox);
+    EXPECT_TRUE(stage::actionable(vak->access().role));
+    EXPECT_EQ(stage::accessibleName(*vak), "Foto toevoegen?");
+    EXPECT_FALSE(stage::checked(*vak));
+    vak->child("vinkje")->setVisible(true);
+    EXPECT_TRUE(stage::checked(*vak));
+    EXPECT_FALSE(stage::checked(*lib.make("rij"))) << "only a check box has a state";
+    EXPECT_EQ(stage::roleNamed("alert"), stage::Role::Alert);
+    EXPECT_FALSE(stage::actionable(stage::Role::Alert));
 }
 
 TEST_F(AccessRig, NamesAreTheLabelOrWhatTheNodeShows) {

@@ -24,7 +24,8 @@ std::string adSlots(int filled, int count, int first) {
         if (i < filled) {
             const std::string nr = std::to_string(first + i);
             out += "<item>" + el("adnr", nr) + el("weblink", std::string(kBase) + "ad?id=" + nr) +
-                   el("banner", std::string(kBase) + "img/ban" + nr + ".png") + "</item>";
+                   el("banner", std::string(kBase) + "img/ban" + nr + ".png") +
+                   el("titel", "Adverteerder " + nr) + "</item>";
         } else {
             out +=
                 "<item><adnr>undefined</adnr><weblink>undefined</weblink><banner>undefined</banner></item>";

@@ -18,6 +18,7 @@
 #include "modules/top_bar.h"
 #include "ports/common/app_assets.h"
 #include "ports/qt/accessible_node.h"
+#include "ports/qt/focus_ring.h"
 #include "ports/qt/tests/support.h"
 #include "shell/appbasis.h"
 
@@ -219,11 +220,13 @@ TEST_F(LiveApp, TabGoesThroughTheTopBarThenTheFrontPageAndKeepsTheRowInView) {
     EXPECT_FALSE(nameOf(focused()).empty()) << "its title, or that it is an advertisement";
     EXPECT_EQ(tabs(2), (std::vector<std::string>{"Pauze", rowName(1, 0)}));
 
-    // A visible ring around the focused row, sand at its left edge.
+    // A visible ring around the focused row that stands out from the white row: deep blue.
     const QRect r = focused()->rect().translated(-device_->window().mapToGlobal(QPoint(0, 0)));
     const QImage shot = device_->window().grab().toImage();
-    const QColor edge = shot.pixelColor(r.left() + 2, r.center().y());
-    EXPECT_EQ(edge, QColor(0xE9, 0xC4, 0x6A)) << edge.name().toStdString();
+    const QColor ring = shot.pixelColor(r.center().x(), r.top() + 2);
+    const QColor beside = shot.pixelColor(r.left() + 83, r.center().y());  // between picture and title
+    EXPECT_EQ(ring, QColor(0x0A, 0x36, 0x56)) << ring.name().toStdString();
+    EXPECT_GE(qtport::contrastRatio(ring, beside), 3) << beside.name().toStdString();
 
     // On to the last row of the page: each one brought on the screen when it has the focus.
     const std::string last = rowName(4, 2);
@@ -254,18 +257,12 @@ TEST_F(LiveApp, EnterOpensTheFocusedRowThenTheFocusGoesToTheArticleAndTabThrough
                                                  "Delen via Twitter", "Delen via e-mail", "Voorpagina"}));
     EXPECT_EQ(tabs(2, true), (std::vector<std::string>{"Delen via e-mail", "Delen via Twitter"}));
 
-    // Back from the article: the focus returns to the front page, not to the top bar.
+    // Back from the article: the focus returns to the row that opened it.
     tabs(4, true);
     ASSERT_EQ(nameOf(focused()), "Terug");
     key(Qt::Key_Space);
     ASSERT_TRUE(qttest::waitFor([this] { return state::nummer(app_->nav().scherm) == 0; }, 5000));
-    ASSERT_TRUE(qttest::waitFor(
-        [this] {
-            auto* f = focused();
-            return f && (f->role() == QAccessible::Link || f->role() == QAccessible::ListItem);
-        },
-        3000))
-        << nameOf(focused());
+    ASSERT_TRUE(qttest::waitFor([&] { return nameOf(focused()) == row; }, 3000)) << nameOf(focused());
 }
 
 }  // namespace

@@ -5,8 +5,11 @@ Starts the demo server on a free port and the app against it, walks the app's ac
 finds the front page's rows by their titles and the top bar's buttons by their names, presses a
 row and checks that the app shows that article, that the article's page is read (its title and
 its body), and that Escape pressed after a click into the page goes back, every time. The web
-engine's accessibility is the app's own doing: no variable of the engine's is set here. Run inside
-its own D-Bus session and X server:
+engine's accessibility is the app's own doing: no variable of the engine's is set here. Then, by
+names, actions, the text interface and keys only: the advertisements tell who advertises, the focus
+comes back to a row opened with Tab and Return and closed with Escape, the forecast reads one
+sentence a day, and the news-tip wizard and the advertising form are walked to their thanks with the
+focus checked at every step. Run inside its own D-Bus session and X server:
     dbus-run-session -- xvfb-run -a /usr/bin/python3 screen_reader_test.py APP SERVER
 """
 import os
@@ -17,9 +20,12 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
-DEADLINE = time.monotonic() + 130
+DEADLINE = time.monotonic() + 230
 ESCAPE, TAB = 0xFF1B, 0xFF09  # X keysyms
+DAY = re.compile(r"^(maan|dins|woens|donder|vrij|zater|zon)dag, -?\d+ graden, (.+, )?windkracht \d+ uit het "
+                 r"(noord|oost|zuid|west)\w*$")
 TOP_BAR = ["Voorpagina", "Aanbiedingen", "Categorieën", "Menu"]
 
 
@@ -31,7 +37,10 @@ def fail(why):
 def wait_for(what, probe, seconds):
     end = min(time.monotonic() + seconds, DEADLINE)
     while time.monotonic() < end:
-        got = probe()
+        try:
+            got = probe()
+        except GLib.GError:  # an object went while it was read: the screen is changing
+            got = None
         if got:
             return got
         time.sleep(0.25)
@@ -76,9 +85,50 @@ def walk(acc, depth=0, out=None, deepest=12):
     if acc is None or depth > deepest:
         return out
     out.append(acc)
-    for i in range(acc.childCount):
-        walk(acc.getChildAtIndex(i), depth + 1, out, deepest)
+    try:
+        for i in range(acc.childCount):
+            walk(acc.getChildAtIndex(i), depth + 1, out, deepest)
+    except GLib.GError:
+        pass  # gone while it was read
     return out
+
+
+def activate(acc, what):
+    action = acc.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    i = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "toggle")), None)
+    if i is None:
+        fail(f"{what} has no press action: {names}")
+    action.doAction(i)
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=False, timeout=10)
+    time.sleep(0.15)
+
+
+def give_keyboard():
+    """No window manager runs here: the window is given the keyboard as one would give it."""
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^De Zandvoeter$", "windowfocus", "--sync",
+                    "%@"], check=False, capture_output=True, timeout=10)
+
+
+def showing(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def focused(root):
+    for n in walk(root)[1:]:
+        try:
+            if n.getState().contains(pyatspi.STATE_FOCUSED) and n.getRole() != pyatspi.ROLE_FRAME:
+                return n
+        except GLib.GError:
+            continue
+    return None
+
+
+def describe(acc):
+    return "nothing" if acc is None else f"{acc.getRoleName()} {acc.name!r}"
 
 
 def read_text(acc):
@@ -114,12 +164,15 @@ def main():
     try:
         settings = os.path.join(work, "settings.ini")
         with open(settings, "w") as f:
-            f.write(f"serverurl1 = {base}\nserverurl2 = {base}\nfeedscript = {base}site/rss.php\n")
+            f.write(f"serverurl1 = {base}\nserverurl2 = {base}\nsavenurl = {base}\nfeedscript = {base}site/rss.php\n"
+                    f"weatherapi = {base.rstrip('/')}\nweatherkey = zdvdemo0123456789abcdefg\n"
+                    f"radarurl = {base}buienradar/lokalebuienradar.aspx\nradarfeedurl = {base}buienradar/\n"
+                    f"buienradarhome = {base}buienradar/over\n")
         tree = os.path.join(work, "tree.txt")
         script = os.path.join(work, "script.txt")
         page = os.path.join(work, "page.txt")
         with open(script, "w") as f:
-            f.write("".join(f"wait 400\ntree {tree}\npage {page}\n" for _ in range(200)) + "quit\n")
+            f.write("".join(f"wait 400\ntree {tree}\npage {page}\n" for _ in range(500)) + "quit\n")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", ZDV_DATA_DIR=work,
                    QT_QPA_PLATFORM="xcb")
         for name in [k for k in env if k.startswith("QTWEBENGINE_")]:
@@ -129,6 +182,7 @@ def main():
 
         wait_for("the front page", lambda: "gestart true" in read_tree(tree), 40)
         root = wait_for("the app on the accessibility bus", find_app, 20)
+        give_keyboard()
 
         def front_page():
             nodes = walk(root)
@@ -157,6 +211,10 @@ def main():
         press = next((i for i, n in enumerate(names) if n.lower() in ("press", "click")), None)
         if press is None:
             fail(f"the row has no press action: {names}")
+        # No keys a reader would repeat after every button.
+        bindings = [action.getKeyBinding(i) for i in range(action.nActions) if action.getKeyBinding(i)]
+        if bindings:
+            fail(f"the row announces key bindings: {bindings}")
         action.doAction(press)
 
         def article():
@@ -166,6 +224,12 @@ def main():
 
         wait_for("the article of the pressed row", article, 20)
         print(f"pressed {title!r} through AT-SPI; the article shows")
+        # The web engine's own windows never show: the app is its one frame.
+        frames = [(root.getChildAtIndex(i).getRoleName(), root.getChildAtIndex(i).name) for i in range(root.childCount)]
+        if frames != [("frame", "De Zandvoeter")]:
+            fail(f"the app shows other frames than its window: {frames}")
+        # The first web view makes Qt create the window anew: the new one gets the keyboard.
+        give_keyboard()
 
         def document(name):
             docs = [n for n in walk(root, deepest=16) if n.getRole() == pyatspi.ROLE_DOCUMENT_WEB]
@@ -213,6 +277,151 @@ def main():
             action.doAction(next(i for i in range(action.nActions) if action.getName(i).lower() in ("press", "click")))
             wait_for(f"the article {title!r}", article, 20)
         print("Escape in a clicked page went back three times out of three")
+
+        def screen(n):
+            return lambda: f"scherm {n}\n" in read_tree(tree)
+
+        def one(role, name, seconds=8):
+            def probe():
+                return next((n for n in walk(root) if n.getRole() == role and n.name == name and showing(n)), None)
+            return wait_for(f"{name!r} showing", probe, seconds)
+
+        def press_until(name, done, what, seconds=15):
+            """Presses a button until it has done its work: a press while things slide may be let go."""
+            end = min(time.monotonic() + seconds, DEADLINE)
+            while time.monotonic() < end:
+                activate(one(pyatspi.ROLE_PUSH_BUTTON, name), name)
+                try_until = time.monotonic() + 2.5
+                while time.monotonic() < try_until:
+                    try:
+                        if done():
+                            return
+                    except GLib.GError:
+                        pass
+                    time.sleep(0.2)
+            fail(f"{name!r} does not open {what}")
+
+        def open_by(name, n):
+            press_until(name, screen(n), f"screen {n}")
+
+        def focus_on(what, test, seconds=6):
+            def probe():
+                f = focused(root)
+                return f if f is not None and test(f) else None
+            end = min(time.monotonic() + seconds, DEADLINE)
+            while time.monotonic() < end:
+                try:
+                    got = probe()
+                except GLib.GError:
+                    got = None
+                if got:
+                    return got
+                time.sleep(0.2)
+            fail(f"the focus is not on {what} but on {describe(focused(root))}")
+
+        # Every advertisement tells who advertises, each once: no advertisement inside another.
+        def advertisements():
+            ads = [n for n in walk(root) if n.name.startswith("Advertentie")]
+            named = {n.name for n in ads if n.name.startswith("Advertentie: ")}
+            nested = [ad.name for ad in ads if any(d.name.startswith("Advertentie") for d in walk(ad)[1:])]
+            if nested:
+                fail(f"an advertisement inside another: {nested}")
+            return sorted(named) if len(named) >= 4 else None
+        print(f"advertisements: {wait_for('advertisements told apart', advertisements, 5)}")
+
+        # Tab to a row, Return opens it, Escape closes it: the focus is on that row again.
+        rows = [n for n in walk(root) if n.getRole() == pyatspi.ROLE_LIST_ITEM and showing(n)]
+        target = rows[0].name
+        for _ in range(30):
+            f = focused(root)
+            if f is not None and f.name == target:
+                break
+            key("Tab")
+        else:
+            fail(f"Tab did not reach the row {target!r}; the focus is on {describe(focused(root))}")
+        key("Return")
+        wait_for("the article opened with Return", screen(1), 15)
+        time.sleep(1)
+        key("Escape")
+        wait_for("the front page after Escape", screen(0), 10)
+        focus_on(f"the row {target!r}", lambda f: f.name == target)
+        print(f"Tab, Return, Escape: the focus is back on {target!r}")
+
+        # The forecast: one sentence a day; back on the menu button that opened it.
+        press_until("Menu", lambda: any(n.name == "Weer" and showing(n) for n in walk(root)), "the menu")
+        open_by("Weer", 8)
+
+        def days():
+            names = [n.name or "" for n in walk(root)]
+            if any(re.fullmatch(r"[A-Z]{2}|-?\d+°|\d+", n) for n in names):
+                fail("the forecast still reads figure by figure")
+            found = [n for n in names if DAY.match(n)]
+            return found if len(found) >= 3 else None
+        print(f"forecast: {wait_for('the forecast read per day', days, 15)}")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug"), "Terug")
+        focus_on("the Weer button that opened it", lambda f: f.name == "Weer")
+
+        # The news-tip wizard, by names, actions and the text interface only.
+        open_by("Nieuwstip", 200)
+        one(pyatspi.ROLE_HEADING, "Nieuwstip")
+        title_field = focus_on("the title field", lambda f: f.name == "Titel van je tip")
+        text_field = one(pyatspi.ROLE_TEXT, "Wat is er aan de hand?")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        one(pyatspi.ROLE_NOTIFICATION, "Vul een titel in.")
+        one(pyatspi.ROLE_NOTIFICATION, "Vertel wat er aan de hand is.")
+        wait_for("the title field saying what it misses", lambda: title_field.description == "Vul een titel in.", 5)
+        focus_on("the title field after the check", lambda f: f.name == "Titel van je tip")
+        title_field.queryEditableText().setTextContents("Zandsculptuur omgewaaid")
+        text_field.queryEditableText().setTextContents("Bij de Zuidpier is vannacht een beeld omgewaaid.")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        wait_for("step 2", screen(201), 10)
+        photo = focus_on("the photo check box", lambda f: f.name == "Foto toevoegen?")
+        if photo.getRole() != pyatspi.ROLE_CHECK_BOX or photo.getState().contains(pyatspi.STATE_CHECKED):
+            fail(f"the photo question is not an unticked check box: {describe(photo)}")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        wait_for("step 3", screen(202), 10)
+        name_box = focus_on("the first check box", lambda f: f.name == "Mijn naam vermelden")
+        one(pyatspi.ROLE_CHECK_BOX, "Mij op de hoogte houden")
+        if name_box.getState().contains(pyatspi.STATE_CHECKED):
+            fail("no name was stored, yet the box is ticked")
+        activate(name_box, "Mijn naam vermelden")
+        wait_for("the box ticked", lambda: name_box.getState().contains(pyatspi.STATE_CHECKED), 5)
+        name_field = focus_on("the name field", lambda f: f.name == "Je naam")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        one(pyatspi.ROLE_NOTIFICATION, "Vul uw naam in.")
+        wait_for("the name field saying what it misses", lambda: name_field.description == "Vul uw naam in.", 5)
+        name_field.queryEditableText().setTextContents("Anna de Vries")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
+        wait_for("step 4", screen(203), 10)
+        send = focus_on("the send button", lambda f: f.name == "Versturen")
+        activate(send, "Versturen")
+        one(pyatspi.ROLE_NOTIFICATION, "Bedankt! We hebben je tip ontvangen.", 15)
+        ok = focus_on("the thanks' OK", lambda f: f.name == "OK")
+        activate(ok, "OK")
+        focus_on("the Nieuwstip button that opened the wizard", lambda f: f.name == "Nieuwstip")
+        print("the tip wizard walked from step 1 to the thanks by names and actions")
+
+        # The advertising form: its fields named by their labels, the message read out, the thanks' OK focused.
+        open_by("Adverteren", 16)
+        contact = focus_on("the contact field", lambda f: f.name == "Contactpersoon, verplicht")
+        email = one(pyatspi.ROLE_TEXT, "E-mailadres, verplicht")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Versturen"), "Versturen")
+        one(pyatspi.ROLE_NOTIFICATION, "Vul een contactpersoon in.")
+        wait_for("the contact field saying what it misses",
+                 lambda: contact.description == "Vul een contactpersoon in.", 5)
+        contact.queryEditableText().setTextContents("Anna de Vries")
+        email.queryEditableText().setTextContents("anna@vevuzu.nl")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Versturen"), "Versturen")
+        activate(focus_on("the thanks' OK", lambda f: f.name == "OK"), "OK")
+        focus_on("the Adverteren button that opened the form", lambda f: f.name == "Adverteren")
+        print("the advertising form sent by names and actions")
+
+        # The statement closed: the focus is on the tile that opened it.
+        tile = next(n for n in walk(root) if n.name.startswith("Stelling van de dag") and showing(n))
+        tile_name = tile.name
+        activate(tile, "the statement's tile")
+        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug", 10), "Terug")
+        focus_on("the statement's tile", lambda f: f.name == tile_name)
     finally:
         if app is not None and app.poll() is None:
             app.terminate()
