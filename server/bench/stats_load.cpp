@@ -1,9 +1,11 @@
 // Sends a bounded load of statistics reports over keep-alive connections, one per thread, then
 // prints the throughput and the 99th percentile latency and checks that every acknowledged
 // report is in the database. With --kill-after-ms the server is killed (SIGKILL) in the middle of
-// the load and started again before counting, as after a crash.
+// the load and started again before counting, as after a crash. With --postgres the server (and the
+// reference below) keep the reports in a PostgreSQL of their own (fsync on, in the same temporary
+// folder) instead of SQLite.
 //
-//   zandvoeter-server-bench [THREADS] [REPORTS_PER_THREAD] [--kill-after-ms N] [--server BINARY]
+//   zandvoeter-server-bench [THREADS] [REPORTS_PER_THREAD] [--kill-after-ms N] [--postgres] [--server BINARY]
 //
 // Beside it, on the same disk, a reference: as many threads handing the same rows straight to the
 // server's own database writer (same table, same group commit, no HTTP).
@@ -23,6 +25,7 @@
 
 #include "clock.h"
 #include "db.h"
+#include "postgres_cluster.h"
 #include "server_process.h"
 #include "stats_row.h"
 
@@ -32,6 +35,7 @@ struct Options {
     int threads = 32;
     int perThread = 2000;
     int killAfterMs = 0;
+    bool postgres = false;
     std::string binary = ZDV_SERVER_BINARY;
 };
 
@@ -41,6 +45,8 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kill-after-ms") == 0 && i + 1 < argc) {
             o.killAfterMs = std::max(0, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--postgres") == 0) {
+            o.postgres = true;
         } else if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) {
             o.binary = argv[++i];
         } else if (positional++ == 0) {
@@ -151,10 +157,26 @@ int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
     zdv::server::testing::TempDir dir;
     const double syncMs = syncMilliseconds(dir.path());
-    zdv::server::testing::ServerProcess server(dir.path(), {}, o.binary);
+    std::unique_ptr<zdv::server::testing::PostgresCluster> cluster;
+    std::vector<std::string> options;
+    std::string database, referenceDatabase;
     std::string error;
-    auto reference =
-        o.killAfterMs > 0 ? nullptr : zdv::server::Db::open(dir.path() / "reference.sqlite", error);
+    if (o.postgres) {
+        cluster = zdv::server::testing::PostgresCluster::start(dir.path() / "postgres", true, error);
+        if (cluster) database = cluster->createDatabase(error);
+        if (!database.empty()) referenceDatabase = cluster->createDatabase(error);
+        if (referenceDatabase.empty()) {
+            std::fprintf(stderr, "no PostgreSQL: %s\n", error.c_str());
+            return 1;
+        }
+        options = {"--database", database};
+    }
+    zdv::server::testing::ServerProcess server(dir.path(), options, o.binary);
+    // The reference's writer on a database of its own of the same kind.
+    std::unique_ptr<zdv::server::Db> reference;
+    if (o.killAfterMs == 0)
+        reference = o.postgres ? zdv::server::Db::openPostgres(referenceDatabase, error)
+                               : zdv::server::Db::open(dir.path() / "reference.sqlite", error);
     if (o.killAfterMs == 0 && !reference) {
         std::fprintf(stderr, "reference database: %s\n", error.c_str());
         return 1;
@@ -193,16 +215,18 @@ int main(int argc, char** argv) {
         all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(all.size() * 0.99))];
     if (o.killAfterMs > 0) {
         // Started again, the server recovers its write-ahead log; then the file is counted.
-        zdv::server::testing::ServerProcess again(dir.path(), {}, o.binary);
+        zdv::server::testing::ServerProcess again(dir.path(), options, o.binary);
         again.stop();
     } else {
         server.stop();
     }
-    const long long stored = zdv::server::testing::countRows(dir.path(), "stats");
+    const long long stored = o.postgres
+                                 ? zdv::server::testing::queryNumber(database, "SELECT COUNT(*) FROM stats")
+                                 : zdv::server::testing::countRows(dir.path(), "stats");
     const long long lost = std::max(0LL, http.acknowledged.load() - stored);
-    std::printf("reports: %d threads, %d acknowledged, %d busy (503), %d failed%s\n", o.threads,
-                http.acknowledged.load(), http.busy.load(), http.failed.load(),
-                o.killAfterMs > 0 ? " (server killed during the load)" : "");
+    std::printf("reports on %s: %d threads, %d acknowledged, %d busy (503), %d failed%s\n",
+                o.postgres ? "PostgreSQL" : "SQLite", o.threads, http.acknowledged.load(), http.busy.load(),
+                http.failed.load(), o.killAfterMs > 0 ? " (server killed during the load)" : "");
     std::printf("in the database: %lld\n", stored);
     if (syncMs > 0)
         std::printf(

@@ -15,6 +15,18 @@ ServerLimits limitsOf(const Config& config) {
     return limits;
 }
 
+// PostgreSQL when a URI is set, else the SQLite file in the data folder, with the pictures beside it.
+std::unique_ptr<Db> openDatabase(const Config& config, std::string& error) {
+    if (!config.database.empty()) return Db::openPostgres(config.database, error, config.writeQueue);
+    std::error_code ec;
+    std::filesystem::create_directories(config.dataDir / "ill", ec);
+    if (ec) {
+        error = "cannot create data folder " + config.dataDir.string() + ": " + ec.message();
+        return nullptr;
+    }
+    return Db::open(config.dataDir / "zandvoeter.sqlite", error, config.writeQueue);
+}
+
 }  // namespace
 
 std::unique_ptr<App> App::create(Config config, std::string& error) {
@@ -23,13 +35,7 @@ std::unique_ptr<App> App::create(Config config, std::string& error) {
         error = "cannot load content: " + content.error;
         return nullptr;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(config.dataDir / "ill", ec);
-    if (ec) {
-        error = "cannot create data folder " + config.dataDir.string() + ": " + ec.message();
-        return nullptr;
-    }
-    auto db = Db::open(config.dataDir / "zandvoeter.sqlite", error, config.writeQueue);
+    auto db = openDatabase(config, error);
     if (!db) return nullptr;
     const Clock clock(config.fixedNow);
     return std::unique_ptr<App>(

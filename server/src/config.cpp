@@ -20,7 +20,8 @@ struct Option {
 
 constexpr std::array options{
     Option{"--port", "port", "TCP port on 127.0.0.1 (default 8470, 0 picks a free one)"},
-    Option{"--data", "data", "folder for the database and uploads (required)"},
+    Option{"--data", "data", "folder for the SQLite database and uploads (required without --database)"},
+    Option{"--database", "database", "PostgreSQL connection URI (postgresql:///zdv?host=/run/postgresql)"},
     Option{"--settings", "settings", "key=value settings file"},
     Option{"--content", "content", "sample content folder"},
     Option{"--base-url", "base_url", "address written into replies (default from the Host header)"},
@@ -72,7 +73,7 @@ std::optional<long long> numberSetting(const Settings& s, std::string_view key, 
 }  // namespace
 
 std::string usageText() {
-    std::string text = "usage: zandvoeter-server --data DIR [options]\n";
+    std::string text = "usage: zandvoeter-server --data DIR | --database URI [options]\n";
     for (const auto& option : options) {
         text += "  " + std::string(option.flag) + " VALUE\n      " + std::string(option.help) + "\n";
     }
@@ -91,7 +92,12 @@ ConfigResult configFromSettings(const Settings& s) {
     if (!port) return {std::nullopt, "port must be a number from 0 to 65535"};
     c.port = static_cast<int>(*port);
     c.dataDir = s.get("data");
-    if (c.dataDir.empty()) return {std::nullopt, "a data folder is required (--data DIR)"};
+    c.database = s.get("database");
+    if (c.dataDir.empty() && c.database.empty())
+        return {std::nullopt, "a data folder is required (--data DIR), or a database (--database URI)"};
+    if (!c.database.empty() && !c.database.starts_with("postgresql://") &&
+        !c.database.starts_with("postgres://"))
+        return {std::nullopt, "database must be a connection URI that starts with postgresql://"};
     c.contentDir = s.get("content", ZDV_SERVER_CONTENT_DIR);
     c.baseUrl = s.get("base_url");
     if (!c.baseUrl.empty() && c.baseUrl.back() != '/') c.baseUrl += '/';

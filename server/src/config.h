@@ -16,6 +16,8 @@ enum class Fault { none, http500, brokenXml, hang };
 struct Config {
     int port = 8470;
     std::filesystem::path dataDir;
+    // A libpq connection URI; empty: the SQLite file in dataDir. May hold a password: never shown.
+    std::string database;
     std::filesystem::path contentDir;
     std::string baseUrl;  // empty: taken from the Host the server was reached at
     std::string role = "primary";

@@ -3,97 +3,83 @@
 #include <future>
 
 #include "checkpointer.h"
+#include "pg_connection.h"
 #include "quiet_threads.h"
+#include "schema.h"
 #include "statements.h"
+#include "unavailable.h"
 
 namespace zdv::server {
 namespace {
 
-constexpr const char* schema = R"sql(
-CREATE TABLE IF NOT EXISTS stats (
-  id INTEGER PRIMARY KEY, received_at TEXT NOT NULL, kind TEXT NOT NULL, uitgave INTEGER NOT NULL,
-  platform TEXT NOT NULL, medium TEXT NOT NULL, app_guid TEXT NOT NULL,
-  categorie INTEGER, advertentie INTEGER, tijd INTEGER);
-CREATE TABLE IF NOT EXISTS illustrations (
-  id INTEGER PRIMARY KEY, received_at TEXT NOT NULL, tcode TEXT NOT NULL, beschrijving TEXT NOT NULL,
-  b_url TEXT NOT NULL, gebruiker TEXT NOT NULL, partner TEXT NOT NULL, uitgave INTEGER NOT NULL,
-  smallpic TEXT, largepic TEXT);
-CREATE INDEX IF NOT EXISTS illustrations_tcode ON illustrations(tcode);
-CREATE TABLE IF NOT EXISTS uploads (
-  illu_id INTEGER NOT NULL REFERENCES illustrations(id), size TEXT NOT NULL, file_name TEXT NOT NULL,
-  bytes INTEGER NOT NULL, received_at TEXT NOT NULL, PRIMARY KEY (illu_id, size));
-CREATE TABLE IF NOT EXISTS tips (
-  id INTEGER PRIMARY KEY, received_at TEXT NOT NULL, titel TEXT NOT NULL, artikel TEXT NOT NULL,
-  app_guid TEXT NOT NULL, uitgave INTEGER NOT NULL, illu INTEGER, tipnaam TEXT, tipemail TEXT);
-CREATE TABLE IF NOT EXISTS tip_alerts (
-  id INTEGER PRIMARY KEY, received_at TEXT NOT NULL, titel TEXT NOT NULL, uitgave INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS enquiries (
-  id INTEGER PRIMARY KEY, received_at TEXT NOT NULL, bnaam TEXT NOT NULL, naam TEXT NOT NULL,
-  tel TEXT NOT NULL, email TEXT NOT NULL, uitgave INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS tweets (
-  id INTEGER PRIMARY KEY, created_at INTEGER NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL,
-  in_reply_to TEXT);
-CREATE TABLE IF NOT EXISTS editor_logins (
-  client TEXT PRIMARY KEY, failures INTEGER NOT NULL, blocked_until INTEGER NOT NULL);
-)sql";
-
-// Columns added after the first databases were made: added at start where they are missing.
-// Times are seconds since 1970 (UTC), so that windows compare as numbers.
-struct AddedColumn {
-    const char* table;
-    const char* column;
-};
-constexpr AddedColumn addedColumns[] = {
-    {"illustrations", "registered_at"},  // when illu_basis came: uploads are taken for 30 minutes
-    {"tips", "received_unix"},           // a resent tip is recognised within 24 hours of this
-    {"tips", "published_at"},            // set once the editors publish it; empty: private
-};
-
-bool addMissingColumns(Connection& db, std::string& error) {
-    for (const auto& c : addedColumns) {
-        const std::string probe = std::string("SELECT ") + c.column + " FROM " + c.table + " LIMIT 0";
-        if (db.run(probe.c_str())) continue;
-        const std::string add =
-            std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " INTEGER";
-        if (!db.run(add.c_str(), &error)) return false;
-    }
-    return true;
-}
-
 // The longest a batch is held back for writers that are expected to come.
 constexpr std::chrono::microseconds maxGather{5000};
+
+// Times a batch is written again after it clashed with another server's.
+constexpr int maxClashes = 8;
+
+// Reads on PostgreSQL that may run at once; SQLite's one reader is never held long.
+constexpr int postgresReaders = 4;
 
 }  // namespace
 
 std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& error, std::size_t queueLimit) {
-    auto writer = Connection::open(file.string(), error);
+    auto writer = SqliteConnection::open(file.string(), error);
     if (!writer) return nullptr;
     // WAL keeps readers off the writer's back; FULL sync so that a reply is only sent for a
     // report that is on disk.
     for (const char* sql :
-         {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", "PRAGMA foreign_keys=ON;", schema}) {
+         {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", "PRAGMA foreign_keys=ON;"}) {
         if (!writer->run(sql, &error)) return nullptr;
     }
-    if (!addMissingColumns(*writer, error)) return nullptr;
+    if (!migrate(*writer, error)) return nullptr;
     writer->countLogInsteadOfCheckpointing();
-    auto reader = Connection::open(file.string(), error);
+    std::vector<std::unique_ptr<Connection>> readers;
+    auto reader = SqliteConnection::open(file.string(), error);
     if (!reader || !reader->run("PRAGMA query_only=ON;", &error)) return nullptr;
-    auto checkpoints = Connection::open(file.string(), error);
+    readers.push_back(std::move(reader));
+    auto checkpoints = SqliteConnection::open(file.string(), error);
     if (!checkpoints || !checkpoints->run("PRAGMA synchronous=FULL;", &error)) return nullptr;
-    return std::unique_ptr<Db>(new Db(std::move(writer), std::move(reader),
+    return std::unique_ptr<Db>(new Db(std::move(writer), std::move(readers),
                                       std::make_unique<Checkpointer>(std::move(checkpoints)), queueLimit));
 }
 
-Db::Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader,
+std::unique_ptr<Db> Db::openPostgres(const std::string& uri, std::string& error, std::size_t queueLimit) {
+    auto writer = PgConnection::open(uri, error);
+    if (!writer || !migrate(*writer, error)) return nullptr;
+    std::vector<std::unique_ptr<Connection>> readers;
+    for (int i = 0; i < postgresReaders; ++i) {
+        auto reader = PgConnection::open(uri, error);
+        if (!reader) return nullptr;
+        readers.push_back(std::move(reader));
+    }
+    return std::unique_ptr<Db>(new Db(std::move(writer), std::move(readers), nullptr, queueLimit));
+}
+
+Db::Db(std::unique_ptr<Connection> writer, std::vector<std::unique_ptr<Connection>> readers,
        std::unique_ptr<Checkpointer> checkpointer, std::size_t queueLimit)
-    : writer_(std::move(writer)),
-      reader_(std::move(reader)),
+    : writer_{std::move(writer)},
       checkpointer_(std::move(checkpointer)),
+      keepsPictures_(writer_.connection->dialect() == Dialect::postgres),
       queueLimit_(queueLimit),
       thread_([this] {
           const SignalsBlocked quiet;
           return std::thread([this] { writeLoop(); });
-      }()) {}
+      }()) {
+    for (auto& reader : readers) readers_.push_back({std::move(reader)});
+}
+
+bool Db::ready(Opened& c) {
+    const unsigned seen = losses_;
+    if (c.losses == seen && !c.connection->lost()) return true;
+    c.losses = seen;
+    return c.connection->reopen();
+}
+
+StepOutcome Db::noteLoss(StepOutcome outcome) {
+    if (outcome == StepOutcome::lost) ++losses_;
+    return outcome;
+}
 
 Db::~Db() {
     {
@@ -130,9 +116,30 @@ void Db::waitUntilWritten() {
 }
 
 std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>& params) {
-    std::lock_guard lock(readMutex_);
+    // Takes an idle reader for the query and puts it back whatever happens.
+    struct Lease {
+        Db& db;
+        Opened reader;
+        explicit Lease(Db& owner) : db(owner) {
+            std::unique_lock lock(db.readMutex_);
+            db.readerFree_.wait(lock, [this] { return !db.readers_.empty(); });
+            reader = std::move(db.readers_.back());
+            db.readers_.pop_back();
+        }
+        ~Lease() {
+            {
+                std::lock_guard lock(db.readMutex_);
+                db.readers_.push_back(std::move(reader));
+            }
+            db.readerFree_.notify_one();
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+    } lease(*this);
     std::vector<DbRow> rows;
-    if (!reader_->step(sql, params, &rows)) rows.clear();
+    if (!ready(lease.reader) ||
+        noteLoss(lease.reader.connection->step(sql, params, &rows)) != StepOutcome::done)
+        throw Unavailable("the database cannot be read");
     return rows;
 }
 
@@ -178,19 +185,55 @@ void Db::writeLoop() {
 
 void Db::writeBatch(std::vector<Pending>& batch) {
     std::vector<DbWrite> results(batch.size());
-    bool committed = writer_->step("BEGIN IMMEDIATE", {});
-    for (std::size_t i = 0; committed && i < batch.size(); ++i) {
-        // A statement that fails is undone on its own; the others in the batch still count.
-        if (writer_->step(batch[i].sql, batch[i].params))
-            results[i] = {DbWrite::Outcome::stored, writer_->lastRowId()};
-        else if (!writer_->inTransaction())
-            committed = false;
+    std::vector<bool> left(batch.size(), false);
+    int clashes = 0;
+    while (!tryBatch(batch, left, results, clashes)) {
     }
-    if (committed) committed = writer_->step("COMMIT", {});
-    if (committed) checkpointer_->logGrew(writer_->logPages());
-    if (!committed && writer_->inTransaction()) writer_->step("ROLLBACK", {});
-    for (std::size_t i = 0; i < batch.size(); ++i)
-        batch[i].done(committed ? results[i] : DbWrite{DbWrite::Outcome::failed, 0});
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
+}
+
+bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results,
+                  int& clashes) {
+    const auto all = [&](DbWrite::Outcome outcome) {
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            if (!left[i]) results[i] = {outcome, 0};
+        return true;
+    };
+    if (!ready(writer_)) return all(DbWrite::Outcome::unavailable);
+    std::vector<WriteStatement> statements;
+    std::vector<std::size_t> from;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (left[i]) continue;
+        statements.push_back({batch[i].sql, batch[i].params});
+        from.push_back(i);
+    }
+    if (statements.empty()) return true;
+    std::vector<Written> written;
+    const auto transaction = writer_.connection->writeAll(statements, written);
+    switch (noteLoss(transaction.outcome)) {
+        case StepOutcome::done:
+            for (std::size_t k = 0; k < statements.size(); ++k)
+                results[from[k]] = written[k].outcome == StepOutcome::done
+                                       ? DbWrite{DbWrite::Outcome::stored, written[k].rowId}
+                                       : DbWrite{DbWrite::Outcome::failed, 0};
+            if (checkpointer_) checkpointer_->logGrew(writer_.connection->logPages());
+            return true;
+        case StepOutcome::aborted:
+            // The others are not at fault: they are written again without it.
+            left[from[transaction.culprit]] = true;
+            results[from[transaction.culprit]] = {DbWrite::Outcome::failed, 0};
+            return false;
+        case StepOutcome::lost:
+            // A commit whose answer was lost may still have happened: not acknowledged either way.
+            return all(DbWrite::Outcome::unavailable);
+        case StepOutcome::clash:
+            // Another server's batch came between: this one is written again, a few times at most.
+            if (++clashes <= maxClashes) return false;
+            return all(DbWrite::Outcome::unavailable);
+        case StepOutcome::failed:
+            break;
+    }
+    return all(DbWrite::Outcome::failed);
 }
 
 }  // namespace zdv::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -10,30 +11,36 @@
 #include <thread>
 #include <vector>
 
-#include "db_value.h"
+#include "connection.h"
 
 namespace zdv::server {
 
 class Checkpointer;
 class Connection;
 
-// What became of a write: on disk, failed, or refused at once because the queue was full.
+// What became of a write: on disk, failed, refused at once because the queue was full, or not
+// done because the database could not be reached.
 struct DbWrite {
-    enum class Outcome { stored, failed, busy };
+    enum class Outcome { stored, failed, busy, unavailable };
     Outcome outcome = Outcome::failed;
     std::int64_t rowId = 0;
     explicit operator bool() const { return outcome == Outcome::stored; }
 };
 
-// The SQLite database in WAL mode with synchronous=FULL. Writes from every request thread go
-// into one bounded queue; a single writer puts all that are waiting into one transaction and
-// each write returns only once that transaction is committed, so one fsync serves many
-// reports and none is acknowledged before it is on disk. Reads use a connection of their own.
+// The database: an SQLite file in WAL mode with synchronous=FULL, or a PostgreSQL server. Writes
+// from every request thread go into one bounded queue; a single writer puts all that are waiting
+// into one transaction and each write returns only once that transaction is committed, so one
+// sync serves many reports and none is acknowledged before it is on disk. Reads use connections
+// of their own. A lost connection is opened again by the next write or read that needs it; the
+// requests that met the loss fail as a whole.
 class Db {
   public:
     static constexpr std::size_t defaultQueueLimit = 4096;
     static std::unique_ptr<Db> open(const std::filesystem::path& file, std::string& error,
                                     std::size_t queueLimit = defaultQueueLimit);
+    // A PostgreSQL server by its libpq connection URI.
+    static std::unique_ptr<Db> openPostgres(const std::string& uri, std::string& error,
+                                            std::size_t queueLimit = defaultQueueLimit);
     // Writes everything still queued, then closes.
     ~Db();
     Db(const Db&) = delete;
@@ -44,9 +51,13 @@ class Db {
     // The same without waiting: done is called on the writer's thread once the statement is
     // committed or has failed (at once, on the caller's, when the queue is full). It must not block.
     void submit(const std::string& sql, std::vector<DbValue> params, std::function<void(DbWrite)> done);
+    // Throws Unavailable when the database cannot be read.
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
     // Returns once every write queued so far is done and its caller told.
     void waitUntilWritten();
+    // True where pictures are kept in the database (uploads.data) rather than as files, so that
+    // every server on the database can serve them.
+    bool keepsPictures() const { return keepsPictures_; }
 
   private:
     struct Pending {
@@ -54,15 +65,33 @@ class Db {
         std::vector<DbValue> params;
         std::function<void(DbWrite)> done;
     };
-    Db(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader,
+    Db(std::unique_ptr<Connection> writer, std::vector<std::unique_ptr<Connection>> readers,
        std::unique_ptr<Checkpointer> checkpointer, std::size_t queueLimit);
     void writeLoop();
     void writeBatch(std::vector<Pending>& batch);
+    // One attempt at the batch in a transaction, without the writes left out; false when it is
+    // to be tried again: a statement took the transaction with it and is now left out, or the
+    // transaction clashed with another server's (counted in clashes).
+    bool tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results,
+                  int& clashes);
 
-    std::unique_ptr<Connection> writer_;  // used by the writer thread only
-    std::unique_ptr<Connection> reader_;
+    // A connection, and how many losses had been seen when it was opened: one that met a loss
+    // means the others are most likely gone too, so each is opened again before its next use.
+    struct Opened {
+        std::unique_ptr<Connection> connection;
+        unsigned losses = 0;
+    };
+    bool ready(Opened& c);
+    StepOutcome noteLoss(StepOutcome outcome);
+
+    std::atomic<unsigned> losses_{0};
+    Opened writer_;  // used by the writer thread only
+    // Idle read connections; a reader takes one for a query and puts it back.
+    std::vector<Opened> readers_;
     std::mutex readMutex_;
-    std::unique_ptr<Checkpointer> checkpointer_;
+    std::condition_variable readerFree_;
+    std::unique_ptr<Checkpointer> checkpointer_;  // SQLite only
+    const bool keepsPictures_;
     const std::size_t queueLimit_;
     std::mutex queueMutex_;
     std::condition_variable queued_;

@@ -7,7 +7,12 @@
 
 namespace zdv::server {
 
-using DbValue = std::variant<std::monostate, std::int64_t, std::string>;
+// Bytes stored as they are (a picture), not as text.
+struct DbBlob {
+    std::string bytes;
+};
+
+using DbValue = std::variant<std::monostate, std::int64_t, std::string, DbBlob>;
 
 struct DbRow {
     std::vector<DbValue> values;

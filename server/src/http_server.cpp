@@ -2,6 +2,7 @@
 
 #include "compression.h"
 #include "quiet_threads.h"
+#include "unavailable.h"
 
 #include <sys/resource.h>
 
@@ -159,6 +160,8 @@ class Session : public std::enable_shared_from_this<Session> {
                     net::post(self->stream_.get_executor(),
                               [self, res = std::move(res)]() mutable { self->reply(std::move(res)); });
                 });
+            } catch (const Unavailable&) {
+                reply(unavailable());
             } catch (const std::exception&) {
                 reply(failure());
             }
@@ -177,10 +180,20 @@ class Session : public std::enable_shared_from_this<Session> {
         return res;
     }
 
+    // What the route needs cannot be reached for now; nothing of the request was kept.
+    static Response unavailable() {
+        Response res;
+        res.status = 503;
+        res.set_header("Retry-After", "1");
+        return res;
+    }
+
     static Response run(const Router::Route& route, const Request& req) {
         Response res;
         try {
             route.handler(req, res);
+        } catch (const Unavailable&) {
+            res = unavailable();
         } catch (const std::exception&) {
             res = failure();
         }

@@ -94,7 +94,9 @@ void receiveTip(Context& ctx, const Request& req, Response& res) {
     replyStored(
         res, ctx.db.execute(
                  "INSERT INTO tips(received_at, received_unix, titel, artikel, app_guid, uitgave, illu, "
-                 "tipnaam, tipemail) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM tips "
+                 "tipnaam, tipemail) SELECT ?, CAST(? AS BIGINT), ?, ?, ?, CAST(? AS BIGINT), CAST(? AS "
+                 "BIGINT), ?, ? "
+                 "WHERE NOT EXISTS (SELECT 1 FROM tips "
                  "WHERE app_guid = ? AND titel = ? AND artikel = ? AND COALESCE(illu, 0) = ? AND "
                  "received_unix >= ?)",
                  {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "titel"),

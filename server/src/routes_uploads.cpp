@@ -1,5 +1,6 @@
 #include <array>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -51,12 +52,14 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
     if (step == "illu_basis") {
         if (const auto problem = checkFields(*form, basisRules)) return refuse(res, 400, *problem);
         // A resent registration (its reply was lost) keeps the number the first one got; the code is
-        // a random number, so one of another day is another reader's.
+        // a random number, so one of another day is another reader's. The casts give the selected
+        // numbers their type where the database would otherwise take them for text.
         const TimePoint now = ctx.clock.now();
         return replyStored(
             res, ctx.db.execute(
                      "INSERT INTO illustrations(received_at, registered_at, tcode, beschrijving, "
-                     "b_url, gebruiker, partner, uitgave) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+                     "b_url, gebruiker, partner, uitgave) SELECT ?, CAST(? AS BIGINT), ?, ?, ?, ?, ?, CAST(? "
+                     "AS BIGINT) "
                      "WHERE NOT EXISTS (SELECT 1 FROM illustrations WHERE tcode = ? AND registered_at >= ?)",
                      {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "tcode"),
                       field(*form, "beschrijving"), field(*form, "b_url"), field(*form, "gebruiker"),
@@ -84,6 +87,21 @@ bool uploaded(Context& ctx, long long id, char size) {
                 .empty();
 }
 
+// The picture written whole under a temporary name in folder, so that no half picture is ever
+// served; nothing when it cannot be written.
+std::optional<std::filesystem::path> writeTemporary(const std::filesystem::path& folder,
+                                                    const std::string& name, const std::string& bytes) {
+    std::random_device random;
+    const auto temp = folder / (name + ".tmp" + std::to_string(random()));
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (out) return temp;
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return std::nullopt;
+}
+
 // Each picture is taken once, soon after its illustration was registered: a later upload to the
 // same number could otherwise replace a reader's photo.
 void receivePicture(Context& ctx, const Request& req, Response& res) {
@@ -102,37 +120,37 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
     if (uploaded(ctx, id, size)) return refuse(res, 409, "deze foto is al ontvangen");
     if (const auto problem = jpegProblem(req.body)) return refuse(res, 415, *problem);
 
-    const auto folder = ctx.config.dataDir / "ill";
     const std::string name = pictureName(id, size);
-    std::random_device random;
-    const auto temp = folder / (name + ".tmp" + std::to_string(random()));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(req.body.data(), static_cast<std::streamsize>(req.body.size()));
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temp);
-            return refuse(res, 500, "kon niet worden bewaard");
-        }
+    const auto folder = ctx.config.dataDir / "ill";
+    // In the database the picture is there for every server on it; else it is a file beside the
+    // database, moved into place only by the upload whose row claimed it.
+    std::optional<std::filesystem::path> temp;
+    DbValue data;
+    if (ctx.db.keepsPictures()) {
+        data = DbBlob{req.body};
+    } else {
+        temp = writeTemporary(folder, name, req.body);
+        if (!temp) return refuse(res, 500, "kon niet worden bewaard");
     }
-    // The row claims the picture; only its winner moves the file into place.
     const auto claim = ctx.db.execute(
-        "INSERT INTO uploads(illu_id, size, file_name, bytes, received_at) VALUES (?, ?, ?, ?, ?)",
+        "INSERT INTO uploads(illu_id, size, file_name, bytes, received_at, data) VALUES (?, ?, ?, ?, ?, ?)",
         {std::int64_t{id}, std::string(1, size), name, static_cast<std::int64_t>(req.body.size()),
-         formatStamp(ctx.clock.now())});
+         formatStamp(ctx.clock.now()), std::move(data)});
     std::error_code ec;
     if (!claim) {
-        std::filesystem::remove(temp, ec);
+        if (temp) std::filesystem::remove(*temp, ec);
         if (claim.outcome == DbWrite::Outcome::failed && uploaded(ctx, id, size))
             return refuse(res, 409, "deze foto is al ontvangen");
         return replyStored(res, claim);
     }
-    std::filesystem::rename(temp, folder / name, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        ctx.db.execute("DELETE FROM uploads WHERE illu_id = ? AND size = ?",
-                       {std::int64_t{id}, std::string(1, size)});
-        return refuse(res, 500, "kon niet worden bewaard");
+    if (temp) {
+        std::filesystem::rename(*temp, folder / name, ec);
+        if (ec) {
+            std::filesystem::remove(*temp, ec);
+            ctx.db.execute("DELETE FROM uploads WHERE illu_id = ? AND size = ?",
+                           {std::int64_t{id}, std::string(1, size)});
+            return refuse(res, 500, "kon niet worden bewaard");
+        }
     }
     replyStored(res, claim);
 }
@@ -151,7 +169,10 @@ void servePublicPicture(Context& ctx, const Request& req, Response& res) {
 }  // namespace
 
 void sendUploadedPicture(Context& ctx, long long id, char size, Response& res) {
-    if (!uploaded(ctx, id, size)) return refuse(res, 404, "onbekende afbeelding");
+    const auto rows = ctx.db.query("SELECT data FROM uploads WHERE illu_id = ? AND size = ?",
+                                   {std::int64_t{id}, std::string(1, size)});
+    if (rows.empty()) return refuse(res, 404, "onbekende afbeelding");
+    if (ctx.db.keepsPictures()) return res.set_content(rows.front().text(0), "image/jpeg");
     std::ifstream in(ctx.config.dataDir / "ill" / pictureName(id, size), std::ios::binary);
     if (!in) return refuse(res, 404, "onbekende afbeelding");
     std::ostringstream bytes;

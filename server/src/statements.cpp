@@ -13,6 +13,9 @@ bool bindAll(sqlite3_stmt* stmt, const std::vector<DbValue>& params) {
             rc = sqlite3_bind_int64(stmt, index, *n);
         } else if (const auto* s = std::get_if<std::string>(&params[i])) {
             rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        } else if (const auto* b = std::get_if<DbBlob>(&params[i])) {
+            rc = sqlite3_bind_blob(stmt, index, b->bytes.data(), static_cast<int>(b->bytes.size()),
+                                   SQLITE_TRANSIENT);
         } else {
             rc = sqlite3_bind_null(stmt, index);
         }
@@ -32,6 +35,12 @@ DbRow readRow(sqlite3_stmt* stmt) {
             case SQLITE_NULL:
                 row.values.emplace_back(std::monostate{});
                 break;
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                row.values.emplace_back(DbBlob{std::string(
+                    bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)))});
+                break;
+            }
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
                 row.values.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(stmt, c)));
@@ -43,27 +52,16 @@ DbRow readRow(sqlite3_stmt* stmt) {
 
 }  // namespace
 
-std::string DbRow::text(std::size_t column) const {
-    if (const auto* s = std::get_if<std::string>(&values.at(column))) return *s;
-    if (const auto* n = std::get_if<std::int64_t>(&values.at(column))) return std::to_string(*n);
-    return {};
-}
-
-std::int64_t DbRow::integer(std::size_t column) const {
-    if (const auto* n = std::get_if<std::int64_t>(&values.at(column))) return *n;
-    return 0;
-}
-
-void Connection::StatementCloser::operator()(sqlite3_stmt* s) const {
+void SqliteConnection::StatementCloser::operator()(sqlite3_stmt* s) const {
     sqlite3_finalize(s);
 }
 
-std::unique_ptr<Connection> Connection::open(const std::string& file, std::string& error) {
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& file, std::string& error) {
     sqlite3* handle = nullptr;
     // Each connection has a single owner thread, so SQLite's own locking is not needed.
     const int rc = sqlite3_open_v2(file.c_str(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<Connection> connection(new Connection(handle));
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(handle));
     if (rc != SQLITE_OK) {
         error = handle ? sqlite3_errmsg(handle) : "cannot open database";
         return nullptr;
@@ -72,12 +70,12 @@ std::unique_ptr<Connection> Connection::open(const std::string& file, std::strin
     return connection;
 }
 
-Connection::~Connection() {
+SqliteConnection::~SqliteConnection() {
     statements_.clear();
     sqlite3_close_v2(handle_);
 }
 
-bool Connection::run(const char* sql, std::string* error) {
+bool SqliteConnection::run(const char* sql, std::string* error) {
     char* message = nullptr;
     if (sqlite3_exec(handle_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
     if (error) *error = message ? message : "database error";
@@ -85,7 +83,7 @@ bool Connection::run(const char* sql, std::string* error) {
     return false;
 }
 
-sqlite3_stmt* Connection::prepared(const std::string& sql) {
+sqlite3_stmt* SqliteConnection::prepared(const std::string& sql) {
     if (const auto it = statements_.find(sql); it != statements_.end()) return it->second.get();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v3(handle_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
@@ -94,9 +92,11 @@ sqlite3_stmt* Connection::prepared(const std::string& sql) {
     return statements_.emplace(sql, raw).first->second.get();
 }
 
-bool Connection::step(const std::string& sql, const std::vector<DbValue>& params, std::vector<DbRow>* rows) {
+StepOutcome SqliteConnection::step(const std::string& sql, const std::vector<DbValue>& params,
+                                   std::vector<DbRow>* rows) {
+    const bool wasInTransaction = inTransaction();
     sqlite3_stmt* stmt = prepared(sql);
-    if (!stmt) return false;
+    if (!stmt) return StepOutcome::failed;
     bool done = bindAll(stmt, params);
     while (done) {
         const int rc = sqlite3_step(stmt);
@@ -109,24 +109,25 @@ bool Connection::step(const std::string& sql, const std::vector<DbValue>& params
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    return done;
+    if (done) return StepOutcome::done;
+    return wasInTransaction && !inTransaction() ? StepOutcome::aborted : StepOutcome::failed;
 }
 
-std::int64_t Connection::lastRowId() const {
+std::int64_t SqliteConnection::lastRowId() const {
     return sqlite3_last_insert_rowid(handle_);
 }
 
-int Connection::logHook(void* self, sqlite3*, const char*, int pages) {
-    static_cast<Connection*>(self)->logPages_ = pages;
+int SqliteConnection::logHook(void* self, sqlite3*, const char*, int pages) {
+    static_cast<SqliteConnection*>(self)->logPages_ = pages;
     return SQLITE_OK;
 }
 
-void Connection::countLogInsteadOfCheckpointing() {
+void SqliteConnection::countLogInsteadOfCheckpointing() {
     // A hook of our own replaces SQLite's checkpoint on commit.
-    sqlite3_wal_hook(handle_, &Connection::logHook, this);
+    sqlite3_wal_hook(handle_, &SqliteConnection::logHook, this);
 }
 
-bool Connection::inTransaction() const {
+bool SqliteConnection::inTransaction() const {
     return sqlite3_get_autocommit(handle_) == 0;
 }
 

@@ -5,36 +5,34 @@
 #include <unordered_map>
 #include <vector>
 
-#include "db_value.h"
+#include "connection.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace zdv::server {
 
-// One SQLite connection and the statements prepared on it, each prepared once and reused.
-// Not shared between threads: every connection has one owner.
-class Connection {
+// One SQLite connection to a file.
+class SqliteConnection final : public Connection {
   public:
-    static std::unique_ptr<Connection> open(const std::string& file, std::string& error);
-    ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    static std::unique_ptr<SqliteConnection> open(const std::string& file, std::string& error);
+    ~SqliteConnection() override;
 
-    // Runs SQL without parameters or results (pragmas, schema, BEGIN/COMMIT); false on failure.
-    bool run(const char* sql, std::string* error = nullptr);
-    // One statement: true when it ran to the end; the rows it gave are appended to rows.
-    bool step(const std::string& sql, const std::vector<DbValue>& params, std::vector<DbRow>* rows = nullptr);
-    std::int64_t lastRowId() const;
-    // False when a failed statement ended the open transaction.
-    bool inTransaction() const;
+    Dialect dialect() const override { return Dialect::sqlite; }
+    bool run(const char* sql, std::string* error = nullptr) override;
+    StepOutcome step(const std::string& sql, const std::vector<DbValue>& params,
+                     std::vector<DbRow>* rows = nullptr) override;
+    std::int64_t lastRowId() const override;
+    // A file does not go away.
+    bool reopen(std::string*) override { return true; }
     // From now on the write-ahead log is not copied back on commit (see Checkpointer); the
     // pages in it after the last commit are counted instead.
     void countLogInsteadOfCheckpointing();
-    int logPages() const { return logPages_; }
+    int logPages() const override { return logPages_; }
 
   private:
-    explicit Connection(sqlite3* handle) : handle_(handle) {}
+    explicit SqliteConnection(sqlite3* handle) : handle_(handle) {}
+    bool inTransaction() const;
     sqlite3_stmt* prepared(const std::string& sql);
 
     struct StatementCloser {

@@ -55,6 +55,10 @@ void replyStored(Response& res, const DbWrite& write) {
         res.set_header("Retry-After", "1");
         return refuse(res, 503, "de server is druk, probeer het zo opnieuw");
     }
+    if (write.outcome == DbWrite::Outcome::unavailable) {
+        res.set_header("Retry-After", "1");
+        return refuse(res, 503, "de database is even niet bereikbaar, probeer het zo opnieuw");
+    }
     if (!write) return refuse(res, 500, "kon niet worden bewaard");
     sendVariables(res, {{"status", "ok"}});
 }

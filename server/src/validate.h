@@ -30,7 +30,8 @@ std::optional<std::string> checkFields(const Form& form, std::span<const FieldRu
 // 400) is already in the response.
 std::optional<Form> acceptForm(const Request& req, Response& res,
                                std::initializer_list<std::span<const FieldRule>> ruleSets);
-// "status=ok" once the row is committed, 503 when the write queue was full, 500 when it failed.
+// "status=ok" once the row is committed, 503 when the write queue was full or the database could
+// not be reached, 500 when it failed.
 void replyStored(Response& res, const DbWrite& write);
 // A digits field as a number, or NULL when absent.
 DbValue numberField(const Form& form, const char* name);

@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "backend.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -18,14 +19,21 @@ namespace {
 // Friday 7 February 2014, ISO week 6.
 const std::vector<std::string> fixedTime{"--now", "2014-02-07T12:00:00"};
 
-class ContentTest : public ::testing::Test {
+// One server for the tests of a back end: the lists it serves hold the readers' published tips,
+// read from its database.
+class ContentTest : public BackendTest {
   protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
+        if (server && backend == GetParam()) return;
+        TearDownTestSuite();
+        backend = GetParam();
         dir = std::make_unique<TempDir>();
-        server = std::make_unique<ServerProcess>(dir->path(), fixedTime);
+        data = std::make_unique<Store>(backend, dir->path());
+        server = std::make_unique<ServerProcess>(*data, fixedTime);
     }
     static void TearDownTestSuite() {
         server.reset();
+        data.reset();
         dir.reset();
     }
 
@@ -40,9 +48,12 @@ class ContentTest : public ::testing::Test {
         return doc;
     }
 
+    static inline Backend backend = Backend::sqlite;
     static inline std::unique_ptr<TempDir> dir;
+    static inline std::unique_ptr<Store> data;
     static inline std::unique_ptr<ServerProcess> server;
 };
+INSTANTIATE_TEST_SUITE_P(Both, ContentTest, bothBackends, backendName);
 
 std::vector<std::string> texts(const pugi::xml_node section, const char* child) {
     std::vector<std::string> out;
@@ -50,7 +61,7 @@ std::vector<std::string> texts(const pugi::xml_node section, const char* child) 
     return out;
 }
 
-TEST_F(ContentTest, EditionFileHasEverySectionWithItsSlots) {
+TEST_P(ContentTest, EditionFileHasEverySectionWithItsSlots) {
     const auto doc = fetchXml("/testXML/U13W6J2014.xml");
     const auto root = doc.document_element();
     EXPECT_EQ(std::string(root.child("algemeen").child("item").child_value("sm_and_v")), "V1.4");
@@ -82,7 +93,7 @@ TEST_F(ContentTest, EditionFileHasEverySectionWithItsSlots) {
     EXPECT_TRUE(listOnly);
 }
 
-TEST_F(ContentTest, EditionWeeksFollowTheCalendarYear) {
+TEST_P(ContentTest, EditionWeeksFollowTheCalendarYear) {
     struct Case {
         const char* path;
         int status;
@@ -103,7 +114,7 @@ TEST_F(ContentTest, EditionWeeksFollowTheCalendarYear) {
               "2015-12-28");
 }
 
-TEST_F(ContentTest, CategoryFeedsAreRssWithTheDatesTheAppConverts) {
+TEST_P(ContentTest, CategoryFeedsAreRssWithTheDatesTheAppConverts) {
     const auto doc = fetchXml("/site/rss.php?tem=ZDV_RSS_APP&category=Laatste%20nieuws");
     const auto channel = doc.document_element().child("channel");
     const std::regex date(
@@ -137,7 +148,7 @@ TEST_F(ContentTest, CategoryFeedsAreRssWithTheDatesTheAppConverts) {
     EXPECT_EQ(cli.Get("/site/rss.php?tem=IETS")->status, 400);
 }
 
-TEST_F(ContentTest, ItemListsUseTheInternalItemFormat) {
+TEST_P(ContentTest, ItemListsUseTheInternalItemFormat) {
     const auto all = fetchXml("/acXML/U13C0.xml");
     EXPECT_STREQ(all.document_element().name(), "XML");
     std::size_t tips = 0;
@@ -156,7 +167,7 @@ TEST_F(ContentTest, ItemListsUseTheInternalItemFormat) {
 }
 
 // Every picture and link the replies name points at this server and is served by it.
-TEST_F(ContentTest, EveryPictureNamedInTheRepliesIsServed) {
+TEST_P(ContentTest, EveryPictureNamedInTheRepliesIsServed) {
     std::set<std::string> urls;
     const auto edition = fetchXml("/testXML/U13W6J2014.xml");
     for (const auto node : edition.select_nodes("//banner | //weblink | //caturl"))

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "backend.h"
 #include "server_process.h"
 #include "tests/text/hostile_addresses.h"
 
@@ -15,11 +16,15 @@ std::string encoded(const std::string& address) {
     return out;
 }
 
+class EmailCheck : public BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Both, EmailCheck, bothBackends, backendName);
+
 // More requests at once than the server has workers; each is answered (the client gives up after
 // a few seconds, far above what an answer needs) and only the good addresses are kept.
-TEST(EmailCheck, HostileAddressesAreAnsweredAndOnlyGoodOnesKept) {
+TEST_P(EmailCheck, HostileAddressesAreAnsweredAndOnlyGoodOnesKept) {
     TempDir dir;
-    ServerProcess server(dir.path());
+    const auto& db = store(dir.path());
+    ServerProcess server(db);
     std::vector<testing_support::HostileAddress> table{{"lezer@vevuzu.nl", true}};
     for (const auto& h : testing_support::hostileAddresses())
         if (h.address.size() <= 100) table.push_back(h);
@@ -42,7 +47,7 @@ TEST(EmailCheck, HostileAddressesAreAnsweredAndOnlyGoodOnesKept) {
         EXPECT_EQ(status[i], h.ok ? 200 : 400) << h.address;
         kept += h.ok ? 1 : 0;
     }
-    EXPECT_EQ(countRows(dir.path(), "enquiries"), kept);
+    EXPECT_EQ(db.countRows("enquiries"), kept);
     const auto health = server.client(5).Get("/health");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);

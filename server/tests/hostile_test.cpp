@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend.h"
 #include "fake_host.h"
 #include "raw_connection.h"
 #include "server_process.h"
@@ -275,7 +276,10 @@ std::vector<Attack> attacks(const Hosts& hosts) {
     };
 }
 
-TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAndATipAnswer) {
+class Hostile : public BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Both, Hostile, bothBackends, backendName);
+
+TEST_P(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAndATipAnswer) {
     TempDir dir;
     const Hosts hosts;
     const auto settings = dir.path() / "server.ini";
@@ -284,7 +288,8 @@ TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAndATipAnswer) {
                             << "\neditor_password=zeewind\nproxy_allow=" << hosts.slow.hostAndPort() << ","
                             << hosts.mislabelled.hostAndPort() << "," << hosts.unlabelledHtml.hostAndPort()
                             << "\n";
-    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    const auto& db = store(dir.path() / "data");
+    ServerProcess server(db, {"--settings", settings.string()});
     // An illustration with a photo, so that only the size can refuse an upload to it.
     ASSERT_EQ(
         post(server, "/content_save.php",
@@ -303,17 +308,25 @@ TEST(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAndATipAnswer) {
         EXPECT_GT(health.asked(), 0);
     }
     // Nothing of a refused request was kept, and what was stored keeps every reply well-formed.
-    EXPECT_EQ(countRows(dir.path() / "data", "stats"), 0);
-    EXPECT_EQ(countRows(dir.path() / "data", "enquiries"), 0);
-    EXPECT_EQ(countRows(dir.path() / "data", "uploads"), 1);
-    EXPECT_EQ(countRows(dir.path() / "data", "tips", "titel = 'Nogmaals'"), 1);
+    EXPECT_EQ(db.countRows("stats"), 0);
+    EXPECT_EQ(db.countRows("enquiries"), 0);
+    EXPECT_EQ(db.countRows("uploads"), 1);
+    EXPECT_EQ(db.countRows("tips", "titel = 'Nogmaals'"), 1);
+    // The first upload is kept: as a file beside SQLite, as the row's bytes in PostgreSQL.
+    if (GetParam() == Backend::postgres) {
+        std::string hex;
+        for (const unsigned char b : photo)
+            hex += "0123456789abcdef"[b >> 4] + std::string(1, "0123456789abcdef"[b & 15]);
+        EXPECT_EQ(db.rows("SELECT encode(data, 'hex') FROM uploads"), std::vector<std::string>{hex});
+    }
     std::size_t files = 0;
-    for (const auto& f : std::filesystem::directory_iterator(dir.path() / "data" / "ill")) {
+    std::error_code none;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path() / "data" / "ill", none)) {
         std::ifstream in(f.path(), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), photo) << "the first upload is kept";
         ++files;
     }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(files, GetParam() == Backend::sqlite ? 1u : 0u);
     const auto wall = server.client().Get("/tweets/wall.php?q=vevuzu&rpp=50");
     ASSERT_TRUE(wall);
     pugi::xml_document doc;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "backend.h"
 #include "server_process.h"
 #include "well_formed.h"
 
@@ -29,9 +30,12 @@ const std::vector<Case> cases{
     {"valid letters stay", "caf%C3%A9+%E2%82%AC+%F0%9F%8C%8A", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\x8A"},
 };
 
-TEST(ReaderText, TweetsWithBrokenTextKeepTheWallWellFormed) {
+class ReaderText : public BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Both, ReaderText, bothBackends, backendName);
+
+TEST_P(ReaderText, TweetsWithBrokenTextKeepTheWallWellFormed) {
     TempDir dir;
-    ServerProcess server(dir.path());
+    ServerProcess server(store(dir.path()));
     auto cli = server.client();
     for (const auto& c : cases) {
         const auto sent =
@@ -52,9 +56,9 @@ TEST(ReaderText, TweetsWithBrokenTextKeepTheWallWellFormed) {
     }
 }
 
-TEST(ReaderText, ReportsAreStoredCleanedForTheEditors) {
+TEST_P(ReaderText, ReportsAreStoredCleanedForTheEditors) {
     TempDir dir;
-    ServerProcess server(dir.path() / "data", withEditorPassword(dir.path()));
+    ServerProcess server(store(dir.path() / "data"), withEditorPassword(dir.path()));
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_control_file.php",
                        "sendRequest=tip_artikel&titel=Duin%FF%FE%01pan&artikel=Zee%C0%AF&uitgave=13&AppGUID="

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "backend.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -67,10 +68,18 @@ const std::vector<Post> refused{
     {"/content_save.php", "sendRequest=illu_url&illu_id=999&smallpic=a&largepic=b", "illustrations"},
 };
 
-TEST(Reports, AcceptedReportsAreKeptAcrossARestart) {
+class Reports : public BackendTest {};
+class Uploads : public BackendTest {};
+class Editors : public BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Both, Reports, bothBackends, backendName);
+INSTANTIATE_TEST_SUITE_P(Both, Uploads, bothBackends, backendName);
+INSTANTIATE_TEST_SUITE_P(Both, Editors, bothBackends, backendName);
+
+TEST_P(Reports, AcceptedReportsAreKeptAcrossARestart) {
     TempDir dir;
+    const auto& db = store(dir.path());
     {
-        ServerProcess server(dir.path());
+        ServerProcess server(db);
         auto cli = server.client();
         for (const auto& post : accepted) {
             const auto res = cli.Post(post.path, post.body, "application/x-www-form-urlencoded");
@@ -79,16 +88,16 @@ TEST(Reports, AcceptedReportsAreKeptAcrossARestart) {
             EXPECT_EQ(res->body, "status=ok");
         }
     }
-    ServerProcess again(dir.path());
+    ServerProcess again(db);
     for (const char* table : {"stats", "tips", "tip_alerts", "enquiries", "illustrations"}) {
         const auto expected = std::count_if(accepted.begin(), accepted.end(),
                                             [&](const Post& p) { return std::string(p.table) == table; });
-        EXPECT_EQ(countRows(dir.path(), table), expected) << table;
+        EXPECT_EQ(db.countRows(table), expected) << table;
     }
-    EXPECT_EQ(countRows(dir.path(), "stats",
-                        "kind = 'categorie' AND categorie = 7 AND app_guid = '" + std::string(guid) + "'"),
+    EXPECT_EQ(db.countRows("stats",
+                           "kind = 'categorie' AND categorie = 7 AND app_guid = '" + std::string(guid) + "'"),
               1);
-    EXPECT_EQ(countRows(dir.path(), "tips", "tipemail = 'jan@vevuzu.nl'"), 1);
+    EXPECT_EQ(db.countRows("tips", "tipemail = 'jan@vevuzu.nl'"), 1);
 }
 
 // Clients that post reports as fast as they are answered; counts what each answer was.
@@ -116,54 +125,57 @@ struct Flood {
     }
 };
 
-TEST(Reports, AFullWriteQueueIsAnswered503AndOnlyAcknowledgedReportsAreStored) {
+TEST_P(Reports, AFullWriteQueueIsAnswered503AndOnlyAcknowledgedReportsAreStored) {
     TempDir dir;
     const auto settings = dir.path() / "server.ini";
     std::ofstream(settings) << "write_queue=1\n";
-    ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
+    const auto& db = store(dir.path() / "data");
+    ServerProcess server(db, {"--settings", settings.string()});
     Flood flood;
     flood.run(server, 24, 40);
     EXPECT_GT(flood.acknowledged, 0);
     EXPECT_GT(flood.busy, 0);
     EXPECT_EQ(flood.other, 0);
     server.stop();
-    EXPECT_EQ(countRows(dir.path() / "data", "stats"), flood.acknowledged);
+    EXPECT_EQ(db.countRows("stats"), flood.acknowledged);
 }
 
-TEST(Reports, EveryAcknowledgedReportSurvivesAKillDuringTheLoad) {
+TEST_P(Reports, EveryAcknowledgedReportSurvivesAKillDuringTheLoad) {
     TempDir dir;
+    const auto& db = store(dir.path());
     Flood flood;
     {
-        ServerProcess server(dir.path());
+        ServerProcess server(db);
         std::jthread load([&] { flood.run(server, 16, 100000); });
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (flood.acknowledged < 500 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         server.kill();
     }
-    ServerProcess again(dir.path());
+    ServerProcess again(db);
     again.stop();
     // Reports committed but not yet answered may be there too; none answered may be missing.
-    EXPECT_GE(countRows(dir.path(), "stats"), flood.acknowledged);
+    EXPECT_GE(db.countRows("stats"), flood.acknowledged);
     EXPECT_GE(flood.acknowledged, 500);
 }
 
-TEST(Reports, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
+TEST_P(Reports, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
     TempDir dir;
-    ServerProcess server(dir.path());
+    const auto& db = store(dir.path());
+    ServerProcess server(db);
     auto cli = server.client();
     for (const auto& post : refused) {
-        const auto before = countRows(dir.path(), post.table);
+        const auto before = db.countRows(post.table);
         const auto res = cli.Post(post.path, post.body, "application/x-www-form-urlencoded");
         ASSERT_TRUE(res) << post.path;
         EXPECT_GE(res->status, 400) << post.path << " " << post.body.substr(0, 120);
         EXPECT_LT(res->status, 500) << post.path;
-        EXPECT_EQ(countRows(dir.path(), post.table), before) << post.path;
+        EXPECT_EQ(db.countRows(post.table), before) << post.path;
     }
     const auto json = cli.Post("/app_bi.php", "{\"sendRequest\":\"sluiten\"}", "application/json");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->status, 415);
-    EXPECT_EQ(countRows(dir.path(), "stats"), 0);
+    EXPECT_EQ(db.countRows("stats"), 0);
 }
 
 const auto form = "application/x-www-form-urlencoded";
@@ -175,14 +187,15 @@ int upload(httplib::Client& cli, const std::string& r, const std::string& bytes)
     return res ? res->status : -1;
 }
 
-TEST(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
+TEST_P(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
     TempDir dir;
-    ServerProcess server(dir.path(), withEditorPassword(dir.path() / "settings"));
+    const auto& db = store(dir.path());
+    ServerProcess server(db, withEditorPassword(dir.path() / "settings"));
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_save.php", registration + "0.5", form)->status, 200);
     // Registered again, as after a lost reply: the same illustration, not a second one.
     ASSERT_EQ(cli.Post("/content_save.php", registration + "0.5", form)->status, 200);
-    EXPECT_EQ(countRows(dir.path(), "illustrations"), 1);
+    EXPECT_EQ(db.countRows("illustrations"), 1);
     const auto id = cli.Post("/content_save.php", "sendRequest=illu_id&tcode=0.5&gebruiker=0", form);
     ASSERT_TRUE(id);
     ASSERT_EQ(id->body.substr(0, 9), "illu_id=1");
@@ -222,7 +235,7 @@ TEST(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
     const std::string large = encodedJpeg(4096, 8);
     EXPECT_EQ(upload(cli, "1g", large), 200);
     EXPECT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 409);
-    EXPECT_EQ(countRows(dir.path(), "uploads"), 2);
+    EXPECT_EQ(db.countRows("uploads"), 2);
 
     // Not public before a tip with it is published; the editors see the first upload of each.
     EXPECT_EQ(cli.Get("/cnt/ill/img_1k_.jpg")->status, 404);
@@ -231,36 +244,42 @@ TEST(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
     EXPECT_EQ(cli.Get("/redactie/foto/img_1k_.jpg")->body, small);
     EXPECT_EQ(cli.Get("/redactie/foto/img_1g_.jpg")->body, large);
     EXPECT_EQ(cli.Get("/redactie/foto/img_2k_.jpg")->status, 404);
+    // Files beside SQLite; in PostgreSQL, where every server on the database finds them.
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "ill")) ++files;
-    EXPECT_EQ(files, 2u);
+    std::error_code none;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path() / "ill", none))
+        ++files;
+    EXPECT_EQ(files, GetParam() == Backend::sqlite ? 2u : 0u);
+    EXPECT_EQ(db.countRows("uploads", "data IS NOT NULL"), GetParam() == Backend::sqlite ? 0 : 2);
 }
 
 // Pictures are taken for 30 minutes after their illustration was registered.
-TEST(Uploads, PicturesAreTakenOnlySoonAfterTheRegistration) {
+TEST_P(Uploads, PicturesAreTakenOnlySoonAfterTheRegistration) {
     TempDir dir;
+    const auto& db = store(dir.path());
     {
-        ServerProcess server(dir.path(), {"--now", "2026-03-02T12:00:00"});
+        ServerProcess server(db, {"--now", "2026-03-02T12:00:00"});
         auto cli = server.client();
         ASSERT_EQ(cli.Post("/content_save.php", registration + "0.1", form)->status, 200);
         ASSERT_EQ(cli.Post("/content_save.php", registration + "0.2", form)->status, 200);
     }
     {
-        ServerProcess server(dir.path(), {"--now", "2026-03-02T12:29:59"});
+        ServerProcess server(db, {"--now", "2026-03-02T12:29:59"});
         auto cli = server.client();
         EXPECT_EQ(upload(cli, "1k", encodedJpeg(100, 100)), 200);
     }
-    ServerProcess server(dir.path(), {"--now", "2026-03-02T12:30:01"});
+    ServerProcess server(db, {"--now", "2026-03-02T12:30:01"});
     auto cli = server.client();
     EXPECT_EQ(upload(cli, "2k", encodedJpeg(100, 100)), 403);
-    EXPECT_EQ(countRows(dir.path(), "uploads"), 1);
+    EXPECT_EQ(db.countRows("uploads"), 1);
 }
 
 // A tip sent again after its reply was lost is kept once; another tip of the same reader is not
 // taken for it.
-TEST(Reports, AResentTipIsAnsweredAsStoredAndKeptOnce) {
+TEST_P(Reports, AResentTipIsAnsweredAsStoredAndKeptOnce) {
     TempDir dir;
-    ServerProcess server(dir.path());
+    const auto& db = store(dir.path());
+    ServerProcess server(db);
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_save.php", registration + "0.7", form)->status, 200);
     const std::string tip =
@@ -284,28 +303,29 @@ TEST(Reports, AResentTipIsAnsweredAsStoredAndKeptOnce) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200) << s.body;
         EXPECT_EQ(res->body, "status=ok");
-        EXPECT_EQ(countRows(dir.path(), "tips"), s.tips) << s.body;
+        EXPECT_EQ(db.countRows("tips"), s.tips) << s.body;
     }
 }
 
-TEST(Reports, TheSameTipADayLaterIsANewTip) {
+TEST_P(Reports, TheSameTipADayLaterIsANewTip) {
     TempDir dir;
+    const auto& db = store(dir.path());
     const std::string tip =
         std::string("sendRequest=tip_artikel&titel=Boom&artikel=Weg&uitgave=13&AppGUID=") + guid;
     for (const char* now : {"2026-03-02T12:00:00", "2026-03-03T11:59:00", "2026-03-03T12:00:01"}) {
-        ServerProcess server(dir.path(), {"--now", now});
+        ServerProcess server(db, {"--now", now});
         ASSERT_EQ(server.client().Post("/content_control_file.php", tip, form)->status, 200);
     }
-    EXPECT_EQ(countRows(dir.path(), "tips"), 2);
+    EXPECT_EQ(db.countRows("tips"), 2);
 }
 
-TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
+TEST_P(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
     TempDir dir;
     {
-        ServerProcess noPassword(dir.path() / "a");
+        ServerProcess noPassword(store(dir.path() / "a"));
         EXPECT_EQ(noPassword.client().Get("/redactie")->status, 403);
     }
-    ServerProcess server(dir.path() / "b", withEditorPassword(dir.path()));
+    ServerProcess server(store(dir.path() / "b"), withEditorPassword(dir.path()));
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_control_file.php",
                        std::string("sendRequest=tip_artikel&titel=%3Cscript%3Ealert(1)%3C%2Fscript%3E&"
@@ -331,9 +351,9 @@ TEST(Editors, PageNeedsTheConfiguredPasswordAndEscapesWhatItShows) {
 }
 
 // Each tip shows with its sender as sent and its photo: the small picture, leading to the large one.
-TEST(Editors, PageShowsATipWithItsSenderAndPhoto) {
+TEST_P(Editors, PageShowsATipWithItsSenderAndPhoto) {
     TempDir dir;
-    ServerProcess server(dir.path() / "data", withEditorPassword(dir.path()));
+    ServerProcess server(store(dir.path() / "data"), withEditorPassword(dir.path()));
     auto cli = server.client();
     const std::string base = server.base();
     ASSERT_EQ(cli.Post("/content_save.php",
@@ -378,9 +398,9 @@ std::string tokenOn(const std::string& page) {
 }
 
 // Publishing a tip puts it in the news as a reader's tip, with its photo, which is public from then on.
-TEST(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
+TEST_P(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
     TempDir dir;
-    ServerProcess server(dir.path() / "data", withEditorPassword(dir.path()));
+    ServerProcess server(store(dir.path() / "data"), withEditorPassword(dir.path()));
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/content_save.php", registration + "0.3", form)->status, 200);
     const std::string small = encodedJpeg(100, 100);
@@ -443,8 +463,9 @@ TEST(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
 
 // Five wrong passwords from a client, then it waits, longer after each further wrong one; the count
 // is in the database, so a restarted server (or another one) holds it too.
-TEST(Editors, GuessingThePasswordIsSlowedDown) {
+TEST_P(Editors, GuessingThePasswordIsSlowedDown) {
     TempDir dir;
+    const auto& db = store(dir.path() / "data");
     auto options = withEditorPassword(dir.path());
     const auto at = [&](const char* now) {
         auto o = options;
@@ -460,7 +481,7 @@ TEST(Editors, GuessingThePasswordIsSlowedDown) {
     };
     std::string wait;
     {
-        ServerProcess server(dir.path() / "data", at("2026-03-02T12:00:00"));
+        ServerProcess server(db, at("2026-03-02T12:00:00"));
         EXPECT_EQ(status(server, "fout"), 401);
         EXPECT_EQ(status(server, editorPassword), 200) << "a right one clears the count";
         for (int i = 0; i < 5; ++i) EXPECT_EQ(status(server, "fout"), 401) << i;
@@ -470,17 +491,17 @@ TEST(Editors, GuessingThePasswordIsSlowedDown) {
         EXPECT_EQ(plain.Get("/redactie")->status, 429) << "nor can a client ask without a password";
     }
     {
-        ServerProcess server(dir.path() / "data", at("2026-03-02T12:00:29"));
+        ServerProcess server(db, at("2026-03-02T12:00:29"));
         EXPECT_EQ(status(server, editorPassword, &wait), 429);
         EXPECT_EQ(wait, "1");
     }
     {
-        ServerProcess server(dir.path() / "data", at("2026-03-02T12:00:31"));
+        ServerProcess server(db, at("2026-03-02T12:00:31"));
         EXPECT_EQ(status(server, "fout"), 401);
         EXPECT_EQ(status(server, editorPassword, &wait), 429);
         EXPECT_EQ(wait, "60");
     }
-    ServerProcess server(dir.path() / "data", at("2026-03-02T12:01:31"));
+    ServerProcess server(db, at("2026-03-02T12:01:31"));
     EXPECT_EQ(status(server, editorPassword), 200);
     EXPECT_EQ(status(server, "fout"), 401) << "the count starts again";
 }

@@ -163,23 +163,32 @@ std::string encodedJpeg(unsigned width, unsigned height) {
     return bytes;
 }
 
-long long countRows(const std::filesystem::path& data, const std::string& table, const std::string& where) {
+std::vector<std::string> sqliteRows(const std::filesystem::path& data, const std::string& sql) {
+    std::vector<std::string> rows;
     sqlite3* db = nullptr;
     const auto file = data / "zandvoeter.sqlite";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                std::string line;
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    line += (c ? "|" : "") + std::string(text ? text : "");
+                }
+                rows.push_back(std::move(line));
+            }
+        }
+        sqlite3_finalize(stmt);
     }
-    long long count = -1;
-    sqlite3_stmt* stmt = nullptr;
-    // Test-only: table and condition are literals of the tests.
-    const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE " + where;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        count = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return count;
+    return rows;
+}
+
+long long countRows(const std::filesystem::path& data, const std::string& table, const std::string& where) {
+    // Test-only: table and condition are literals of the tests.
+    const auto rows = sqliteRows(data, "SELECT COUNT(*) FROM " + table + " WHERE " + where);
+    return rows.empty() ? -1 : std::stoll(rows.front());
 }
 
 }  // namespace zdv::server::testing

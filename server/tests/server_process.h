@@ -9,6 +9,8 @@
 
 namespace zdv::server::testing {
 
+class Store;
+
 // A fresh folder, removed with everything in it.
 class TempDir {
   public:
@@ -27,6 +29,9 @@ class ServerProcess {
   public:
     ServerProcess(const std::filesystem::path& data, std::vector<std::string> options = {},
                   std::string binary = ZDV_SERVER_BINARY);
+    // A server that keeps its data in store.
+    explicit ServerProcess(const Store& store, std::vector<std::string> options = {},
+                           std::string binary = ZDV_SERVER_BINARY);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -53,6 +58,8 @@ std::string jpeg(std::size_t size);
 // A real JPEG file of that many pixels, a gradient.
 std::string encodedJpeg(unsigned width, unsigned height);
 
+// The rows of a query on the server's SQLite file, each row's columns joined by "|".
+std::vector<std::string> sqliteRows(const std::filesystem::path& data, const std::string& sql);
 // Rows of a table in the server's database, read directly from the file.
 long long countRows(const std::filesystem::path& data, const std::string& table,
                     const std::string& where = "1");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "backend.h"
 #include "fake_host.h"
 #include "server_process.h"
 
@@ -181,9 +182,13 @@ TEST(Weather, ForecastChecksTheKeyAndPlace) {
     EXPECT_NE(page->body.find("&lt;b&gt;Vevuzu"), std::string::npos);
 }
 
-TEST(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
+class Tweets : public BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Both, Tweets, bothBackends, backendName);
+
+TEST_P(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
     TempDir dir;
-    ServerProcess server(dir.path(), fixedTime);
+    const auto& db = store(dir.path());
+    ServerProcess server(db, fixedTime);
     auto cli = server.client();
     const auto count = [&](const std::string& query) {
         const auto doc = parse(cli.Get("/twitterC2.php?url=" + query));
@@ -216,7 +221,7 @@ TEST(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
     EXPECT_EQ(sent->status, 200);
     EXPECT_EQ(count("ZDVstelling%20since%3A2014-2-3"), sinceMonday + 1);
     EXPECT_EQ(cli.Post("/intent/tweet/complete", "text=", "application/x-www-form-urlencoded")->status, 400);
-    EXPECT_EQ(countRows(dir.path(), "tweets"), 1);
+    EXPECT_EQ(db.countRows("tweets"), 1);
 
     const auto wall = parse(cli.Get("/tweets/wall.php?q=vevuzu&rpp=2"));
     EXPECT_EQ(std::distance(wall.document_element().child("statuses").children("item").begin(),
@@ -230,9 +235,9 @@ TEST(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
 
 // The sample tweets come as the search service sends them, with <em> and <a> as elements; the
 // readers' tweets with their markup escaped. Both forms carry the same fragment.
-TEST(Tweets, SampleTweetsCarryElementsAndReadersTweetsEscapedMarkup) {
+TEST_P(Tweets, SampleTweetsCarryElementsAndReadersTweetsEscapedMarkup) {
     TempDir dir;
-    ServerProcess server(dir.path(), fixedTime);
+    ServerProcess server(store(dir.path()), fixedTime);
     auto cli = server.client();
     ASSERT_EQ(cli.Post("/intent/tweet/complete", "naam=Lezer&text=Mee+eens+%40DeZandvoeter+%23ZDVstelling",
                        "application/x-www-form-urlencoded")
