@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto tweets = modules::readTweets(xml, 15);
     if (tweets.size() > 15) std::abort();
     for (const auto& t : tweets) (void)modules::wallTime(t.created_at);
-    (void)modules::buildWallPage(tweets, true, [](const modules::Tweet& t) {
+    (void)modules::buildWallPage("Stelling", tweets, true, [](const modules::Tweet& t) {
         return "<i>" + text::escapeHtml(t.name) + " - " + modules::wallTime(t.created_at) + "</i>";
     });
     return 0;

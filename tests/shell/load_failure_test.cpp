@@ -86,22 +86,22 @@ TEST_P(CategoryFailure, RingInsideThenMessageWithOpnieuwInTheWindowsOwnArea) {
     EXPECT_EQ(c.app().nav().scherm, state::Scherm::categorie);
 }
 
-// What a screen reader is told: the ring is named, and the message is a dialog that names itself
-// by its text, with its button.
+// What a screen reader is told: the ring and the message are read out as they show, and the
+// message has its button.
 TEST(CategoryFailureTries, TheRingAndTheMessageAreNamedToAScreenReader) {
     CategoryRig c({}, sim::Reply::never());
     auto ring = c.app().laadding();
     ASSERT_TRUE(ring);
-    EXPECT_EQ(ring->access().role, stage::Role::Text);
+    EXPECT_EQ(ring->access().role, stage::Role::Alert);
     EXPECT_EQ(stage::accessibleName(*ring), "Bezig met laden");
     CategoryRig failed;
     failed.rig.device->advance(1000);
     const auto message = failed.state().bericht();
     ASSERT_TRUE(message);
-    EXPECT_EQ(message->access().role, stage::Role::Dialog);
-    EXPECT_NE(stage::accessibleName(*message).find("Deze categorie kan nu niet worden geladen."),
-              std::string::npos)
-        << stage::accessibleName(*message);
+    const auto text = message->child("tekst_txt");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->access().role, stage::Role::Alert);
+    EXPECT_EQ(stage::accessibleName(*text), "Deze categorie kan nu niet worden geladen.");
     EXPECT_EQ(message->child("opnieuw_btn")->access().role, stage::Role::Button);
     EXPECT_EQ(stage::accessibleName(*message->child("opnieuw_btn")), "Opnieuw");
 }
