@@ -19,19 +19,14 @@ trap '[ -n "$apid" ] && kill $apid 2>/dev/null; [ -n "$spid" ] && kill $spid 2>/
 for _ in $(seq 1 100); do curl -fsS -o /dev/null "http://127.0.0.1:$port/health" 2>/dev/null && break; sleep 0.1; done
 sed "s#127.0.0.1:8470#127.0.0.1:$port#g; s#127.0.0.1:8471#127.0.0.1:1#g" "$top/assets/zandvoeter.ini" >"$out/bench.ini"
 
-# Canvas units; the rows of the front page start under the slider.
+# Canvas units; the rows of the front page start under the slider. Three flicks, since one is noisy.
+flicks=""; for _ in 1 2 3; do flicks+=$'drag 160 400 160 160 200\nwait 1000\n'; done
 cat >"$out/script.txt" <<SCRIPT
 wait 9000
 stats $out/start.stats
 wait 12000
 stats $out/slider-before.stats
-drag 160 400 160 160 200
-wait 1000
-drag 160 400 160 160 200
-wait 1000
-drag 160 400 160 160 200
-wait 1000
-stats $out/flick-before.stats
+${flicks}stats $out/flick-before.stats
 tap 218 33
 wait 2500
 tap 178 33
@@ -45,13 +40,7 @@ wait 2000
 stats $out/between.stats
 wait 12000
 stats $out/slider-after.stats
-drag 160 400 160 160 200
-wait 1000
-drag 160 400 160 160 200
-wait 1000
-drag 160 400 160 160 200
-wait 1000
-stats $out/flick-after.stats
+${flicks}stats $out/flick-after.stats
 tap 298 33
 wait 3000
 tap 84 250

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "text.h"
+
 namespace zdv::server {
 namespace {
 
@@ -60,13 +62,7 @@ std::string entityTag(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string tag = "\"";
-    for (unsigned int i = 0; i < length; ++i) {
-        tag += hex[digest[i] >> 4];
-        tag += hex[digest[i] & 15];
-    }
-    return tag + "\"";
+    return "\"" + hexDigits(digest, length) + "\"";
 }
 
 void sendCacheable(const Request& req, Response& res, const std::string& bytes, const std::string& mimeType,

@@ -9,6 +9,7 @@
 
 #include "basic_auth.h"
 #include "reply.h"
+#include "text.h"
 
 namespace zdv::server {
 namespace {
@@ -24,16 +25,6 @@ Digest hmac(const std::string& key, const std::string& text) {
     unsigned length = 0;
     HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
          reinterpret_cast<const unsigned char*>(text.data()), text.size(), out.data(), &length);
-    return out;
-}
-
-std::string hex(const Digest& d) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : d) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
     return out;
 }
 
@@ -93,7 +84,8 @@ void EditorGuard::countFailure(const std::string& client, long long now) {
 }
 
 std::string EditorGuard::formToken() const {
-    return hex(hmac(ctx_.config.editorPassword, "redactie-publiceren"));
+    const Digest d = hmac(ctx_.config.editorPassword, "redactie-publiceren");
+    return hexDigits(d.data(), d.size());
 }
 
 bool EditorGuard::validToken(const std::string& token) const {

@@ -24,5 +24,7 @@ std::string encodeUrlComponent(std::string_view text);
 using ::text::isEmailAddress;
 // Number of code points, counting each UTF-8 lead byte.
 std::size_t utf8Length(std::string_view text);
+// Bytes as lower-case hexadecimal digits, two a byte.
+std::string hexDigits(const unsigned char* bytes, std::size_t count);
 
 }  // namespace zdv::server

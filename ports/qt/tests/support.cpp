@@ -1,8 +1,12 @@
 #include "ports/qt/tests/support.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QUrl>
+
+#include "ports/qt/script.h"
 
 namespace qttest {
 
@@ -19,6 +23,15 @@ bool waitFor(const std::function<bool()>& pred, int ms) {
     QDeadlineTimer deadline(ms);
     while (!pred() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return pred();
+}
+
+void playScript(qtport::QtDevice& device, const std::string& source) {
+    auto script = qtport::parseScript(source);
+    ASSERT_TRUE(script.error.empty()) << script.error;
+    bool done = false;
+    qtport::ScriptRunner runner(device, std::move(script), {}, [&](int) { done = true; });
+    runner.start();
+    ASSERT_TRUE(waitFor([&] { return done; }, 10000));
 }
 
 QByteArray gzipText() {

@@ -23,6 +23,9 @@ namespace qttest {
 // Processes events until pred() holds or ms have passed; returns pred().
 bool waitFor(const std::function<bool()>& pred, int ms);
 
+// Plays script lines on the device's window and waits for their end.
+void playScript(qtport::QtDevice& device, const std::string& source);
+
 struct SeenRequest {
     std::string method;
     std::string path;

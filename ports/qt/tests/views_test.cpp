@@ -24,14 +24,7 @@ class ViewsTest : public ::testing::Test {
     QColor pixel(int x, int y) { return device->window().grab().toImage().pixelColor(x, y); }
 
     // Plays script lines on the window and waits for the end.
-    void play(const std::string& source) {
-        auto script = qtport::parseScript(source);
-        ASSERT_TRUE(script.error.empty()) << script.error;
-        bool done = false;
-        qtport::ScriptRunner runner(*device, std::move(script), {}, [&](int) { done = true; });
-        runner.start();
-        ASSERT_TRUE(waitFor([&] { return done; }, 10000));
-    }
+    void play(const std::string& source) { qttest::playScript(*device, source); }
 };
 
 struct InputCase {

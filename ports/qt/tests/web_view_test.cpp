@@ -228,14 +228,7 @@ TEST_F(WebViewTest, APageScrollsByDragAndATapStillFollowsALink) {
         "<div style='height:3000px'></div></body></html>",
         {0, 0, 320, 300});
     auto* e = engine(*view);
-    auto play = [&](const std::string& source) {
-        auto script = qtport::parseScript(source);
-        ASSERT_TRUE(script.error.empty()) << script.error;
-        bool done = false;
-        qtport::ScriptRunner runner(*device, std::move(script), {}, [&](int) { done = true; });
-        runner.start();
-        ASSERT_TRUE(waitFor([&] { return done; }, 10000));
-    };
+    auto play = [&](const std::string& source) { qttest::playScript(*device, source); };
     play("tap 20 20\n");
     EXPECT_TRUE(waitFor([&] { return js(*e, "location.hash") == "#een"; }, 5000));
     const int before = std::atoi(js(*e, "String(window.scrollY)").c_str());
