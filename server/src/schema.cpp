@@ -57,6 +57,10 @@ CREATE TABLE IF NOT EXISTS editor_logins (
     Step{nullptr, "tips", "received_unix", "INTEGER"},
     // Set once the editors publish the tip; empty: private.
     Step{nullptr, "tips", "published_at", "INTEGER"},
+    // Handed to the app that registered the illustration: only its uploads are taken.
+    Step{nullptr, "illustrations", "upload_key", "TEXT"},
+    // The SHA-256 of a stored picture, so that the same bytes sent again are known as stored.
+    Step{nullptr, "uploads", "digest", "TEXT"},
 };
 
 // SQLite's row ids become identity columns, its integers 64-bit ones, its blobs bytea.
