@@ -252,6 +252,8 @@ void QtDevice::afterEvent() {
 
 void QtDevice::paint(QPainter& p, const QRect& area) {
     ++framesDrawn_;
+    const double ratio = window_->devicePixelRatioF();
+    pixelsPainted_ += static_cast<std::uint64_t>(std::llround(area.width() * area.height() * ratio * ratio));
     p.fillRect(area, Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
