@@ -144,7 +144,7 @@ class QtDevice final : public platform::Device {
 
   private:
     friend class PhoneWindow;
-    void paint(QPainter& p, const QRect& area);
+    void paint(QPainter& p, const QRegion& region);
     void tick();
     void afterEvent();
     [[nodiscard]] EventGate gate();
