@@ -18,7 +18,7 @@ struct SchemaStep {
 };
 
 // Steps in the newest schema. Never change a step that has shipped: add one, to both back ends.
-inline constexpr std::size_t schemaSteps = 6;
+inline constexpr std::size_t schemaSteps = 8;
 using Schema = std::array<SchemaStep, schemaSteps>;
 
 // Everything that differs between the back ends, one type each; the code that opens, migrates and

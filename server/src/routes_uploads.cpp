@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "jpeg_check.h"
+#include "keys.h"
 #include "reply.h"
 #include "routes.h"
 #include "store_illustrations.h"
@@ -27,8 +28,9 @@ constexpr std::array<FieldRule, 6> basisRules{{
     {"uitgave", true, 4, FieldKind::digits},
 }};
 constexpr std::array<FieldRule, 1> idRules{{{"tcode", true, 40}}};
-constexpr std::array<FieldRule, 3> urlRules{{
+constexpr std::array<FieldRule, 4> urlRules{{
     {"illu_id", true, 9, FieldKind::digits},
+    {"upload_key", true, 64},
     {"smallpic", false, 500},
     {"largepic", false, 500},
 }};
@@ -49,15 +51,21 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
     const std::string step = field(*form, "sendRequest");
     if (step == "illu_basis") {
         if (const auto problem = checkFields(*form, basisRules)) return refuse(res, 400, *problem);
-        // A resent registration (its reply was lost) keeps the number the first one got; the code is
-        // a random number, so one of another day is another reader's.
+        // A resent registration (its reply was lost) keeps the number and the key the first one
+        // got; the code is a random number, so one of another day is another reader's. The casts
+        // got; the code is a random number, so one of another day is another reader's.
         const TimePoint now = ctx.clock.now();
-        return replyStored(
-            res, store::registerIllustration(
-                     ctx.db,
-                     {field(*form, "tcode"), field(*form, "beschrijving"), field(*form, "b_url"),
-                      field(*form, "gebruiker"), field(*form, "partner"), numberField(*form, "uitgave")},
-                     now, now - resendWindow));
+        const TimePoint since = now - resendWindow;
+        const auto write = store::registerIllustration(
+            ctx.db,
+            {field(*form, "tcode"), field(*form, "beschrijving"), field(*form, "b_url"),
+             field(*form, "gebruiker"), field(*form, "partner"), numberField(*form, "uitgave"), randomKey()},
+            now, since);
+        if (!write) return replyStored(res, write);
+        // The key is what makes the uploads this app's: the numbers follow each other.
+        const std::string key = store::registeredKey(ctx.db, field(*form, "tcode"), since);
+        if (key.empty()) return refuse(res, 500, "kon niet worden bewaard");
+        return sendVariables(res, {{"status", "ok"}, {"upload_key", key}});
     }
     if (step == "illu_id") {
         if (const auto problem = checkFields(*form, idRules)) return refuse(res, 400, *problem);
@@ -67,9 +75,19 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
     }
     if (const auto problem = checkFields(*form, urlRules)) return refuse(res, 400, *problem);
     const auto id = *parseInteger(field(*form, "illu_id"));
-    if (!store::illustrationExists(ctx.db, id)) return refuse(res, 404, "onbekende illustratie");
+    const auto registered = store::findRegistration(ctx.db, id);
+    if (!registered) return refuse(res, 404, "onbekende illustratie");
+    if (!sameKey(field(*form, "upload_key"), registered->uploadKey))
+        return refuse(res, 403, "verkeerde upload_key");
     replyStored(res,
                 store::setIllustrationLinks(ctx.db, id, field(*form, "smallpic"), field(*form, "largepic")));
+}
+
+// The same bytes again (their reply was lost) are answered as stored; other bytes would replace
+// the picture the app already sent.
+void answerTaken(Response& res, const std::string& stored, const std::string& digest) {
+    if (stored == digest) return sendVariables(res, {{"status", "ok"}});
+    refuse(res, 409, "deze foto is al ontvangen");
 }
 
 // The picture written whole under a temporary name in folder, so that no half picture is ever
@@ -87,8 +105,8 @@ std::optional<std::filesystem::path> writeTemporary(const std::filesystem::path&
     return std::nullopt;
 }
 
-// Each picture is taken once, soon after its illustration was registered: a later upload to the
-// same number could otherwise replace a reader's photo.
+// Each picture is taken once, from the app that registered it (it alone knows the key), soon
+// after the registration: a later upload to the same number could otherwise replace a reader's photo.
 void receivePicture(Context& ctx, const Request& req, Response& res) {
     static const std::regex rForm("^([0-9]{1,9})([kg])$");
     std::smatch m;
@@ -98,9 +116,12 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
     const char size = m[2].str().front();
     const auto registered = store::findRegistration(ctx.db, id);
     if (!registered) return refuse(res, 404, "onbekende illustratie");
+    if (!sameKey(req.get_param_value("upload_key"), registered->uploadKey))
+        return refuse(res, 403, "verkeerde upload_key");
+    const std::string digest = sha256Hex(req.body);
+    if (const auto stored = store::uploadDigest(ctx.db, id, size)) return answerTaken(res, *stored, digest);
     if (!registered->at || unixSeconds(ctx.clock.now()) - *registered->at > uploadWindow.count())
         return refuse(res, 403, "de tijd voor deze foto is voorbij");
-    if (store::hasUpload(ctx.db, id, size)) return refuse(res, 409, "deze foto is al ontvangen");
     if (const auto problem = jpegProblem(req.body)) return refuse(res, 415, *problem);
 
     const std::string name = pictureName(id, size);
@@ -116,12 +137,14 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
         if (!temp) return refuse(res, 500, "kon niet worden bewaard");
     }
     const auto claim = store::addUpload(ctx.db, {id, size, name, static_cast<std::int64_t>(req.body.size()),
-                                                 formatStamp(ctx.clock.now()), std::move(data)});
+                                                 formatStamp(ctx.clock.now()), std::move(data), digest});
     std::error_code ec;
     if (!claim) {
         if (temp) std::filesystem::remove(*temp, ec);
-        if (claim.outcome == DbWrite::Outcome::failed && store::hasUpload(ctx.db, id, size))
-            return refuse(res, 409, "deze foto is al ontvangen");
+        // Another upload to the slot came first.
+        if (claim.outcome == DbWrite::Outcome::failed)
+            if (const auto stored = store::uploadDigest(ctx.db, id, size))
+                return answerTaken(res, *stored, digest);
         return replyStored(res, claim);
     }
     if (temp) {

@@ -40,6 +40,8 @@ CREATE TABLE IF NOT EXISTS editor_logins (
     SchemaStep{nullptr, "illustrations", "registered_at", "BIGINT"},
     SchemaStep{nullptr, "tips", "received_unix", "BIGINT"},
     SchemaStep{nullptr, "tips", "published_at", "BIGINT"},
+    SchemaStep{nullptr, "illustrations", "upload_key", "TEXT"},
+    SchemaStep{nullptr, "uploads", "digest", "TEXT"},
 };
 
 }  // namespace zdv::server

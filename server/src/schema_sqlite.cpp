@@ -42,6 +42,10 @@ CREATE TABLE IF NOT EXISTS editor_logins (
     SchemaStep{nullptr, "tips", "received_unix", "INTEGER"},
     // Set once the editors publish the tip; empty: private.
     SchemaStep{nullptr, "tips", "published_at", "INTEGER"},
+    // Handed to the app that registered the illustration: only its uploads are taken.
+    SchemaStep{nullptr, "illustrations", "upload_key", "TEXT"},
+    // The SHA-256 of a stored picture, so that the same bytes sent again are known as stored.
+    SchemaStep{nullptr, "uploads", "digest", "TEXT"},
 };
 
 }  // namespace zdv::server

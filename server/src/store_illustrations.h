@@ -18,12 +18,15 @@ struct NewIllustration {
     std::string gebruiker;
     std::string partner;
     DbValue uitgave;
+    std::string uploadKey;  // handed to the app: only its uploads are taken
 };
 
 // Registered at now, unless the same code was registered since resentSince: a resend, which
 // writes nothing and is answered as stored.
 DbWrite registerIllustration(Db& db, const NewIllustration& illustration, TimePoint now,
                              TimePoint resentSince);
+// The key of the newest registration with this code since then; empty when there is none.
+std::string registeredKey(Db& db, const std::string& tcode, TimePoint since);
 // The newest illustration registered with this code.
 std::optional<std::int64_t> newestIllustration(Db& db, const std::string& tcode);
 bool illustrationExists(Db& db, std::int64_t id);
@@ -33,6 +36,7 @@ DbWrite setIllustrationLinks(Db& db, std::int64_t id, const std::string& smallPi
 
 struct Registration {
     std::optional<std::int64_t> at;  // seconds since 1970; empty for rows from before it was kept
+    std::string uploadKey;           // empty for rows from before there were keys
 };
 std::optional<Registration> findRegistration(Db& db, std::int64_t id);
 
@@ -43,10 +47,12 @@ struct NewUpload {
     std::string fileName;
     std::int64_t bytes = 0;
     std::string receivedAt;
-    DbValue data;  // the bytes where the database keeps pictures, else empty
+    DbValue data;        // the bytes where the database keeps pictures, else empty
+    std::string digest;  // SHA-256 of the bytes, hex
 };
 
-bool hasUpload(Db& db, std::int64_t illuId, char size);
+// The digest of the picture taken for the slot; nothing when none was.
+std::optional<std::string> uploadDigest(Db& db, std::int64_t illuId, char size);
 // Fails (outcome failed) when the picture was taken already.
 DbWrite addUpload(Db& db, NewUpload upload);
 DbWrite removeUpload(Db& db, std::int64_t illuId, char size);
