@@ -261,6 +261,7 @@ class appbasis final : public state::NavigatieOps,
     void deactivateListener();
     void vschermF();
     void errorterug();
+    void updateWeg();  // the update notice answered
     void appsluiten();
     void sluitenneeF();
     void sluitenja();
