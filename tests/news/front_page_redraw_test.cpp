@@ -27,7 +27,7 @@ TEST(FrontPageRedraw, RedrawingOnlyTheDamageMatchesFullDrawingsFrameByFrame) {
         }
     };
     frames(60 * 8);
-    EXPECT_TRUE(rig.app->voorpagina().compleet());
+    EXPECT_TRUE(rig.app->run().voorpagina.compleet());
     EXPECT_EQ(window.differenceFromFull(), "");
     const double v = rig.app->canvas().verhouding;
     rig.device->press(160 * v, 400 * v);
@@ -47,13 +47,13 @@ TEST(FrontPageRedraw, NothingIsRedrawnWhileNothingMoves) {
     routeEdition(rig, ed);
     rig.start();
     rig.device->advance(8000);
-    ASSERT_TRUE(rig.app->voorpagina().compleet());
+    ASSERT_TRUE(rig.app->run().voorpagina.compleet());
     auto& sched = rig.device->stage().scheduler();
     // The slider's bar grows while the slider plays; paused, everything rests.
     (void)rig.device->stage().takeDamage();
     rig.device->advance(1000);
     EXPECT_FALSE(rig.device->stage().takeDamage().empty());
-    rig.app->voorpagina().slider().pauzeF();
+    rig.app->run().voorpagina.slider().pauzeF();
     rig.device->advance(1000);
     (void)rig.device->stage().takeDamage();
     EXPECT_FALSE(sched.framesWanted());
