@@ -4,12 +4,9 @@
 
 #include <array>
 #include <ctime>
+#include <filesystem>
 
 #include "text.h"
-
-#ifndef ZDV_SERVER_CONTENT_DIR
-#define ZDV_SERVER_CONTENT_DIR "content"
-#endif
 
 namespace zdv::server {
 namespace {
@@ -25,7 +22,8 @@ constexpr std::array options{
     Option{"--data", "data", "folder for the SQLite database and uploads (required without --database)"},
     Option{"--database", "database", "PostgreSQL connection URI (postgresql:///zdv?host=/run/postgresql)"},
     Option{"--settings", "settings", "key=value settings file"},
-    Option{"--content", "content", "sample content folder"},
+    Option{"--content", "content",
+           "sample content folder (default: share/zandvoeter-server/content beside the program's bin)"},
     Option{"--base-url", "base_url", "address written into replies (default from the Host header)"},
     Option{"--role", "role", "primary or fallback, reported by /health"},
     Option{"--version-text", "version", "version text of the edition file (default V1.4)"},
@@ -70,6 +68,15 @@ bool isIpAddress(const std::string& text) {
            inet_pton(AF_INET6, text.c_str(), out.data()) == 1;
 }
 
+// PREFIX/bin/zandvoeter-server serves PREFIX/share/zandvoeter-server/content; the build tree has the
+// same layout, its share folder linking to the source's content.
+std::string defaultContentDir() {
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto share = ec ? std::filesystem::path("share") : program.parent_path().parent_path() / "share";
+    return (share / "zandvoeter-server" / "content").string();
+}
+
 std::optional<long long> numberSetting(const Settings& s, std::string_view key, long long fallback,
                                        long long min, long long max) {
     const auto text = s.find(key);
@@ -108,7 +115,7 @@ ConfigResult configFromSettings(const Settings& s) {
     if (!c.database.empty() && !c.database.starts_with("postgresql://") &&
         !c.database.starts_with("postgres://"))
         return {std::nullopt, "database must be a connection URI that starts with postgresql://"};
-    c.contentDir = s.get("content", ZDV_SERVER_CONTENT_DIR);
+    c.contentDir = s.get("content", defaultContentDir());
     c.baseUrl = s.get("base_url");
     if (!c.baseUrl.empty() && c.baseUrl.back() != '/') c.baseUrl += '/';
     if (!c.baseUrl.empty() && !c.baseUrl.starts_with("http://") && !c.baseUrl.starts_with("https://"))

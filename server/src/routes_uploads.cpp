@@ -9,6 +9,8 @@
 #include "keys.h"
 #include "reply.h"
 #include "routes.h"
+#include "store_illustrations.h"
+#include "store_tips.h"
 #include "text.h"
 #include "validate.h"
 
@@ -43,14 +45,6 @@ std::string pictureName(long long illuId, char size) {
     return "img_" + std::to_string(illuId) + size + "_.jpg";
 }
 
-// The key of a registered illustration (empty for one registered before there were keys);
-// nothing for an unknown number.
-std::optional<std::string> uploadKey(Context& ctx, long long id) {
-    const auto rows = ctx.db.query("SELECT upload_key FROM illustrations WHERE id = ?", {std::int64_t{id}});
-    if (rows.empty()) return std::nullopt;
-    return rows.front().text(0);
-}
-
 void receiveIllustration(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {stepRule});
     if (!form) return;
@@ -59,49 +53,34 @@ void receiveIllustration(Context& ctx, const Request& req, Response& res) {
         if (const auto problem = checkFields(*form, basisRules)) return refuse(res, 400, *problem);
         // A resent registration (its reply was lost) keeps the number and the key the first one
         // got; the code is a random number, so one of another day is another reader's. The casts
-        // give the selected numbers their type where the database would otherwise take them for text.
+        // got; the code is a random number, so one of another day is another reader's.
         const TimePoint now = ctx.clock.now();
-        const std::int64_t since = unixSeconds(now - resendWindow);
-        const auto write = ctx.db.execute(
-            "INSERT INTO illustrations(received_at, registered_at, tcode, beschrijving, "
-            "b_url, gebruiker, partner, uitgave, upload_key) SELECT ?, CAST(? AS BIGINT), ?, ?, ?, ?, ?, "
-            "CAST(? AS BIGINT), ? "
-            "WHERE NOT EXISTS (SELECT 1 FROM illustrations WHERE tcode = ? AND registered_at >= ?)",
-            {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "tcode"),
-             field(*form, "beschrijving"), field(*form, "b_url"), field(*form, "gebruiker"),
-             field(*form, "partner"), numberField(*form, "uitgave"), randomKey(), field(*form, "tcode"),
-             since});
+        const TimePoint since = now - resendWindow;
+        const auto write = store::registerIllustration(
+            ctx.db,
+            {field(*form, "tcode"), field(*form, "beschrijving"), field(*form, "b_url"),
+             field(*form, "gebruiker"), field(*form, "partner"), numberField(*form, "uitgave"), randomKey()},
+            now, since);
         if (!write) return replyStored(res, write);
         // The key is what makes the uploads this app's: the numbers follow each other.
-        const auto rows = ctx.db.query(
-            "SELECT upload_key FROM illustrations WHERE tcode = ? AND registered_at >= ? ORDER BY id DESC "
-            "LIMIT 1",
-            {field(*form, "tcode"), since});
-        if (rows.empty() || rows.front().text(0).empty()) return refuse(res, 500, "kon niet worden bewaard");
-        return sendVariables(res, {{"status", "ok"}, {"upload_key", rows.front().text(0)}});
+        const std::string key = store::registeredKey(ctx.db, field(*form, "tcode"), since);
+        if (key.empty()) return refuse(res, 500, "kon niet worden bewaard");
+        return sendVariables(res, {{"status", "ok"}, {"upload_key", key}});
     }
     if (step == "illu_id") {
         if (const auto problem = checkFields(*form, idRules)) return refuse(res, 400, *problem);
-        const auto rows = ctx.db.query(
-            "SELECT id FROM illustrations WHERE tcode = ? ORDER BY id DESC LIMIT 1", {field(*form, "tcode")});
-        if (rows.empty()) return sendVariables(res, {{"illu_id", "0"}, {"status", "error"}}, 404);
-        return sendVariables(res, {{"illu_id", std::to_string(rows.front().integer(0))}, {"status", "ok"}});
+        const auto id = store::newestIllustration(ctx.db, field(*form, "tcode"));
+        if (!id) return sendVariables(res, {{"illu_id", "0"}, {"status", "error"}}, 404);
+        return sendVariables(res, {{"illu_id", std::to_string(*id)}, {"status", "ok"}});
     }
     if (const auto problem = checkFields(*form, urlRules)) return refuse(res, 400, *problem);
     const auto id = *parseInteger(field(*form, "illu_id"));
-    const auto key = uploadKey(ctx, id);
-    if (!key) return refuse(res, 404, "onbekende illustratie");
-    if (!sameKey(field(*form, "upload_key"), *key)) return refuse(res, 403, "verkeerde upload_key");
-    replyStored(res, ctx.db.execute("UPDATE illustrations SET smallpic = ?, largepic = ? WHERE id = ?",
-                                    {field(*form, "smallpic"), field(*form, "largepic"), std::int64_t{id}}));
-}
-
-// The digest of the picture stored under the number and size; nothing when there is none.
-std::optional<std::string> storedDigest(Context& ctx, long long id, char size) {
-    const auto rows = ctx.db.query("SELECT digest FROM uploads WHERE illu_id = ? AND size = ?",
-                                   {std::int64_t{id}, std::string(1, size)});
-    if (rows.empty()) return std::nullopt;
-    return rows.front().text(0);
+    const auto registered = store::findRegistration(ctx.db, id);
+    if (!registered) return refuse(res, 404, "onbekende illustratie");
+    if (!sameKey(field(*form, "upload_key"), registered->uploadKey))
+        return refuse(res, 403, "verkeerde upload_key");
+    replyStored(res,
+                store::setIllustrationLinks(ctx.db, id, field(*form, "smallpic"), field(*form, "largepic")));
 }
 
 // The same bytes again (their reply was lost) are answered as stored; other bytes would replace
@@ -135,15 +114,13 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
     if (!std::regex_match(r, m, rForm)) return refuse(res, 400, "r moet cijfers met k of g zijn");
     const long long id = *parseInteger(m[1].str());
     const char size = m[2].str().front();
-    const auto registered =
-        ctx.db.query("SELECT registered_at, upload_key FROM illustrations WHERE id = ?", {std::int64_t{id}});
-    if (registered.empty()) return refuse(res, 404, "onbekende illustratie");
-    if (!sameKey(req.get_param_value("upload_key"), registered.front().text(1)))
+    const auto registered = store::findRegistration(ctx.db, id);
+    if (!registered) return refuse(res, 404, "onbekende illustratie");
+    if (!sameKey(req.get_param_value("upload_key"), registered->uploadKey))
         return refuse(res, 403, "verkeerde upload_key");
     const std::string digest = sha256Hex(req.body);
-    if (const auto stored = storedDigest(ctx, id, size)) return answerTaken(res, *stored, digest);
-    const auto* since = std::get_if<std::int64_t>(&registered.front().values.at(0));
-    if (!since || unixSeconds(ctx.clock.now()) - *since > uploadWindow.count())
+    if (const auto stored = store::uploadDigest(ctx.db, id, size)) return answerTaken(res, *stored, digest);
+    if (!registered->at || unixSeconds(ctx.clock.now()) - *registered->at > uploadWindow.count())
         return refuse(res, 403, "de tijd voor deze foto is voorbij");
     if (const auto problem = jpegProblem(req.body)) return refuse(res, 415, *problem);
 
@@ -159,25 +136,22 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
         temp = writeTemporary(folder, name, req.body);
         if (!temp) return refuse(res, 500, "kon niet worden bewaard");
     }
-    const auto claim = ctx.db.execute(
-        "INSERT INTO uploads(illu_id, size, file_name, bytes, received_at, data, digest) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {std::int64_t{id}, std::string(1, size), name, static_cast<std::int64_t>(req.body.size()),
-         formatStamp(ctx.clock.now()), std::move(data), digest});
+    const auto claim = store::addUpload(ctx.db, {id, size, name, static_cast<std::int64_t>(req.body.size()),
+                                                 formatStamp(ctx.clock.now()), std::move(data), digest});
     std::error_code ec;
     if (!claim) {
         if (temp) std::filesystem::remove(*temp, ec);
         // Another upload to the slot came first.
         if (claim.outcome == DbWrite::Outcome::failed)
-            if (const auto stored = storedDigest(ctx, id, size)) return answerTaken(res, *stored, digest);
+            if (const auto stored = store::uploadDigest(ctx.db, id, size))
+                return answerTaken(res, *stored, digest);
         return replyStored(res, claim);
     }
     if (temp) {
         std::filesystem::rename(*temp, folder / name, ec);
         if (ec) {
             std::filesystem::remove(*temp, ec);
-            ctx.db.execute("DELETE FROM uploads WHERE illu_id = ? AND size = ?",
-                           {std::int64_t{id}, std::string(1, size)});
+            store::removeUpload(ctx.db, id, size);
             return refuse(res, 500, "kon niet worden bewaard");
         }
     }
@@ -188,20 +162,16 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
 void servePublicPicture(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.matches[1].str());
     const char size = req.matches[2].str().front();
-    if (!id ||
-        ctx.db.query("SELECT 1 FROM tips WHERE illu = ? AND published_at IS NOT NULL", {std::int64_t{*id}})
-            .empty())
-        return refuse(res, 404, "onbekende afbeelding");
+    if (!id || !store::photoPublished(ctx.db, *id)) return refuse(res, 404, "onbekende afbeelding");
     sendUploadedPicture(ctx, *id, size, res);
 }
 
 }  // namespace
 
 void sendUploadedPicture(Context& ctx, long long id, char size, Response& res) {
-    const auto rows = ctx.db.query("SELECT data FROM uploads WHERE illu_id = ? AND size = ?",
-                                   {std::int64_t{id}, std::string(1, size)});
-    if (rows.empty()) return refuse(res, 404, "onbekende afbeelding");
-    if (ctx.db.keepsPictures()) return res.set_content(rows.front().text(0), "image/jpeg");
+    const auto stored = store::findUpload(ctx.db, id, size);
+    if (!stored) return refuse(res, 404, "onbekende afbeelding");
+    if (ctx.db.keepsPictures()) return res.set_content(*stored, "image/jpeg");
     std::ifstream in(ctx.config.dataDir / "ill" / pictureName(id, size), std::ios::binary);
     if (!in) return refuse(res, 404, "onbekende afbeelding");
     std::ostringstream bytes;
