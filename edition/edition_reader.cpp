@@ -217,14 +217,12 @@ void EditionReader::layOut(std::size_t banners) {
 }
 
 void EditionReader::startFront() {
-    // The banners load first when the first slot has one; the front page starts after the last.
-    if (!editie_.BHad.empty() && editie_.BHad[0]) {
-        host_.laadBanners();
-    } else {
-        host_.bouwVoorpagina();
-    }
-    lader_.vplader(1);
+    // The blocks' and the slider's lists go out before any picture: the first look at the front
+    // page waits on them, while the banners' pictures fill their rows as they come.
+    host_.bouwVoorpagina();
     host_.vulslider();
+    if (!editie_.BHad.empty() && editie_.BHad[0]) host_.laadBanners();
+    lader_.vplader(1);
 }
 
 void EditionReader::errorF() {

@@ -24,7 +24,7 @@ class EditionReaderHost {
     virtual void schrijfKoppen() = 0;
     virtual double plaatsKop(int k, double y) = 0;
     virtual void bouwVoorpagina() = 0;
-    // The banners, from the first slot on; the front page starts after the last one.
+    // The banners, from the first slot on, beside the front page: their pictures load as it fills.
     virtual void laadBanners() = 0;
     virtual void vulslider() = 0;
     // The menu's statement tile shows this title.
