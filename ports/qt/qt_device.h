@@ -117,6 +117,8 @@ class QtDevice final : public platform::Device {
     void setAfterEvent(std::function<void()> fn) { afterEventHook_ = std::move(fn); }
     // Frames drawn since the start (each paint of the window, whole or in part).
     [[nodiscard]] std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Device pixels painted since the start, over all frames.
+    [[nodiscard]] std::uint64_t pixelsPainted() const { return pixelsPainted_; }
     [[nodiscard]] QtPicker& photoPicker() { return picker_; }
     [[nodiscard]] Accessibility& accessibility() { return *access_; }
     [[nodiscard]] SecretStore& secretStore() { return store_; }
@@ -144,7 +146,7 @@ class QtDevice final : public platform::Device {
 
   private:
     friend class PhoneWindow;
-    void paint(QPainter& p, const QRect& area);
+    void paint(QPainter& p, const QRegion& region);
     void tick();
     void afterEvent();
     [[nodiscard]] EventGate gate();
@@ -171,6 +173,7 @@ class QtDevice final : public platform::Device {
     std::function<void()> afterEventHook_;
     int eventDepth_ = 0;
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t pixelsPainted_ = 0;
     bool active_ = true;
     bool pickerOpen_ = false;
     bool exitRequested_ = false;

@@ -282,20 +282,23 @@ bool ScriptRunner::pick(const std::string& what) {
     return true;
 }
 
-// Frames drawn and CPU time since the previous stats step (or the start), when the front page was
-// complete (-1: not yet) and the requests sent so far.
+// Frames drawn, pixels painted and CPU time since the previous stats step (or the start), when the
+// front page was complete (-1: not yet) and the requests sent so far.
 bool ScriptRunner::writeStats(const std::string& path) {
     std::ofstream out(path);
     if (!out) return false;
     const std::uint64_t frames = device_.framesDrawn();
+    const std::uint64_t pixels = device_.pixelsPainted();
     const double cpuMs = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     const auto frontPage = hooks_.frontPageMs ? hooks_.frontPageMs() : std::nullopt;
     out << "frames " << frames - statsFrames_ << '\n'
         << "cpu_ms " << std::llround(cpuMs - statsCpuMs_) << '\n'
         << "front_page_ms " << (frontPage ? std::llround(*frontPage) : -1) << '\n'
         << "requests " << device_.qtHttp().sentCount() << '\n'
-        << "net_bytes " << device_.qtHttp().networkBodyBytes() << '\n';
+        << "net_bytes " << device_.qtHttp().networkBodyBytes() << '\n'
+        << "painted_px " << pixels - statsPixels_ << '\n';
     statsFrames_ = frames;
+    statsPixels_ = pixels;
     statsCpuMs_ = cpuMs;
     return static_cast<bool>(out.flush());
 }

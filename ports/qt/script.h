@@ -70,6 +70,7 @@ class ScriptRunner {
     std::function<void()> onTimer_;
     std::uint64_t statsFrames_ = 0;  // at the previous stats step
     double statsCpuMs_ = 0;
+    std::uint64_t statsPixels_ = 0;
     struct Drag {
         QPointF from, to;
         int steps = 1;

@@ -2,12 +2,9 @@
 
 #include <array>
 #include <ctime>
+#include <filesystem>
 
 #include "text.h"
-
-#ifndef ZDV_SERVER_CONTENT_DIR
-#define ZDV_SERVER_CONTENT_DIR "content"
-#endif
 
 namespace zdv::server {
 namespace {
@@ -23,7 +20,8 @@ constexpr std::array options{
     Option{"--data", "data", "folder for the SQLite database and uploads (required without --database)"},
     Option{"--database", "database", "PostgreSQL connection URI (postgresql:///zdv?host=/run/postgresql)"},
     Option{"--settings", "settings", "key=value settings file"},
-    Option{"--content", "content", "sample content folder"},
+    Option{"--content", "content",
+           "sample content folder (default: share/zandvoeter-server/content beside the program's bin)"},
     Option{"--base-url", "base_url", "address written into replies (default from the Host header)"},
     Option{"--role", "role", "primary or fallback, reported by /health"},
     Option{"--version-text", "version", "version text of the edition file (default V1.4)"},
@@ -59,6 +57,15 @@ std::optional<std::chrono::system_clock::time_point> parseLocalTime(const std::s
     const std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1)) return std::nullopt;
     return std::chrono::system_clock::from_time_t(t);
+}
+
+// PREFIX/bin/zandvoeter-server serves PREFIX/share/zandvoeter-server/content; the build tree has the
+// same layout, its share folder linking to the source's content.
+std::string defaultContentDir() {
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto share = ec ? std::filesystem::path("share") : program.parent_path().parent_path() / "share";
+    return (share / "zandvoeter-server" / "content").string();
 }
 
 std::optional<long long> numberSetting(const Settings& s, std::string_view key, long long fallback,
@@ -98,7 +105,7 @@ ConfigResult configFromSettings(const Settings& s) {
     if (!c.database.empty() && !c.database.starts_with("postgresql://") &&
         !c.database.starts_with("postgres://"))
         return {std::nullopt, "database must be a connection URI that starts with postgresql://"};
-    c.contentDir = s.get("content", ZDV_SERVER_CONTENT_DIR);
+    c.contentDir = s.get("content", defaultContentDir());
     c.baseUrl = s.get("base_url");
     if (!c.baseUrl.empty() && c.baseUrl.back() != '/') c.baseUrl += '/';
     if (!c.baseUrl.empty() && !c.baseUrl.starts_with("http://") && !c.baseUrl.starts_with("https://"))
