@@ -63,7 +63,7 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
         if (join->over || !join->feed || !join->extra) return;
         join->over = true;
         ItemDocument& more = *join->extra;
-        done(more ? mergeItems(std::move(*join->feed), readItems(*more), limit) : std::move(*join->feed));
+        done(more ? mergeItems(std::move(*join->feed), readListItems(*more), limit) : std::move(*join->feed));
     };
     fetch(source.url, [this, source, withExtra, join, finish, done,
                        failed = std::move(failed)](const platform::HttpResponse& r) {
@@ -74,7 +74,7 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
             return;
         }
         if (source.bron != 0) {
-            done(readItems(*doc));
+            done(readListItems(*doc));
             return;
         }
         itemlijst converted = convertItems(*doc, host_.inst().delenbasis);
