@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev
   xvfb xauth fonts-liberation curl
   dbus dbus-x11 at-spi2-core python3-pyatspi xdotool
+  desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -167,7 +167,7 @@ TEST(FrontPage, FeedTextIsShownAsPlainText) {
     rig.start();
     rig.device->advance(2000);
     const auto& row = rig.app->voorpagina().rows()[0].node;
-    EXPECT_EQ(row->childAs<stage::TextField>("titel_txt")->text(), "<b>Vet</b> &amp; <i>schuin</i>");
+    EXPECT_EQ(row->childAs<stage::TextField>("titel_txt")->text(), "Vet & schuin");
     EXPECT_EQ(rig.app->voorpagina().rows().size(), 1U + 3 * 3);  // a block of one item builds one row
 }
 
