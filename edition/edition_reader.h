@@ -5,6 +5,7 @@
 
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
+#include "edition/kept_reading.h"
 #include "edition/reader_steps.h"
 #include "platform/device.h"
 #include "platform/http.h"
@@ -33,10 +34,11 @@ class EditionReader {
   public:
     // The reader is the one writer of the applied edition, the front-page layout and the fallback
     // state that survives a restart.
-    // `voorpagina` and `stelling`: the front page's steps and the menu's statement tile.
+    // `voorpagina` and `stelling`: the front page's steps and the menu's statement tile. A file read
+    // well is kept; when neither server gives one, the kept one is read instead.
     EditionReader(platform::Device& device, state::LaderOps& lader, EditionReaderHost& host,
                   FrontPageSteps& voorpagina, StatementTitle& stelling, AppliedEdition& editie,
-                  VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart);
+                  VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart, KeptReading& kept);
     ~EditionReader();
     EditionReader(const EditionReader&) = delete;
     EditionReader& operator=(const EditionReader&) = delete;
@@ -56,6 +58,7 @@ class EditionReader {
     void writeHeaders();
     void layOut(std::size_t banners);
     void startFront();
+    bool readKept();
 
     platform::Device& device_;
     state::LaderOps& lader_;
@@ -65,6 +68,7 @@ class EditionReader {
     AppliedEdition& editie_;
     VoorpaginaIndeling& indeling_;
     state::SurvivesRestart& herstart_;
+    KeptReading& kept_;
     std::optional<platform::RequestId> request_;
 };
 

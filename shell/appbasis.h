@@ -21,6 +21,7 @@
 #include "news/front_page.h"
 #include "news/gallery.h"
 #include "news/news_item.h"
+#include "news/offline_note.h"
 #include "news/scroll_list.h"
 #include "platform/device.h"
 #include "platform/settings_file.h"
@@ -75,6 +76,7 @@ class appbasis final : public state::NavigatieOps,
                        public news::FeedLoaderHost,
                        public news::FrontPageHost,
                        public news::SliderHost,
+                       public news::OfflineNoteHost,
                        public ModuleHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
@@ -150,6 +152,8 @@ class appbasis final : public state::NavigatieOps,
     [[nodiscard]] stage::Node::Ptr bovenbalkNode() const override;
     void logoUit() override;
     void verversnu() override;
+    // The server answers again after kept copies showed.
+    void weerVerbonden() override;
     void terugvanstellingF() override;
     void terugvanweerF() override;
     void vschermWeg() override;

@@ -68,7 +68,8 @@ appbasis::Run::Run(appbasis& app)
       topbarKnoppen(app.connectTopBar(*display.bovenbalk)),
       menu(app.makeMenu_({app.device_, app.library_, app.settings_, app, app.loader_, app},
                          display.bovenbalk)),
-      feeds(app.device_.http(), app),
+      bewaard(app.device_, app.device_.stage().scheduler()),
+      feeds(app.device_.http(), app, bewaard),
       statistieken(app.device_.http(), app.inst_, app.opgeslagen_),
       scrollList(app.device_.stage(), news::Finger(*app.root_, app.device_.stage().touch()), app.canvas_, app,
                  app, display.scrolllijst, display.indi),
@@ -86,7 +87,10 @@ appbasis::Run::Run(appbasis& app)
       categorie(app.device_, app.library_, app, app.loader_, app, *app.pictures_, feeds, banners, scrollList,
                 statistieken, artikel, display.scrolllijst->child("catkeus_mc"),
                 display.scrolllijst->child("categorie_mc")),
-      lezer(app.device_, app.loader_, app, voorpagina, *menu, app.editie_, app.indeling_, app.herstart_),
+      lezer(app.device_, app.loader_, app, voorpagina, *menu, app.editie_, app.indeling_, app.herstart_,
+            bewaard),
+      offline(app.device_.stage().scheduler(), app.library_, app.device_.http(), bewaard, app, *app.root_,
+              display.bovenbalk),
       gallery(app.device_, app.library_, app, app.loader_, app, scrollList, artikel) {
     app.loader_.beginRun(laadding, startlogo);
     scrollList.attachSlider(voorpagina.slider());

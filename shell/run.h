@@ -13,6 +13,7 @@
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "news/gallery.h"
+#include "news/offline_note.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/lifetime.h"
@@ -58,6 +59,8 @@ struct appbasis::Run {
     stage::Node::Ptr laadding;
     std::vector<stage::ScopedConnection> topbarKnoppen;
     std::unique_ptr<Menu> menu;
+    // What was last read, for reading without a connection; written when the run goes.
+    edition::KeptReading bewaard;
     news::FeedLoader feeds;
     edition::Statistics statistieken;
     news::ScrollList scrollList;
@@ -69,6 +72,7 @@ struct appbasis::Run {
     news::Banners banners;
     news::CategoryWindow categorie;
     edition::EditionReader lezer;
+    news::OfflineNote offline;
     news::Gallery gallery;
     // What opens during the run: modules, the cover, the messages and the exit dialog.
     modules::ModuleSlots modules;
