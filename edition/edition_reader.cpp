@@ -32,8 +32,14 @@ std::vector<int> shuffledSlots(std::size_t n, platform::Device& device) {
 
 EditionReader::EditionReader(platform::Device& device, state::LaderOps& lader, EditionReaderHost& host,
                              AppliedEdition& editie, VoorpaginaIndeling& indeling,
-                             state::SurvivesRestart& herstart)
-    : device_(device), lader_(lader), host_(host), editie_(editie), indeling_(indeling), herstart_(herstart) {
+                             state::SurvivesRestart& herstart, KeptReading& kept)
+    : device_(device),
+      lader_(lader),
+      host_(host),
+      editie_(editie),
+      indeling_(indeling),
+      herstart_(herstart),
+      kept_(kept) {
     // Each start begins from the built-in edition; the fallback state starts on the primary server.
     const auto& inst = host_.inst();
     editie_ = {};
@@ -65,7 +71,10 @@ void EditionReader::loadXmlFeedAD() {
             request_.reset();
             // A file that cannot be read is as good as no file.
             if (r.ok && readEditionFile(r.body, r.contentType)) {
+                kept_.readWell(kEditieKopie, r);
                 processXMLAD(r.body, r.contentType);
+            } else if (onFallback && !r.ok && readKept()) {
+                return;
             } else if (onFallback) {
                 errorFBACKUP();
             } else {
@@ -217,14 +226,24 @@ void EditionReader::layOut(std::size_t banners) {
 }
 
 void EditionReader::startFront() {
-    // The banners load first when the first slot has one; the front page starts after the last.
-    if (!editie_.BHad.empty() && editie_.BHad[0]) {
-        host_.laadBanners();
-    } else {
-        host_.bouwVoorpagina();
-    }
-    lader_.vplader(1);
+    // The blocks' and the slider's lists go out before any picture: the first look at the front
+    // page waits on them, while the banners' pictures fill their rows as they come.
+    host_.bouwVoorpagina();
     host_.vulslider();
+    if (!editie_.BHad.empty() && editie_.BHad[0]) host_.laadBanners();
+    lader_.vplader(1);
+}
+
+// Neither server answers: the edition last read, if one is kept; the next start asks the primary
+// server again.
+bool EditionReader::readKept() {
+    const auto c = kept_.copy(kEditieKopie);
+    if (!c || !readEditionFile(c->bytes, c->contentType)) return false;
+    herstart_.error = 0;
+    herstart_.serverurl = host_.inst().serverurl1;
+    kept_.shown(*c);
+    processXMLAD(c->bytes, c->contentType);
+    return true;
 }
 
 void EditionReader::errorF() {

@@ -5,6 +5,7 @@
 
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
+#include "edition/kept_reading.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "state/loader_ops.h"
@@ -24,7 +25,7 @@ class EditionReaderHost {
     virtual void schrijfKoppen() = 0;
     virtual double plaatsKop(int k, double y) = 0;
     virtual void bouwVoorpagina() = 0;
-    // The banners, from the first slot on; the front page starts after the last one.
+    // The banners, from the first slot on, beside the front page: their pictures load as it fills.
     virtual void laadBanners() = 0;
     virtual void vulslider() = 0;
     // The menu's statement tile shows this title.
@@ -43,8 +44,10 @@ class EditionReader {
   public:
     // The reader is the one writer of the applied edition, the front-page layout and the fallback
     // state that survives a restart.
+    // A file read well is kept; when neither server gives one, the kept one is read instead.
     EditionReader(platform::Device& device, state::LaderOps& lader, EditionReaderHost& host,
-                  AppliedEdition& editie, VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart);
+                  AppliedEdition& editie, VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart,
+                  KeptReading& kept);
     ~EditionReader();
     EditionReader(const EditionReader&) = delete;
     EditionReader& operator=(const EditionReader&) = delete;
@@ -64,6 +67,7 @@ class EditionReader {
     void writeHeaders();
     void layOut(std::size_t banners);
     void startFront();
+    bool readKept();
 
     platform::Device& device_;
     state::LaderOps& lader_;
@@ -71,6 +75,7 @@ class EditionReader {
     AppliedEdition& editie_;
     VoorpaginaIndeling& indeling_;
     state::SurvivesRestart& herstart_;
+    KeptReading& kept_;
     std::optional<platform::RequestId> request_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edition/applied_edition.h"
+#include "edition/kept_reading.h"
 #include "news/feed_convert.h"
 #include "platform/http.h"
 #include "state/root_state.h"
@@ -40,7 +41,9 @@ struct FeedSource {
 // Loads sources as chains of requests: fetch, convert, fetch the extra list, merge.
 class FeedLoader {
   public:
-    FeedLoader(platform::Http& http, FeedLoaderHost& host) : http_(http), host_(host) {}
+    // Every feed read well is kept; one that cannot be had is read from its kept copy.
+    FeedLoader(platform::Http& http, FeedLoaderHost& host, edition::KeptReading& kept)
+        : http_(http), host_(host), kept_(kept) {}
     ~FeedLoader();
     FeedLoader(const FeedLoader&) = delete;
     FeedLoader& operator=(const FeedLoader&) = delete;
@@ -57,8 +60,11 @@ class FeedLoader {
 
   private:
     void fetch(const std::string& url, std::function<void(const platform::HttpResponse&)> done);
+    // The reply's document, kept when it reads; when there was no reply, the kept copy's.
+    ItemDocument read(const std::string& url, const platform::HttpResponse& r);
     platform::Http& http_;
     FeedLoaderHost& host_;
+    edition::KeptReading& kept_;
     std::vector<platform::RequestId> inFlight_;
 };
 

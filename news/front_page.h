@@ -94,6 +94,9 @@ class voorpaginavlak {
     [[nodiscard]] bool ladenklaar() const { return ladenklaar_; }
     // When the fill last asked for a block's list (the root refreshes a front page that old).
     [[nodiscard]] double voorpaginavul() const { return voorpaginavul_; }
+    // What the fill showed is out of date (it came from kept copies): the next look refreshes it.
+    void verouderd() { voorpaginavul_ = -kVerouderdMs; }
+    static constexpr double kVerouderdMs = 1e12;
 
     // Block k's (1..4) failure message, if its list could not be loaded.
     [[nodiscard]] const LoadState* blokfout(int k) const {

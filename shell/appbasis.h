@@ -21,6 +21,7 @@
 #include "news/front_page.h"
 #include "news/gallery.h"
 #include "news/news_item.h"
+#include "news/offline_note.h"
 #include "news/scroll_list.h"
 #include "platform/device.h"
 #include "platform/settings_file.h"
@@ -73,6 +74,7 @@ class appbasis final : public state::NavigatieOps,
                        public news::FeedLoaderHost,
                        public news::FrontPageHost,
                        public news::SliderHost,
+                       public news::OfflineNoteHost,
                        public ModuleHost {
   public:
     appbasis(platform::Device& device, stage::Library& library, platform::SettingsFile settings,
@@ -180,6 +182,8 @@ class appbasis final : public state::NavigatieOps,
     // True when it restarted the app (the caller's own step is then void).
     bool checkververs(bool voorpaginaOok) override;
     void verversnu() override;
+    // The server answers again after kept copies showed.
+    void weerVerbonden() override;
     // Slides the statement of the day out and back to the front page.
     void terugvanstellingF() override;
     // Slides the weather screen out and back to the front page.

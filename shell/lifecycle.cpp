@@ -68,6 +68,15 @@ void appbasis::verversnu() {
     }
 }
 
+void appbasis::weerVerbonden() {
+    // On the front page it is rebuilt where it stands; elsewhere it is rebuilt on the way back.
+    if (nav_.scherm == Scherm::voorpagina && !nav_.menuNeer && !lader_.ladernu) {
+        verversnu();
+    } else {
+        run_->voorpagina.verouderd();
+    }
+}
+
 // A module of slot `slot` slides out to the right and goes; the slider runs again.
 void appbasis::moduleWeg(modules::ModuleSlot slot) {
     // Only the number: the list under the module stays as it was.

@@ -13,6 +13,7 @@
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "news/gallery.h"
+#include "news/offline_note.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
 #include "stage/lifetime.h"
@@ -53,6 +54,8 @@ struct appbasis::Run {
     Display display;
     std::vector<stage::ScopedConnection> topbarKnoppen;
     std::unique_ptr<Menu> menu;
+    // What was last read, for reading without a connection; written when the run goes.
+    edition::KeptReading bewaard;
     news::FeedLoader feeds;
     edition::Statistics statistieken;
     news::ScrollList scrollList;
@@ -61,6 +64,7 @@ struct appbasis::Run {
     news::Banners banners;
     news::CategoryWindow categorie;
     edition::EditionReader lezer;
+    news::OfflineNote offline;
     std::unique_ptr<platform::WebView> artikelWebView;
     std::unique_ptr<platform::WebView> panelWebView;
     news::ArticleView artikel;

@@ -52,7 +52,8 @@ TEST(FeedLoaderAlone, AFeedAndItsExtraListJoinAndOnlyTheFeedCanFail) {
         device.net().route(kFeed, c.feed);
         device.net().route(kExtra, c.extra);
         FeedHost host;
-        news::FeedLoader loader(device.http(), host);
+        edition::KeptReading kept(device, device.stage().scheduler());
+        news::FeedLoader loader(device.http(), host, kept);
         std::optional<std::vector<std::string>> got;
         bool failed = false;
         loader.laden(
@@ -75,7 +76,8 @@ TEST(FeedLoaderAlone, NothingArrivesOnceTheLoaderIsGone) {
     FeedHost host;
     bool heard = false;
     {
-        news::FeedLoader loader(device.http(), host);
+        edition::KeptReading kept(device, device.stage().scheduler());
+        news::FeedLoader loader(device.http(), host, kept);
         loader.laden(
             {kFeed, 0, {}, 20}, [&](news::itemlijst) { heard = true; }, [&] { heard = true; });
     }

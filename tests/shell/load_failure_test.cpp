@@ -42,6 +42,9 @@ struct CategoryRig {
         : rig(screen) {
         routeEdition(rig, EditionFixture{}, 5);
         rig.startOnFrontPage();
+        // Nothing of Sport kept from the front page: the window has only the server.
+        rig.device->advance(2000);
+        rig.device->keptCopies().drop(feedUrl("Sport"));
         rig.device->net().route(feedUrl("Sport"), std::move(sport));
         before = rig.device->net().requestsTo(feedUrl("Sport")).size();
         app().naarCat();
