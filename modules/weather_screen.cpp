@@ -26,6 +26,8 @@ hetweer::hetweer(platform::Device& device, stage::Library& library, const platfo
     webView2_ = device_.createWebView();
     webView2_->setRect({0, 220 * v, 320 * v, (host_.canvas().schermhoog - 220) * v});
     webView2_->setLoadComplete([this] { lader_.stoplader(); });
+    // The radar map is the page's own frame.
+    webView2_->allowFrames({host_.inst().radarUrl});
     laadstaat_.place(node_, {0, kTitleBar, 320, host_.canvas().schermhoog - kTitleBar});
     radar2Url_ =
         "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +

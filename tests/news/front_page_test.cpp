@@ -339,13 +339,14 @@ TEST(FrontPage, ABlockWithoutACategoryIsLeftOut) {
         routeEdition(rig, ed);
         rig.start();
         rig.device->advance(4000);
-        auto& vp = rig.app->voorpagina();
+        auto& vp = rig.app->run().voorpagina;
         ASSERT_TRUE(vp.ladenklaar()) << named;
-        EXPECT_EQ(rig.app->errorbericht(), nullptr) << named;
+        EXPECT_EQ(rig.app->run().errorbericht, nullptr) << named;
         EXPECT_EQ(vp.rows().size(), 3 * named) << named;
         rig.device->advance(60000);  // past every retry
         for (std::size_t k = 1; k <= 4; ++k) {
-            auto header = rig.app->scrolllijstNode()->find("voorpagina_mc.catbalk" + std::to_string(k));
+            auto header =
+                rig.app->run().display.scrolllijst->find("voorpagina_mc.catbalk" + std::to_string(k));
             ASSERT_TRUE(header) << k;
             EXPECT_EQ(header->visible(), k <= named) << named << " named, block " << k;
             EXPECT_EQ(vp.blokfout(static_cast<int>(k)), nullptr) << named << " named, block " << k;

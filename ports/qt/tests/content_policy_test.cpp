@@ -115,6 +115,17 @@ TEST_F(ContentPolicyTest, ALinkOutOfAnArticleOpensAPageThatRunsItsScripts) {
     EXPECT_EQ(read().title, "Strandnieuws");
 }
 
+// A view may frame the sites the app allows it (the weather's radar map), and those only.
+TEST_F(ContentPolicyTest, AViewFramesOnlyTheSitesItAllows) {
+    qttest::LoopbackServer other;
+    view->allowFrames({server.url("/radar?plaats=1"), "geen adres", "mailto:x@example.org"});
+    loadArticle("frames", "<iframe src=\"" + server.url("/ok") + "\"></iframe><iframe src=\"" +
+                              other.url("/uit/frame") + "\"></iframe>");
+    EXPECT_TRUE(waitFor([&] { return seen("/ok"); }, 20000)) << "the allowed frame did not load";
+    loadArticle("einde", "");
+    EXPECT_TRUE(other.seen().empty()) << other.seen().front().path;
+}
+
 // A picture that cannot be loaded takes a line at most: the first paragraph stays on the screen, in
 // the article's view between the top bar and the article bar, at both screen sizes. One that loads
 // is 97% of the page wide, in its own proportions.
