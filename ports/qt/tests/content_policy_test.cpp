@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "modules/weather_page.h"
 #include "news/article_page.h"
 #include "ports/qt/qt_web_view.h"
 #include "ports/qt/tests/support.h"
@@ -191,6 +192,44 @@ TEST(ArticlePicture, AFailedPictureLeavesTheFirstParagraphOnScreen) {
                 EXPECT_NEAR(picH, picW * 30 / 40, 1) << what;
             }
         }
+    }
+}
+
+// The forecast's own paragraphs keep the page's font, at both sizes of text.
+TEST_F(ContentPolicyTest, AForecastInParagraphsKeepsThePagesFont) {
+    for (const bool ios : {false, true}) {
+        const int before = completes;
+        view->loadHtml(
+            modules::buildWeatherPage("<title>Het weer</title>",
+                                      {"09:00", "Zon <p>en</p> wolken",
+                                       "Eerst <b>droog</b>.<p>Later regen.</p><p>Dan <i>zon</i>.</p>Avond"},
+                                      "", "", ios));
+        ASSERT_TRUE(waitFor([&] { return completes > before; }, 20000));
+        auto* engine = qobject_cast<QWebEngineView*>(static_cast<qtport::QtWebView&>(*view).widget());
+        ASSERT_NE(engine, nullptr);
+        // Each piece of text with the font it is drawn in.
+        std::string fonts;
+        bool done = false;
+        engine->page()->runJavaScript(
+            "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT),o=[],n;"
+            "while((n=w.nextNode()))if(n.data.trim())o.push(n.data.trim()+'='+getComputedStyle(n."
+            "parentElement)"
+            ".fontFamily);return o.join('|');})()",
+            QWebEngineScript::ApplicationWorld, [&](const QVariant& r) {
+                fonts = r.toString().toStdString();
+                done = true;
+            });
+        ASSERT_TRUE(waitFor([&] { return done; }, 5000));
+        EXPECT_NE(fonts.find("Later regen.="), std::string::npos) << fonts;
+        std::size_t pieces = 0;
+        for (std::size_t at = 0; at < fonts.size();) {
+            const auto end = std::min(fonts.find('|', at), fonts.size());
+            const std::string piece = fonts.substr(at, end - at);
+            EXPECT_NE(piece.find("=arial"), std::string::npos) << (ios ? "ios: " : "and: ") << piece;
+            ++pieces;
+            at = end + 1;
+        }
+        EXPECT_EQ(pieces, 12u) << fonts;
     }
 }
 
