@@ -68,6 +68,7 @@ appbasis::Run::Run(appbasis& app)
       menu(app.makeMenu_({app.device_, app.library_, app.settings_, app, app, app}, display.bovenbalk)),
       bewaard(app.device_, app.stage().scheduler()),
       feeds(app.device_.http(), app, bewaard),
+      grotePlaatjes(app.device_.http()),
       statistieken(app.device_.http(), app.inst_, app.opgeslagen_),
       scrollList(app.stage(), news::Finger(*app.root_, app.stage().touch()), app.canvas_, app, app,
                  display.scrolllijst, display.indi),
@@ -89,7 +90,10 @@ appbasis::Run::Run(appbasis& app)
       artikel(app.stage(), *artikelWebView, app, app, display.berichtvlak, display.itemnav, display.indi,
               display.bovenbalk),
       gallery(app.device_, app.library_, app, app, app, scrollList, artikel),
-      spinner(app.library_.make("laadding")) {}
+      spinner(app.library_.make("laadding")) {
+    voorpagina.naCompleet([this, &app] { grotePlaatjes.fetchFront(app.lijsten()); });
+    artikel.plaatjeOffline(app.device_.http(), [this] { return bewaard.offlineSince().has_value(); });
+}
 
 // What the root shows of its run.
 Module* appbasis::module(modules::ModuleSlot slot) const {
