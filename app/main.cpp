@@ -14,6 +14,7 @@
 #include "ports/qt/script.h"
 #include "ports/qt/web_engine_setup.h"
 #include "shell/appbasis.h"
+#include "shell/run.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::vector<std::string> rootState(shell::appbasis& app) {
             "gestart " + flag(app.lader().gestart), "ladernu " + flag(app.lader().ladernu),
             "laderboven " + flag(app.lader().laderboven),
             // the front page as front_page_ms counts it: blocks, splash gone, thumbnails in
-            "compleet " + flag(app.lader().gestart && app.voorpagina().compleet())};
+            "compleet " + flag(app.lader().gestart && app.run().voorpagina.compleet())};
 }
 
 // The edition's HTTP timeout in seconds, 20 unless the settings say otherwise.
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     // When the reader first had the whole front page: blocks built, splash gone, thumbnails in.
     std::optional<double> frontPageMs;
     device.setAfterEvent([&] {
-        if (!frontPageMs && app.lader().gestart && app.voorpagina().compleet()) {
+        if (!frontPageMs && app.lader().gestart && app.run().voorpagina.compleet()) {
             frontPageMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         }
