@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "shell/appbasis.h"
 #include "shell/run.h"
 #include "stage/text_field.h"
@@ -15,6 +17,7 @@ void appbasis::berichtenWeg() {
     run_->meldingKnop.disconnect();
     if (run_->melding) run_->melding->removeFromParent();
     run_->melding.reset();
+    if (auto weg = std::exchange(run_->meldingWeg, nullptr)) weg();
 }
 
 bool appbasis::sluitBericht() {
@@ -30,8 +33,9 @@ bool appbasis::sluitBericht() {
     return true;
 }
 
-void appbasis::toonMelding(const std::string& tekst) {
+void appbasis::toonMelding(const std::string& tekst, std::function<void()> weg) {
     berichtenWeg();
+    run_->meldingWeg = std::move(weg);
     run_->melding = library_.make("melding");
     const auto b = run_->melding->find("kaart")->boundsInParent();
     run_->melding->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);

@@ -92,6 +92,7 @@ struct appbasis::Run {
     bool herstartNaUpdate = false;
     stage::Node::Ptr melding;
     stage::ScopedConnection meldingKnop;
+    std::function<void()> meldingWeg;
     stage::Node::Ptr eindS;
     stage::Node::Ptr sluiten;
     std::vector<stage::ScopedConnection> sluitenKnoppen;
