@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ports/qt/drag_scroll.h"
+#include "ports/qt/page_reader.h"
 
 namespace qtport {
 
@@ -48,6 +49,13 @@ PageView::PageView(QWidget& parent, std::function<bool(bool)> tabOut)
 void PageView::childEvent(QChildEvent* e) {
     QWebEngineView::childEvent(e);
     if (e->added() && e->child()->isWidgetType()) e->child()->installEventFilter(new DragScroll(e->child()));
+}
+
+void PageView::resizeEvent(QResizeEvent* e) {
+    QWebEngineView::resizeEvent(e);
+    for (QObject* c : children()) {
+        if (auto* r = dynamic_cast<PageReader*>(c)) r->setGeometry(rect());
+    }
 }
 
 // The engine asks this when Tab leaves the page's last link (or Shift+Tab its first).
@@ -105,6 +113,10 @@ void QtWebView::loaded() {
     // A load may reset the zoom; the page shown keeps its own.
     applyZoom();
     deliverReaders(true);
+    const QString pageTitle = QString::fromStdString(title());
+    view_->page()->toPlainText([this, view = view_, pageTitle](const QString& text) {
+        if (view && view == view_) readAloud(pageTitle, text);
+    });
     host_.gate([&] {
         if (onComplete_) onComplete_();
     });
@@ -120,6 +132,7 @@ void QtWebView::dropView() {
     discard_.stop();
     if (!view_) return;
     releaseFocus();
+    focusBack_ = false;
     QObject::disconnect(view_, nullptr, nullptr, nullptr);
     view_->hide();
     // Later: a view may be dropped from inside one of its own signals.
@@ -132,15 +145,43 @@ void QtWebView::dropView() {
     }
 }
 
-// Keyboard focus never stays in a view that is gone from the screen.
-void QtWebView::releaseFocus() {
+bool QtWebView::hasFocusInside() const {
     QWidget* has = window_.focusWidget();
-    if (view_ && has && (has == view_ || view_->isAncestorOf(has))) window_.setFocus(Qt::OtherFocusReason);
+    return view_ && has && (has == view_ || view_->isAncestorOf(has));
+}
+
+// Keyboard focus never stays in a view that is gone from the screen; it comes back with the page.
+void QtWebView::releaseFocus() {
+    if (!hasFocusInside()) return;
+    focusBack_ = true;
+    window_.setFocus(Qt::OtherFocusReason);
+}
+
+void QtWebView::readAloud(const QString& title, const QString& text) {
+    PageReader* before = PageReader::of(view_);
+    const bool hadFocus = hasFocusInside();
+    if (!text.trimmed().isEmpty() || !title.isEmpty()) {
+        new PageReader(*view_, title, text);  // owned by the view (Qt parent)
+        if (hadFocus || focusBack_) focusReader();
+    }
+    if (before) {
+        before->hide();
+        before->deleteLater();
+    }
+}
+
+void QtWebView::focusReader() {
+    PageReader* reader = PageReader::of(view_);
+    if (!reader || !onScreen() || !view_->isVisible()) return;
+    focusBack_ = false;
+    reader->setFocus(Qt::OtherFocusReason);
 }
 
 void QtWebView::setRect(const platform::PixelRect& r) {
     rect_ = r;
-    if (view_) view_->setGeometry(toQRect(r));
+    if (!view_) return;
+    view_->setGeometry(toQRect(r));
+    if (!onScreen()) releaseFocus();
 }
 
 void QtWebView::attach() {
@@ -160,6 +201,7 @@ void QtWebView::show() {
     view_->setGeometry(toQRect(rect_));
     view_->show();
     view_->raise();
+    if (focusBack_) focusReader();
 }
 
 void QtWebView::detach() {
@@ -207,6 +249,7 @@ void QtWebView::loadHtml(const std::string& html) {
     htmlScale_ = viewportInitialScale(viewportContent(page));
     pending_.reset();
     empty_ = html.empty();
+    if (empty_) focusBack_ = false;
     if (!empty_ && !attached_) {
         pending_ = Load{true, page};
         return;

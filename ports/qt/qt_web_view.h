@@ -46,6 +46,7 @@ class PageView final : public QWebEngineView {
 
   protected:
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* e) override;
     // The engine's own widget, where the mouse goes, is made with the page: dragging it scrolls.
     void childEvent(QChildEvent* e) override;
 
@@ -98,6 +99,10 @@ class QtWebView final : public platform::WebView, public NativeView {
     void start(const Load& l);
     void dropView();
     void releaseFocus();
+    [[nodiscard]] bool hasFocusInside() const;
+    // A reader for the page now shown; it takes the keyboard when the page it replaces had it.
+    void readAloud(const QString& title, const QString& text);
+    void focusReader();
     void applyZoom();
     void loaded();
     void deliverReaders(bool loaded);
@@ -115,6 +120,7 @@ class QtWebView final : public platform::WebView, public NativeView {
     bool awaiting_ = false;        // a load was started and has not reported its end
     double htmlScale_ = 1;         // the viewport scale of the last HTML page given
     double pageScale_ = 1;         // that of the page shown
+    bool focusBack_ = false;       // the keyboard left the page when it went from the screen
     QTimer discard_;
     QTimer emptied_;  // reports the empty page's load that never needed an engine
     QTimer readWait_;
