@@ -72,6 +72,7 @@ void tipwidget::browseCanceled() {
 void tipwidget::imageSelected(const std::string& bytes) {
     setText("illu.tekst", "");
     graden_ = 0;
+    forgetIllustration();
     for (const auto& f : {kleinpic_, grootpic_}) {
         if (auto holder = f->child("mcImg")) {
             holder->removeAllChildren();
@@ -140,6 +141,7 @@ void tipwidget::verwerkillus2() {
 void tipwidget::fotodraaiF() {
     if (!illuB_) return;
     graden_ = nextQuarterTurn(graden_);
+    forgetIllustration();
     verwerkillus1();
     verwerkillus2();
 }

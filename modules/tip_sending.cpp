@@ -114,7 +114,13 @@ void tipwidget::basisSafe() {
           {"gebruiker", "0"},
           {"partner", std::to_string(host_.inst().partnerid)},
           {"uitgave", std::to_string(host_.inst().uitgaveBI)}},
-         [this](const platform::FormFields&) {
+         [this](const platform::FormFields& reply) {
+             // Without its key no picture would be taken: the tip may still go without the photo.
+             uploadKey_ = variable(reply, "upload_key");
+             if (uploadKey_.empty()) {
+                 zonderFotoAanbieden();
+                 return;
+             }
              basisGenomen_ = true;
              krijgId();
          });
@@ -150,7 +156,8 @@ void tipwidget::illu_url() {
          {{"sendRequest", "illu_url"},
           {"illu_id", n},
           {"smallpic", testenurl_ + "cnt/ill/img_" + n + "k_.jpg"},
-          {"largepic", testenurl_ + "cnt/ill/img_" + n + "g_.jpg"}},
+          {"largepic", testenurl_ + "cnt/ill/img_" + n + "g_.jpg"},
+          {"upload_key", uploadKey_}},
          [this](const platform::FormFields&) {
              urlGenomen_ = true;
              saveCroppedImage();
@@ -164,12 +171,25 @@ void tipwidget::saveCroppedImage() {
     upload('g', *grootpic_, [this] { artikelOpslaan(); });
 }
 
+void tipwidget::forgetIllustration() {
+    tcode_.reset();
+    uploadKey_.clear();
+    encoded_.clear();
+    basisGenomen_ = false;
+    urlGenomen_ = false;
+    illu_id_ = 0;
+}
+
 void tipwidget::upload(char size, const stage::Node& f, std::function<void()> next) {
-    const auto mask = maskOf(f);
-    const int w = static_cast<int>(mask.width), h = static_cast<int>(mask.height);
-    const std::string jpeg = frameJpeg(
-        device_.codec(), *foto_, frameFor(foto_->width, foto_->height, graden_, w, h), w, h, kJpegQuality);
-    const std::string url = testenurl_ + "saveImage.php?r=" + std::to_string(illu_id_) + size;
+    auto& jpeg = encoded_[size];
+    if (jpeg.empty()) {
+        const auto mask = maskOf(f);
+        const int w = static_cast<int>(mask.width), h = static_cast<int>(mask.height);
+        jpeg = frameJpeg(device_.codec(), *foto_, frameFor(foto_->width, foto_->height, graden_, w, h), w, h,
+                         kJpegQuality);
+    }
+    const std::string url = testenurl_ + "saveImage.php?r=" + std::to_string(illu_id_) + size +
+                            "&upload_key=" + platform::urlEncode(uploadKey_);
     if (!next) {
         // Left to finish even when the wizard closes: the server still wants the picture.
         device_.http().postBytes(url, jpeg, "application/octet-stream", [](const platform::HttpResponse&) {});

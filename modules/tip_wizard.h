@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,8 @@ class tipwidget : public Module {
     void mislukt();
     void zonderFotoAanbieden();
     void stopSending();
+    // A new photo or turn: the pictures the server may have are no longer this tip's.
+    void forgetIllustration();
 
     std::string testenurl_;
     std::string savenurl_;
@@ -143,6 +146,11 @@ class tipwidget : public Module {
     // The sending's progress with the photo, kept for a second try: the draw, the registration
     // taken, the number, the pictures' addresses taken; and the reader's choice to send without it.
     std::optional<double> tcode_;
+    // Handed out with the registration: the server takes the pictures only with it.
+    std::string uploadKey_;
+    // The pictures as first encoded, sent byte for byte again on a second try: the server answers
+    // the same bytes as stored and refuses others.
+    std::map<char, std::string> encoded_;
     bool basisGenomen_ = false;
     bool urlGenomen_ = false;
     bool zonderFoto_ = false;

@@ -7,6 +7,7 @@
 #include <QWebEngineSettings>
 #include <cmath>
 
+#include "ports/qt/content_policy.h"
 #include "ports/qt/drag_scroll.h"
 #include "ports/qt/page_reader.h"
 
@@ -96,6 +97,7 @@ void QtWebView::makeView() {
         new PageView(window_, [this](bool forward) { return host_.tabOut && host_.tabOut(*view_, forward); });
     view_->hide();
     view_->setGeometry(toQRect(rect_));
+    view_->setPage(new ContentPage(view_));  // owned by the view
     // A phone's page scrolls without bars; the wheel and the keys still scroll it.
     view_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl& url) {
@@ -224,10 +226,16 @@ void QtWebView::start(const Load& l) {
         // The page's base is kHtmlLocation, so the app recognises its own page by its location.
         pageScale_ = htmlScale_;
         applyZoom();
-        view_->setHtml(l.content, QUrl(QString::fromLatin1(kHtmlLocation)));
+        page().prepareFor(true);
+        view_->setHtml(withContentPolicy(l.content), QUrl(QString::fromLatin1(kHtmlLocation)));
     } else {
+        page().prepareFor(false);
         view_->load(QUrl(l.content));
     }
+}
+
+ContentPage& QtWebView::page() const {
+    return static_cast<ContentPage&>(*view_->page());
 }
 
 void QtWebView::loadUrl(const std::string& url) {

@@ -28,6 +28,7 @@ struct PageText {
 };
 
 class QtWebView;
+class ContentPage;
 
 // What a web view needs of the window it shows in.
 struct WebViewHost {
@@ -95,6 +96,7 @@ class QtWebView final : public platform::WebView, public NativeView {
         QString content;  // the page, or its address
     };
     void makeView();
+    [[nodiscard]] ContentPage& page() const;  // only while there is a view
     void show();
     void start(const Load& l);
     void dropView();

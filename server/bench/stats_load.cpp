@@ -27,7 +27,7 @@
 #include "db.h"
 #include "postgres_cluster.h"
 #include "server_process.h"
-#include "stats_row.h"
+#include "store_stats.h"
 
 namespace {
 
@@ -79,13 +79,13 @@ double syncMilliseconds(const std::filesystem::path& folder) {
     return times[times.size() / 2];
 }
 
-// The rows of a report as the route stores them.
-std::vector<zdv::server::DbValue> reportRow(int thread, int i) {
+// A report as the route stores it.
+zdv::server::store::StatsReport report(int thread, int i) {
     return {zdv::server::formatStamp(std::chrono::system_clock::now()),
-            std::string("categorie"),
+            "categorie",
             std::int64_t{13},
-            std::string("and"),
-            std::string("SP"),
+            "and",
+            "SP",
             "BENCH-" + std::to_string(thread),
             std::int64_t{i % 9},
             std::monostate{},
@@ -108,7 +108,7 @@ void referenceRound(zdv::server::Db& db, int threads, int count, Tally& tally) {
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             for (int i = 0; i < count; ++i) {
-                if (db.execute(zdv::server::statsInsert, reportRow(t, i)))
+                if (zdv::server::store::addStatsReport(db, report(t, i)))
                     ++tally.acknowledged;
                 else
                     ++tally.failed;

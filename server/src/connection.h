@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "db_value.h"
+#include "dialect.h"
 
 namespace zdv::server {
-
-enum class Dialect { sqlite, postgres };
 
 // What became of one statement.
 enum class StepOutcome {
@@ -61,7 +60,7 @@ class Connection {
     virtual std::int64_t lastRowId() const = 0;
     // The statements in one transaction, committed; written gets one entry for each.
     virtual Transaction writeAll(const std::vector<WriteStatement>& statements,
-                                 std::vector<Written>& written);
+                                 std::vector<Written>& written) = 0;
     virtual bool lost() const { return false; }
     // Connects again after the connection was lost.
     virtual bool reopen(std::string* error = nullptr) = 0;

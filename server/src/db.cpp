@@ -18,49 +18,49 @@ constexpr std::chrono::microseconds maxGather{5000};
 // Times a batch is written again after it clashed with another server's.
 constexpr int maxClashes = 8;
 
-// Reads on PostgreSQL that may run at once; SQLite's one reader is never held long.
-constexpr int postgresReaders = 4;
-
 }  // namespace
 
 std::unique_ptr<Db> Db::open(const std::filesystem::path& file, std::string& error, std::size_t queueLimit) {
+    using D = SqliteDialect;
     auto writer = SqliteConnection::open(file.string(), error);
     if (!writer) return nullptr;
-    // WAL keeps readers off the writer's back; FULL sync so that a reply is only sent for a
-    // report that is on disk.
-    for (const char* sql :
-         {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;", "PRAGMA foreign_keys=ON;"}) {
+    for (const char* sql : D::writerSettings) {
         if (!writer->run(sql, &error)) return nullptr;
     }
     if (!migrate(*writer, error)) return nullptr;
     writer->countLogInsteadOfCheckpointing();
     std::vector<std::unique_ptr<Connection>> readers;
-    auto reader = SqliteConnection::open(file.string(), error);
-    if (!reader || !reader->run("PRAGMA query_only=ON;", &error)) return nullptr;
-    readers.push_back(std::move(reader));
+    for (int i = 0; i < D::readConnections; ++i) {
+        auto reader = SqliteConnection::open(file.string(), error);
+        if (!reader || !reader->run(D::readerSettings, &error)) return nullptr;
+        readers.push_back(std::move(reader));
+    }
     auto checkpoints = SqliteConnection::open(file.string(), error);
-    if (!checkpoints || !checkpoints->run("PRAGMA synchronous=FULL;", &error)) return nullptr;
+    if (!checkpoints || !checkpoints->run(D::checkpointerSettings, &error)) return nullptr;
     return std::unique_ptr<Db>(new Db(std::move(writer), std::move(readers),
-                                      std::make_unique<Checkpointer>(std::move(checkpoints)), queueLimit));
+                                      std::make_unique<Checkpointer>(std::move(checkpoints)),
+                                      D::picturesInDatabase, queueLimit));
 }
 
 std::unique_ptr<Db> Db::openPostgres(const std::string& uri, std::string& error, std::size_t queueLimit) {
+    using D = PostgresDialect;
     auto writer = PgConnection::open(uri, error);
     if (!writer || !migrate(*writer, error)) return nullptr;
     std::vector<std::unique_ptr<Connection>> readers;
-    for (int i = 0; i < postgresReaders; ++i) {
+    for (int i = 0; i < D::readConnections; ++i) {
         auto reader = PgConnection::open(uri, error);
         if (!reader) return nullptr;
         readers.push_back(std::move(reader));
     }
-    return std::unique_ptr<Db>(new Db(std::move(writer), std::move(readers), nullptr, queueLimit));
+    return std::unique_ptr<Db>(
+        new Db(std::move(writer), std::move(readers), nullptr, D::picturesInDatabase, queueLimit));
 }
 
 Db::Db(std::unique_ptr<Connection> writer, std::vector<std::unique_ptr<Connection>> readers,
-       std::unique_ptr<Checkpointer> checkpointer, std::size_t queueLimit)
+       std::unique_ptr<Checkpointer> checkpointer, bool keepsPictures, std::size_t queueLimit)
     : writer_{std::move(writer)},
       checkpointer_(std::move(checkpointer)),
-      keepsPictures_(writer_.connection->dialect() == Dialect::postgres),
+      keepsPictures_(keepsPictures),
       queueLimit_(queueLimit),
       thread_([this] {
           const SignalsBlocked quiet;

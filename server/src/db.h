@@ -66,7 +66,7 @@ class Db {
         std::function<void(DbWrite)> done;
     };
     Db(std::unique_ptr<Connection> writer, std::vector<std::unique_ptr<Connection>> readers,
-       std::unique_ptr<Checkpointer> checkpointer, std::size_t queueLimit);
+       std::unique_ptr<Checkpointer> checkpointer, bool keepsPictures, std::size_t queueLimit);
     void writeLoop();
     void writeBatch(std::vector<Pending>& batch);
     // One attempt at the batch in a transaction, without the writes left out; false when it is

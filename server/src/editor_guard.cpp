@@ -9,6 +9,7 @@
 
 #include "basic_auth.h"
 #include "reply.h"
+#include "store_editor_logins.h"
 #include "text.h"
 
 namespace zdv::server {
@@ -53,15 +54,15 @@ bool EditorGuard::admit(const Request& req, Response& res) {
     }
     const std::string& client = req.remote_addr;
     const long long now = unixSeconds(ctx_.clock.now());
-    const auto held = ctx_.db.query("SELECT blocked_until FROM editor_logins WHERE client = ?", {client});
-    if (!held.empty() && held.front().integer(0) > now) {
-        res.set_header("Retry-After", std::to_string(held.front().integer(0) - now));
+    const auto held = store::loginsHeldUntil(ctx_.db, client);
+    if (held && *held > now) {
+        res.set_header("Retry-After", std::to_string(*held - now));
         sendPage(res, "Redactie", "<p>Te veel verkeerde wachtwoorden. Probeer het later opnieuw.</p>", 429);
         return false;
     }
     const auto given = basicPassword(req.get_header_value("Authorization"));
     if (given && sameSecret(*given, ctx_.config.editorPassword)) {
-        if (!held.empty()) ctx_.db.execute("DELETE FROM editor_logins WHERE client = ?", {client});
+        if (held) store::forgetWrongGuesses(ctx_.db, client);
         return true;
     }
     // A browser asks without a password first; only a password given counts as a guess.
@@ -72,15 +73,9 @@ bool EditorGuard::admit(const Request& req, Response& res) {
 }
 
 void EditorGuard::countFailure(const std::string& client, long long now) {
-    ctx_.db.execute(
-        "INSERT INTO editor_logins(client, failures, blocked_until) VALUES (?, 1, 0) "
-        "ON CONFLICT(client) DO UPDATE SET failures = editor_logins.failures + 1",
-        {client});
-    const auto rows = ctx_.db.query("SELECT failures FROM editor_logins WHERE client = ?", {client});
-    if (rows.empty() || rows.front().integer(0) < freeGuesses) return;
-    const long long until = now + holdFor(rows.front().integer(0));
-    ctx_.db.execute("UPDATE editor_logins SET blocked_until = ? WHERE client = ? AND blocked_until < ?",
-                    {std::int64_t{until}, client, std::int64_t{until}});
+    const auto failures = store::countWrongGuess(ctx_.db, client);
+    if (failures < freeGuesses) return;
+    store::holdLoginsUntil(ctx_.db, client, now + holdFor(failures));
 }
 
 std::string EditorGuard::formToken() const {

@@ -143,8 +143,7 @@ bool PgConnection::connect(std::string& error) {
     // Notices ("already exists, skipping" as the schema is made) are not for the server's output.
     PQsetNoticeProcessor(
         conn_.get(), [](void*, const char*) {}, nullptr);
-    // No request waits without end on a stuck statement.
-    if (!run("SET statement_timeout = '15s'", &error)) {
+    if (!run(PostgresDialect::sessionSettings, &error)) {
         conn_.reset();
         return false;
     }
@@ -248,10 +247,7 @@ Transaction PgConnection::writeAll(const std::vector<WriteStatement>& statements
         return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     };
     Transaction outcome{StepOutcome::done};
-    // Serializable: servers on one database each write their batches one at a time, and a batch
-    // that read what another server's batch wrote meanwhile (a resend check, say) clashes and is
-    // written again, so the servers together behave as one writer, as on SQLite.
-    bool sent = plain("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    bool sent = plain(PostgresDialect::beginWrite);
     bool begun = false;
     std::vector<DbRow> rows;
     for (std::size_t start = 0; sent && outcome.outcome == StepOutcome::done && start < statements.size() + 1;

@@ -18,7 +18,7 @@ class PgConnection final : public Connection {
     static std::unique_ptr<PgConnection> open(const std::string& uri, std::string& error);
     ~PgConnection() override;
 
-    Dialect dialect() const override { return Dialect::postgres; }
+    Dialect dialect() const override { return PostgresDialect::tag; }
     bool run(const char* sql, std::string* error = nullptr) override;
     StepOutcome step(const std::string& sql, const std::vector<DbValue>& params,
                      std::vector<DbRow>* rows = nullptr) override;

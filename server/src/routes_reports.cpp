@@ -2,7 +2,10 @@
 
 #include "reply.h"
 #include "routes.h"
-#include "stats_row.h"
+#include "store_enquiries.h"
+#include "store_illustrations.h"
+#include "store_stats.h"
+#include "store_tips.h"
 #include "text.h"
 #include "validate.h"
 
@@ -61,8 +64,8 @@ void receiveStatistics(Context& ctx, const Request& req, const Reply& reply) {
         refuse(res, 400, *problem);
         return reply(std::move(res));
     }
-    ctx.db.submit(
-        statsInsert,
+    store::addStatsReport(
+        ctx.db,
         {formatStamp(ctx.clock.now()), kind, numberField(*form, "uitgave"), field(*form, "platform"),
          field(*form, "medium"), field(*form, "AppGUID"), numberField(*form, "categorie"),
          numberField(*form, "advertentie"), numberField(*form, "tijd")},
@@ -81,7 +84,7 @@ void receiveTip(Context& ctx, const Request& req, Response& res) {
     // A photo number must be one the server handed out; 0 is the app's "no number".
     const DbValue illu = numberField(*form, "illu");
     if (const auto* id = std::get_if<std::int64_t>(&illu);
-        id && *id != 0 && ctx.db.query("SELECT id FROM illustrations WHERE id = ?", {*id}).empty())
+        id && *id != 0 && !store::illustrationExists(ctx.db, *id))
         return refuse(res, 400, "onbekende illustratie");
     const auto optional = [&](const char* name) {
         const std::string value = field(*form, name);
@@ -89,39 +92,27 @@ void receiveTip(Context& ctx, const Request& req, Response& res) {
     };
     // A tip sent again after its reply was lost is the same tip: answered as stored, kept once.
     const TimePoint now = ctx.clock.now();
-    const auto* illuId = std::get_if<std::int64_t>(&illu);
-    const std::int64_t sameIllu = illuId ? *illuId : 0;
     replyStored(
-        res, ctx.db.execute(
-                 "INSERT INTO tips(received_at, received_unix, titel, artikel, app_guid, uitgave, illu, "
-                 "tipnaam, tipemail) SELECT ?, CAST(? AS BIGINT), ?, ?, ?, CAST(? AS BIGINT), CAST(? AS "
-                 "BIGINT), ?, ? "
-                 "WHERE NOT EXISTS (SELECT 1 FROM tips "
-                 "WHERE app_guid = ? AND titel = ? AND artikel = ? AND COALESCE(illu, 0) = ? AND "
-                 "received_unix >= ?)",
-                 {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "titel"),
-                  field(*form, "artikel"), field(*form, "AppGUID"), numberField(*form, "uitgave"), illu,
-                  optional("tipnaam"), optional("tipemail"), field(*form, "AppGUID"), field(*form, "titel"),
-                  field(*form, "artikel"), sameIllu, std::int64_t{unixSeconds(now - resendWindow)}}));
+        res, store::addTip(ctx.db,
+                           {field(*form, "titel"), field(*form, "artikel"), field(*form, "AppGUID"),
+                            numberField(*form, "uitgave"), illu, optional("tipnaam"), optional("tipemail")},
+                           now, now - resendWindow));
 }
 
 void receiveTipAlert(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {alertRules});
     if (!form) return;
-    replyStored(res, ctx.db.execute("INSERT INTO tip_alerts(received_at, titel, uitgave) VALUES (?, ?, ?)",
-                                    {formatStamp(ctx.clock.now()), field(*form, "titel"),
-                                     numberField(*form, "uitgave")}));
+    replyStored(res, store::addTipAlert(ctx.db, formatStamp(ctx.clock.now()), field(*form, "titel"),
+                                        numberField(*form, "uitgave")));
 }
 
 void receiveEnquiry(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {enquiryRules});
     if (!form) return;
-    replyStored(
-        res,
-        ctx.db.execute(
-            "INSERT INTO enquiries(received_at, bnaam, naam, tel, email, uitgave) VALUES (?, ?, ?, ?, ?, ?)",
-            {formatStamp(ctx.clock.now()), field(*form, "bnaam"), field(*form, "naam"), field(*form, "tel"),
-             field(*form, "email"), numberField(*form, "uitgave")}));
+    replyStored(res, store::addEnquiry(ctx.db,
+                                       {formatStamp(ctx.clock.now()), field(*form, "bnaam"),
+                                        field(*form, "naam"), field(*form, "tel"), field(*form, "email")},
+                                       numberField(*form, "uitgave")));
 }
 
 }  // namespace

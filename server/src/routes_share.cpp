@@ -4,6 +4,7 @@
 #include "items.h"
 #include "reply.h"
 #include "routes.h"
+#include "store_tweets.h"
 #include "text.h"
 
 namespace zdv::server {
@@ -109,8 +110,7 @@ void completeTweet(Context& ctx, const Request& req, Response& res) {
                         "<p>Een tweet heeft 1 tot 280 tekens en een naam van hoogstens 50 tekens.</p>", 400);
     const auto created =
         std::chrono::duration_cast<std::chrono::seconds>(ctx.clock.now().time_since_epoch()).count();
-    if (!ctx.db.execute("INSERT INTO tweets(created_at, name, text, in_reply_to) VALUES (?, ?, ?, ?)",
-                        {std::int64_t{created}, name, text, replyTo.empty() ? DbValue{} : DbValue{replyTo}}))
+    if (!store::addTweet(ctx.db, created, name, text, replyTo.empty() ? DbValue{} : DbValue{replyTo}))
         return sendPage(res, "Tweet niet geplaatst", "<p>De tweet kon niet worden bewaard.</p>", 500);
     sendPage(res, "Tweet geplaatst", "<p>Je tweet is geplaatst:</p><p>" + escapeHtml(text) + "</p>");
 }

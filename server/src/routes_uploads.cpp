@@ -6,8 +6,11 @@
 #include <sstream>
 
 #include "jpeg_check.h"
+#include "keys.h"
 #include "reply.h"
 #include "routes.h"
+#include "store_illustrations.h"
+#include "store_tips.h"
 #include "text.h"
 #include "validate.h"
 
@@ -25,8 +28,9 @@ constexpr std::array<FieldRule, 6> basisRules{{
     {"uitgave", true, 4, FieldKind::digits},
 }};
 constexpr std::array<FieldRule, 1> idRules{{{"tcode", true, 40}}};
-constexpr std::array<FieldRule, 3> urlRules{{
+constexpr std::array<FieldRule, 4> urlRules{{
     {"illu_id", true, 9, FieldKind::digits},
+    {"upload_key", true, 64},
     {"smallpic", false, 500},
     {"largepic", false, 500},
 }};
@@ -41,50 +45,49 @@ std::string pictureName(long long illuId, char size) {
     return "img_" + std::to_string(illuId) + size + "_.jpg";
 }
 
-bool illustrationExists(Context& ctx, long long id) {
-    return !ctx.db.query("SELECT id FROM illustrations WHERE id = ?", {std::int64_t{id}}).empty();
-}
-
 void receiveIllustration(Context& ctx, const Request& req, Response& res) {
     auto form = acceptForm(req, res, {stepRule});
     if (!form) return;
     const std::string step = field(*form, "sendRequest");
     if (step == "illu_basis") {
         if (const auto problem = checkFields(*form, basisRules)) return refuse(res, 400, *problem);
-        // A resent registration (its reply was lost) keeps the number the first one got; the code is
-        // a random number, so one of another day is another reader's. The casts give the selected
-        // numbers their type where the database would otherwise take them for text.
+        // A resent registration (its reply was lost) keeps the number and the key the first one
+        // got; the code is a random number, so one of another day is another reader's. The casts
+        // got; the code is a random number, so one of another day is another reader's.
         const TimePoint now = ctx.clock.now();
-        return replyStored(
-            res, ctx.db.execute(
-                     "INSERT INTO illustrations(received_at, registered_at, tcode, beschrijving, "
-                     "b_url, gebruiker, partner, uitgave) SELECT ?, CAST(? AS BIGINT), ?, ?, ?, ?, ?, CAST(? "
-                     "AS BIGINT) "
-                     "WHERE NOT EXISTS (SELECT 1 FROM illustrations WHERE tcode = ? AND registered_at >= ?)",
-                     {formatStamp(now), std::int64_t{unixSeconds(now)}, field(*form, "tcode"),
-                      field(*form, "beschrijving"), field(*form, "b_url"), field(*form, "gebruiker"),
-                      field(*form, "partner"), numberField(*form, "uitgave"), field(*form, "tcode"),
-                      std::int64_t{unixSeconds(now - resendWindow)}}));
+        const TimePoint since = now - resendWindow;
+        const auto write = store::registerIllustration(
+            ctx.db,
+            {field(*form, "tcode"), field(*form, "beschrijving"), field(*form, "b_url"),
+             field(*form, "gebruiker"), field(*form, "partner"), numberField(*form, "uitgave"), randomKey()},
+            now, since);
+        if (!write) return replyStored(res, write);
+        // The key is what makes the uploads this app's: the numbers follow each other.
+        const std::string key = store::registeredKey(ctx.db, field(*form, "tcode"), since);
+        if (key.empty()) return refuse(res, 500, "kon niet worden bewaard");
+        return sendVariables(res, {{"status", "ok"}, {"upload_key", key}});
     }
     if (step == "illu_id") {
         if (const auto problem = checkFields(*form, idRules)) return refuse(res, 400, *problem);
-        const auto rows = ctx.db.query(
-            "SELECT id FROM illustrations WHERE tcode = ? ORDER BY id DESC LIMIT 1", {field(*form, "tcode")});
-        if (rows.empty()) return sendVariables(res, {{"illu_id", "0"}, {"status", "error"}}, 404);
-        return sendVariables(res, {{"illu_id", std::to_string(rows.front().integer(0))}, {"status", "ok"}});
+        const auto id = store::newestIllustration(ctx.db, field(*form, "tcode"));
+        if (!id) return sendVariables(res, {{"illu_id", "0"}, {"status", "error"}}, 404);
+        return sendVariables(res, {{"illu_id", std::to_string(*id)}, {"status", "ok"}});
     }
     if (const auto problem = checkFields(*form, urlRules)) return refuse(res, 400, *problem);
     const auto id = *parseInteger(field(*form, "illu_id"));
-    if (!illustrationExists(ctx, id)) return refuse(res, 404, "onbekende illustratie");
-    replyStored(res, ctx.db.execute("UPDATE illustrations SET smallpic = ?, largepic = ? WHERE id = ?",
-                                    {field(*form, "smallpic"), field(*form, "largepic"), std::int64_t{id}}));
+    const auto registered = store::findRegistration(ctx.db, id);
+    if (!registered) return refuse(res, 404, "onbekende illustratie");
+    if (!sameKey(field(*form, "upload_key"), registered->uploadKey))
+        return refuse(res, 403, "verkeerde upload_key");
+    replyStored(res,
+                store::setIllustrationLinks(ctx.db, id, field(*form, "smallpic"), field(*form, "largepic")));
 }
 
-bool uploaded(Context& ctx, long long id, char size) {
-    return !ctx.db
-                .query("SELECT 1 FROM uploads WHERE illu_id = ? AND size = ?",
-                       {std::int64_t{id}, std::string(1, size)})
-                .empty();
+// The same bytes again (their reply was lost) are answered as stored; other bytes would replace
+// the picture the app already sent.
+void answerTaken(Response& res, const std::string& stored, const std::string& digest) {
+    if (stored == digest) return sendVariables(res, {{"status", "ok"}});
+    refuse(res, 409, "deze foto is al ontvangen");
 }
 
 // The picture written whole under a temporary name in folder, so that no half picture is ever
@@ -102,8 +105,8 @@ std::optional<std::filesystem::path> writeTemporary(const std::filesystem::path&
     return std::nullopt;
 }
 
-// Each picture is taken once, soon after its illustration was registered: a later upload to the
-// same number could otherwise replace a reader's photo.
+// Each picture is taken once, from the app that registered it (it alone knows the key), soon
+// after the registration: a later upload to the same number could otherwise replace a reader's photo.
 void receivePicture(Context& ctx, const Request& req, Response& res) {
     static const std::regex rForm("^([0-9]{1,9})([kg])$");
     std::smatch m;
@@ -111,13 +114,14 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
     if (!std::regex_match(r, m, rForm)) return refuse(res, 400, "r moet cijfers met k of g zijn");
     const long long id = *parseInteger(m[1].str());
     const char size = m[2].str().front();
-    const auto registered =
-        ctx.db.query("SELECT registered_at FROM illustrations WHERE id = ?", {std::int64_t{id}});
-    if (registered.empty()) return refuse(res, 404, "onbekende illustratie");
-    const auto* since = std::get_if<std::int64_t>(&registered.front().values.at(0));
-    if (!since || unixSeconds(ctx.clock.now()) - *since > uploadWindow.count())
+    const auto registered = store::findRegistration(ctx.db, id);
+    if (!registered) return refuse(res, 404, "onbekende illustratie");
+    if (!sameKey(req.get_param_value("upload_key"), registered->uploadKey))
+        return refuse(res, 403, "verkeerde upload_key");
+    const std::string digest = sha256Hex(req.body);
+    if (const auto stored = store::uploadDigest(ctx.db, id, size)) return answerTaken(res, *stored, digest);
+    if (!registered->at || unixSeconds(ctx.clock.now()) - *registered->at > uploadWindow.count())
         return refuse(res, 403, "de tijd voor deze foto is voorbij");
-    if (uploaded(ctx, id, size)) return refuse(res, 409, "deze foto is al ontvangen");
     if (const auto problem = jpegProblem(req.body)) return refuse(res, 415, *problem);
 
     const std::string name = pictureName(id, size);
@@ -132,23 +136,22 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
         temp = writeTemporary(folder, name, req.body);
         if (!temp) return refuse(res, 500, "kon niet worden bewaard");
     }
-    const auto claim = ctx.db.execute(
-        "INSERT INTO uploads(illu_id, size, file_name, bytes, received_at, data) VALUES (?, ?, ?, ?, ?, ?)",
-        {std::int64_t{id}, std::string(1, size), name, static_cast<std::int64_t>(req.body.size()),
-         formatStamp(ctx.clock.now()), std::move(data)});
+    const auto claim = store::addUpload(ctx.db, {id, size, name, static_cast<std::int64_t>(req.body.size()),
+                                                 formatStamp(ctx.clock.now()), std::move(data), digest});
     std::error_code ec;
     if (!claim) {
         if (temp) std::filesystem::remove(*temp, ec);
-        if (claim.outcome == DbWrite::Outcome::failed && uploaded(ctx, id, size))
-            return refuse(res, 409, "deze foto is al ontvangen");
+        // Another upload to the slot came first.
+        if (claim.outcome == DbWrite::Outcome::failed)
+            if (const auto stored = store::uploadDigest(ctx.db, id, size))
+                return answerTaken(res, *stored, digest);
         return replyStored(res, claim);
     }
     if (temp) {
         std::filesystem::rename(*temp, folder / name, ec);
         if (ec) {
             std::filesystem::remove(*temp, ec);
-            ctx.db.execute("DELETE FROM uploads WHERE illu_id = ? AND size = ?",
-                           {std::int64_t{id}, std::string(1, size)});
+            store::removeUpload(ctx.db, id, size);
             return refuse(res, 500, "kon niet worden bewaard");
         }
     }
@@ -159,20 +162,16 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
 void servePublicPicture(Context& ctx, const Request& req, Response& res) {
     const auto id = parseInteger(req.matches[1].str());
     const char size = req.matches[2].str().front();
-    if (!id ||
-        ctx.db.query("SELECT 1 FROM tips WHERE illu = ? AND published_at IS NOT NULL", {std::int64_t{*id}})
-            .empty())
-        return refuse(res, 404, "onbekende afbeelding");
+    if (!id || !store::photoPublished(ctx.db, *id)) return refuse(res, 404, "onbekende afbeelding");
     sendUploadedPicture(ctx, *id, size, res);
 }
 
 }  // namespace
 
 void sendUploadedPicture(Context& ctx, long long id, char size, Response& res) {
-    const auto rows = ctx.db.query("SELECT data FROM uploads WHERE illu_id = ? AND size = ?",
-                                   {std::int64_t{id}, std::string(1, size)});
-    if (rows.empty()) return refuse(res, 404, "onbekende afbeelding");
-    if (ctx.db.keepsPictures()) return res.set_content(rows.front().text(0), "image/jpeg");
+    const auto stored = store::findUpload(ctx.db, id, size);
+    if (!stored) return refuse(res, 404, "onbekende afbeelding");
+    if (ctx.db.keepsPictures()) return res.set_content(*stored, "image/jpeg");
     std::ifstream in(ctx.config.dataDir / "ill" / pictureName(id, size), std::ios::binary);
     if (!in) return refuse(res, 404, "onbekende afbeelding");
     std::ostringstream bytes;

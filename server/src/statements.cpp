@@ -113,6 +113,26 @@ StepOutcome SqliteConnection::step(const std::string& sql, const std::vector<DbV
     return wasInTransaction && !inTransaction() ? StepOutcome::aborted : StepOutcome::failed;
 }
 
+Transaction SqliteConnection::writeAll(const std::vector<WriteStatement>& statements,
+                                       std::vector<Written>& written) {
+    written.assign(statements.size(), {});
+    if (step(SqliteDialect::beginWrite, {}) != StepOutcome::done) return {StepOutcome::failed};
+    std::vector<DbRow> rows;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        rows.clear();
+        const auto outcome = step(statements[i].sql, statements[i].params, &rows);
+        if (outcome == StepOutcome::aborted) {
+            step("ROLLBACK", {});
+            return {StepOutcome::aborted, i};
+        }
+        // A write that failed on its own is undone alone; the others still count.
+        written[i] = {outcome, rows.empty() ? lastRowId() : rows.front().integer(0)};
+    }
+    if (step("COMMIT", {}) == StepOutcome::done) return {StepOutcome::done};
+    step("ROLLBACK", {});
+    return {StepOutcome::failed};
+}
+
 std::int64_t SqliteConnection::lastRowId() const {
     return sqlite3_last_insert_rowid(handle_);
 }

@@ -18,11 +18,14 @@ class SqliteConnection final : public Connection {
     static std::unique_ptr<SqliteConnection> open(const std::string& file, std::string& error);
     ~SqliteConnection() override;
 
-    Dialect dialect() const override { return Dialect::sqlite; }
+    Dialect dialect() const override { return SqliteDialect::tag; }
     bool run(const char* sql, std::string* error = nullptr) override;
     StepOutcome step(const std::string& sql, const std::vector<DbValue>& params,
                      std::vector<DbRow>* rows = nullptr) override;
     std::int64_t lastRowId() const override;
+    // Statement by statement in one transaction: a local file gains nothing from sending ahead.
+    Transaction writeAll(const std::vector<WriteStatement>& statements,
+                         std::vector<Written>& written) override;
     // A file does not go away.
     bool reopen(std::string*) override { return true; }
     // From now on the write-ahead log is not copied back on commit (see Checkpointer); the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "items.h"
+#include "store_tweets.h"
 #include "text.h"
 
 namespace zdv::server {
@@ -22,10 +23,9 @@ std::vector<TweetView> allTweets(Context& ctx, const std::string& base) {
         out.push_back({t.id, t.user, absoluteUrl(base, t.avatar),
                        std::chrono::floor<std::chrono::minutes>(now) - t.age, t.text, true});
     }
-    for (const auto& row :
-         ctx.db.query("SELECT id, created_at, name, text FROM tweets ORDER BY id DESC LIMIT 200")) {
-        out.push_back({std::to_string(900000000 + row.integer(0)), row.text(2), base + "img/avatar-lezer.png",
-                       TimePoint{std::chrono::seconds{row.integer(1)}}, row.text(3)});
+    for (const auto& t : store::latestTweets(ctx.db)) {
+        out.push_back({std::to_string(900000000 + t.id), t.name, base + "img/avatar-lezer.png",
+                       TimePoint{std::chrono::seconds{t.createdAt}}, t.text});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const TweetView& a, const TweetView& b) { return a.created > b.created; });

@@ -251,14 +251,14 @@ std::vector<Attack> attacks(const Hosts& hosts) {
              return post(s, "/intent/tweet/complete", "naam=Piet&text=vevuzu+%FF%FE%01hoi");
          },
          200},
-        {"a second upload of a reader's photo",
+        {"a stranger's upload to a reader's photo",
          [](const auto& s) {
              auto cli = s.client(1);
              const auto res =
-                 cli.Post("/saveImage.php?r=1k", encodedJpeg(64, 64), "application/octet-stream");
+                 cli.Post("/saveImage.php?r=1g", encodedJpeg(64, 64), "application/octet-stream");
              return res ? res->status : -1;
          },
-         409},
+         403},
         {"a reader's photo fetched before it is published",
          [](const auto& s) { return get(s, "/cnt/ill/img_1k_.jpg"); }, 404},
         {"a tip sent again",
@@ -291,12 +291,11 @@ TEST_P(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAndATipAnswer) {
     const auto& db = store(dir.path() / "data");
     ServerProcess server(db, {"--settings", settings.string()});
     // An illustration with a photo, so that only the size can refuse an upload to it.
-    ASSERT_EQ(
-        post(server, "/content_save.php",
-             "sendRequest=illu_basis&tcode=0.5&beschrijving=B&b_url=&gebruiker=0&partner=13&uitgave=13"),
-        200);
+    auto reader = server.client();
+    const std::string key = registerIllustration(reader, "0.5");
+    ASSERT_FALSE(key.empty());
     const std::string photo = encodedJpeg(100, 100);
-    ASSERT_EQ(server.client().Post("/saveImage.php?r=1k", photo, "application/octet-stream")->status, 200);
+    ASSERT_EQ(reader.Post(uploadTarget("1k", key), photo, "application/octet-stream")->status, 200);
     {
         const HealthWatch health(server);
         for (const auto& attack : attacks(hosts)) {

@@ -136,14 +136,15 @@ TEST(Postgres, ServersOnOneDatabaseShareWhatTheyAreSent) {
     }
     ASSERT_TRUE(a && b);
     auto one = a->client(), other = b->client();
-    ASSERT_EQ(one.Post("/content_save.php", "sendRequest=illu_basis&tcode=0.77&uitgave=13", form)->status,
-              200);
+    const std::string key = registerIllustration(one, "0.77");
+    ASSERT_FALSE(key.empty());
     const auto id = other.Post("/content_save.php", "sendRequest=illu_id&tcode=0.77", form);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->body, "illu_id=1&status=ok");
     const std::string photo = encodedJpeg(480, 270);
-    ASSERT_EQ(one.Post("/saveImage.php?r=1g", photo, "image/jpeg")->status, 200);
-    EXPECT_EQ(other.Post("/saveImage.php?r=1g", encodedJpeg(100, 100), "image/jpeg")->status, 409);
+    ASSERT_EQ(one.Post(uploadTarget("1g", key), photo, "image/jpeg")->status, 200);
+    EXPECT_EQ(other.Post(uploadTarget("1g", key), photo, "image/jpeg")->status, 200) << "the same, resent";
+    EXPECT_EQ(other.Post(uploadTarget("1g", key), encodedJpeg(100, 100), "image/jpeg")->status, 409);
     other.set_basic_auth("redactie", editorPassword);
     const auto picture = other.Get("/redactie/foto/img_1g_.jpg");
     ASSERT_TRUE(picture);

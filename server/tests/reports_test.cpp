@@ -85,7 +85,8 @@ TEST_P(Reports, AcceptedReportsAreKeptAcrossARestart) {
             const auto res = cli.Post(post.path, post.body, "application/x-www-form-urlencoded");
             ASSERT_TRUE(res) << post.path;
             EXPECT_EQ(res->status, 200) << post.path << " " << post.body << " -> " << res->body;
-            EXPECT_EQ(res->body, "status=ok");
+            // A registration's reply carries the key of its uploads as well.
+            EXPECT_EQ(res->body.substr(0, 9), "status=ok") << post.path;
         }
     }
     ServerProcess again(db);
@@ -182,8 +183,8 @@ const auto form = "application/x-www-form-urlencoded";
 const std::string registration =
     "sendRequest=illu_basis&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&partner=13&uitgave=13&tcode=";
 
-int upload(httplib::Client& cli, const std::string& r, const std::string& bytes) {
-    const auto res = cli.Post("/saveImage.php?r=" + r, bytes, "application/octet-stream");
+int upload(httplib::Client& cli, const std::string& r, const std::string& key, const std::string& bytes) {
+    const auto res = cli.Post(uploadTarget(r, key), bytes, "application/octet-stream");
     return res ? res->status : -1;
 }
 
@@ -192,22 +193,20 @@ TEST_P(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
     const auto& db = store(dir.path());
     ServerProcess server(db, withEditorPassword(dir.path() / "settings"));
     auto cli = server.client();
-    ASSERT_EQ(cli.Post("/content_save.php", registration + "0.5", form)->status, 200);
-    // Registered again, as after a lost reply: the same illustration, not a second one.
-    ASSERT_EQ(cli.Post("/content_save.php", registration + "0.5", form)->status, 200);
+    const std::string key = registerIllustration(cli, "0.5");
+    ASSERT_EQ(key.size(), 32u);
+    // Registered again, as after a lost reply: the same illustration and key, not a second one.
+    EXPECT_EQ(registerIllustration(cli, "0.5"), key);
     EXPECT_EQ(db.countRows("illustrations"), 1);
     const auto id = cli.Post("/content_save.php", "sendRequest=illu_id&tcode=0.5&gebruiker=0", form);
     ASSERT_TRUE(id);
     ASSERT_EQ(id->body.substr(0, 9), "illu_id=1");
     const std::string base = server.base();
-    EXPECT_EQ(cli.Post("/content_save.php",
-                       "sendRequest=illu_url&illu_id=1&smallpic=" + base +
-                           "cnt/ill/img_1k_.jpg&largepic=" + base + "cnt/ill/img_1g_.jpg",
-                       form)
-                  ->status,
-              200);
+    const std::string names = "sendRequest=illu_url&illu_id=1&smallpic=" + base +
+                              "cnt/ill/img_1k_.jpg&largepic=" + base + "cnt/ill/img_1g_.jpg&upload_key=";
+    EXPECT_EQ(cli.Post("/content_save.php", names + key, form)->status, 200);
     const std::string small = encodedJpeg(100, 100);
-    EXPECT_EQ(upload(cli, "1k", small), 200);
+    EXPECT_EQ(upload(cli, "1k", key, small), 200);
     std::string cut = encodedJpeg(480, 270);
     cut.resize(cut.size() / 2);
 
@@ -229,12 +228,12 @@ TEST_P(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
         {"1g", encodedJpeg(8, 4097), 415},
         {"1g", jpeg(5 * 1024 * 1024 + 1), 413},
     };
-    for (const auto& r : refusals) EXPECT_EQ(upload(cli, r.r, r.body), r.status) << r.r;
+    for (const auto& r : refusals) EXPECT_EQ(upload(cli, r.r, key, r.body), r.status) << r.r;
     // The body limit itself: exactly 5 MB is read (and then refused only as no picture).
-    EXPECT_EQ(upload(cli, "1g", jpeg(5 * 1024 * 1024)), 415);
+    EXPECT_EQ(upload(cli, "1g", key, jpeg(5 * 1024 * 1024)), 415);
     const std::string large = encodedJpeg(4096, 8);
-    EXPECT_EQ(upload(cli, "1g", large), 200);
-    EXPECT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 409);
+    EXPECT_EQ(upload(cli, "1g", key, large), 200);
+    EXPECT_EQ(upload(cli, "1g", key, encodedJpeg(480, 270)), 409);
     EXPECT_EQ(db.countRows("uploads"), 2);
 
     // Not public before a tip with it is published; the editors see the first upload of each.
@@ -253,24 +252,87 @@ TEST_P(Uploads, PhotoChainRegistersUploadsAndKeepsThePicturesPrivate) {
     EXPECT_EQ(db.countRows("uploads", "data IS NOT NULL"), GetParam() == Backend::sqlite ? 0 : 2);
 }
 
+// The numbers follow each other: only the app that registered one, and got its key, may send its
+// pictures or name them.
+TEST_P(Uploads, OnlyTheAppThatRegisteredAPhotoMayUploadIt) {
+    TempDir dir;
+    const auto& db = store(dir.path());
+    ServerProcess server(db);
+    auto cli = server.client();
+    const std::string reader = registerIllustration(cli, "0.11");
+    const std::string stranger = registerIllustration(cli, "0.12");
+    ASSERT_FALSE(reader.empty() || stranger.empty());
+    ASSERT_NE(reader, stranger);
+    std::string nearly = reader;
+    nearly.back() = nearly.back() == '0' ? '1' : '0';
+    const std::string photo = encodedJpeg(100, 100);
+    for (const std::string& key : {std::string(), stranger, nearly, reader + "0", reader.substr(1)}) {
+        EXPECT_EQ(upload(cli, "1g", key, photo), 403) << key;
+        EXPECT_EQ(cli.Post("/content_save.php",
+                           "sendRequest=illu_url&illu_id=1&smallpic=a&largepic=b&upload_key=" + key, form)
+                      ->status,
+                  key.empty() ? 400 : 403)
+            << key;
+    }
+    const auto plain = cli.Post("/saveImage.php?r=1g", photo, "application/octet-stream");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->status, 403);
+    EXPECT_EQ(db.countRows("uploads"), 0);
+    EXPECT_EQ(db.countRows("illustrations", "smallpic IS NOT NULL"), 0);
+    // The reader's own upload is taken after all that, and the stranger's to its own number.
+    EXPECT_EQ(upload(cli, "1g", reader, photo), 200);
+    EXPECT_EQ(upload(cli, "2g", stranger, photo), 200);
+    EXPECT_EQ(db.countRows("uploads"), 2);
+}
+
+// A reply lost on the way back: the app sends the same picture again and is told it is stored, so
+// the tip goes on with it; other bytes for the same picture are refused.
+TEST_P(Uploads, TheSameBytesSentAgainAreAnsweredAsStoredAndTheTipIsSaved) {
+    TempDir dir;
+    const auto& db = store(dir.path());
+    ServerProcess server(db);
+    auto cli = server.client();
+    const std::string key = registerIllustration(cli, "0.31");
+    const std::string photo = encodedJpeg(480, 270);
+    const struct {
+        std::string body;
+        int status;
+    } sent[] = {{photo, 200}, {photo, 200}, {encodedJpeg(480, 271), 409}, {photo, 200}};
+    for (const auto& s : sent) {
+        const auto res = cli.Post(uploadTarget("1g", key), s.body, "application/octet-stream");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, s.status);
+        if (s.status == 200) {
+            EXPECT_EQ(res->body, "status=ok");
+        }
+    }
+    EXPECT_EQ(db.countRows("uploads"), 1);
+    const std::string tip =
+        std::string("sendRequest=tip_artikel&titel=Boom&artikel=Weg&uitgave=13&illu=1&AppGUID=") + guid;
+    EXPECT_EQ(cli.Post("/content_control_file.php", tip, form)->status, 200);
+    EXPECT_EQ(db.countRows("tips", "illu = 1"), 1);
+}
+
 // Pictures are taken for 30 minutes after their illustration was registered.
 TEST_P(Uploads, PicturesAreTakenOnlySoonAfterTheRegistration) {
     TempDir dir;
     const auto& db = store(dir.path());
+    std::string first, second;
     {
         ServerProcess server(db, {"--now", "2026-03-02T12:00:00"});
         auto cli = server.client();
-        ASSERT_EQ(cli.Post("/content_save.php", registration + "0.1", form)->status, 200);
-        ASSERT_EQ(cli.Post("/content_save.php", registration + "0.2", form)->status, 200);
+        first = registerIllustration(cli, "0.1");
+        second = registerIllustration(cli, "0.2");
+        ASSERT_FALSE(first.empty() || second.empty());
     }
     {
         ServerProcess server(db, {"--now", "2026-03-02T12:29:59"});
         auto cli = server.client();
-        EXPECT_EQ(upload(cli, "1k", encodedJpeg(100, 100)), 200);
+        EXPECT_EQ(upload(cli, "1k", first, encodedJpeg(100, 100)), 200);
     }
     ServerProcess server(db, {"--now", "2026-03-02T12:30:01"});
     auto cli = server.client();
-    EXPECT_EQ(upload(cli, "2k", encodedJpeg(100, 100)), 403);
+    EXPECT_EQ(upload(cli, "2k", second, encodedJpeg(100, 100)), 403);
     EXPECT_EQ(db.countRows("uploads"), 1);
 }
 
@@ -356,14 +418,9 @@ TEST_P(Editors, PageShowsATipWithItsSenderAndPhoto) {
     ServerProcess server(store(dir.path() / "data"), withEditorPassword(dir.path()));
     auto cli = server.client();
     const std::string base = server.base();
-    ASSERT_EQ(cli.Post("/content_save.php",
-                       "sendRequest=illu_basis&tcode=0.25&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&"
-                       "partner=6&uitgave=13",
-                       form)
-                  ->status,
-              200);
-    ASSERT_EQ(upload(cli, "1k", encodedJpeg(100, 100)), 200);
-    ASSERT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 200);
+    const std::string key = registerIllustration(cli, "0.25");
+    ASSERT_EQ(upload(cli, "1k", key, encodedJpeg(100, 100)), 200);
+    ASSERT_EQ(upload(cli, "1g", key, encodedJpeg(480, 270)), 200);
     ASSERT_EQ(cli.Post("/content_control_file.php",
                        std::string("sendRequest=tip_artikel&titel=Boom&artikel=Op+de+weg&uitgave=13&illu=1&"
                                    "tipnaam=Jan+%3Ci%3Ede+Wit&tipemail=jan%40vevuzu.nl&AppGUID=") +
@@ -402,10 +459,10 @@ TEST_P(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
     TempDir dir;
     ServerProcess server(store(dir.path() / "data"), withEditorPassword(dir.path()));
     auto cli = server.client();
-    ASSERT_EQ(cli.Post("/content_save.php", registration + "0.3", form)->status, 200);
+    const std::string key = registerIllustration(cli, "0.3");
     const std::string small = encodedJpeg(100, 100);
-    ASSERT_EQ(upload(cli, "1k", small), 200);
-    ASSERT_EQ(upload(cli, "1g", encodedJpeg(480, 270)), 200);
+    ASSERT_EQ(upload(cli, "1k", key, small), 200);
+    ASSERT_EQ(upload(cli, "1g", key, encodedJpeg(480, 270)), 200);
     ASSERT_EQ(
         cli.Post("/content_control_file.php",
                  std::string("sendRequest=tip_artikel&titel=Zeehond+op+het+strand&artikel=Bij+paal+%3C12%3E&"

@@ -24,6 +24,17 @@ TEST(Schema, BothBackEndsHoldTheSameTablesAndColumns) {
         "ORDER BY table_name, ordinal_position");
     EXPECT_FALSE(sqliteColumns.empty());
     EXPECT_EQ(sqliteColumns, postgresColumns);
+    // Each back end's schema is written in its own words: the types must still say the same.
+    const auto sqliteTypes = sqlite.rows(
+        "SELECT m.name, p.name, CASE p.type WHEN 'INTEGER' THEN 'bigint' WHEN 'TEXT' THEN 'text' "
+        "WHEN 'BLOB' THEN 'bytea' ELSE p.type END, p.\"notnull\" OR p.pk > 0 FROM sqlite_master m, "
+        "pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name <> 'schema_version' "
+        "ORDER BY m.name, p.cid");
+    const auto postgresTypes = postgres.rows(
+        "SELECT table_name, column_name, data_type, CASE is_nullable WHEN 'NO' THEN 1 ELSE 0 END "
+        "FROM information_schema.columns WHERE table_schema = 'public' AND table_name <> 'schema_version' "
+        "ORDER BY table_name, ordinal_position");
+    EXPECT_EQ(sqliteTypes, postgresTypes);
     const std::vector<std::string> version{std::to_string(schemaVersion())};
     EXPECT_EQ(sqlite.rows("SELECT version FROM schema_version"), version);
     EXPECT_EQ(postgres.rows("SELECT version FROM schema_version"), version);

@@ -123,6 +123,23 @@ std::vector<std::string> withEditorPassword(const std::filesystem::path& folder)
     return {"--settings", settings.string()};
 }
 
+std::string registerIllustration(httplib::Client& cli, const std::string& tcode) {
+    const auto res = cli.Post("/content_save.php",
+                              "sendRequest=illu_basis&beschrijving=Tip+de+redactie&b_url=&gebruiker=0&"
+                              "partner=13&uitgave=13&tcode=" +
+                                  tcode,
+                              "application/x-www-form-urlencoded");
+    if (!res || res->status != 200) return {};
+    httplib::Params fields;
+    httplib::detail::parse_query_text(res->body, fields);
+    const auto key = fields.find("upload_key");
+    return key == fields.end() ? std::string() : key->second;
+}
+
+std::string uploadTarget(const std::string& r, const std::string& key) {
+    return "/saveImage.php?r=" + r + "&upload_key=" + key;
+}
+
 std::string jpeg(std::size_t size) {
     std::string bytes(size, '\x11');
     bytes[0] = '\xFF';

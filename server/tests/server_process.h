@@ -53,6 +53,12 @@ class ServerProcess {
 inline constexpr const char* editorPassword = "zeewind-42";
 std::vector<std::string> withEditorPassword(const std::filesystem::path& folder);
 
+// Registers an illustration under tcode as the app does; the key its uploads must carry, empty when
+// the registration was refused.
+std::string registerIllustration(httplib::Client& cli, const std::string& tcode);
+// The address of an upload: r is the number with k or g.
+std::string uploadTarget(const std::string& r, const std::string& key);
+
 // Bytes that start like a JPEG file, size long.
 std::string jpeg(std::size_t size);
 // A real JPEG file of that many pixels, a gradient.

@@ -37,11 +37,15 @@ inline std::string photo(int w, int h, QColor top = QColor(214, 40, 40), QColor 
     return out.toStdString();
 }
 
+// The key the content server hands out with the registration, and its reply that carries it.
+inline constexpr const char* kUploadKey = "5d0c11a6e1f04b7a9c3e8d2b6f4a1e07";
+inline const std::string kRegistered = std::string("status=ok&upload_key=") + kUploadKey;
+
 // The content server's replies to a tip with a photo that gets number 57.
 inline void routeServer(sim::SimHttp& net) {
     net.routeSequence(
         url("content_save.php"),
-        {sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=57&status=ok"), sim::Reply::ok("status=ok")});
+        {sim::Reply::ok(kRegistered), sim::Reply::ok("illu_id=57&status=ok"), sim::Reply::ok("status=ok")});
     net.route(url("saveImage.php*"), sim::Reply::ok("status=ok"));
     net.route(url("content_control_file.php"), sim::Reply::ok("status=ok"));
     net.route(url("tipderedactie.php"), sim::Reply::ok("status=ok"));

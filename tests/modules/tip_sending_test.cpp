@@ -58,9 +58,10 @@ TEST(TipSending, WithAPhotoTheChainRunsInOrderThenTheTipIsSavedWithItsNumber) {
          {{"sendRequest", "illu_url"},
           {"illu_id", "57"},
           {"smallpic", url("cnt/ill/img_57k_.jpg")},
-          {"largepic", url("cnt/ill/img_57g_.jpg")}}},
-        {url("saveImage.php?r=57k"), {}},
-        {url("saveImage.php?r=57g"), {}},
+          {"largepic", url("cnt/ill/img_57g_.jpg")},
+          {"upload_key", kUploadKey}}},
+        {url("saveImage.php?r=57k&upload_key=") + kUploadKey, {}},
+        {url("saveImage.php?r=57g&upload_key=") + kUploadKey, {}},
         {url("content_control_file.php"),
          {{"sendRequest", "tip_artikel"},
           {"titel", "Boom op de Zeeweg"},
@@ -128,7 +129,7 @@ struct FailCase {
     double waitMs = 500;
 };
 
-const std::vector<sim::Reply> kAllSteps{sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=57&status=ok"),
+const std::vector<sim::Reply> kAllSteps{sim::Reply::ok(kRegistered), sim::Reply::ok("illu_id=57&status=ok"),
                                         sim::Reply::ok("status=ok")};
 // Nothing of the registration is asked again: any ask would fail the second try.
 const std::vector<sim::Reply> kNoStep{sim::Reply::status(500)};
@@ -184,17 +185,17 @@ INSTANTIATE_TEST_SUITE_P(
             "registerRefused", "content_save.php", {sim::Reply::ok("status=error&message=nee")}, kAllSteps},
         FailCase{"number",
                  "content_save.php",
-                 {sim::Reply::ok("status=ok"), sim::Reply::ioError()},
+                 {sim::Reply::ok(kRegistered), sim::Reply::ioError()},
                  {sim::Reply::ok("illu_id=57&status=ok"), sim::Reply::ok("status=ok")}},
         FailCase{"names",
                  "content_save.php",
-                 {sim::Reply::ok("status=ok"), sim::Reply::ok("illu_id=57"), sim::Reply::status(404)},
+                 {sim::Reply::ok(kRegistered), sim::Reply::ok("illu_id=57"), sim::Reply::status(404)},
                  {sim::Reply::ok("status=ok")}},
-        FailCase{"largePicture", "saveImage.php?r=57g", {sim::Reply::ioError()}, kNoStep},
+        FailCase{"largePicture", "saveImage.php?r=57g*", {sim::Reply::ioError()}, kNoStep},
         FailCase{"tip", "content_control_file.php", {sim::Reply::status(500)}, kNoStep},
         FailCase{"tipRefused", "content_control_file.php", {sim::Reply::ok("status=error")}, kNoStep},
         FailCase{"hangs",
-                 "saveImage.php?r=57g",
+                 "saveImage.php?r=57g*",
                  {sim::Reply::never()},
                  kNoStep,
                  tipwidget::kRequestLimitMs + 100}),
@@ -206,7 +207,7 @@ TEST(TipSending, TheSmallPicturesFailureOrSilenceDoesNotHoldTheTip) {
     for (const auto& reply : {sim::Reply::status(415), sim::Reply::never()}) {
         TipRig t;
         fillTip(t, true);
-        t.rig.device->net().route(url("saveImage.php?r=57k"), reply);
+        t.rig.device->net().route(url("saveImage.php?r=57k*"), reply);
         t.tap("opsturen.opsturen_btn");
         t.rig.device->advance(500);
         EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
@@ -219,15 +220,81 @@ TEST(TipSending, TheSmallPicturesFailureOrSilenceDoesNotHoldTheTip) {
     }
 }
 
-// A missing or unreadable number does not send the pictures to illustration 0: the sending stops
-// and offers the tip without its photo.
-TEST(TipSending, WithoutANumberTheTipCanGoWithoutItsPhoto) {
-    for (const char* reply : {"status=ok", "illu_id=abc", "illu_id=0", "illu_id=-3", "illu_id=5x"}) {
-        SCOPED_TRACE(reply);
+// The large picture's reply is lost after the server kept it: the second try sends both pictures
+// byte for byte as before, under the same registration, and the server's "stored" lets the tip go.
+TEST(TipSending, AfterALostReplyThePicturesGoAgainAsTheyWereAndTheTipIsSaved) {
+    TipRig t;
+    fillTip(t, true);
+    t.rig.device->net().routeSequence(url("saveImage.php?r=57g*"),
+                                      {sim::Reply::ioError(), sim::Reply::ok("status=ok")});
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(500);
+    ASSERT_EQ(t.text("opsturen.tekst"), tipwidget::kNotSent);
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(500);
+    EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+    for (const char* size : {"saveImage.php?r=57k", "saveImage.php?r=57g"}) {
+        const auto sent = t.sent(size);
+        ASSERT_EQ(sent.size(), 2U) << size;
+        EXPECT_FALSE(sent[0].body.empty());
+        EXPECT_EQ(sent[1].body, sent[0].body) << size;
+        EXPECT_EQ(sent[1].url, sent[0].url);
+    }
+    EXPECT_EQ(t.sent("content_save.php").size(), 3U) << "registered, numbered and named once";
+    EXPECT_EQ(formValue(t.sent("content_control_file.php").at(0).body, "illu"), "57");
+}
+
+// A photo turned after a failed try is another picture: it goes under a registration of its own,
+// where the server takes it, instead of being refused against the first one's pictures.
+TEST(TipSending, APhotoTurnedAfterAFailedTryIsRegisteredAnew) {
+    TipRig t;
+    fillTip(t, true);
+    t.rig.device->net().routeSequence(url("saveImage.php?r=57g*"), {sim::Reply::ioError()});
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(500);
+    ASSERT_EQ(t.text("opsturen.tekst"), tipwidget::kNotSent);
+    t.rig.device->key(platform::SystemKey::Back);
+    t.rig.device->key(platform::SystemKey::Back);
+    t.rig.device->advance(100);
+    t.tap("illu.draai_btn");
+    routeServer(t.rig.device->net());
+    t.next();
+    t.next();
+    t.tap("opsturen.opsturen_btn");
+    t.rig.device->advance(500);
+    EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+    std::set<std::string> tcodes;
+    std::size_t registrations = 0;
+    for (const auto& r : t.sent("content_save.php")) {
+        if (formValue(r.body, "sendRequest") != "illu_basis") continue;
+        ++registrations;
+        tcodes.insert(formValue(r.body, "tcode"));
+    }
+    EXPECT_EQ(registrations, 2U);
+    EXPECT_EQ(tcodes.size(), 2U);
+    const auto large = t.sent("saveImage.php?r=57g");
+    ASSERT_EQ(large.size(), 2U);
+    EXPECT_NE(large[0].body, large[1].body);
+}
+
+// A missing or unreadable number does not send the pictures to illustration 0, nor are they sent
+// without the registration's key: the sending stops and offers the tip without its photo.
+TEST(TipSending, WithoutANumberOrKeyTheTipCanGoWithoutItsPhoto) {
+    const std::pair<std::string, std::string> replies[] = {
+        {kRegistered, "status=ok"},
+        {kRegistered, "illu_id=abc"},
+        {kRegistered, "illu_id=0"},
+        {kRegistered, "illu_id=-3"},
+        {kRegistered, "illu_id=5x"},
+        {"status=ok", "illu_id=57&status=ok"},
+        {"status=ok&upload_key=", "illu_id=57&status=ok"},
+    };
+    for (const auto& [registered, reply] : replies) {
+        SCOPED_TRACE(registered + " " + reply);
         TipRig t;
         fillTip(t, true);
         t.rig.device->net().routeSequence(url("content_save.php"),
-                                          {sim::Reply::ok("status=ok"), sim::Reply::ok(reply)});
+                                          {sim::Reply::ok(registered), sim::Reply::ok(reply)});
         t.tap("opsturen.opsturen_btn");
         t.rig.device->advance(500);
         EXPECT_EQ(t.text("opsturen.tekst"), tipwidget::kZonderFoto);
@@ -250,7 +317,7 @@ TEST(TipSending, BackFromTheOfferSendsThePhotoAgainUnderTheSameRegistration) {
     TipRig t;
     fillTip(t, true);
     t.rig.device->net().routeSequence(url("content_save.php"),
-                                      {sim::Reply::ok("status=ok"), sim::Reply::ok("status=ok")});
+                                      {sim::Reply::ok(kRegistered), sim::Reply::ok("status=ok")});
     t.tap("opsturen.opsturen_btn");
     t.rig.device->advance(500);
     t.rig.device->key(platform::SystemKey::Back);  // 203 -> 202
@@ -300,7 +367,7 @@ TEST(TipSending, TheEditorsAlertMayFailUnnoticed) {
 TEST(TipSending, ClosingTheAppWhileSendingLeavesNoRequestBehind) {
     TipRig t;
     fillTip(t, true);
-    t.rig.device->net().route(url("saveImage.php?r=57g"), sim::Reply::never());
+    t.rig.device->net().route(url("saveImage.php?r=57g*"), sim::Reply::never());
     t.tap("opsturen.opsturen_btn");
     t.rig.device->advance(200);
     ASSERT_GT(t.rig.device->net().pendingCount(), 0U);

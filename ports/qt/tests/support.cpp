@@ -117,6 +117,15 @@ void LoopbackServer::readFrom(QTcpSocket* s) {
         s->disconnectFromHost();
         return;
     }
+    if (r.path == "/met-script") {
+        const QByteArray page =
+            "<html><head><title>zonder</title></head><body>"
+            "<script>document.title='script liep'</script></body></html>";
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                 QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+        s->disconnectFromHost();
+        return;
+    }
     const QByteArray status = r.path == "/ok"     ? "200 OK"
                               : r.path == "/fout" ? "500 Internal Server Error"
                                                   : "404 Not Found";

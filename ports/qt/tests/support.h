@@ -42,8 +42,8 @@ struct SeenRequest {
 // A loopback HTTP server on the test's own event loop: /ok answers 200 "hallo", /fout 500,
 // /hang never answers, anything else 404. /gezipt answers gzipText(), as gzipBytes() when the
 // request allows gzip; /gezipt-brokken does so in chunks. Two pictures carry the tag "v1" and
-// answer 304 to it: /vers.png may be kept an hour, /herzien.png must be asked again each time. It
-// keeps what it was sent.
+// answer 304 to it: /vers.png may be kept an hour, /herzien.png must be asked again each time.
+// /met-script is an HTML page whose script sets its title to "script liep". It keeps what it was sent.
 
 class LoopbackServer {
   public:

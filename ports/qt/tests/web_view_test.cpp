@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -53,7 +54,8 @@ class WebViewTest : public ::testing::Test {
     static std::string js(QWebEngineView& v, const QString& script) {
         std::string out;
         bool done = false;
-        v.page()->runJavaScript(script, [&](const QVariant& r) {
+        // The test's own world: pages built from a string run no script of their own.
+        v.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& r) {
             out = r.toString().toStdString();
             done = true;
         });
