@@ -9,7 +9,7 @@ packages=(
   libpq-dev postgresql-15 haproxy
   qt6-base-dev qt6-webengine-dev libgl-dev
   xvfb xauth fonts-liberation curl
-  dbus dbus-x11 at-spi2-core python3-pyatspi xdotool
+  dbus dbus-x11 at-spi2-core python3-pyatspi xdotool orca
 )
 missing=()
 for p in "${packages[@]}"; do

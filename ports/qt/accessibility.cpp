@@ -206,6 +206,16 @@ bool Accessibility::leaveView(QWidget& view, bool forward) {
     return true;
 }
 
+void Accessibility::pageShown(QWidget& view) {
+    if (!keyboardUsed_ && !QAccessible::isActive()) return;
+    if (std::any_of(knownViews_.begin(), knownViews_.end(), [&](const auto& k) { return k.data() == &view; }))
+        return;
+    usedSinceChange_ = false;
+    settling_.clear();
+    settleTries_ = 0;
+    settle_.start(kSettleAgainMs);
+}
+
 void Accessibility::focusStop(const Stop& s, bool forward) {
     if (s.view) {
         focus_.reset();

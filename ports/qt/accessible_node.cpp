@@ -185,7 +185,8 @@ std::vector<QAccessibleInterface*> AccessibleWindow::views() const {
         QAccessibleInterface* c = QAccessibleWidget::child(i);
         if (!c || c->state().invisible) continue;
         // A page's text stands before the page, as what a reader reads of it.
-        if (PageReader* reader = PageReader::of(qobject_cast<QWidget*>(c->object())); reader && reader->isVisible())
+        if (PageReader* reader = PageReader::of(qobject_cast<QWidget*>(c->object()));
+            reader && reader->isVisible())
             out.push_back(QAccessible::queryAccessibleInterface(reader));
         out.push_back(c);
     }

@@ -1,6 +1,5 @@
 #include "ports/qt/page_reader.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -11,7 +10,7 @@ namespace qtport {
 
 namespace {
 
-constexpr int kPageLines = 8;      // Page Up and Page Down move this many lines
+constexpr int kPageLines = 8;  // Page Up and Page Down move this many lines
 
 }  // namespace
 
@@ -32,12 +31,10 @@ PageReader::PageReader(QWebEngineView& view, const QString& title, const QString
 
 PageReader* PageReader::of(const QWidget* view) {
     if (!view) return nullptr;
-    // The newest one: a reader being replaced may still be there for a moment.
-    PageReader* found = nullptr;
     for (QObject* c : view->children()) {
-        if (auto* r = dynamic_cast<PageReader*>(c)) found = r;
+        if (auto* r = dynamic_cast<PageReader*>(c)) return r;
     }
-    return found;
+    return nullptr;
 }
 
 void PageReader::setCaret(int offset) {
@@ -71,17 +68,10 @@ void PageReader::showLine(int line) {
 bool PageReader::event(QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        // Tab goes on to the page's first link, as a Tab in the page itself does: the page hands it
-        // on to the app when it has none.
+        // Tab goes on to the page's first link; past a page without links, on to the app.
         if (k->key() == Qt::Key_Tab && !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
-            if (!view_) return true;
-            view_->setFocus(Qt::OtherFocusReason);
-            if (QWidget* engine = view_->focusProxy()) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-                QCoreApplication::sendEvent(engine, &press);
-                QCoreApplication::sendEvent(engine, &release);
-            }
+            if (!links_) return focusNextPrevChild(true);
+            if (view_) view_->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
@@ -119,15 +109,15 @@ void PageReader::keyPressEvent(QKeyEvent* e) {
             setCaret(caret_ + 1);
             break;
         default:
-            QWidget::keyPressEvent(e);
-            return;
+            break;  // the page's keys stay the page's: none goes on to the window behind it
     }
     e->accept();
 }
 
 // ---- as a screen reader sees it ----
 
-AccessiblePageReader::AccessiblePageReader(PageReader* reader) : QAccessibleWidget(reader, QAccessible::EditableText) {}
+AccessiblePageReader::AccessiblePageReader(PageReader* reader)
+    : QAccessibleWidget(reader, QAccessible::EditableText) {}
 
 PageReader* AccessiblePageReader::reader() const {
     return static_cast<PageReader*>(widget());

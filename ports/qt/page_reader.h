@@ -26,6 +26,9 @@ class PageReader final : public QWidget {
     // Moves the caret and tells a screen reader; the page shows the line.
     void setCaret(int offset);
     [[nodiscard]] QWebEngineView* view() const { return view_; }
+    // Whether Tab has links to go to in the page (until known, it has).
+    void setLinks(bool links) { links_ = links; }
+    [[nodiscard]] bool hasLinks() const { return links_; }
 
     // The reader inside a web view, or null.
     [[nodiscard]] static PageReader* of(const QWidget* view);
@@ -41,6 +44,7 @@ class PageReader final : public QWidget {
     QString title_;
     PageLines lines_;
     int caret_ = 0;
+    bool links_ = true;
 };
 
 // The reader as a multi-line, read-only text with a caret; it stands beside its page in the window.

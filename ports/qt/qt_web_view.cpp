@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <cmath>
 
@@ -160,23 +161,30 @@ void QtWebView::releaseFocus() {
 }
 
 void QtWebView::readAloud(const QString& title, const QString& text) {
-    PageReader* before = PageReader::of(view_);
+    // The same page read again (a load that changed nothing) keeps its reader and its caret.
+    if (PageReader* same = PageReader::of(view_);
+        same && same->title() == title && same->lines().text() == PageLines(text).text())
+        return;
+    std::unique_ptr<PageReader> before(PageReader::of(view_));
     const bool hadFocus = hasFocusInside();
-    if (!text.trimmed().isEmpty() || !title.isEmpty()) {
-        new PageReader(*view_, title, text);  // owned by the view (Qt parent)
-        if (hadFocus || focusBack_) focusReader();
-    }
-    if (before) {
-        before->hide();
-        before->deleteLater();
-    }
+    if (text.trimmed().isEmpty() && title.isEmpty()) return;
+    QPointer<PageReader> reader = new PageReader(*view_, title, text);  // owned by the view (Qt parent)
+    // In a world of the app's own, which runs where the page's scripts are off.
+    view_->page()->runJavaScript(
+        QStringLiteral(
+            "document.querySelector('a[href], input, button, select, textarea, [tabindex]') !== null"),
+        QWebEngineScript::ApplicationWorld, [reader](const QVariant& links) {
+            if (reader && links.isValid()) reader->setLinks(links.toBool());
+        });
+    if (hadFocus || focusBack_) focusReader(*reader);
+    before.reset();  // after the new one has the keyboard, so that it does not go elsewhere first
+    if (host_.pageRead && onScreen() && view_->isVisible()) host_.pageRead(*view_);
 }
 
-void QtWebView::focusReader() {
-    PageReader* reader = PageReader::of(view_);
-    if (!reader || !onScreen() || !view_->isVisible()) return;
+void QtWebView::focusReader(PageReader& reader) {
+    if (!onScreen() || !view_->isVisible()) return;
     focusBack_ = false;
-    reader->setFocus(Qt::OtherFocusReason);
+    reader.setFocus(Qt::OtherFocusReason);
 }
 
 void QtWebView::setRect(const platform::PixelRect& r) {
@@ -203,7 +211,7 @@ void QtWebView::show() {
     view_->setGeometry(toQRect(rect_));
     view_->show();
     view_->raise();
-    if (focusBack_) focusReader();
+    if (PageReader* reader = PageReader::of(view_); reader && focusBack_) focusReader(*reader);
 }
 
 void QtWebView::detach() {

@@ -28,6 +28,7 @@ struct PageText {
 };
 
 class QtWebView;
+class PageReader;
 class ContentPage;
 
 // What a web view needs of the window it shows in.
@@ -38,6 +39,8 @@ struct WebViewHost {
     std::function<bool(QWidget& view, bool forward)> tabOut;
     std::function<void(QtWebView*)> gone;
     int discardAfterMs = 4000;  // hidden this long, a page gives back its memory
+    // A page on the screen has its reader: its text can take the keyboard.
+    std::function<void(QWidget& view)> pageRead;
 };
 
 // The engine's view behind a QtWebView; the focus leaves a page through the app's own order.
@@ -104,7 +107,7 @@ class QtWebView final : public platform::WebView, public NativeView {
     [[nodiscard]] bool hasFocusInside() const;
     // A reader for the page now shown; it takes the keyboard when the page it replaces had it.
     void readAloud(const QString& title, const QString& text);
-    void focusReader();
+    void focusReader(PageReader& reader);
     void applyZoom();
     void loaded();
     void deliverReaders(bool loaded);

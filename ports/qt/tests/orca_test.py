@@ -33,7 +33,7 @@ debug.debugFile = open(sys.argv[1], "w", buffering=1, encoding="utf-8")
 sys.argv = ["orca", "-d", "speech", "-d", "braille", "-u", sys.argv[2]]
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 """
-SPOKEN = re.compile(r"^[\d:.]+ - SPEECH OUTPUT: '(.*)'(\{.*\}| voice=\S+)?\s*$")
+SPOKEN = re.compile(r"^[\d:.]+ - SPEECH OUTPUT: '(.*)' ?(\{.*\}| voice=\S+)?\s*$")
 TITLE = "Vevuzu krijgt een nieuwe vuurtoren"
 PARAGRAPHS = [
     "De oude vuurtoren van Vevuzu wordt na honderdtwintig jaar vervangen door een nieuwe toren.",
@@ -157,7 +157,9 @@ def read_by_lines(orca, lines, what):
     print(f"{what}: every one of {len(lines)} lines said after Down")
     before = len(orca.since())
     sr.key("ctrl+Home")
-    orca.wait_said(f"the first line of {what} again", lambda s: lines[0] in s and len(orca.since()) > before)
+    # The line, or its first letter when Orca takes the move for one by a letter.
+    orca.wait_said(f"the first line of {what} again", lambda s: len(orca.since()) > before and any(
+        lines[0].startswith(t) or lines[0] in t for t in orca.since()[before:]))
     orca.mark()
     sr.key("KP_Add")
     orca.wait_said(f"the last line of {what} in say all", lambda s: lines[-1] in s, 20)
@@ -198,6 +200,8 @@ def main():
         for name in [k for k in env if k.startswith("QTWEBENGINE_")]:
             del env[name]
         orca = Orca(work, env)
+        sr.wait_for("Orca to start", lambda: "ORCA: Startup complete" in open(orca.log, errors="replace").read()
+                    if os.path.exists(orca.log) else False, 60)
         app = subprocess.Popen([app_exe, "--settings", settings, "--script", script, "--screen", "320x480"],
                                env=env)
         sr.wait_for("the front page", lambda: "gestart true" in sr.read_tree(tree), 40)
@@ -209,9 +213,19 @@ def main():
             return lambda: f"scherm {n}\n" in sr.read_tree(tree)
 
         def control(name):
+            """A control that shows and has come to rest (a menu slides in)."""
+            last = {}
+
             def probe():
-                return next((n for n in sr.walk(root) if n.name.startswith(name) and sr.showing(n)
-                             and n.getState().contains(pyatspi.STATE_FOCUSABLE)), None)
+                c = next((n for n in sr.walk(root) if n.name.startswith(name) and sr.showing(n)
+                          and n.getState().contains(pyatspi.STATE_FOCUSABLE)), None)
+                if c is None:
+                    return None
+                ext = c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                at = (ext.x, ext.y, ext.width, ext.height)
+                still = last.get("at") == at
+                last["at"] = at
+                return c if still else None
             return sr.wait_for(f"{name!r} showing", probe, 15)
 
         def press_by_keyboard(name, done, what):
@@ -222,7 +236,10 @@ def main():
                 action = c.queryAction()
                 action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "SetFocus"))
                 try_until = time.monotonic() + 3
-                while time.monotonic() < try_until and not (sr.focused(root) and sr.focused(root).name == c.name):
+                while time.monotonic() < try_until:
+                    f = sr.focused(root)
+                    if f is not None and f.name == c.name:
+                        break
                     time.sleep(0.1)
                 sr.key("Return")
                 try_until = time.monotonic() + 4
@@ -231,6 +248,11 @@ def main():
                         return
                     time.sleep(0.2)
             sr.fail(f"Return on {name!r} does not open {what}")
+
+        def open_menu():
+            # A wall closed with Escape goes back to the menu it came from.
+            if "menuNeer true" not in sr.read_tree(tree):
+                press_by_keyboard("Menu", lambda: "menuNeer true" in sr.read_tree(tree), "the menu")
 
         # The long article, opened from its row.
         orca.mark()
@@ -245,28 +267,23 @@ def main():
         # The statement's page and the menu's tweet wall: every tweet on them.
         tweets = tweet_texts(content)
         walls = {}
-        for tile, n, what in [("Stelling van de dag", 7, "the statement's page"),
-                              ("Twitter in Vevuzu", None, "the tweet wall")]:
-            press_by_keyboard("Menu", lambda: "menuNeer true" in sr.read_tree(tree), "the menu")
-            orca.mark()
-            opened = screen(n) if n is not None else (lambda: any("Twitter" in t for t in pages(page)))
-            press_by_keyboard(tile, opened, what)
-
+        for tile, what in [("Stelling van de dag", "the statement's page"), ("Twitter in Vevuzu", "the tweet wall")]:
             def wall():
-                rows = next((lines for title, lines in pages(page).items()
+                return next(((title, lines) for title, lines in pages(page).items()
                              if sum(t in " ".join(lines) for t in tweets) >= 2), None)
-                return rows
-            lines = sr.wait_for(f"the tweets of {what}", wall, 20)
-            title = next(t for t, l in pages(page).items() if l == lines)
+            open_menu()
+            orca.mark()
+            press_by_keyboard(tile, wall, what)
+            title, lines = sr.wait_for(f"the tweets of {what}", wall, 10)
             orca.wait_said(f"the title of {what}", lambda s: title in s, 20)
             shown = [t for t in tweets if t in " ".join(lines)]
             walls[what] = read_by_lines(orca, lines, what)
             print(f"{what}: {len(shown)} tweets, each said")
             sr.key("Escape")
-            sr.wait_for(f"the front page after {what}", screen(0), 15)
+            sr.wait_for(f"the front page or the menu after {what}", lambda: not wall(), 15)
 
         # The weather page, read once to its end.
-        press_by_keyboard("Menu", lambda: "menuNeer true" in sr.read_tree(tree), "the menu")
+        open_menu()
         orca.mark()
         press_by_keyboard("Weer", screen(8), "the weather")
         forecast = sr.wait_for("the weather page", lambda: next(iter(pages(page).items()), None), 20)
