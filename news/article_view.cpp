@@ -1,5 +1,8 @@
 #include "news/article_view.h"
 
+#include "news/scroll_list.h"
+#include "text/base64.h"
+
 #include "stage/text_field.h"
 #include "stage/touch.h"
 #include "state/helpers.h"
@@ -13,12 +16,13 @@ constexpr int kLastIndex = 20;
 }  // namespace
 
 ArticleView::ArticleView(stage::Stage& stage, platform::WebView& view, state::NavigatieOps& nav,
-                         ArticleViewHost& host, stage::Node::Ptr bericht, stage::Node::Ptr itemnav,
-                         stage::Node::Ptr indi, stage::Node::Ptr bovenbalk)
+                         ArticleViewHost& host, ScrollList& list, stage::Node::Ptr bericht,
+                         stage::Node::Ptr itemnav, stage::Node::Ptr indi, stage::Node::Ptr bovenbalk)
     : stage_(stage),
       view_(view),
       navigatie_(nav),
       host_(host),
+      list_(list),
       bericht_(std::move(bericht)),
       itemnav_(std::move(itemnav)),
       indi_(std::move(indi)),
@@ -35,6 +39,7 @@ ArticleView::ArticleView(stage::Stage& stage, platform::WebView& view, state::Na
 }
 
 ArticleView::~ArticleView() {
+    if (plaatje_) http_->cancel(*plaatje_);
     view_.setLocationChanged({});
 }
 
@@ -59,6 +64,28 @@ void ArticleView::setRect(bool offscreen) {
                    (host_.canvas().schermhoog - state::kWebViewInset) * v});
 }
 
+void ArticleView::plaatjeOffline(platform::Http& http, std::function<bool()> offline) {
+    http_ = &http;
+    offline_ = std::move(offline);
+}
+
+// Offline, the page is written again with its picture inside once the cache gives it.
+void ArticleView::keptPicture() {
+    if (plaatje_) http_->cancel(*plaatje_);
+    plaatje_.reset();
+    if (!http_ || !offline_ || !offline_() || laatste_.pic.empty() || laatste_.pic.starts_with("data:"))
+        return;
+    const Laatste wanted = laatste_;
+    plaatje_ = http_->get(wanted.pic, leven_.guard([this, wanted](const platform::HttpResponse& r) {
+        plaatje_.reset();
+        if (!r.ok || !r.contentType.starts_with("image/") || laatste_.pic != wanted.pic) return;
+        const std::string inside =
+            "data:" + r.contentType.substr(0, r.contentType.find(';')) + ";base64," + text::base64(r.body);
+        view_.loadHtml(buildArticlePage({wanted.titel, wanted.datumtijd, inside, wanted.bericht},
+                                        host_.inst().platformBI == "ios"));
+    }));
+}
+
 void ArticleView::vulberichtF(const std::string& link, const std::string& titel, const std::string& pic,
                               const std::string& datum, const std::string& body, Mode mode) {
     if (navigatie_.nav().berichtniveau == 0) navigatie_.beginBericht();
@@ -74,6 +101,7 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
     setRect(true);
     view_.attach();
     view_.loadHtml(page);
+    keptPicture();
     if (mode == kFirst) {
         render_ = stage::Delay(stage_.scheduler(), 500, [this] {
             view_.detach();
@@ -93,6 +121,44 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
         });
     }
     view_.setLocationChanged([this](const std::string& loc) { getUpdate(loc); });
+}
+
+void ArticleView::open(int lijst, int index) {
+    const auto& list = host_.lijsten()[static_cast<std::size_t>(lijst)];
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    const auto& it = list[static_cast<std::size_t>(index)];
+    setHerkomst(lijst, index);
+    vulberichtF(it.linkurl, it.titel, it.largepic, it.pubdt, it.artikel, kFirst);
+}
+
+void ArticleView::show(state::Scherm over) {
+    list_.keepPosition();
+    if (indi_) indi_->setAlpha(0);
+    stage_.tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, leven_.guard([this, over] {
+        list_.underArticle(over != state::Scherm::artikelCategorie);
+        navigatie_.endTap();
+    }));
+    schuifIn();
+    navigatie_.setScherm(over);
+}
+
+void ArticleView::close(const char* pane, std::function<void()> closed) {
+    leegberichtF();
+    list_.stopGlide();
+    list_.disarm();
+    list_.returnToKept();
+    stage_.tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
+                       leven_.guard([this, pane, closed = std::move(closed)] {
+                           list_.paneToTop(pane);
+                           list_.returnToKept();
+                           list_.resume();
+                           bericht_->setCacheAsBitmap(false);
+                           if (closed) closed();
+                       }));
+}
+
+void ArticleView::hideBar() {
+    itemnav_->setX(320);
 }
 
 void ArticleView::schuifIn() {

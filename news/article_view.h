@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "news/article_page.h"
 #include "news/news_item.h"
+#include "platform/http.h"
 #include "platform/web_view.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
@@ -16,6 +19,8 @@
 #include "state/root_state.h"
 
 namespace news {
+
+class ScrollList;
 
 // What the article view asks of the app around it.
 class ArticleViewHost {
@@ -40,9 +45,9 @@ class ArticleViewHost {
 // the bar with back, previous and next.
 class ArticleView {
   public:
-    // `view`: the article web view, which outlives this.
+    // `view`: the article web view, which outlives this. `list`: the list the article comes over.
     ArticleView(stage::Stage& stage, platform::WebView& view, state::NavigatieOps& nav, ArticleViewHost& host,
-                stage::Node::Ptr bericht, stage::Node::Ptr itemnav, stage::Node::Ptr indi,
+                ScrollList& list, stage::Node::Ptr bericht, stage::Node::Ptr itemnav, stage::Node::Ptr indi,
                 stage::Node::Ptr bovenbalk);
     ~ArticleView();
     ArticleView(const ArticleView&) = delete;
@@ -62,11 +67,28 @@ class ArticleView {
     void naarItem2F(int m);
     void getUpdate(const std::string& location);
 
+    // Without a connection the page's picture comes from the device's HTTP cache, written into
+    // the page itself, as the web view cannot reach the server. `offline` tells whether kept
+    // copies show now.
+    void plaatjeOffline(platform::Http& http, std::function<bool()> offline);
+
     // Which list and index the article came from.
     void setHerkomst(int lijstnummer, int index);
     [[nodiscard]] int lijstnummer() const;
     [[nodiscard]] int index() const;
 
+    // Item `index` of list `lijst` goes into the view at once, its page rendering unseen; `show`
+    // then slides it in. Nothing happens for an index outside the list.
+    void open(int lijst, int index);
+    // The article comes in front over the front page (screen 1) or a category list (screen 4):
+    // the list keeps its place, the bar slides in and the panel behind it; once the bar is in,
+    // the panes under it hide.
+    void show(state::Scherm over);
+    // The article empties and its bar slides out to the right; then the list stands where it was
+    // over `pane`, working again, and `closed` runs.
+    void close(const char* pane, std::function<void()> closed);
+    // The bar off to the right at once (a screen that is no article took the front).
+    void hideBar();
     // Slides the panel in after a first opening; the web view shows when it is in place.
     void schuifIn();
 
@@ -93,10 +115,12 @@ class ArticleView {
     void setRect(bool offscreen);
     void emptyView();
     void rebuildRemembered();
+    void keptPicture();
     stage::Stage& stage_;
     platform::WebView& view_;
     state::NavigatieOps& navigatie_;
     ArticleViewHost& host_;
+    ScrollList& list_;
     stage::Node::Ptr bericht_;
     stage::Node::Ptr itemnav_;
     // The list's scroll indicator and the top bar, whose arrow turns back.
@@ -108,6 +132,9 @@ class ArticleView {
     std::string sliderichting_ = "rechts";
     stage::Delay render_;
     std::vector<stage::ScopedConnection> buttons_;
+    platform::Http* http_ = nullptr;
+    std::function<bool()> offline_;
+    std::optional<platform::RequestId> plaatje_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

@@ -12,18 +12,22 @@ class Node;
 
 // Where the display changed since the last look, so that a port redraws only that. A node is noted
 // just before its first change of a round: the area it covered then goes in at once, and the area
-// it covers at the end of the round when the round is taken. An area that an opaque node drawn
-// over the changed one covers at the end of the round is left out: nothing of the change shows.
+// it covers at the end of the round when the round is taken. Only what shows counts: an area is cut
+// to the clips above the node, and the parts that opaque nodes drawn over it cover at the end of
+// the round are left out.
 class DamageLog {
   public:
     explicit DamageLog(Rect whole) : whole_(whole) {}
     void note(const Node& n);
-    // The areas of this round in whole stage pixels, a few rectangles or one around them all;
-    // empty when nothing changed.
+    // The areas of this round in whole stage pixels, at most kMaxRects rectangles; empty when
+    // nothing changed.
     [[nodiscard]] std::vector<Rect> take();
     [[nodiscard]] std::uint64_t round() const { return round_; }
 
     static constexpr std::size_t kMaxRects = 16;
+    // Drawing an area costs a walk of the tree besides its pixels: two areas whose bounding box
+    // adds fewer pixels than this to what they cover are drawn as one.
+    static constexpr double kAreaCostPx = 32 * 32;
 
   private:
     // A node's area as noted, and where it stood in the tree then.

@@ -12,6 +12,12 @@ Rect Rect::united(const Rect& o) const {
     return {l, t, std::max(right(), o.right()) - l, std::max(bottom(), o.bottom()) - t};
 }
 
+Rect Rect::intersected(const Rect& o) const {
+    const double l = std::max(x, o.x), t = std::max(y, o.y);
+    const double r = std::min(right(), o.right()), b = std::min(bottom(), o.bottom());
+    return r > l && b > t ? Rect{l, t, r - l, b - t} : Rect{};
+}
+
 Matrix3 Matrix3::translate(double dx, double dy) {
     Matrix3 m;
     m.m31 = dx;

@@ -25,6 +25,9 @@ struct Rect {
     }
     // Union where an empty rectangle with no size counts as absent.
     [[nodiscard]] Rect united(const Rect& o) const;
+    // The area both share; empty when they do not overlap.
+    [[nodiscard]] Rect intersected(const Rect& o) const;
+    [[nodiscard]] double area() const { return empty() ? 0 : width * height; }
 };
 
 // A 3x3 projective matrix, row-vector convention like QTransform:

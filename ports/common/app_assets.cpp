@@ -1,6 +1,7 @@
 #include "ports/common/app_assets.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -8,7 +9,12 @@ namespace ports {
 
 std::string assetDir() {
     if (const char* env = std::getenv("ZDV_ASSETS"); env && *env) return env;
-    return ZDV_ASSET_DIR;
+    // PREFIX/bin/zandvoeter reads PREFIX/share/zandvoeter; the build tree has the same layout, its
+    // share folder linking to the source's assets.
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "share/zandvoeter";
+    return (program.parent_path().parent_path() / "share" / "zandvoeter").string();
 }
 
 stage::Library::ImageLoader assetImages(const platform::ImageCodec& codec) {

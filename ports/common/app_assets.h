@@ -9,7 +9,8 @@
 
 namespace ports {
 
-// The folder with the artwork and the edition settings: $ZDV_ASSETS, else the source tree's.
+// The folder with the artwork and the edition settings: $ZDV_ASSETS, else share/zandvoeter beside
+// the program's bin folder.
 [[nodiscard]] std::string assetDir();
 // A loader for pictures named by the artwork, relative to the asset folder.
 [[nodiscard]] stage::Library::ImageLoader assetImages(const platform::ImageCodec& codec);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegion>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
@@ -38,7 +39,7 @@ bool insideTextField(QObject* o, bool pages = true) {
     return false;
 }
 
-// The app's own folder: the store and the HTTP cache live there.
+// The app's own folder: the store, the kept copies and the HTTP cache live there.
 std::string dataFolder(const QtOptions& o) {
     return o.dataDir.empty() ? SecretStore::defaultDir() : o.dataDir;
 }
@@ -67,9 +68,10 @@ PhoneWindow::PhoneWindow(QtDevice& device) : device_(device) {
     qApp->installEventFilter(this);
 }
 
+// Each rectangle of what changed is drawn on its own: their bounding box may be mostly unchanged.
 void PhoneWindow::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    device_.paint(p, e->rect());
+    device_.paint(p, e->region());
 }
 
 void PhoneWindow::mousePressEvent(QMouseEvent* e) {
@@ -182,6 +184,7 @@ QtDevice::QtDevice(QtOptions o)
       window_(std::make_unique<PhoneWindow>(*this)),
       http_(gate(), opts_.httpTimeoutMs, dataFolder(opts_) + "/http-cache"),
       store_(dataFolder(opts_)),
+      kept_(dataFolder(opts_) + "/kept-copies.sqlite"),
       picker_(*window_, gate(), [this](bool open) { pickerOpen_ = open; }) {
     clock_.start();
     window_->setFixedSize(opts_.widthPx, opts_.heightPx);
@@ -250,14 +253,22 @@ void QtDevice::afterEvent() {
     ticker_.start(static_cast<int>(std::clamp(std::ceil(wake - elapsedMs()), 0.0, kLongestSleepMs)));
 }
 
-void QtDevice::paint(QPainter& p, const QRect& area) {
+void QtDevice::paint(QPainter& p, const QRegion& region) {
     ++framesDrawn_;
-    p.fillRect(area, Qt::white);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const bool whole = area.contains(QRect(0, 0, opts_.widthPx, opts_.heightPx));
-    renderer_.draw(p, stage_.top(), whole ? std::nullopt : std::optional<QRect>(area));
-    access_->drawFocus(p, renderer_);
+    const double ratio = window_->devicePixelRatioF();
+    const QRect whole(0, 0, opts_.widthPx, opts_.heightPx);
+    for (const QRect& area : region) {
+        pixelsPainted_ +=
+            static_cast<std::uint64_t>(std::llround(area.width() * area.height() * ratio * ratio));
+        p.save();
+        p.setClipRect(area);
+        p.fillRect(area, Qt::white);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer_.draw(p, stage_.top(), area.contains(whole) ? std::nullopt : std::optional<QRect>(area));
+        access_->drawFocus(p, renderer_);
+        p.restore();
+    }
 }
 
 void QtDevice::press(QPointF px) {

@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "ports/common/qt_codec.h"
 #include "ports/common/renderer.h"
+#include "ports/common/sqlite_kept_copies.h"
 #include "ports/qt/accessibility.h"
 #include "ports/qt/qt_http.h"
 #include "ports/qt/qt_views.h"
@@ -116,6 +117,8 @@ class QtDevice final : public platform::Device {
     void setAfterEvent(std::function<void()> fn) { afterEventHook_ = std::move(fn); }
     // Frames drawn since the start (each paint of the window, whole or in part).
     [[nodiscard]] std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Device pixels painted since the start, over all frames.
+    [[nodiscard]] std::uint64_t pixelsPainted() const { return pixelsPainted_; }
     [[nodiscard]] QtPicker& photoPicker() { return picker_; }
     [[nodiscard]] Accessibility& accessibility() { return *access_; }
     [[nodiscard]] SecretStore& secretStore() { return store_; }
@@ -124,6 +127,7 @@ class QtDevice final : public platform::Device {
     stage::Stage& stage() override { return stage_; }
     platform::Http& http() override { return http_; }
     platform::Store& store() override { return store_; }
+    platform::KeptCopies& kept() override { return kept_; }
     [[nodiscard]] const platform::ImageCodec& codec() const override { return codec_; }
     platform::PhotoPicker& picker() override { return picker_; }
     platform::Accelerometer& accelerometer() override { return accel_; }
@@ -142,7 +146,7 @@ class QtDevice final : public platform::Device {
 
   private:
     friend class PhoneWindow;
-    void paint(QPainter& p, const QRect& area);
+    void paint(QPainter& p, const QRegion& region);
     void tick();
     void afterEvent();
     [[nodiscard]] EventGate gate();
@@ -157,6 +161,7 @@ class QtDevice final : public platform::Device {
     ports::Renderer renderer_;
     QtHttp http_;
     SecretStore store_;
+    ports::SqliteKeptCopies kept_;
     ports::QtImageCodec codec_;
     QtPicker picker_;
     QtAccelerometer accel_;
@@ -168,6 +173,7 @@ class QtDevice final : public platform::Device {
     std::function<void()> afterEventHook_;
     int eventDepth_ = 0;
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t pixelsPainted_ = 0;
     bool active_ = true;
     bool pickerOpen_ = false;
     bool exitRequested_ = false;

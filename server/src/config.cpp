@@ -1,13 +1,12 @@
 #include "config.h"
 
+#include <arpa/inet.h>
+
 #include <array>
 #include <ctime>
+#include <filesystem>
 
 #include "text.h"
-
-#ifndef ZDV_SERVER_CONTENT_DIR
-#define ZDV_SERVER_CONTENT_DIR "content"
-#endif
 
 namespace zdv::server {
 namespace {
@@ -23,7 +22,8 @@ constexpr std::array options{
     Option{"--data", "data", "folder for the SQLite database and uploads (required without --database)"},
     Option{"--database", "database", "PostgreSQL connection URI (postgresql:///zdv?host=/run/postgresql)"},
     Option{"--settings", "settings", "key=value settings file"},
-    Option{"--content", "content", "sample content folder"},
+    Option{"--content", "content",
+           "sample content folder (default: share/zandvoeter-server/content beside the program's bin)"},
     Option{"--base-url", "base_url", "address written into replies (default from the Host header)"},
     Option{"--role", "role", "primary or fallback, reported by /health"},
     Option{"--version-text", "version", "version text of the edition file (default V1.4)"},
@@ -31,6 +31,7 @@ constexpr std::array options{
     Option{"--fail-feed", "fail_feed", "none, 500, broken or hang"},
     Option{"--fail-feed-category", "fail_feed_category", "only this feed category (ALL: the all-feed)"},
     Option{"--delay-ms", "delay_ms", "delay before every reply except /health"},
+    Option{"--trusted-proxies", "trusted_proxies", "front ends whose PROXY protocol line names the client"},
     Option{"--now", "now", "fixed local time YYYY-MM-DDTHH:MM:SS instead of the clock"},
 };
 
@@ -61,6 +62,21 @@ std::optional<std::chrono::system_clock::time_point> parseLocalTime(const std::s
     return std::chrono::system_clock::from_time_t(t);
 }
 
+bool isIpAddress(const std::string& text) {
+    std::array<unsigned char, 16> out{};
+    return inet_pton(AF_INET, text.c_str(), out.data()) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), out.data()) == 1;
+}
+
+// PREFIX/bin/zandvoeter-server serves PREFIX/share/zandvoeter-server/content; the build tree has the
+// same layout, its share folder linking to the source's content.
+std::string defaultContentDir() {
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto share = ec ? std::filesystem::path("share") : program.parent_path().parent_path() / "share";
+    return (share / "zandvoeter-server" / "content").string();
+}
+
 std::optional<long long> numberSetting(const Settings& s, std::string_view key, long long fallback,
                                        long long min, long long max) {
     const auto text = s.find(key);
@@ -82,7 +98,10 @@ std::string usageText() {
         "  editor_password, weather_key, proxy_allow (comma separated host[:port]), edition,\n"
         "  statement_period (dag or week), hang_seconds, head_timeout_ms (default 10000),\n"
         "  threads (default 64), write_queue (writes waiting for the disk, default 4096),\n"
-        "  proxy_fetches (image fetches at once, default 32), proxy_timeout_ms (per fetch, default 10000).\n";
+        "  proxy_fetches (image fetches at once, default 32), proxy_timeout_ms (per fetch, default 10000),\n"
+        "  trusted_proxies (comma separated IP addresses of front ends that send the PROXY protocol),\n"
+        "  jpeg_decodes (uploads checked at once, default 4), jpeg_scans (scans a picture may have,\n"
+        "  default 100), jpeg_decode_ms (to decode one upload, default 2000).\n";
     return text;
 }
 
@@ -98,7 +117,7 @@ ConfigResult configFromSettings(const Settings& s) {
     if (!c.database.empty() && !c.database.starts_with("postgresql://") &&
         !c.database.starts_with("postgres://"))
         return {std::nullopt, "database must be a connection URI that starts with postgresql://"};
-    c.contentDir = s.get("content", ZDV_SERVER_CONTENT_DIR);
+    c.contentDir = s.get("content", defaultContentDir());
     c.baseUrl = s.get("base_url");
     if (!c.baseUrl.empty() && c.baseUrl.back() != '/') c.baseUrl += '/';
     if (!c.baseUrl.empty() && !c.baseUrl.starts_with("http://") && !c.baseUrl.starts_with("https://"))
@@ -115,6 +134,12 @@ ConfigResult configFromSettings(const Settings& s) {
     c.weatherKey = s.get("weather_key");
     for (const auto& host : split(s.get("proxy_allow"), ',')) {
         if (auto h = toLower(trim(host)); !h.empty()) c.proxyAllow.push_back(std::move(h));
+    }
+    for (const auto& address : split(s.get("trusted_proxies"), ',')) {
+        const auto a = trim(address);
+        if (a.empty()) continue;
+        if (!isIpAddress(a)) return {std::nullopt, "trusted_proxies takes IP addresses, comma separated"};
+        c.trustedProxies.push_back(a);
     }
     const auto editionFault = parseFault(s.get("fail_edition"));
     const auto feedFault = parseFault(s.get("fail_feed"));
@@ -144,6 +169,15 @@ ConfigResult configFromSettings(const Settings& s) {
     const auto proxyTimeout = numberSetting(s, "proxy_timeout_ms", 10000, 50, 600000);
     if (!proxyTimeout) return {std::nullopt, "proxy_timeout_ms must be a number from 50 to 600000"};
     c.proxyTimeout = std::chrono::milliseconds(*proxyTimeout);
+    const auto jpegDecodes = numberSetting(s, "jpeg_decodes", 4, 1, 256);
+    if (!jpegDecodes) return {std::nullopt, "jpeg_decodes must be a number from 1 to 256"};
+    c.jpegDecodes = static_cast<int>(*jpegDecodes);
+    const auto jpegScans = numberSetting(s, "jpeg_scans", 100, 1, 10000);
+    if (!jpegScans) return {std::nullopt, "jpeg_scans must be a number from 1 to 10000"};
+    c.jpegScans = static_cast<std::size_t>(*jpegScans);
+    const auto jpegTime = numberSetting(s, "jpeg_decode_ms", 2000, 0, 600000);
+    if (!jpegTime) return {std::nullopt, "jpeg_decode_ms must be a number from 0 to 600000"};
+    c.jpegDecodeTime = std::chrono::milliseconds(*jpegTime);
     if (const auto now = s.find("now"); now && !now->empty()) {
         c.fixedNow = parseLocalTime(*now);
         if (!c.fixedNow) return {std::nullopt, "now must read YYYY-MM-DDTHH:MM:SS"};

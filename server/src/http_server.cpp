@@ -1,6 +1,7 @@
 #include "http_server.h"
 
 #include "compression.h"
+#include "proxy_header.h"
 #include "quiet_threads.h"
 #include "unavailable.h"
 
@@ -33,8 +34,13 @@ constexpr std::chrono::seconds drainTime{2};
 // runs the route and writes the reply; repeats while the client keeps the connection.
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, const Router& router, const ServerLimits& limits, net::thread_pool& workers)
-        : stream_(std::move(socket)), router_(router), limits_(limits), workers_(workers) {}
+    Session(tcp::socket socket, const Router& router, const ServerLimits& limits, net::thread_pool& workers,
+            bool fromTrustedProxy)
+        : stream_(std::move(socket)),
+          router_(router),
+          limits_(limits),
+          workers_(workers),
+          proxyLinePending_(fromTrustedProxy) {}
 
     [[nodiscard]] auto executor() { return stream_.get_executor(); }
 
@@ -42,6 +48,8 @@ class Session : public std::enable_shared_from_this<Session> {
         beast::error_code ec;
         // Replies go out as soon as they are written, not after the client's delayed ACK.
         stream_.socket().set_option(tcp::no_delay(true), ec);
+        const auto peer = stream_.socket().remote_endpoint(ec);
+        if (!ec) client_ = peer.address().to_string();
         waitForRequest();
     }
 
@@ -70,7 +78,35 @@ class Session : public std::enable_shared_from_this<Session> {
         return ec;
     }
 
+    // A trusted front end names the client in a line before the first request.
+    void readProxyLine() {
+        const std::string_view seen(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        const auto header = readProxyHeader(seen);
+        switch (header.state) {
+            case ProxyHeader::State::incomplete:
+                stream_.expires_after(limits_.headTimeout);
+                stream_.async_read_some(buffer_.prepare(maxProxyLine),
+                                        [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                            if (ec) return self->close();
+                                            self->buffer_.commit(n);
+                                            self->readHead();
+                                        });
+                return;
+            case ProxyHeader::State::invalid:
+                return refuse(bhttp::status::bad_request);
+            case ProxyHeader::State::read:
+                if (!header.client.empty()) client_ = header.client;
+                buffer_.consume(header.length);
+                break;
+            case ProxyHeader::State::absent:
+                break;
+        }
+        proxyLinePending_ = false;
+        readHead();
+    }
+
     void readHead() {
+        if (proxyLinePending_) return readProxyLine();
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHead));
         parser_->body_limit(limits_.maxBody);
@@ -130,9 +166,7 @@ class Session : public std::enable_shared_from_this<Session> {
         parseTarget(*req);
         for (const auto& f : head) req->headers.emplace(std::string(f.name_string()), std::string(f.value()));
         req->body = std::move(head.body());
-        beast::error_code ec;
-        const auto peer = stream_.socket().remote_endpoint(ec);
-        if (!ec) req->remote_addr = peer.address().to_string();
+        req->remote_addr = client_;
         version_ = head.version();
         keepAlive_ = head.keep_alive();
         headOnly_ = head.method() == bhttp::verb::head;
@@ -156,9 +190,13 @@ class Session : public std::enable_shared_from_this<Session> {
         }
         if (route->deferred) {
             try {
-                route->deferred(*req, [self = shared_from_this(), req](Response res) {
-                    net::post(self->stream_.get_executor(),
-                              [self, res = std::move(res)]() mutable { self->reply(std::move(res)); });
+                // The reply may come from another thread (the database writer): the connection and
+                // the request go with it back to their own thread and are let go there, so that
+                // freeing them never falls to the writer.
+                route->deferred(*req, [self = shared_from_this(), req](Response res) mutable {
+                    auto executor = self->stream_.get_executor();
+                    net::post(executor, [self = std::move(self), req = std::move(req),
+                                         res = std::move(res)]() mutable { self->reply(std::move(res)); });
                 });
             } catch (const Unavailable&) {
                 reply(unavailable());
@@ -276,6 +314,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const Router& router_;
     const ServerLimits& limits_;
     net::thread_pool& workers_;
+    bool proxyLinePending_ = false;
+    std::string client_;  // the peer's address, or the one a trusted front end named
     // Of the request being answered: one at a time per connection.
     unsigned version_ = 11;
     bool keepAlive_ = false;
@@ -302,7 +342,13 @@ struct HttpServer::Impl {
               return std::make_unique<net::thread_pool>(static_cast<std::size_t>(l.workers));
           }()),
           acceptor(*loops.front()),
-          retry(*loops.front()) {}
+          retry(*loops.front()) {
+        for (const auto& address : l.trustedProxies) {
+            beast::error_code ec;
+            const auto parsed = net::ip::make_address(address, ec);
+            if (!ec) proxies.push_back(parsed);
+        }
+    }
 
     void accept() {
         auto& loop = *loops[nextLoop++ % loops.size()];
@@ -315,7 +361,12 @@ struct HttpServer::Impl {
                 return;
             }
             if (!ec) {
-                auto session = std::make_shared<Session>(std::move(socket), router, limits, *workers);
+                beast::error_code peerError;
+                const auto peer = socket.remote_endpoint(peerError);
+                const bool trusted =
+                    !peerError && std::find(proxies.begin(), proxies.end(), peer.address()) != proxies.end();
+                auto session =
+                    std::make_shared<Session>(std::move(socket), router, limits, *workers, trusted);
                 // Started on its own loop's thread, like everything it does after.
                 net::post(session->executor(), [session] { session->start(); });
             }
@@ -330,6 +381,7 @@ struct HttpServer::Impl {
     std::unique_ptr<net::thread_pool> workers;  // after the loops: its waiting jobs hold their connections
     tcp::acceptor acceptor;
     net::steady_timer retry;
+    std::vector<net::ip::address> proxies;
 };
 
 HttpServer::HttpServer(const Router& router, ServerLimits limits)

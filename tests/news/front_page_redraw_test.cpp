@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "news/front_page.h"
 #include "news/slider.h"
+#include "state/layout.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/redraw_check.h"
@@ -10,14 +13,26 @@ namespace {
 
 using namespace testing_support;
 
+// The app started on the edition fixture.
+class FrontPageRedraw : public ::testing::Test {
+  protected:
+    AppRig rig;
+    EditionFixture ed;
+
+    void SetUp() override {
+        routeEdition(rig, ed);
+        rig.start();
+    }
+    void toCompleteFrontPage() {
+        rig.device->advance(8000);
+        ASSERT_TRUE(rig.app->run().voorpagina.compleet());
+    }
+};
+
 // The window redraws only what changed; frame by frame that must never differ from drawing the
 // whole screen: through the start, the thumbnails, the splash going, the slider's bar and a slide,
 // and a drag of the list.
-TEST(FrontPageRedraw, RedrawingOnlyTheDamageMatchesFullDrawingsFrameByFrame) {
-    AppRig rig;
-    EditionFixture ed;
-    routeEdition(rig, ed);
-    rig.start();
+TEST_F(FrontPageRedraw, RedrawingOnlyTheDamageMatchesFullDrawingsFrameByFrame) {
     PartialWindow window(rig.device->stage());
     auto frames = [&](int n) {
         for (int f = 0; f < n; ++f) {
@@ -27,7 +42,7 @@ TEST(FrontPageRedraw, RedrawingOnlyTheDamageMatchesFullDrawingsFrameByFrame) {
         }
     };
     frames(60 * 8);
-    EXPECT_TRUE(rig.app->voorpagina().compleet());
+    EXPECT_TRUE(rig.app->run().voorpagina.compleet());
     EXPECT_EQ(window.differenceFromFull(), "");
     const double v = rig.app->canvas().verhouding;
     rig.device->press(160 * v, 400 * v);
@@ -40,20 +55,43 @@ TEST(FrontPageRedraw, RedrawingOnlyTheDamageMatchesFullDrawingsFrameByFrame) {
     EXPECT_EQ(window.differenceFromFull(), "");
 }
 
+// The list scrolls under the top bar, which covers it: a drag redraws the list's part of the
+// screen, never the bar.
+TEST_F(FrontPageRedraw, ADragOfTheListLeavesTheTopBarAlone) {
+    toCompleteFrontPage();
+    rig.app->run().voorpagina.slider().pauzeF();
+    PartialWindow window(rig.device->stage());
+    const double v = rig.app->canvas().verhouding;
+    const double barBottom = state::kTopBarHeight * v;
+    int redrawn = 0;
+    auto frame = [&] {
+        rig.device->advance(1000.0 / 60.0);
+        for (const auto& r : window.redraw()) {
+            ++redrawn;
+            EXPECT_GE(r.y, std::floor(barBottom) - 2) << "at " << rig.device->stage().now() << " ms";
+        }
+        ASSERT_EQ(window.changedOutsideDamage(), 0);
+    };
+    rig.device->press(160 * v, 400 * v);
+    for (int i = 1; i <= 10; ++i) {
+        rig.device->move(160 * v, (400 - 20 * i) * v);
+        frame();
+    }
+    rig.device->release(160 * v, 200 * v);
+    for (int f = 0; f < 60; ++f) frame();
+    EXPECT_GT(redrawn, 10);
+    EXPECT_EQ(window.differenceFromFull(), "");
+}
+
 // With nothing moving, no frame runs and nothing is redrawn.
-TEST(FrontPageRedraw, NothingIsRedrawnWhileNothingMoves) {
-    AppRig rig;
-    EditionFixture ed;
-    routeEdition(rig, ed);
-    rig.start();
-    rig.device->advance(8000);
-    ASSERT_TRUE(rig.app->voorpagina().compleet());
+TEST_F(FrontPageRedraw, NothingIsRedrawnWhileNothingMoves) {
+    toCompleteFrontPage();
     auto& sched = rig.device->stage().scheduler();
     // The slider's bar grows while the slider plays; paused, everything rests.
     (void)rig.device->stage().takeDamage();
     rig.device->advance(1000);
     EXPECT_FALSE(rig.device->stage().takeDamage().empty());
-    rig.app->voorpagina().slider().pauzeF();
+    rig.app->run().voorpagina.slider().pauzeF();
     rig.device->advance(1000);
     (void)rig.device->stage().takeDamage();
     EXPECT_FALSE(sched.framesWanted());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -17,8 +18,8 @@ stage::Shape::Ptr box(const std::string& name, double w, double h, stage::Color 
     return s;
 }
 
-// A small screen: a panel with two boxes and a caption, a cached row with a mark, and a hidden
-// layer with a box of its own.
+// A small screen: a panel with two boxes and a caption, a cached row with a mark, a clipped strip
+// with a bar far longer than the strip, and a hidden layer with a box of its own.
 struct Scene {
     stage::Stage stage{200, 150, nullptr};
     stage::Node::Ptr panel = stage::Node::make("panel");
@@ -27,6 +28,8 @@ struct Scene {
     stage::TextField::Ptr caption = stage::TextField::make("caption", nullptr);
     stage::Node::Ptr row = stage::Node::make("row");
     stage::Shape::Ptr mark = box("mark", 8, 8, 0xFF00AA00);
+    stage::Node::Ptr strip = stage::Node::make("strip");
+    stage::Shape::Ptr bar = box("bar", 300, 10, 0xFF996600);
     stage::Node::Ptr hidden = stage::Node::make("hidden");
     stage::Shape::Ptr under = box("under", 40, 40, 0xFF888888);
 
@@ -47,6 +50,11 @@ struct Scene {
         row->addChild(mark);
         row->setCacheAsBitmap(true);
         stage.top().addChild(row);
+        strip->setPos(100, 60);
+        strip->setClip(stage::Rect{0, 0, 60, 20});
+        bar->setPos(-100, 5);
+        strip->addChild(bar);
+        stage.top().addChild(strip);
         hidden->setVisible(false);
         hidden->addChild(under);
         stage.top().addChild(hidden);
@@ -106,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                        s.panel->bringToFront(*s.a);
                    },
                    {12, 12, 90, 26}},
+        // Only the strip shows of the bar, wherever it lies.
+        DamageCase{"BarMovedInItsClip", [](Scene& s) { s.bar->setX(-90); }, {98, 58, 64, 24}},
         DamageCase{"MarkInTheCachedRow", [](Scene& s) { s.mark->setX(20); }, {17, 107, 145, 14}},
         DamageCase{"LayerShown", [](Scene& s) { s.hidden->setVisible(true); }, {0, 0, 44, 44}},
         DamageCase{"PictureChanged",
@@ -132,17 +142,62 @@ TEST(Damage, NoneWhenNothingDrawnChanged) {
     EXPECT_EQ(window.differenceFromFull(), "");
 }
 
-TEST(Damage, ManyScatteredChangesBecomeOneArea) {
-    Scene s;
-    testing_support::PartialWindow window(s.stage);
-    for (int i = 0; i < 40; ++i) {
-        auto dot = box("dot", 2, 2, 0xFF000000);
-        dot->setPos(i * 5, i * 3);
-        s.stage.top().addChild(dot);
+double pixelsIn(const std::vector<stage::Rect>& areas) {
+    double px = 0;
+    for (const auto& r : areas) px += r.area();
+    return px;
+}
+
+bool inDamage(const std::vector<stage::Rect>& areas, stage::Point pixel) {
+    return std::any_of(areas.begin(), areas.end(), [&](const stage::Rect& r) {
+        return r.contains({pixel.x + 0.5, pixel.y + 0.5});
+    });
+}
+
+struct ScatterCase {
+    int dots;
+    std::size_t areas;
+};
+
+class Scattered : public ::testing::TestWithParam<ScatterCase> {};
+
+// Dots far apart stay apart up to the most areas a round gives, then the nearest join: never one
+// box around them all.
+TEST_P(Scattered, ChangesFarApartStayApartUpToTheMostAreas) {
+    stage::Stage st(480, 540, nullptr);
+    testing_support::PartialWindow window(st);
+    for (int i = 0; i < GetParam().dots; ++i) {
+        auto dot = box("dot", 10, 10, 0xFF000000);
+        dot->setPos(20 + (i % 5) * 100, 20 + (i / 5) * 100 + (i % 5) * 16);  // staggered: no two in a row
+        st.top().addChild(dot);
     }
     const auto damage = window.redraw();
-    ASSERT_EQ(damage.size(), 1U);
+    EXPECT_EQ(damage.size(), GetParam().areas);
+    EXPECT_LT(pixelsIn(damage), 480 * 540 / 10);
+    EXPECT_EQ(window.changedOutsideDamage(), 0);
     EXPECT_EQ(window.differenceFromFull(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dots, Scattered,
+                         ::testing::Values(ScatterCase{1, 1}, ScatterCase{16, 16}, ScatterCase{17, 16},
+                                           ScatterCase{25, 16}),
+                         [](const auto& info) { return std::to_string(info.param.dots) + "Dots"; });
+
+// Two areas are drawn as one when their bounding box adds fewer pixels than drawing an area costs.
+TEST(Damage, NearAreasJoinAndFarOnesStayApart) {
+    const double side = 28;  // a 24 x 24 box and its margin
+    const double joinGap = stage::DamageLog::kAreaCostPx / side - 1;
+    for (const double gap : {joinGap, joinGap + 2}) {
+        stage::Stage st(400, 100, nullptr);
+        testing_support::PartialWindow window(st);
+        for (const double x : {10.0, 10 + side + gap}) {
+            auto b = box("b", 24, 24, 0xFF000000);
+            b->setPos(x, 10);
+            st.top().addChild(b);
+        }
+        EXPECT_EQ(window.redraw().size(), gap < joinGap + 1 ? 1U : 2U) << "gap " << gap;
+        EXPECT_EQ(window.differenceFromFull(), "");
+    }
 }
 
 }  // namespace
@@ -235,5 +290,44 @@ TEST(Cover, ANodeMovedFromOverTheCoverToUnderItIsRedrawnWhereItWas) {
     EXPECT_FALSE(window.redraw().empty());
     EXPECT_EQ(window.differenceFromFull(), "");
 }
+
+}  // namespace
+
+namespace {
+
+struct EdgeCase {
+    const char* what;
+    stage::Rect cover;  // over part of a 40 x 40 box at 20,20 on the stage
+    stage::Point edge;  // a pixel the cover's antialiased edge only half covers
+};
+
+class CoverEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+// A cover over part of a change leaves out only its own whole pixels: a pixel along its edge, half
+// painted, shows what changed under it and is redrawn.
+TEST_P(CoverEdge, APartialCoverLeavesOutOnlyItsWholePixels) {
+    const auto& c = GetParam();
+    stage::Stage st(100, 100, nullptr);
+    auto under = box("under", 40, 40, 0xFFCC0000);
+    under->setPos(20, 20);
+    st.top().addChild(under);
+    auto cover = box("cover", c.cover.width, c.cover.height, 0xFF202020);
+    cover->setPos(c.cover.x, c.cover.y);
+    st.top().addChild(cover);
+    testing_support::PartialWindow window(st);
+    under->setVisible(false);
+    const auto damage = window.redraw();
+    EXPECT_TRUE(inDamage(damage, c.edge)) << c.what;
+    EXPECT_FALSE(inDamage(damage, {40, 40})) << c.what << ": the cover's middle";
+    EXPECT_EQ(window.changedOutsideDamage(), 0) << c.what;
+    EXPECT_EQ(window.differenceFromFull(), "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CoverEdge,
+                         ::testing::Values(EdgeCase{"Left", {30.5, 0, 70, 100}, {30, 40}},
+                                           EdgeCase{"Right", {0, 0, 49.5, 100}, {49, 40}},
+                                           EdgeCase{"Top", {0, 30.5, 100, 70}, {40, 30}},
+                                           EdgeCase{"Bottom", {0, 0, 100, 49.5}, {40, 49}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -37,14 +37,16 @@ std::vector<stage::Rect> PartialWindow::redraw() {
         }
     }
     if (region.isEmpty()) return damage;
-    // Drawn as into a window: whatever the drawing does, only the region's pixels reach the screen.
-    QImage drawn = shown_.copy();
-    {
-        QPainter p(&drawn);
-        p.fillRect(region.boundingRect(), Qt::white);
-        renderer_.draw(p, stage_.top(), region.boundingRect());
-    }
+    // Drawn as the window draws, one rectangle of the region at a time; whatever the drawing does,
+    // only that rectangle's pixels reach the screen.
     for (const QRect& r : region) {
+        QImage drawn = shown_.copy();
+        {
+            QPainter p(&drawn);
+            p.setClipRect(r);
+            p.fillRect(r, Qt::white);
+            renderer_.draw(p, stage_.top(), r);
+        }
         for (int y = r.top(); y <= r.bottom(); ++y) {
             for (int x = r.left(); x <= r.right(); ++x) shown_.setPixel(x, y, drawn.pixel(x, y));
         }

@@ -9,8 +9,8 @@
 
 namespace testing_support {
 
-// A window that redraws only where the stage says it changed, as the desktop port does, beside a
-// fresh drawing of the whole stage to hold it against.
+// A window that redraws only where the stage says it changed, rectangle by rectangle as the desktop
+// port does, beside a fresh drawing of the whole stage to hold it against.
 class PartialWindow {
   public:
     explicit PartialWindow(stage::Stage& stage);
