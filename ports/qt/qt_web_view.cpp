@@ -153,10 +153,12 @@ bool QtWebView::hasFocusInside() const {
     return view_ && has && (has == view_ || view_->isAncestorOf(has));
 }
 
-// Keyboard focus never stays in a view that is gone from the screen; it comes back with the page.
-void QtWebView::releaseFocus() {
+// Keyboard focus never stays in a view that is gone from the screen. A page moved aside while it
+// stays attached (the next article renders there) gets it back when it shows again; a page hidden
+// leaves it to the app's controls.
+void QtWebView::releaseFocus(bool comeBack) {
     if (!hasFocusInside()) return;
-    focusBack_ = true;
+    focusBack_ = comeBack;
     window_.setFocus(Qt::OtherFocusReason);
 }
 
@@ -166,7 +168,9 @@ void QtWebView::readAloud(const QString& title, const QString& text) {
         same && same->title() == title && same->lines().text() == PageLines(text).text())
         return;
     std::unique_ptr<PageReader> before(PageReader::of(view_));
-    const bool hadFocus = hasFocusInside();
+    // The keyboard goes to the new page's text when it was on the page that this one replaces (its
+    // text, or the link that was followed); a reader already on the first page's links keeps them.
+    const bool hadFocus = hasFocusInside() && before;
     if (text.trimmed().isEmpty() && title.isEmpty()) return;
     QPointer<PageReader> reader = new PageReader(*view_, title, text);  // owned by the view (Qt parent)
     // In a world of the app's own, which runs where the page's scripts are off.
@@ -191,7 +195,7 @@ void QtWebView::setRect(const platform::PixelRect& r) {
     rect_ = r;
     if (!view_) return;
     view_->setGeometry(toQRect(r));
-    if (!onScreen()) releaseFocus();
+    if (!onScreen()) releaseFocus(attached_);
 }
 
 void QtWebView::attach() {

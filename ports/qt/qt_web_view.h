@@ -103,7 +103,7 @@ class QtWebView final : public platform::WebView, public NativeView {
     void show();
     void start(const Load& l);
     void dropView();
-    void releaseFocus();
+    void releaseFocus(bool comeBack = false);
     [[nodiscard]] bool hasFocusInside() const;
     // A reader for the page now shown; it takes the keyboard when the page it replaces had it.
     void readAloud(const QString& title, const QString& text);
