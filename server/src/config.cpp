@@ -89,7 +89,9 @@ std::string usageText() {
         "  editor_password, weather_key, proxy_allow (comma separated host[:port]), edition,\n"
         "  statement_period (dag or week), hang_seconds, head_timeout_ms (default 10000),\n"
         "  threads (default 64), write_queue (writes waiting for the disk, default 4096),\n"
-        "  proxy_fetches (image fetches at once, default 32), proxy_timeout_ms (per fetch, default 10000).\n";
+        "  proxy_fetches (image fetches at once, default 32), proxy_timeout_ms (per fetch, default 10000),\n"
+        "  metrics_allow (addresses and networks that may read /metrics, default 127.0.0.1,::1),\n"
+        "  log_level (info: every answer, warning: answers from 400, error: answers from 500).\n";
     return text;
 }
 
@@ -151,6 +153,21 @@ ConfigResult configFromSettings(const Settings& s) {
     const auto proxyTimeout = numberSetting(s, "proxy_timeout_ms", 10000, 50, 600000);
     if (!proxyTimeout) return {std::nullopt, "proxy_timeout_ms must be a number from 50 to 600000"};
     c.proxyTimeout = std::chrono::milliseconds(*proxyTimeout);
+    if (const auto allow = s.find("metrics_allow")) {
+        auto list = AddressList::parse(*allow);
+        if (!list)
+            return {std::nullopt, "metrics_allow takes addresses and networks (10.0.0.0/8), comma separated"};
+        c.metricsAllow = std::move(*list);
+    }
+    const std::string level = s.get("log_level", "info");
+    if (level == "info")
+        c.logLevel = LogLevel::info;
+    else if (level == "warning")
+        c.logLevel = LogLevel::warning;
+    else if (level == "error")
+        c.logLevel = LogLevel::error;
+    else
+        return {std::nullopt, "log_level takes info, warning or error"};
     if (const auto now = s.find("now"); now && !now->empty()) {
         c.fixedNow = parseLocalTime(*now);
         if (!c.fixedNow) return {std::nullopt, "now must read YYYY-MM-DDTHH:MM:SS"};

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "access_log.h"
+#include "address_list.h"
 #include "settings.h"
 
 namespace zdv::server {
@@ -39,6 +41,9 @@ struct Config {
     std::size_t proxyFetches = 32;  // image fetches at once before new ones get 503
     std::chrono::milliseconds proxyTimeout{10000};  // for a whole fetch, then 504
     std::optional<std::chrono::system_clock::time_point> fixedNow;
+    // Clients that may read /metrics; by default the host itself.
+    AddressList metricsAllow = *AddressList::parse("127.0.0.1,::1");
+    LogLevel logLevel = LogLevel::info;
 };
 
 struct ConfigResult {

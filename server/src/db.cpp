@@ -3,6 +3,7 @@
 #include <future>
 
 #include "checkpointer.h"
+#include "metrics.h"
 #include "pg_connection.h"
 #include "quiet_threads.h"
 #include "schema.h"
@@ -110,6 +111,11 @@ void Db::submit(const std::string& sql, std::vector<DbValue> params, std::functi
     queued_.notify_one();
 }
 
+std::size_t Db::waiting() {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
 void Db::waitUntilWritten() {
     std::unique_lock lock(queueMutex_);
     written_.wait(lock, [this] { return queue_.empty() && !writing_; });
@@ -138,8 +144,10 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
     } lease(*this);
     std::vector<DbRow> rows;
     if (!ready(lease.reader) ||
-        noteLoss(lease.reader.connection->step(sql, params, &rows)) != StepOutcome::done)
+        noteLoss(lease.reader.connection->step(sql, params, &rows)) != StepOutcome::done) {
+        if (auto* metrics = metrics_.load()) metrics->databaseError();
         throw Unavailable("the database cannot be read");
+    }
     return rows;
 }
 
@@ -170,6 +178,7 @@ void Db::writeLoop() {
         batch.swap(queue_);
         writing_ = true;
         lock.unlock();
+        if (auto* metrics = metrics_.load()) metrics->writerBatch(batch.size());
         const auto start = std::chrono::steady_clock::now();
         writeBatch(batch);
         const auto took = std::chrono::steady_clock::now() - start;
@@ -199,7 +208,10 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
             if (!left[i]) results[i] = {outcome, 0};
         return true;
     };
-    if (!ready(writer_)) return all(DbWrite::Outcome::unavailable);
+    if (!ready(writer_)) {
+        if (auto* metrics = metrics_.load()) metrics->databaseError();
+        return all(DbWrite::Outcome::unavailable);
+    }
     std::vector<WriteStatement> statements;
     std::vector<std::size_t> from;
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -210,6 +222,12 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
     if (statements.empty()) return true;
     std::vector<Written> written;
     const auto transaction = writer_.connection->writeAll(statements, written);
+    if (auto* metrics = metrics_.load()) {
+        if (transaction.outcome == StepOutcome::clash && clashes < maxClashes)
+            metrics->databaseRetry();
+        else if (transaction.outcome != StepOutcome::done)
+            metrics->databaseError();
+    }
     switch (noteLoss(transaction.outcome)) {
         case StepOutcome::done:
             for (std::size_t k = 0; k < statements.size(); ++k)
