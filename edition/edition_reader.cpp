@@ -31,9 +31,18 @@ std::vector<int> shuffledSlots(std::size_t n, platform::Device& device) {
 }  // namespace
 
 EditionReader::EditionReader(platform::Device& device, state::LaderOps& lader, EditionReaderHost& host,
-                             AppliedEdition& editie, VoorpaginaIndeling& indeling,
-                             state::SurvivesRestart& herstart)
-    : device_(device), lader_(lader), host_(host), editie_(editie), indeling_(indeling), herstart_(herstart) {
+                             FrontPageSteps& voorpagina, StatementTitle& stelling, AppliedEdition& editie,
+                             VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart,
+                             KeptReading& kept)
+    : device_(device),
+      lader_(lader),
+      host_(host),
+      voorpagina_(voorpagina),
+      stelling_(stelling),
+      editie_(editie),
+      indeling_(indeling),
+      herstart_(herstart),
+      kept_(kept) {
     // Each start begins from the built-in edition; the fallback state starts on the primary server.
     const auto& inst = host_.inst();
     editie_ = {};
@@ -57,7 +66,7 @@ void EditionReader::loadXmlFeedAD() {
     const auto& d = host_.dezeStart().vandaag;
     editie_.SVDDvandaag =
         std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
-    indeling_.NstartY = host_.eersteRij();
+    indeling_.NstartY = voorpagina_.eersteRij();
     if (request_) device_.http().cancel(*request_);
     const bool onFallback = herstart_.error == 1;
     request_ =
@@ -65,7 +74,10 @@ void EditionReader::loadXmlFeedAD() {
             request_.reset();
             // A file that cannot be read is as good as no file.
             if (r.ok && readEditionFile(r.body, r.contentType)) {
+                kept_.readWell(kEditieKopie, r);
                 processXMLAD(r.body, r.contentType);
+            } else if (onFallback && !r.ok && readKept()) {
+                return;
             } else if (onFallback) {
                 errorFBACKUP();
             } else {
@@ -148,7 +160,7 @@ void EditionReader::writeHeaders() {
             herstart_.catURL[k] = editie_.categorieUrlArray[i];
         }
     }
-    host_.schrijfKoppen();
+    voorpagina_.schrijfKoppen();
 }
 
 void EditionReader::applyStatements(const EditionFile& f) {
@@ -164,7 +176,7 @@ void EditionReader::applyStatements(const EditionFile& f) {
     if (editie_.stellingperiode == "week") {
         if (f.stellingen[0]) chosen = f.stellingen[0]->stelling;
         editie_.stellingTitel = "Stelling van de week";
-        host_.toonStellingTitel(editie_.stellingTitel);
+        stelling_.toonStellingTitel(editie_.stellingTitel);
         const auto monday = host_.dezeStart().maandag;
         editie_.SVDDvandaag = std::to_string(monday.year) + "-" + std::to_string(monday.month) + "-" +
                               std::to_string(monday.day);
@@ -212,19 +224,29 @@ void EditionReader::layOut(std::size_t banners) {
         }
         if (k == 3) break;
         const double headerY = rowsEnd + (after[k] ? VoorpaginaIndeling::BHhoog : 0);
-        indeling_.catby[k + 1] = host_.plaatsKop(static_cast<int>(k + 2), headerY);
+        indeling_.catby[k + 1] = voorpagina_.plaatsKop(static_cast<int>(k + 2), headerY);
     }
 }
 
 void EditionReader::startFront() {
-    // The banners load first when the first slot has one; the front page starts after the last.
-    if (!editie_.BHad.empty() && editie_.BHad[0]) {
-        host_.laadBanners();
-    } else {
-        host_.bouwVoorpagina();
-    }
+    // The blocks' and the slider's lists go out before any picture: the first look at the front
+    // page waits on them, while the banners' pictures fill their rows as they come.
+    voorpagina_.bouwVoorpagina();
+    voorpagina_.vulslider();
+    if (!editie_.BHad.empty() && editie_.BHad[0]) voorpagina_.laadBanners();
     lader_.vplader(1);
-    host_.vulslider();
+}
+
+// Neither server answers: the edition last read, if one is kept; the next start asks the primary
+// server again.
+bool EditionReader::readKept() {
+    const auto c = kept_.copy(kEditieKopie);
+    if (!c || !readEditionFile(c->bytes, c->contentType)) return false;
+    herstart_.error = 0;
+    herstart_.serverurl = host_.inst().serverurl1;
+    kept_.shown(*c);
+    processXMLAD(c->bytes, c->contentType);
+    return true;
 }
 
 void EditionReader::errorF() {
@@ -244,8 +266,8 @@ void EditionReader::errorFBACKUP() {
     editie_.BCad.clear();
     editie_.BAad.clear();
     editie_.svdd = kGeenStelling;
-    host_.vulslider();
-    host_.bouwVoorpagina();
+    voorpagina_.vulslider();
+    voorpagina_.bouwVoorpagina();
 }
 
 }  // namespace edition

@@ -28,24 +28,22 @@ Banners::~Banners() {
 
 void Banners::perBH(std::size_t slot) {
     const auto& list = host_.editie().BHad;
-    if (slot >= list.size() || slot >= host_.indeling().BHadY.size() ||
-        slot >= host_.editie().BHrand.size()) {
-        voorpagina_.start();
-        return;
+    for (; slot < list.size() && slot < host_.indeling().BHadY.size() && slot < host_.editie().BHrand.size();
+         ++slot) {
+        const auto r = static_cast<std::size_t>(host_.editie().BHrand[slot]);
+        const std::optional<edition::Advert> ad = r < list.size() ? list[r] : std::nullopt;
+        auto row = library_.make("BHad");
+        row->setPos(0, host_.indeling().BHadY[slot]);
+        row->setVisible(slot < shown_.size() && shown_[slot]);
+        if (auto t = row->childAs<stage::TextField>("nr")) t->setText(ad ? ad->adnr : "");
+        if (auto t = row->childAs<stage::TextField>("urlt")) t->setText(ad ? ad->weblink : "");
+        nameBanner(*row, edition::advertName(ad));
+        voorpagina_.pane().addChild(row);
+        luister(row);
+        if (rows_.size() <= slot) rows_.resize(slot + 1);
+        rows_[slot] = row;
+        laadBeeld(row, ad ? ad->banner : "", [](const auto&) {});
     }
-    const auto r = static_cast<std::size_t>(host_.editie().BHrand[slot]);
-    const std::optional<edition::Advert> ad = r < list.size() ? list[r] : std::nullopt;
-    auto row = library_.make("BHad");
-    row->setPos(0, host_.indeling().BHadY[slot]);
-    row->setVisible(false);
-    if (auto t = row->childAs<stage::TextField>("nr")) t->setText(ad ? ad->adnr : "");
-    if (auto t = row->childAs<stage::TextField>("urlt")) t->setText(ad ? ad->weblink : "");
-    nameBanner(*row, edition::advertName(ad));
-    voorpagina_.pane().addChild(row);
-    luister(row);
-    if (rows_.size() <= slot) rows_.resize(slot + 1);
-    rows_[slot] = row;
-    laadBeeld(row, ad ? ad->banner : "", [this, slot](const auto&) { perBH(slot + 1); });
 }
 
 void Banners::luister(const stage::Node::Ptr& row) {
@@ -80,6 +78,8 @@ void Banners::luister(const stage::Node::Ptr& row) {
 }
 
 void Banners::toon(std::size_t slot) {
+    if (shown_.size() <= slot) shown_.resize(slot + 1);
+    shown_[slot] = true;
     if (slot < rows_.size() && rows_[slot]) rows_[slot]->setVisible(true);
 }
 

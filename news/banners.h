@@ -41,7 +41,7 @@ class BannersHost {
     ~BannersHost() = default;
 };
 
-// The front-page banners: one row per slot, loaded one after another before the front page fills.
+// The front-page banners: one row per slot, their pictures loaded beside the front page's blocks.
 class Banners {
   public:
     Banners(const platform::ImageCodec& codec, stage::Library& library, PictureCache& pictures,
@@ -59,8 +59,8 @@ class Banners {
     Banners(const Banners&) = delete;
     Banners& operator=(const Banners&) = delete;
 
-    // Creates and loads the banner of a slot, then of the following slots; the front page
-    // starts after the last one.
+    // Creates the banner rows from a slot on and loads their pictures, all at once; a row shows
+    // once the block above it is built, its picture whenever it comes.
     void perBH(std::size_t slot);
     // The tap rule of banner and offer rows: a tap on a banner opens its target in the web panel,
     // a tap on an offer shows it full screen by its position and number.
@@ -99,6 +99,7 @@ class Banners {
     ScrollList& list_;
     edition::FullScreenOffer& aanbieding_;
     std::vector<stage::Node::Ptr> rows_;
+    std::vector<bool> shown_;  // slots whose block is built: their rows show as soon as they exist
     std::vector<platform::RequestId> inFlight_;
     stage::Connections taps_;
 };

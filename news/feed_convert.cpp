@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "platform/xml_reader.h"
+#include "text/html_text.h"
 
 namespace news {
 
@@ -113,6 +114,16 @@ inline int monthAt(std::string_view s, std::size_t at) {
     return 0;
 }
 
+// The byte index after n characters of UTF-8 from `from` on, or the end.
+std::size_t afterCharacters(std::string_view s, std::size_t from, std::size_t n) {
+    std::size_t i = from;
+    for (; i < s.size() && n > 0; --n) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    }
+    return std::min(i, s.size());
+}
+
 // Bit i set where s[i] is a space, for the first 17 bytes of s.
 std::uint32_t spaceBits(std::string_view s) {
     std::uint32_t bits = 0;
@@ -179,10 +190,16 @@ ItemDocument parseXml(std::string_view bytes, std::string_view contentType) {
 }
 
 std::string convertRssDate(std::string_view pubDate) {
+    // The cut counts characters: a date in plain ASCII, nearly every one, is cut by bytes at once.
+    const std::string_view head = pubDate.substr(0, 22);
+    const bool ascii = std::none_of(head.begin(), head.end(), [](char c) { return (c & 0x80) != 0; });
     char out[17];
-    if (const std::size_t n = writeRssDate(pubDate, out); n != std::string_view::npos) return {out, n};
-    // Months that share a space: month by month in calendar order, as the first one found wins.
-    std::string s(pubDate.substr(5, 17));
+    if (ascii) {
+        if (const std::size_t n = writeRssDate(pubDate, out); n != std::string_view::npos) return {out, n};
+    }
+    // Month by month in calendar order, as the first one found wins where two months share a space.
+    const std::size_t from = afterCharacters(pubDate, 0, 5);
+    std::string s(pubDate.substr(from, afterCharacters(pubDate, from, 17) - from));
     static constexpr std::string_view kMonths[] = {" JAN ", " FEB ", " MAR ", " APR ", " MAY ", " JUN ",
                                                    " JUL ", " AUG ", " SEP ", " OCT ", " NOV ", " DEC "};
     static constexpr std::string_view kNumbers[] = {"-01-", "-02-", "-03-", "-04-", "-05-", "-06-",
@@ -229,7 +246,7 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
         auto text = [&](RssField f) { return std::string_view(field[f] ? field[f] : ""); };
         const std::string_view small = text(kSmallPic), large = text(kLargePic);
         out.emplace_back(InPlace{[&] {
-            return nieuwsitem{std::string(text(kTitle)),
+            return nieuwsitem{text::htmlToText(text(kTitle)),
                               convertRssDate(text(kPubDate)),
                               shareAddress(delenbasis, text(kLink)),
                               std::string(text(kDescription)),
@@ -262,6 +279,12 @@ itemlijst readItems(const pugi::xml_document& doc) {
             *fields[i] = item.child(kFields[i]).text().as_string();
         out.push_back(std::move(it));
     }
+    return out;
+}
+
+itemlijst readListItems(const pugi::xml_document& doc) {
+    itemlijst out = readItems(doc);
+    for (auto& it : out) it.titel = text::htmlToText(it.titel);
     return out;
 }
 

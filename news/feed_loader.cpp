@@ -25,6 +25,18 @@ void FeedLoader::fetch(const std::string& url, std::function<void(const platform
     inFlight_.push_back(*id);
 }
 
+ItemDocument FeedLoader::read(const std::string& url, const platform::HttpResponse& r) {
+    if (r.ok) {
+        ItemDocument doc = parseXml(r.body, r.contentType);
+        if (doc) kept_.readWell(url, r);
+        return doc;
+    }
+    const auto c = kept_.copy(url);
+    ItemDocument doc = c ? parseXml(c->bytes, c->contentType) : nullptr;
+    if (doc) kept_.shown(*c);
+    return doc;
+}
+
 FeedSource FeedLoader::categorySource(const std::string& url, std::size_t limit) const {
     FeedSource s{url, 0, {}, limit};
     for (std::size_t i = 0; i < host_.editie().categorieUrlArray.size(); ++i) {
@@ -51,18 +63,18 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
         if (join->over || !join->feed || !join->extra) return;
         join->over = true;
         ItemDocument& more = *join->extra;
-        done(more ? mergeItems(std::move(*join->feed), readItems(*more), limit) : std::move(*join->feed));
+        done(more ? mergeItems(std::move(*join->feed), readListItems(*more), limit) : std::move(*join->feed));
     };
     fetch(source.url, [this, source, withExtra, join, finish, done,
                        failed = std::move(failed)](const platform::HttpResponse& r) {
-        ItemDocument doc = r.ok ? parseXml(r.body, r.contentType) : nullptr;
+        ItemDocument doc = read(source.url, r);
         if (!doc) {
             join->over = true;
             if (failed) failed();
             return;
         }
         if (source.bron != 0) {
-            done(readItems(*doc));
+            done(readListItems(*doc));
             return;
         }
         itemlijst converted = convertItems(*doc, host_.inst().delenbasis);
@@ -74,8 +86,8 @@ void FeedLoader::laden(const FeedSource& source, std::function<void(itemlijst)> 
         finish();
     });
     if (!withExtra) return;
-    fetch(source.extraUrl, [join, finish](const platform::HttpResponse& extra) {
-        join->extra = extra.ok ? parseXml(extra.body, extra.contentType) : nullptr;
+    fetch(source.extraUrl, [this, join, finish, url = source.extraUrl](const platform::HttpResponse& extra) {
+        join->extra = read(url, extra);
         finish();
     });
 }
@@ -86,7 +98,7 @@ void FeedLoader::vulslider() {
     laden(s,
           [this](itemlijst items) {
               host_.vulLijst(kSliderList, std::move(items));
-              host_.voorpagina().slider().vul();
+              if (slider_) slider_->vul();
           },
           {});
 }

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "edition/applied_edition.h"
+#include "edition/kept_reading.h"
 #include "news/feed_convert.h"
 #include "platform/http.h"
 #include "state/root_state.h"
 
 namespace news {
 
-class voorpaginavlak;
+class Slider;
 
 // What the feed loader asks of the app around it.
 class FeedLoaderHost {
@@ -22,8 +23,6 @@ class FeedLoaderHost {
     virtual void vulLijst(std::size_t n, itemlijst items) = 0;
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
     [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
-    // The front page, whose slider shows the slider list: a host call, as the front page takes the feeds.
-    [[nodiscard]] virtual voorpaginavlak& voorpagina() = 0;
 
   protected:
     ~FeedLoaderHost() = default;
@@ -40,10 +39,15 @@ struct FeedSource {
 // Loads sources as chains of requests: fetch, convert, fetch the extra list, merge.
 class FeedLoader {
   public:
-    FeedLoader(platform::Http& http, FeedLoaderHost& host) : http_(http), host_(host) {}
+    // Every feed read well is kept; one that cannot be had is read from its kept copy.
+    FeedLoader(platform::Http& http, FeedLoaderHost& host, edition::KeptReading& kept)
+        : http_(http), host_(host), kept_(kept) {}
     ~FeedLoader();
     FeedLoader(const FeedLoader&) = delete;
     FeedLoader& operator=(const FeedLoader&) = delete;
+
+    // The slider that shows the slider list; it is built after the feeds, on the front page.
+    void attachSlider(Slider& slider) { slider_ = &slider; }
 
     // done gets the source's items; failed is called when the source itself cannot be loaded
     // or read. A failing extra list leaves the converted feed as it is.
@@ -57,8 +61,12 @@ class FeedLoader {
 
   private:
     void fetch(const std::string& url, std::function<void(const platform::HttpResponse&)> done);
+    // The reply's document, kept when it reads; when there was no reply, the kept copy's.
+    ItemDocument read(const std::string& url, const platform::HttpResponse& r);
     platform::Http& http_;
     FeedLoaderHost& host_;
+    edition::KeptReading& kept_;
+    Slider* slider_ = nullptr;
     std::vector<platform::RequestId> inFlight_;
 };
 

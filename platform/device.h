@@ -7,6 +7,7 @@
 
 #include "platform/http.h"
 #include "platform/image_codec.h"
+#include "platform/kept_copies.h"
 #include "platform/store.h"
 #include "platform/text_input.h"
 #include "platform/web_view.h"
@@ -55,6 +56,8 @@ class Device {
     [[nodiscard]] virtual stage::Stage& stage() = 0;
     [[nodiscard]] virtual Http& http() = 0;
     [[nodiscard]] virtual Store& store() = 0;
+    // What was last read, for reading without a connection.
+    [[nodiscard]] virtual KeptCopies& kept() = 0;
     [[nodiscard]] virtual const ImageCodec& codec() const = 0;
     [[nodiscard]] virtual PhotoPicker& picker() = 0;
     [[nodiscard]] virtual Accelerometer& accelerometer() = 0;

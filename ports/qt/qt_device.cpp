@@ -39,7 +39,7 @@ bool insideTextField(QObject* o, bool pages = true) {
     return false;
 }
 
-// The app's own folder: the store and the HTTP cache live there.
+// The app's own folder: the store, the kept copies and the HTTP cache live there.
 std::string dataFolder(const QtOptions& o) {
     return o.dataDir.empty() ? SecretStore::defaultDir() : o.dataDir;
 }
@@ -184,6 +184,7 @@ QtDevice::QtDevice(QtOptions o)
       window_(std::make_unique<PhoneWindow>(*this)),
       http_(gate(), opts_.httpTimeoutMs, dataFolder(opts_) + "/http-cache"),
       store_(dataFolder(opts_)),
+      kept_(dataFolder(opts_) + "/kept-copies.sqlite"),
       picker_(*window_, gate(), [this](bool open) { pickerOpen_ = open; }) {
     clock_.start();
     window_->setFixedSize(opts_.widthPx, opts_.heightPx);

@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "ports/common/qt_codec.h"
 #include "ports/common/renderer.h"
+#include "ports/common/sqlite_kept_copies.h"
 #include "ports/qt/accessibility.h"
 #include "ports/qt/qt_http.h"
 #include "ports/qt/qt_views.h"
@@ -126,6 +127,7 @@ class QtDevice final : public platform::Device {
     stage::Stage& stage() override { return stage_; }
     platform::Http& http() override { return http_; }
     platform::Store& store() override { return store_; }
+    platform::KeptCopies& kept() override { return kept_; }
     [[nodiscard]] const platform::ImageCodec& codec() const override { return codec_; }
     platform::PhotoPicker& picker() override { return picker_; }
     platform::Accelerometer& accelerometer() override { return accel_; }
@@ -159,6 +161,7 @@ class QtDevice final : public platform::Device {
     ports::Renderer renderer_;
     QtHttp http_;
     SecretStore store_;
+    ports::SqliteKeptCopies kept_;
     ports::QtImageCodec codec_;
     QtPicker picker_;
     QtAccelerometer accel_;

@@ -10,6 +10,7 @@
 
 #include "platform/device.h"
 #include "ports/common/qt_codec.h"
+#include "ports/common/sqlite_kept_copies.h"
 #include "ports/sim/sim_http.h"
 #include "ports/sim/sim_views.h"
 
@@ -83,6 +84,7 @@ class SimDevice final : public platform::Device {
 
     SimHttp& net() { return http_; }
     SimStore& memory() { return store_; }
+    ports::SqliteKeptCopies& keptCopies() { return kept_; }
     SimPicker& photos() { return picker_; }
     SimAccelerometer& sensor() { return accel_; }
     [[nodiscard]] const std::vector<SimWebView*>& webViews() const { return webViews_; }
@@ -96,6 +98,7 @@ class SimDevice final : public platform::Device {
     stage::Stage& stage() override { return stage_; }
     platform::Http& http() override { return http_; }
     platform::Store& store() override { return store_; }
+    platform::KeptCopies& kept() override { return kept_; }
     [[nodiscard]] const platform::ImageCodec& codec() const override { return codec_; }
     platform::PhotoPicker& picker() override { return picker_; }
     platform::Accelerometer& accelerometer() override { return accel_; }
@@ -124,6 +127,8 @@ class SimDevice final : public platform::Device {
     stage::Stage stage_;
     SimHttp http_;
     SimStore store_;
+    // The port's own kept copies, in memory: a new app on this device finds what the last one kept.
+    ports::SqliteKeptCopies kept_{":memory:"};
     ports::QtImageCodec codec_;
     SimPicker picker_;
     SimAccelerometer accel_;

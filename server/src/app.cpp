@@ -12,6 +12,7 @@ ServerLimits limitsOf(const Config& config) {
     limits.headTimeout = config.headTimeout;
     limits.workers = config.threads;
     limits.replyDelay = config.delay;
+    limits.trustedProxies = config.trustedProxies;
     return limits;
 }
 

@@ -1,5 +1,7 @@
 #include "config.h"
 
+#include <arpa/inet.h>
+
 #include <array>
 #include <ctime>
 #include <filesystem>
@@ -29,6 +31,7 @@ constexpr std::array options{
     Option{"--fail-feed", "fail_feed", "none, 500, broken or hang"},
     Option{"--fail-feed-category", "fail_feed_category", "only this feed category (ALL: the all-feed)"},
     Option{"--delay-ms", "delay_ms", "delay before every reply except /health"},
+    Option{"--trusted-proxies", "trusted_proxies", "front ends whose PROXY protocol line names the client"},
     Option{"--now", "now", "fixed local time YYYY-MM-DDTHH:MM:SS instead of the clock"},
 };
 
@@ -57,6 +60,12 @@ std::optional<std::chrono::system_clock::time_point> parseLocalTime(const std::s
     const std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1)) return std::nullopt;
     return std::chrono::system_clock::from_time_t(t);
+}
+
+bool isIpAddress(const std::string& text) {
+    std::array<unsigned char, 16> out{};
+    return inet_pton(AF_INET, text.c_str(), out.data()) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), out.data()) == 1;
 }
 
 // PREFIX/bin/zandvoeter-server serves PREFIX/share/zandvoeter-server/content; the build tree has the
@@ -91,7 +100,8 @@ std::string usageText() {
         "  threads (default 64), write_queue (writes waiting for the disk, default 4096),\n"
         "  proxy_fetches (image fetches at once, default 32), proxy_timeout_ms (per fetch, default 10000),\n"
         "  metrics_allow (addresses and networks that may read /metrics, default 127.0.0.1,::1),\n"
-        "  log_level (info: every answer, warning: answers from 400, error: answers from 500).\n";
+        "  log_level (info: every answer, warning: answers from 400, error: answers from 500),\n"
+        "  trusted_proxies (comma separated IP addresses of front ends that send the PROXY protocol).\n";
     return text;
 }
 
@@ -124,6 +134,12 @@ ConfigResult configFromSettings(const Settings& s) {
     c.weatherKey = s.get("weather_key");
     for (const auto& host : split(s.get("proxy_allow"), ',')) {
         if (auto h = toLower(trim(host)); !h.empty()) c.proxyAllow.push_back(std::move(h));
+    }
+    for (const auto& address : split(s.get("trusted_proxies"), ',')) {
+        const auto a = trim(address);
+        if (a.empty()) continue;
+        if (!isIpAddress(a)) return {std::nullopt, "trusted_proxies takes IP addresses, comma separated"};
+        c.trustedProxies.push_back(a);
     }
     const auto editionFault = parseFault(s.get("fail_edition"));
     const auto feedFault = parseFault(s.get("fail_feed"));

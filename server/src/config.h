@@ -29,6 +29,8 @@ struct Config {
     std::string editorPassword;           // empty: the editors' page is refused
     std::string weatherKey;               // empty: any well-formed key is accepted
     std::vector<std::string> proxyAllow;  // host[:port]; empty: the server itself
+    // Addresses of front ends whose PROXY protocol line is believed; empty: none.
+    std::vector<std::string> trustedProxies;
     Fault editionFault = Fault::none;
     Fault feedFault = Fault::none;
     std::string feedFaultCategory;  // empty: every feed

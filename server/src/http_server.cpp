@@ -1,6 +1,7 @@
 #include "http_server.h"
 
 #include "compression.h"
+#include "proxy_header.h"
 #include "quiet_threads.h"
 #include "unavailable.h"
 
@@ -33,8 +34,13 @@ constexpr std::chrono::seconds drainTime{2};
 // runs the route and writes the reply; repeats while the client keeps the connection.
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, const Router& router, const ServerLimits& limits, net::thread_pool& workers)
-        : stream_(std::move(socket)), router_(router), limits_(limits), workers_(workers) {}
+    Session(tcp::socket socket, const Router& router, const ServerLimits& limits, net::thread_pool& workers,
+            bool fromTrustedProxy)
+        : stream_(std::move(socket)),
+          router_(router),
+          limits_(limits),
+          workers_(workers),
+          proxyLinePending_(fromTrustedProxy) {}
 
     [[nodiscard]] auto executor() { return stream_.get_executor(); }
 
@@ -42,6 +48,8 @@ class Session : public std::enable_shared_from_this<Session> {
         beast::error_code ec;
         // Replies go out as soon as they are written, not after the client's delayed ACK.
         stream_.socket().set_option(tcp::no_delay(true), ec);
+        const auto peer = stream_.socket().remote_endpoint(ec);
+        if (!ec) client_ = peer.address().to_string();
         waitForRequest();
     }
 
@@ -70,7 +78,35 @@ class Session : public std::enable_shared_from_this<Session> {
         return ec;
     }
 
+    // A trusted front end names the client in a line before the first request.
+    void readProxyLine() {
+        const std::string_view seen(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        const auto header = readProxyHeader(seen);
+        switch (header.state) {
+            case ProxyHeader::State::incomplete:
+                stream_.expires_after(limits_.headTimeout);
+                stream_.async_read_some(buffer_.prepare(maxProxyLine),
+                                        [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                            if (ec) return self->close();
+                                            self->buffer_.commit(n);
+                                            self->readHead();
+                                        });
+                return;
+            case ProxyHeader::State::invalid:
+                return refuse(bhttp::status::bad_request);
+            case ProxyHeader::State::read:
+                if (!header.client.empty()) client_ = header.client;
+                buffer_.consume(header.length);
+                break;
+            case ProxyHeader::State::absent:
+                break;
+        }
+        proxyLinePending_ = false;
+        readHead();
+    }
+
     void readHead() {
+        if (proxyLinePending_) return readProxyLine();
         started_ = std::chrono::steady_clock::now();
         route_ = nullptr;
         parser_.emplace();
@@ -132,9 +168,7 @@ class Session : public std::enable_shared_from_this<Session> {
         parseTarget(*req);
         for (const auto& f : head) req->headers.emplace(std::string(f.name_string()), std::string(f.value()));
         req->body = std::move(head.body());
-        beast::error_code ec;
-        const auto peer = stream_.socket().remote_endpoint(ec);
-        if (!ec) req->remote_addr = peer.address().to_string();
+        req->remote_addr = client_;
         version_ = head.version();
         keepAlive_ = head.keep_alive();
         headOnly_ = head.method() == bhttp::verb::head;
@@ -144,7 +178,6 @@ class Session : public std::enable_shared_from_this<Session> {
         const auto* route = router_.find(*req);
         route_ = route;
         method_ = req->method;
-        client_ = req->remote_addr;
         if (limits_.replyDelay.count() > 0 && !(route && route->pace == Pace::quick)) {
             delay_.expires_after(limits_.replyDelay);
             return delay_.async_wait(
@@ -264,9 +297,6 @@ class Session : public std::enable_shared_from_this<Session> {
 
     // A request refused before it was dispatched is told under the route its head names, if any.
     void noteRefusedHead() {
-        beast::error_code ec;
-        const auto peer = stream_.socket().remote_endpoint(ec);
-        client_ = ec ? std::string() : peer.address().to_string();
         route_ = nullptr;
         method_.clear();
         if (!parser_ || !parser_->is_header_done()) return;
@@ -307,6 +337,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const Router& router_;
     const ServerLimits& limits_;
     net::thread_pool& workers_;
+    bool proxyLinePending_ = false;
+    std::string client_;  // the peer's address, or the one a trusted front end named
     // Of the request being answered: one at a time per connection.
     unsigned version_ = 11;
     bool keepAlive_ = false;
@@ -315,7 +347,6 @@ class Session : public std::enable_shared_from_this<Session> {
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     const Router::Route* route_ = nullptr;
     std::string method_;
-    std::string client_;
 };
 
 }  // namespace
@@ -337,7 +368,13 @@ struct HttpServer::Impl {
               return std::make_unique<net::thread_pool>(static_cast<std::size_t>(l.workers));
           }()),
           acceptor(*loops.front()),
-          retry(*loops.front()) {}
+          retry(*loops.front()) {
+        for (const auto& address : l.trustedProxies) {
+            beast::error_code ec;
+            const auto parsed = net::ip::make_address(address, ec);
+            if (!ec) proxies.push_back(parsed);
+        }
+    }
 
     void accept() {
         auto& loop = *loops[nextLoop++ % loops.size()];
@@ -350,7 +387,12 @@ struct HttpServer::Impl {
                 return;
             }
             if (!ec) {
-                auto session = std::make_shared<Session>(std::move(socket), router, limits, *workers);
+                beast::error_code peerError;
+                const auto peer = socket.remote_endpoint(peerError);
+                const bool trusted =
+                    !peerError && std::find(proxies.begin(), proxies.end(), peer.address()) != proxies.end();
+                auto session =
+                    std::make_shared<Session>(std::move(socket), router, limits, *workers, trusted);
                 // Started on its own loop's thread, like everything it does after.
                 net::post(session->executor(), [session] { session->start(); });
             }
@@ -365,6 +407,7 @@ struct HttpServer::Impl {
     std::unique_ptr<net::thread_pool> workers;  // after the loops: its waiting jobs hold their connections
     tcp::acceptor acceptor;
     net::steady_timer retry;
+    std::vector<net::ip::address> proxies;
 };
 
 HttpServer::HttpServer(const Router& router, ServerLimits limits)

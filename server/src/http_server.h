@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "http.h"
 
@@ -22,6 +24,9 @@ struct ServerLimits {
     int workers = 64;
     // Held before every reply but those of quick routes, to try a client on a slow network.
     std::chrono::milliseconds replyDelay{0};
+    // Front ends (HAProxy) whose PROXY protocol line names the client; from any other peer such a
+    // line is refused, and the peer is the client.
+    std::vector<std::string> trustedProxies;
 };
 
 // An event-driven HTTP/1.1 server on 127.0.0.1: idle and slow connections cost a socket and a

@@ -8,9 +8,18 @@
 
 namespace zdv::server::testing {
 
-int connectLoopback(int port) {
+int connectLoopback(int port, const std::string& from) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
+    if (!from.empty()) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from.c_str(), &source.sin_addr) != 1 ||
+            bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -22,7 +31,7 @@ int connectLoopback(int port) {
     return fd;
 }
 
-RawConnection::RawConnection(int port) : fd_(connectLoopback(port)) {}
+RawConnection::RawConnection(int port, const std::string& from) : fd_(connectLoopback(port, from)) {}
 
 RawConnection::~RawConnection() {
     if (fd_ >= 0) close(fd_);

@@ -5,13 +5,14 @@
 
 namespace zdv::server::testing {
 
-// A connected socket to 127.0.0.1:port, or -1.
-int connectLoopback(int port);
+// A connected socket to 127.0.0.1:port, or -1; from the loopback address from (127.0.0.2 and on
+// are other clients on the same machine), or from 127.0.0.1 when it is empty.
+int connectLoopback(int port, const std::string& from = {});
 
 // A plain TCP connection to 127.0.0.1, for requests no HTTP client would send; closed when this goes.
 class RawConnection {
   public:
-    explicit RawConnection(int port);
+    explicit RawConnection(int port, const std::string& from = {});
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;

@@ -20,8 +20,10 @@ constexpr long long spacing = 1000000;
 TEST(Scale, KillingOneOfTwoInstancesLosesNoAcknowledgedReportAndStoresATipOnce) {
     TempDir dir;
     const Store db(Backend::postgres, dir.path() / "one");
-    ServerProcess one(db);
-    ServerProcess two(dir.path() / "two", db.options());
+    ServerProcess one(db, {"--trusted-proxies", "127.0.0.1"});
+    auto options = db.options();
+    options.insert(options.end(), {"--trusted-proxies", "127.0.0.1"});
+    ServerProcess two(dir.path() / "two", options);
     const HaproxyProcess proxy(one.port(), two.port());
 
     std::vector<long long> sent(clients, 0);

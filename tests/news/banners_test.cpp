@@ -15,7 +15,8 @@ std::string bannerUrl(int nr) {
     return std::string(kBase) + "img/ban" + std::to_string(nr) + ".png";
 }
 
-TEST(FrontBanners, LoadInTurnBeforeTheFrontPageAndShowWithTheirBlocks) {
+// The blocks' lists go out before any banner picture: the front page's first look waits on them.
+TEST(FrontBanners, LoadAfterTheBlocksListsAreAskedForAndShowWithTheirBlocks) {
     AppRig rig;
     EditionFixture ed;
     ed.banners = 2;
@@ -23,15 +24,18 @@ TEST(FrontBanners, LoadInTurnBeforeTheFrontPageAndShowWithTheirBlocks) {
     rig.start();
     rig.device->advance(4000);
     auto& app = *rig.app;
-    const auto& rows = app.banners().rows();
+    const auto& rows = app.run().banners.rows();
     ASSERT_EQ(rows.size(), 2U);
     const auto& reqs = rig.device->net().requests();
     auto at = [&](const std::string& url) {
         return std::find_if(reqs.begin(), reqs.end(), [&](const auto& r) { return r.url == url; }) -
                reqs.begin();
     };
-    EXPECT_LT(at(bannerUrl(200)), at(feedUrl("Algemeen")));
-    EXPECT_LT(at(bannerUrl(201)), at(feedUrl("Algemeen")));
+    ASSERT_LT(at(bannerUrl(201)), static_cast<std::ptrdiff_t>(reqs.size()));
+    for (const char* block : {"Algemeen", "Sport", "Ontspanning", "Laatste nieuws"}) {
+        EXPECT_LT(at(feedUrl(block)), at(bannerUrl(200))) << block;
+        EXPECT_LT(at(feedUrl(block)), at(bannerUrl(201))) << block;
+    }
     for (std::size_t slot = 0; slot < 2; ++slot) {
         EXPECT_DOUBLE_EQ(rows[slot]->y(), app.indeling().BHadY[slot]);
         EXPECT_TRUE(rows[slot]->visible());
@@ -47,6 +51,30 @@ TEST(FrontBanners, LoadInTurnBeforeTheFrontPageAndShowWithTheirBlocks) {
                      app.indeling().catby[2] + 3 * edition::VoorpaginaIndeling::Nhoog);
 }
 
+// A banner picture on its way holds nothing up: the front page fills, the row shows with its
+// block, and the picture comes into it when it arrives.
+TEST(FrontBanners, APictureLateForItsBlockComesIntoTheShownRow) {
+    AppRig rig;
+    EditionFixture ed;
+    ed.banners = 2;
+    routeEdition(rig, ed);
+    rig.device->net().route(bannerUrl(200), sim::Reply::ok(pictureBytes(320, 67), 5000));
+    rig.start();
+    rig.device->advance(3000);
+    auto& app = *rig.app;
+    ASSERT_TRUE(app.run().voorpagina.ladenklaar());
+    const auto& rows = app.run().banners.rows();
+    ASSERT_EQ(rows.size(), 2U);
+    const auto late = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+        return r->template childAs<stage::TextField>("nr")->text() == "200";
+    });
+    ASSERT_NE(late, rows.end());
+    EXPECT_TRUE((*late)->visible());
+    EXPECT_EQ((*late)->find("pic_mc.beeld"), nullptr);
+    rig.device->advance(3000);
+    EXPECT_NE((*late)->find("pic_mc.beeld"), nullptr);
+}
+
 TEST(FrontBanners, HiddenUntilTheirBlockIsFilled) {
     AppRig rig;
     EditionFixture ed;
@@ -55,7 +83,7 @@ TEST(FrontBanners, HiddenUntilTheirBlockIsFilled) {
     rig.device->net().route(feedUrl("Ontspanning"), sim::Reply::never());
     rig.start();
     rig.device->advance(4000);
-    const auto& rows = rig.app->banners().rows();
+    const auto& rows = rig.app->run().banners.rows();
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_TRUE(rows[0]->visible());
     EXPECT_TRUE(rows[1]->visible());
@@ -77,7 +105,7 @@ TEST(FrontBanners, ThroughTheProxyWhenDirectFailsThenThePlaceholderWithoutATarge
     rig.start();
     rig.device->advance(4000);
     auto& app = *rig.app;
-    for (const auto& row : app.banners().rows()) {
+    for (const auto& row : app.run().banners.rows()) {
         const bool first = row->childAs<stage::TextField>("nr")->text() == "200";
         // A reader hears who advertises; where the picture failed, what the placeholder says.
         const std::string name = stage::accessibleName(*row->child("BH"));
@@ -91,7 +119,7 @@ TEST(FrontBanners, ThroughTheProxyWhenDirectFailsThenThePlaceholderWithoutATarge
             EXPECT_EQ(name, "Hier adverteren?, Bereik heel Vevuzu met De Zandvoeter.");
         }
     }
-    EXPECT_TRUE(app.voorpagina().ladenklaar());  // the front page filled after the last banner all the same
+    EXPECT_TRUE(app.run().voorpagina.ladenklaar());  // the front page filled all the same
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST(Conversie, FieldsFromTheRssElementsWithoutNamespaces) {
                "http://x/g.jpg", "&lt;p&gt;Een &amp;amp; twee&lt;/p&gt;"};
     const auto items = convert({in});
     ASSERT_EQ(items.size(), 1U);
-    EXPECT_EQ(items[0].titel, "Kermis <b>op</b> de boulevard");  // plain text, kept as it is
-    EXPECT_EQ(items[0].artikel, "<p>Een &amp; twee</p>");        // the HTML, unescaped once
+    EXPECT_EQ(items[0].titel, "Kermis op de boulevard");   // as the reader sees it
+    EXPECT_EQ(items[0].artikel, "<p>Een &amp; twee</p>");  // the HTML, unescaped once
     EXPECT_EQ(items[0].pubdt, "04-06-2014 09:05");
     EXPECT_EQ(items[0].smallpic, "http://x/k.jpg");
     EXPECT_EQ(items[0].largepic, "http://x/g.jpg");
@@ -45,22 +45,28 @@ class RssDate : public ::testing::TestWithParam<DateCase> {};
 TEST_P(RssDate, Converted) {
     EXPECT_EQ(news::convertRssDate(GetParam().pubDate), GetParam().pubdt);
 }
-INSTANTIATE_TEST_SUITE_P(Dates, RssDate,
-                         ::testing::Values(DateCase{"Tue, 10 JUN 2014 12:34:56 +0200", "10-06-2014 12:34"},
-                                           DateCase{"Wed, 04 Jun 2014 09:05:00 +0200", "04 Jun 2014 09:05"},
-                                           DateCase{"Thu, 01 JAN 2015 00:00:00 +0000", "01-01-2015 00:00"},
-                                           DateCase{"Fri, 31 DEC 2027 23:59:59 +0100", "31-12-2027 23:59"},
-                                           DateCase{"kort", ""}, DateCase{"", ""},
-                                           // Two months apart, and two that share a space (the
-                                           // earlier month in the calendar is replaced first).
-                                           DateCase{"Mon, 1 FEB 2 JAN 14", "1-02-2-01-14"},
-                                           DateCase{"Mon, 1 FEB JAN 2014", "1 FEB-01-2014"},
-                                           // October beside another month, either side.
-                                           DateCase{"Mon, 1 OCT NOV 2014", "1-10-NOV 2014"},
-                                           DateCase{"Mon, 1 NOV OCT 2014", "1 NOV-10-2014"},
-                                           DateCase{"Mon, 1 SEP OCT 2014", "1-09-OCT 2014"},
-                                           DateCase{"Mon, 1 OCT 2 SEP 14", "1-10-2-09-14"},
-                                           DateCase{"Wed, 08 Oct 2014 10:00:00 +0200", "08 Oct 2014 10:00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Dates, RssDate,
+    ::testing::Values(
+        DateCase{"Tue, 10 JUN 2014 12:34:56 +0200", "10-06-2014 12:34"},
+        DateCase{"Wed, 04 Jun 2014 09:05:00 +0200", "04 Jun 2014 09:05"},
+        DateCase{"Thu, 01 JAN 2015 00:00:00 +0000", "01-01-2015 00:00"},
+        DateCase{"Fri, 31 DEC 2027 23:59:59 +0100", "31-12-2027 23:59"}, DateCase{"kort", ""},
+        DateCase{"", ""},
+        // Two months apart, and two that share a space (the
+        // earlier month in the calendar is replaced first).
+        DateCase{"Mon, 1 FEB 2 JAN 14", "1-02-2-01-14"}, DateCase{"Mon, 1 FEB JAN 2014", "1 FEB-01-2014"},
+        // October beside another month, either side.
+        DateCase{"Mon, 1 OCT NOV 2014", "1-10-NOV 2014"}, DateCase{"Mon, 1 NOV OCT 2014", "1 NOV-10-2014"},
+        DateCase{"Mon, 1 SEP OCT 2014", "1-09-OCT 2014"}, DateCase{"Mon, 1 OCT 2 SEP 14", "1-10-2-09-14"},
+        DateCase{"Wed, 08 Oct 2014 10:00:00 +0200", "08 Oct 2014 10:00"},
+        // Seventeen characters, not bytes, never cut inside one.
+        DateCase{"Wed, 23 D\u00E9c 2026 09:05:00", "23 D\u00E9c 2026 09:05"},
+        DateCase{"Wed, 23 DEC 2026 09:0\u20AC:00", "23-12-2026 09:0\u20AC"},
+        DateCase{"Wed, 23 DEC 2026 09:\u20AC", "23-12-2026 09:\u20AC"},
+        DateCase{"Mi\u00E9, 23 DEC 2026 09:05:00", "23-12-2026 09:05"},
+        DateCase{"Wed, 1 FEB JAN 2014 \U0001F600", "1 FEB-01-2014 \U0001F600"}, DateCase{"\u00E9\u00E9", ""},
+        DateCase{"Wed, \u00E9", "\u00E9"}));
 
 // Every month name, each to its own number.
 TEST(RssDate, EveryMonthName) {

@@ -17,9 +17,6 @@ struct FeedHost : news::FeedLoaderHost {
     void vulLijst(std::size_t, news::itemlijst) override {}
     [[nodiscard]] const edition::AppliedEdition& editie() const override { return uitgave; }
     [[nodiscard]] const state::EditieInstellingen& inst() const override { return instellingen; }
-    [[nodiscard]] news::voorpaginavlak& voorpagina() override {
-        throw std::logic_error("the loader asked for the front page");
-    }
     edition::AppliedEdition uitgave;
     state::EditieInstellingen instellingen;
 };
@@ -52,7 +49,8 @@ TEST(FeedLoaderAlone, AFeedAndItsExtraListJoinAndOnlyTheFeedCanFail) {
         device.net().route(kFeed, c.feed);
         device.net().route(kExtra, c.extra);
         FeedHost host;
-        news::FeedLoader loader(device.http(), host);
+        edition::KeptReading kept(device, device.stage().scheduler());
+        news::FeedLoader loader(device.http(), host, kept);
         std::optional<std::vector<std::string>> got;
         bool failed = false;
         loader.laden(
@@ -75,7 +73,8 @@ TEST(FeedLoaderAlone, NothingArrivesOnceTheLoaderIsGone) {
     FeedHost host;
     bool heard = false;
     {
-        news::FeedLoader loader(device.http(), host);
+        edition::KeptReading kept(device, device.stage().scheduler());
+        news::FeedLoader loader(device.http(), host, kept);
         loader.laden(
             {kFeed, 0, {}, 20}, [&](news::itemlijst) { heard = true; }, [&] { heard = true; });
     }

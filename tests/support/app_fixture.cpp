@@ -50,19 +50,24 @@ void tapCentre(sim::SimDevice& device, const stage::Node& node) {
 
 void AppRig::restartProcess() {
     const auto kept = device->memory().values();
-    app.reset();
+    app.reset();  // writes what it still had to keep
+    std::vector<platform::KeptCopy> copies;
+    for (const auto& key : device->kept().keys("")) {
+        if (auto c = device->kept().find(key)) copies.push_back(*c);
+    }
     library.reset();
     device = std::make_unique<sim::SimDevice>(options);
     for (const auto& [k, v] : kept) device->memory().set(k, v);
+    device->kept().keep(copies);
     library = std::make_unique<stage::Library>(device->stage(), ports::assetImages(device->codec()));
     library->loadDirectory(std::string(ZDV_ASSET_DIR) + "/artwork");
     app = std::make_unique<shell::appbasis>(*device, *library, demoSettings(), modules::bovenbalk::factory());
 }
 
 void AppRig::openFromMenu(const char* path, double ms) {
-    tapCentre(*device, *app->bovenbalkNode()->child("menu_btn"));
+    tapCentre(*device, *app->run().display.bovenbalk->child("menu_btn"));
     device->advance(2500);
-    tapCentre(*device, *app->bovenbalkNode()->find(path));
+    tapCentre(*device, *app->run().display.bovenbalk->find(path));
     device->advance(ms);
 }
 

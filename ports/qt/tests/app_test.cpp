@@ -396,9 +396,10 @@ TEST(App, ScreensSayWhenTheServerIsDownAndFillWhenItIsBack) {
     auto tree = [&](const char* name) { return dir.filePath(QString(name) + ".txt"); };
     const QString script =
         "wait 9000\ntree " + tree("down1") +
-        // the category Sport: the message, back to the choice, again, then it fills
-        "\ntap 258 33\nwait 1500\ntap 160 160\nwait 2500\ntree " + tree("categorie") +
-        "\nback\nwait 1000\ntree " + tree("terug") + "\ntap 160 160\nwait 800\ntree " + tree("up1") +
+        // the category Cultuur, not kept from the front page: the message, back to the choice,
+        // again, then it fills
+        "\ntap 258 33\nwait 1500\ntap 160 304\nwait 2500\ntree " + tree("categorie") +
+        "\nback\nwait 1000\ntree " + tree("terug") + "\ntap 160 304\nwait 800\ntree " + tree("up1") +
         "\nwait 4500\ntree " + tree("gevuld") + "\ntap 178 33\nwait 1500\ntree " + tree("down2") +
         // the weather screen from the menu
         "\ntap 298 33\nwait 3000\ntap 84 250\nwait 2500\ntree " + tree("weer") + "\nwait 4500\ntree " +

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "edition/kept_reading.h"
+#include "news/article_view.h"
+#include "news/category_window.h"
+#include "news/front_page.h"
+#include "news/load_state.h"
+#include "stage/access.h"
+#include "stage/text_field.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+using state::Scherm;
+
+std::string titleOf(const stage::Node::Ptr& row) {
+    auto t = row ? row->childAs<stage::TextField>("titel_txt") : nullptr;
+    return t ? t->text() : "";
+}
+
+std::string noteOf(shell::appbasis& app) {
+    auto band = app.root().child("offlinebalk");
+    auto t = band ? band->childAs<stage::TextField>("tekst_txt") : nullptr;
+    return t && band->parent() ? t->text() : "";
+}
+
+// A first start on Saturday 2 January at 14:05 with the server there, the list "Cultuur" (no
+// front-page block) opened; then a start the next morning with no server at all.
+struct OfflineRig {
+    OfflineRig() {
+        ed.cats.push_back({"Cultuur", ""});
+        routeEdition(rig, ed);
+        rig.startOnFrontPage();
+        openCategory(4);
+        rig.options.start = {2027, 1, 3, 10, 30, 0, 0};
+        rig.restartProcess();
+        rig.device->net().route("http://127.0.0.1:*", sim::Reply::ioError());
+    }
+    shell::appbasis& app() { return *rig.app; }
+    void openCategory(std::size_t i) {
+        app().naarCat();
+        rig.device->advance(1500);
+        tapCentre(*rig.device, *app().run().categorie.keuzeRijen()[i].node);
+        rig.device->advance(3000);
+    }
+    // The server is back, with new titles in the first block.
+    void serverBack() {
+        rig.device->net().clearRoutes();
+        routeEdition(rig, ed);
+        rig.device->net().route(feedUrl("Algemeen"), sim::Reply::ok(rssXml(rssItems(5, "Vers"))));
+    }
+    static sim::SimOptions saturday() {
+        sim::SimOptions o;
+        o.start = {2027, 1, 2, 14, 5, 0, 0};
+        return o;
+    }
+    EditionFixture ed;
+    AppRig rig{saturday()};
+};
+
+TEST(Offline, TheFrontPageComesFromTheKeptCopyWithAQuietNoteThatIsReadOut) {
+    OfflineRig o;
+    o.rig.start();
+    o.rig.device->advance(8000);
+    auto& app = o.app();
+    EXPECT_EQ(app.run().errorbericht, nullptr);
+    ASSERT_TRUE(app.run().voorpagina.ladenklaar());
+    ASSERT_EQ(app.run().voorpagina.rows().size(), 12U);
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Algemeen 1");
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[3].node), "Sport 1");
+    EXPECT_EQ(noteOf(app), "Offline - bijgewerkt zaterdag 14:05");
+    auto band = app.root().child("offlinebalk");
+    EXPECT_EQ(band->child("tekst_txt")->access().role, stage::Role::Alert);
+    // Under the top bar, which stays over it.
+    EXPECT_EQ(band->y(), 66.67);
+    const auto& all = app.root().children();
+    EXPECT_LT(std::find(all.begin(), all.end(), band),
+              std::find(all.begin(), all.end(), app.run().display.bovenbalk));
+}
+
+TEST(Offline, ArticlesAndAListReadBeforeOpenFromTheKeptCopy) {
+    OfflineRig o;
+    o.rig.start();
+    o.rig.device->advance(8000);
+    auto& app = o.app();
+    tapCentre(*o.rig.device, *app.run().voorpagina.rows()[1].node);
+    o.rig.device->advance(1200);
+    EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
+    EXPECT_NE(o.rig.device->webViews()[0]->html().find("Algemeen 2"), std::string::npos);
+    o.rig.device->key(platform::SystemKey::Back);
+    o.rig.device->advance(1500);
+    o.openCategory(4);
+    EXPECT_EQ(app.nav().scherm, Scherm::categorie);
+    ASSERT_EQ(app.run().categorie.rijen().size(), 5U);
+    EXPECT_EQ(titleOf(app.run().categorie.rijen()[0].node), "Cultuur 1");
+    EXPECT_FALSE(app.run().categorie.laadstaat().hasFailed());
+}
+
+TEST(Offline, NothingKeptShowsTheConnectionMessage) {
+    AppRig rig;
+    rig.device->net().route("http://127.0.0.1:*", sim::Reply::ioError());
+    rig.start();
+    rig.device->advance(8000);
+    EXPECT_NE(rig.app->run().errorbericht, nullptr);
+    EXPECT_EQ(noteOf(*rig.app), "");
+}
+
+// The server is asked again after 2, 4, 8 ... s; once it answers the front page is rebuilt with
+// the new items and the note goes. Each reply fails 10 ms after its request.
+TEST(Offline, TriesWithGrowingPausesThenRefreshesAndDropsTheNote) {
+    OfflineRig o;
+    o.rig.start();
+    o.rig.device->advance(8000);
+    const auto edition = std::string(kBase) + "testXML/";
+    o.rig.device->advance(30'000);
+    // The start's own ask, then the tries: 2 s after the note, then 4, 8 and 16 s after each failure.
+    const auto asks = o.rig.device->net().requestsTo(edition);
+    ASSERT_EQ(asks.size(), 5U);
+    for (std::size_t i = 1; i + 1 < asks.size(); ++i) {
+        EXPECT_DOUBLE_EQ(asks[i + 1].atMs - asks[i].atMs,
+                         news::LoadState::pauseMs(static_cast<int>(i) + 1) + 10)
+            << i;
+    }
+    EXPECT_NE(noteOf(o.app()), "");
+    o.serverBack();
+    o.rig.device->advance(70'000);
+    auto& app = o.app();
+    EXPECT_EQ(noteOf(app), "");
+    EXPECT_EQ(app.nav().scherm, Scherm::voorpagina);
+    ASSERT_FALSE(app.run().voorpagina.rows().empty());
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Vers 1");
+    // Back: no more tries.
+    const auto after = o.rig.device->net().requestsTo(edition).size();
+    o.rig.device->advance(120'000);
+    EXPECT_EQ(o.rig.device->net().requestsTo(edition).size(), after);
+}
+
+// A reader in an article stays there when the server comes back; the front page is rebuilt when
+// they go back to it.
+TEST(Offline, AReaderInAnArticleIsNotMovedWhenTheServerIsBack) {
+    OfflineRig o;
+    o.rig.start();
+    o.rig.device->advance(8000);
+    auto& app = o.app();
+    tapCentre(*o.rig.device, *app.run().voorpagina.rows()[0].node);
+    o.rig.device->advance(1200);
+    o.serverBack();
+    o.rig.device->advance(40'000);
+    EXPECT_EQ(noteOf(app), "");
+    EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Algemeen 1");
+    o.rig.device->key(platform::SystemKey::Back);
+    o.rig.device->advance(5000);
+    EXPECT_EQ(app.nav().scherm, Scherm::voorpagina);
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Vers 1");
+}
+
+TEST(Offline, TheNoteSaysTheDayAndTimeOfTheFetchOrTheDateAWeekOn) {
+    const platform::LocalDateTime now{2027, 1, 3, 10, 30, 0, 0};  // a Sunday
+    constexpr double kMinute = 60'000;
+    constexpr double kWeek = 7 * 24 * 60 * kMinute;
+    const std::pair<double, const char*> cases[] = {
+        {0, "zondag 10:30"},
+        {30 * kMinute + 1000, "zondag 09:59"},
+        {(10 * 60 + 31) * kMinute, "zaterdag 23:59"},
+        {kWeek - kMinute, "zondag 10:31"},
+        {kWeek, "27-12-2026 10:30"},
+    };
+    for (auto [age, text] : cases) EXPECT_EQ(edition::bijgewerktOm(now, age), text) << age;
+}
+
+}  // namespace

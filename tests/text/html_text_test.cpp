@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "text/html_text.h"
+
+namespace {
+
+TEST(HtmlToText, TagsDroppedEntitiesDecoded) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Caf&eacute; &amp; Strand", "Café & Strand"},
+        {"&lt;b&gt;vet&lt;/b&gt;", "<b>vet</b>"},  // escaped markup is text
+        {"Strand <b>vet</b>", "Strand vet"},
+        {"<a href=\"x\" onclick=\"y()\">Link</a> en <br/>meer", "Link en meer"},
+        {"a <!-- niet dit --> b", "a b"},
+        {"<![CDATA[x]]>rest", "rest"},
+        // numeric entities, decimal and hex, to UTF-8, and what is no character
+        {"&#233;&#xE9;&#XE9; &#128512; &#x1F600;", "ééé 😀 😀"},
+        {"&#0; &#xD800; &#1114112; &#99999999999;", "\uFFFD \uFFFD \uFFFD \uFFFD"},
+        // an entity needs its ";", and one we do not know stays
+        {"Zon &amp zee &eacute", "Zon &amp zee &eacute"},
+        {"&amp;", "&"},
+        {"&onbekend; &#; &#x; &#12a;", "&onbekend; &#; &#x; &#12a;"},
+        {"&amp;amp;", "&amp;"},  // decoded once
+        {"&nbsp;", "\u00A0"},
+        // a lone < is text, an unclosed tag is dropped to the end
+        {"3 < 4 en 5 > 4", "3 < 4 en 5 > 4"},
+        {"Kop <b", "Kop"},
+        // white space as a browser shows it
+        {"  Twee\n\tregels  ", "Twee regels"},
+        {"a<p></p>   b", "a b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::htmlToText(c.in), c.out) << c.in;
+}
+
+}  // namespace
