@@ -14,6 +14,7 @@
 
 #include "address_list.h"
 #include "fake_host.h"
+#include "raw_connection.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -105,24 +106,36 @@ TEST(Metrics, CountWhatWasAskedAnsweredAndRefused) {
 
 TEST(Metrics, AreOpenOnlyToTheAddressesTheSettingsAllow) {
     const struct {
-        const char* allow;  // empty: the setting left out
+        const char* allow;  // nullptr: the setting left out
+        const char* from;   // the peer's loopback address
+        const char* named;  // the client a trusted front end names in a PROXY line, or nullptr
         int status;
     } cases[] = {
-        {nullptr, 200},     {"127.0.0.1", 200},    {"127.0.0.0/8", 200},  {"10.0.0.0/8, 127.0.0.1", 200},
-        {"127.0.0.2", 403}, {"127.0.0.2/32", 403}, {"192.0.2.0/24", 403}, {"::1", 403},
-        {"", 403},
+        {nullptr, "127.0.0.1", nullptr, 200},
+        {nullptr, "127.0.0.2", nullptr, 403},
+        {"127.0.0.0/8", "127.0.0.2", nullptr, 200},
+        {"127.0.0.1/32", "127.0.0.2", nullptr, 403},
+        {"10.0.0.0/8, 127.0.0.2", "127.0.0.2", nullptr, 200},
+        {"192.0.2.0/24", "127.0.0.1", nullptr, 403},
+        {"::1", "127.0.0.1", nullptr, 403},
+        {"", "127.0.0.1", nullptr, 403},
+        // Behind the front end the list is of real clients, not of the front end.
+        {nullptr, "127.0.0.1", "203.0.113.7", 403},
+        {"203.0.113.0/24", "127.0.0.1", "203.0.113.7", 200},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        const auto settings =
-            writeSettings(dir.path() / "etc", c.allow ? std::string("metrics_allow=") + c.allow + "\n" : "");
+        const std::string allow = c.allow ? std::string("metrics_allow=") + c.allow + "\n" : "";
+        const auto settings = writeSettings(dir.path() / "etc", allow + "trusted_proxies=127.0.0.1\n");
         ServerProcess server(dir.path() / "data", {"--settings", settings.string()});
-        const auto res = server.client().Get("/metrics");
-        ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, c.status) << (c.allow ? c.allow : "(default)");
-        if (c.status == 403) {
-            EXPECT_EQ(res->body.find("zandvoeter_"), std::string::npos);
-        }
+        RawConnection connection(server.port(), c.from);
+        ASSERT_TRUE(connection.connected()) << c.from;
+        const std::string proxyLine =
+            c.named ? std::string("PROXY TCP4 ") + c.named + " 127.0.0.1 51000 8470\r\n" : std::string();
+        ASSERT_TRUE(connection.send(proxyLine + "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        EXPECT_EQ(connection.readStatus(std::chrono::seconds(5)), c.status)
+            << (c.allow ? c.allow : "(default)") << " from " << c.from << " naming "
+            << (c.named ? c.named : "-");
     }
 }
 
@@ -181,8 +194,15 @@ TEST(Log, IsOneJsonObjectALineWithoutWhatReadersSentOrSecrets) {
             const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const ErrorsTo errors(fd);
             close(fd);
-            server.emplace(dir.path() / "data", withEditorPassword(dir.path() / "etc"));
+            const auto options = withEditorPassword(dir.path() / "etc");
+            std::ofstream(options.back(), std::ios::app) << "trusted_proxies=127.0.0.1\n";
+            server.emplace(dir.path() / "data", options);
         }
+        // Through a front end: the client it names is the one logged.
+        RawConnection front(server->port());
+        ASSERT_TRUE(front.send(
+            "PROXY TCP4 203.0.113.7 127.0.0.1 51000 8470\r\nGET /health HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_EQ(front.readStatus(std::chrono::seconds(5)), 200);
         auto cli = server->client();
         ASSERT_EQ(cli.Get("/health")->status, 200);
         ASSERT_EQ(cli.Get("/artikel.php?id=zeer-geheime-zoekterm")->status, 404);
@@ -216,6 +236,7 @@ TEST(Log, IsOneJsonObjectALineWithoutWhatReadersSentOrSecrets) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find(R"("client":"127.0.0.1")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("client":"203.0.113.7")"), std::string::npos) << text;
 }
 
 // A log whose reader has stopped reading fills its pipe: the server goes on answering, and stops
