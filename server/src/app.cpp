@@ -5,7 +5,7 @@
 namespace zdv::server {
 namespace {
 
-ServerLimits limitsOf(const Config& config) {
+ServerLimits limitsOf(const Config& config, AccessLog& log) {
     ServerLimits limits;
     // Largest body the server reads at all: a picture upload of 5 MB.
     limits.maxBody = 5 * 1024 * 1024;
@@ -13,6 +13,8 @@ ServerLimits limitsOf(const Config& config) {
     limits.workers = config.threads;
     limits.replyDelay = config.delay;
     limits.trustedProxies = config.trustedProxies;
+    // Requests refused before their route, and clients too slow, among the other lines.
+    limits.log = [&log](const std::string& line) { log.note(LogLevel::warning, line); };
     return limits;
 }
 
@@ -47,7 +49,7 @@ App::App(std::unique_ptr<Db> db, Config config, Content content, Clock clock)
     : log_(config.logLevel),
       db_(std::move(db)),
       ctx_{std::move(config), std::move(content), *db_, clock, {}, 0},
-      server_(router_, limitsOf(ctx_.config)),
+      server_(router_, limitsOf(ctx_.config, log_)),
       fetcher_({ctx_.config.proxyTimeout, ctx_.config.proxyFetches, 5 * 1024 * 1024}) {
     db_->countIn(metrics_);
     router_.onAnswered([this](const Answered& answer) {
