@@ -203,6 +203,10 @@ TEST(Log, IsOneJsonObjectALineWithoutWhatReadersSentOrSecrets) {
         ASSERT_TRUE(front.send(
             "PROXY TCP4 203.0.113.7 127.0.0.1 51000 8470\r\nGET /health HTTP/1.1\r\nHost: x\r\n\r\n"));
         ASSERT_EQ(front.readStatus(std::chrono::seconds(5)), 200);
+        // Refused before any route: told with its reason, in the same form.
+        RawConnection odd(server->port());
+        ASSERT_TRUE(odd.send("BREW /koffie HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_EQ(odd.readStatus(std::chrono::seconds(5)), 501);
         auto cli = server->client();
         ASSERT_EQ(cli.Get("/health")->status, 200);
         ASSERT_EQ(cli.Get("/artikel.php?id=zeer-geheime-zoekterm")->status, 404);
@@ -237,6 +241,7 @@ TEST(Log, IsOneJsonObjectALineWithoutWhatReadersSentOrSecrets) {
         << text;
     EXPECT_NE(text.find(R"("client":"127.0.0.1")"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("client":"203.0.113.7")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("level":"warning","message":"refused 127.0.0.1: 501)"), std::string::npos) << text;
 }
 
 // A log whose reader has stopped reading fills its pipe: the server goes on answering, and stops
