@@ -84,7 +84,9 @@ class Job : public std::enable_shared_from_this<Job> {
             auto& reply = parser_.get();
             result.outcome = Fetched::Outcome::ok;
             result.status = static_cast<int>(reply.result_int());
-            result.contentType = std::string(reply[bhttp::field::content_type]);
+            // Two types would leave the client to pick one: such a reply has none.
+            if (reply.count(bhttp::field::content_type) == 1)
+                result.contentType = std::string(reply[bhttp::field::content_type]);
             result.body = std::move(reply.body());
         }
         beast::error_code ignored;
