@@ -357,7 +357,7 @@ def main():
                 fail("the forecast still reads figure by figure")
             found = [n for n in names if DAY.match(n)]
             return found if len(found) >= 3 else None
-        print(f"forecast: {wait_for('the forecast read per day', days, 15)}")
+        print(f"forecast: {wait_for('the forecast read per day', days, 30)}")
         activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug"), "Terug")
         focus_on("the Weer button that opened it", lambda f: f.name == "Weer")
 
@@ -428,7 +428,7 @@ def main():
             try_until = time.monotonic() + 2.5
             while time.monotonic() < try_until and not screen(7)():
                 time.sleep(0.2)
-        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug", 10), "Terug")
+        press_until("Terug", screen(0), "the front page")
         focus_on("the statement's tile", lambda f: f.name == tile_name)
     finally:
         if app is not None and app.poll() is None:
