@@ -7,6 +7,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -118,6 +119,7 @@ struct ImageFetcher::Impl {
 
     const Limits limits;
     std::atomic<std::size_t> running{0};
+    std::atomic<std::uint64_t> refused{0};
     net::io_context io;
     net::executor_work_guard<net::io_context::executor_type> work;
     std::vector<std::thread> threads;  // last: they run io
@@ -132,6 +134,7 @@ bool ImageFetcher::fetch(const WebAddress& address, std::pair<std::string, std::
     auto& running = impl_->running;
     if (running.fetch_add(1) >= impl_->limits.maxRunning) {
         running.fetch_sub(1);
+        ++impl_->refused;
         return false;
     }
     auto job = std::make_shared<Job>(impl_->io, impl_->limits.maxBody,
@@ -143,6 +146,15 @@ bool ImageFetcher::fetch(const WebAddress& address, std::pair<std::string, std::
         job->start(address, header, deadline);
     });
     return true;
+}
+
+std::size_t ImageFetcher::running() const {
+    // Past the cap only for the moment a refused fetch is counted in.
+    return std::min(impl_->running.load(), impl_->limits.maxRunning);
+}
+
+std::uint64_t ImageFetcher::refused() const {
+    return impl_->refused.load();
 }
 
 }  // namespace zdv::server
