@@ -253,7 +253,10 @@ TEST(Offline, ReportsMadeOfflineAreSentLaterOnceEach) {
     o.openCategory(4);               // "categorie", no reply
     o.rig.device->setActive(false);  // "sluiten", no reply
     o.rig.device->advance(100);
-    EXPECT_EQ(o.rig.device->kept().keys(edition::Statistics::kKeptPrefix).size(), 2U);
+    const auto keptKeys = o.rig.device->kept().keys(edition::Statistics::kKeptPrefix);
+    ASSERT_EQ(keptKeys.size(), 2U);
+    // The device identifier is not kept with them; it goes with them when they are sent.
+    EXPECT_EQ(o.rig.device->kept().find(keptKeys[0])->bytes.find("AppGUID"), std::string::npos);
     o.serverBack();
     o.rig.device->net().route(reports, sim::Reply::ok("ok"));
     const double back = o.rig.device->stage().now();
@@ -263,7 +266,12 @@ TEST(Offline, ReportsMadeOfflineAreSentLaterOnceEach) {
     std::vector<std::string> sent;
     for (const auto& r : o.rig.device->net().requestsTo(reports)) {
         if (r.atMs < back) continue;
-        sent.push_back(platform::decodeForm(r.body).front().second);
+        const auto fields = platform::decodeForm(r.body);
+        sent.push_back(fields.front().second);
+        const auto guid =
+            std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f.first == "AppGUID"; });
+        ASSERT_NE(guid, fields.end());
+        EXPECT_EQ(guid->second, o.app().opgeslagen().AppGUID.value_or("-"));
     }
     EXPECT_EQ(sent, (std::vector<std::string>{"sluiten", "categorie", "sluiten"}));
     EXPECT_TRUE(o.rig.device->kept().keys(edition::Statistics::kKeptPrefix).empty());
