@@ -2,6 +2,7 @@
 
 #include "edition/kept_reading.h"
 #include "edition/statistics.h"
+#include "modules/tip_wizard.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/front_page.h"
@@ -282,4 +283,20 @@ TEST(Offline, ReportsMadeOfflineAreSentLaterOnceEach) {
     o.rig.startOnFrontPage();
     for (const auto& r : o.rig.device->net().requestsTo(reports))
         EXPECT_NE(platform::decodeForm(r.body).front().second, "categorie") << "sent again after the restart";
+}
+
+// A tip kept from before: once the server answers again, the reader is told it can go now.
+TEST(Offline, AKeptTipIsOfferedWhenTheServerIsBack) {
+    OfflineRig o;
+    o.rig.device->kept().keep({{modules::tipwidget::kBewaardeTip, "titel=Boom&artikel=Op+de+weg",
+                                "application/x-www-form-urlencoded", 0}});
+    o.rig.start();
+    o.rig.device->advance(8000);
+    EXPECT_EQ(o.app().run().melding, nullptr) << "not while the server is away";
+    o.serverBack();
+    o.rig.device->advance(40'000);
+    auto melding = o.app().run().melding;
+    ASSERT_TRUE(melding);
+    EXPECT_EQ(melding->childAs<stage::TextField>("tekst_txt")->text(),
+              "Je tip is nog niet verstuurd. Open Nieuwstip in het menu om hem alsnog te versturen.");
 }
