@@ -100,7 +100,8 @@ bool PhoneWindow::eventFilter(QObject* watched, QEvent* e) {
     if (!w || w->window() != this) return false;
     const auto* k = static_cast<QKeyEvent*>(e);
     const bool ctrl = k->modifiers() & Qt::ControlModifier;
-    const bool typing = insideTextField(watched);
+    // A key a page leaves unhandled comes back to the window while the page keeps the focus.
+    const bool typing = insideTextField(watched) || insideTextField(QApplication::focusWidget());
     switch (k->key()) {
         case Qt::Key_Escape:
             device_.key(platform::SystemKey::Back);

@@ -242,7 +242,7 @@ void QtWebView::start(const Load& l) {
         pageScale_ = htmlScale_;
         applyZoom();
         page().prepareFor(true);
-        view_->setHtml(withContentPolicy(l.content), QUrl(QString::fromLatin1(kHtmlLocation)));
+        view_->setHtml(withContentPolicy(l.content, frameSources_), QUrl(QString::fromLatin1(kHtmlLocation)));
     } else {
         page().prepareFor(false);
         view_->load(QUrl(l.content));
@@ -263,6 +263,10 @@ void QtWebView::loadUrl(const std::string& url) {
     makeView();
     start(l);
     show();
+}
+
+void QtWebView::allowFrames(std::vector<std::string> addresses) {
+    frameSources_ = frameSources(addresses);
 }
 
 void QtWebView::loadHtml(const std::string& html) {

@@ -287,9 +287,11 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
     std::vector<Written> written;
     const auto transaction = writer_.connection->writeAll(statements, written);
     if (auto* metrics = metrics_.load()) {
+        // A statement a constraint refused (a photo slot already taken) is its caller's answer,
+        // not a fault of the database.
         if (transaction.outcome == StepOutcome::clash && clashes < maxClashes)
             metrics->databaseRetry();
-        else if (transaction.outcome != StepOutcome::done)
+        else if (transaction.outcome != StepOutcome::done && transaction.outcome != StepOutcome::aborted)
             metrics->databaseError();
     }
     switch (noteLoss(transaction.outcome)) {

@@ -29,6 +29,7 @@ class Metrics {
     void answered(std::string_view route, int status, std::chrono::nanoseconds took);
     // One transaction of the writer, with that many writes in it.
     void writerBatch(std::size_t writes);
+    // A transaction that failed or met a lost connection, or a database that could not be read.
     void databaseError();
     // A batch written again after it clashed with another server's.
     void databaseRetry();

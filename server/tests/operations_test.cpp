@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "address_list.h"
+#include "backend.h"
 #include "fake_host.h"
+#include "postgres_cluster.h"
 #include "raw_connection.h"
 #include "server_process.h"
 
@@ -62,6 +64,11 @@ TEST(Metrics, CountWhatWasAskedAnsweredAndRefused) {
     ASSERT_EQ(cli.Post(uploadTarget("1k", key + "0"), jpeg(100), "application/octet-stream")->status, 403);
     ASSERT_EQ(cli.Post(uploadTarget("1k", key), std::string(100, 'x'), "application/octet-stream")->status,
               415);
+    ASSERT_EQ(cli.Post(uploadTarget("1k", key), encodedJpeg(40, 30), "application/octet-stream")->status,
+              200);
+    // Another picture for the slot taken.
+    ASSERT_EQ(cli.Post(uploadTarget("1k", key), encodedJpeg(30, 40), "application/octet-stream")->status,
+              409);
 
     const std::string picture = "/xml_proxy.php?url=http://" + slow.hostAndPort() + "/a.png";
     auto first = std::async(std::launch::async, [&] { return server.client().Get(picture)->status; });
@@ -85,6 +92,7 @@ TEST(Metrics, CountWhatWasAskedAnsweredAndRefused) {
         {R"(zandvoeter_uploads_refused_total{reason="malformed"})", 1},
         {R"(zandvoeter_uploads_refused_total{reason="key_refused"})", 1},
         {R"(zandvoeter_uploads_refused_total{reason="not_jpeg"})", 1},
+        {R"(zandvoeter_uploads_refused_total{reason="already_received"})", 1},
         {"zandvoeter_proxy_fetches_running", 0},
         {"zandvoeter_proxy_fetches_refused_total", 1},
         {"zandvoeter_db_write_queue_depth", 0},
@@ -98,10 +106,33 @@ TEST(Metrics, CountWhatWasAskedAnsweredAndRefused) {
         const auto was = counted && before.contains(sample) ? before.at(sample) : 0.0;
         EXPECT_EQ(m[sample] - was, value) << sample;
     }
-    // The registration was one write: in one batch of one, or more.
+    // The registration and the stored upload were two writes, in as many batches or fewer.
     EXPECT_GE(m["zandvoeter_db_write_batch_size_count"], 1);
-    EXPECT_GE(m["zandvoeter_db_write_batch_size_sum"], 1);
+    EXPECT_EQ(m["zandvoeter_db_write_batch_size_sum"] - before.at("zandvoeter_db_write_batch_size_sum"), 2);
     EXPECT_GE(m[R"(zandvoeter_http_requests_total{route="/metrics",status="200"})"], 1) << "earlier scrapes";
+}
+
+// A write that meets a lost connection to PostgreSQL is an error; the one after it, on a connection
+// opened again, is not.
+TEST(Metrics, CountALostDatabaseAsAnError) {
+    TempDir dir;
+    const Store db(Backend::postgres, dir.path());
+    ServerProcess server(db);
+    auto cli = server.client();
+    const auto errors = [&] { return scrape(server).at("zandvoeter_db_errors_total"); };
+    const double before = errors();
+    const std::string enquiry = "bnaam=Piet&email=piet%40zand.nl&uitgave=13";
+    std::string error;
+    ASSERT_TRUE(execute(db.uri(),
+                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                        "current_database() AND pid <> pg_backend_pid()",
+                        error))
+        << error;
+    ASSERT_EQ(cli.Post("/hier_adverteren.php", enquiry, "application/x-www-form-urlencoded")->status, 503);
+    const double afterLoss = errors();
+    EXPECT_GE(afterLoss - before, 1);
+    ASSERT_EQ(cli.Post("/hier_adverteren.php", enquiry, "application/x-www-form-urlencoded")->status, 200);
+    EXPECT_EQ(errors(), afterLoss);
 }
 
 TEST(Metrics, AreOpenOnlyToTheAddressesTheSettingsAllow) {

@@ -462,7 +462,15 @@ def main():
         # The statement closed: the focus is on the tile that opened it.
         tile = next(n for n in walk(root) if n.name.startswith("Stelling van de dag") and showing(n))
         tile_name = tile.name
-        activate(tile, "the statement's tile")
+        # Pressed until the statement is in front: a press while the form still slides away is let go.
+        end = min(time.monotonic() + 15, DEADLINE)
+        while not screen(7)():
+            if time.monotonic() > end:
+                fail("the statement's tile does not open the statement")
+            activate(tile, "the statement's tile")
+            try_until = time.monotonic() + 2.5
+            while time.monotonic() < try_until and not screen(7)():
+                time.sleep(0.2)
         press_until("Terug", screen(0), "the front page")
         focus_on("the statement's tile", lambda f: f.name == tile_name)
     finally:
