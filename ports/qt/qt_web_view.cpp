@@ -187,7 +187,10 @@ void QtWebView::readAloud(const QString& title, const QString& text) {
 
 void QtWebView::focusReader(PageReader& reader) {
     if (!onScreen() || !view_->isVisible()) return;
+    const bool back = focusBack_;
     focusBack_ = false;
+    // Coming back to a page that was moved aside: unless the reader went on to a control meanwhile.
+    if (back && !hasFocusInside() && host_.keyboardFree && !host_.keyboardFree()) return;
     reader.setFocus(Qt::OtherFocusReason);
 }
 

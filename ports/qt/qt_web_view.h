@@ -41,6 +41,8 @@ struct WebViewHost {
     int discardAfterMs = 4000;  // hidden this long, a page gives back its memory
     // A page on the screen has its reader: its text can take the keyboard.
     std::function<void(QWidget& view)> pageRead;
+    // No control of the app's has the keyboard: a page that had it may take it back.
+    std::function<bool()> keyboardFree;
 };
 
 // The engine's view behind a QtWebView; the focus leaves a page through the app's own order.
