@@ -328,6 +328,7 @@ std::unique_ptr<platform::WebView> QtDevice::createWebView() {
     host.textKeys = [this](int step) {
         if (pageTextKeys_) pageTextKeys_(step);
     };
+    host.pageRead = [this](QWidget& view) { access_->pageShown(view); };
     auto v = std::make_unique<QtWebView>(*window_, std::move(host));
     webViews_.push_back(v.get());
     return v;

@@ -28,6 +28,7 @@ struct PageText {
 };
 
 class QtWebView;
+class PageReader;
 class ContentPage;
 
 // What a web view needs of the window it shows in.
@@ -40,6 +41,8 @@ struct WebViewHost {
     int discardAfterMs = 4000;  // hidden this long, a page gives back its memory
     // Ctrl+Plus (+1), Ctrl+Minus (-1) and Ctrl+0 (0) in the page: the reader asks for another text size.
     std::function<void(int step)> textKeys;
+    // A page on the screen has its reader: its text can take the keyboard.
+    std::function<void(QWidget& view)> pageRead;
 };
 
 // The engine's view behind a QtWebView; the focus leaves a page through the app's own order.
@@ -51,6 +54,7 @@ class PageView final : public QWebEngineView {
 
   protected:
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* e) override;
     // The engine's own widget, where the mouse goes, is made with the page: dragging it scrolls.
     void childEvent(QChildEvent* e) override;
 
@@ -106,7 +110,11 @@ class QtWebView final : public platform::WebView, public NativeView {
     void show();
     void start(const Load& l);
     void dropView();
-    void releaseFocus();
+    void releaseFocus(bool comeBack = false);
+    [[nodiscard]] bool hasFocusInside() const;
+    // A reader for the page now shown; it takes the keyboard when the page it replaces had it.
+    void readAloud(const QString& title, const QString& text);
+    void focusReader(PageReader& reader);
     void applyZoom();
     void loaded();
     void deliverReaders(bool loaded);
@@ -124,6 +132,7 @@ class QtWebView final : public platform::WebView, public NativeView {
     bool awaiting_ = false;        // a load was started and has not reported its end
     double htmlScale_ = 1;         // the viewport scale of the last HTML page given
     double pageScale_ = 1;         // that of the page shown
+    bool focusBack_ = false;       // the keyboard left the page when it went from the screen
     QTimer discard_;
     QTimer emptied_;  // reports the empty page's load that never needed an engine
     QTimer readWait_;
