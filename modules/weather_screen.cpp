@@ -2,6 +2,7 @@
 
 #include "modules/page_title.h"
 #include "modules/radar_feed.h"
+#include "modules/weather_page.h"
 
 #include "text/html_escape.h"
 
@@ -9,6 +10,7 @@ namespace modules {
 
 namespace {
 constexpr double kTitleBar = 40;
+constexpr const char* kRadarKopie = "weer/radar";
 }  // namespace
 
 hetweer::hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
@@ -22,10 +24,13 @@ hetweer::hetweer(platform::Device& device, stage::Library& library, const platfo
       laadstaat_(device.stage().scheduler(), library, lader, [this] { opnieuw(); }) {
     weerwidgett_ = std::make_unique<weerwidget>(device, library, settings, node_->child("weerwidgett"));
     weerwidgett_->setAnswered([this](bool ok) { answered(widgetPart_, ok); });
+    weerwidgett_->setKeptShown([this](const platform::KeptCopy& c) { host_.bewaardGetoond(c); });
     const double v = host_.canvas().verhouding;
     webView2_ = device_.createWebView();
     webView2_->setRect({0, 220 * v, 320 * v, (host_.canvas().schermhoog - 220) * v});
     webView2_->setLoadComplete([this] { lader_.stoplader(); });
+    // The radar map is the page's own frame.
+    webView2_->allowFrames({host_.inst().radarUrl});
     laadstaat_.place(node_, {0, kTitleBar, 320, host_.canvas().schermhoog - kTitleBar});
     radar2Url_ =
         "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +
@@ -107,23 +112,23 @@ void hetweer::loadXmlFeedWEER() {
     laadstaat_.loading();
     request_ = device_.http().get(weerURL_, [this](const platform::HttpResponse& r) {
         request_.reset();
-        if (r.ok) processXMLWEER(r.body, r.contentType);
+        if (r.ok) {
+            processXMLWEER(r.body, r.contentType);
+            device_.kept().keep({{kRadarKopie, r.body, r.contentType, device_.epochMs()}});
+        } else if (const auto c = r.status == 0 ? device_.kept().find(kRadarKopie) : std::nullopt) {
+            // No reply: the forecast text last read.
+            processXMLWEER(c->bytes, c->contentType);
+            host_.bewaardGetoond(*c);
+            answered(feedPart_, true);
+            return;
+        }
         answered(feedPart_, r.ok);
     });
 }
 
 void hetweer::processXMLWEER(const std::string& body, const std::string& contentType) {
-    const auto [tijd, titel, tekst] = readRadarFeed(body, contentType);
-    const bool ios = host_.inst().platformBI == "ios";
-    std::string page = "<head>" + pageTitle(*node_);
-    page += ios ? "<meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
-                  "<style type=\"text/css\">body { margin: 10; }</style></head><body>"
-                : "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/></head><body>";
-    page += std::string("<P STYLE=\"font-family:arial;font-size: ") + (ios ? "24" : "18") + "pt;\"><B>" +
-            titel + "</B></P>";
-    page += std::string("<P STYLE=\"font-family:arial;") + (ios ? "font-size: 14pt;" : "") + "\"><i>" + tijd +
-            "</i><br><br>" + tekst + "</P>";
-    page += "<br><br><center>" + radar2Url_ + "</center>" + radar3Url_ + "</body>";
+    const std::string page = buildWeatherPage(pageTitle(*node_), readRadarFeed(body, contentType), radar2Url_,
+                                              radar3Url_, host_.inst().platformBI == "ios");
     webView2_->loadHtml(page);
 }
 
