@@ -14,6 +14,7 @@
 #include "ports/qt/script.h"
 #include "ports/qt/web_engine_setup.h"
 #include "shell/appbasis.h"
+#include "shell/run.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     // When the reader first had the whole front page: blocks built, splash gone, thumbnails in.
     std::optional<double> frontPageMs;
     device.setAfterEvent([&] {
-        if (!frontPageMs && app.lader().gestart && app.voorpagina().compleet()) {
+        if (!frontPageMs && app.lader().gestart && app.run().voorpagina.compleet()) {
             frontPageMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         }

@@ -15,7 +15,7 @@ using namespace testing_support;
 // Virtual milliseconds until the front page is filled, in frame-sized steps.
 int advanceUntilFrontPage(AppRig& rig) {
     int waited = 0;
-    for (; !rig.app->voorpagina().ladenklaar(); waited += 16) {
+    for (; !rig.app->run().voorpagina.ladenklaar(); waited += 16) {
         if (waited > 20'000) throw std::runtime_error("front page never filled");
         rig.device->advance(16);
     }

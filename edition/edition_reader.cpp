@@ -31,11 +31,14 @@ std::vector<int> shuffledSlots(std::size_t n, platform::Device& device) {
 }  // namespace
 
 EditionReader::EditionReader(platform::Device& device, state::LaderOps& lader, EditionReaderHost& host,
-                             AppliedEdition& editie, VoorpaginaIndeling& indeling,
-                             state::SurvivesRestart& herstart, KeptReading& kept)
+                             FrontPageSteps& voorpagina, StatementTitle& stelling, AppliedEdition& editie,
+                             VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart,
+                             KeptReading& kept)
     : device_(device),
       lader_(lader),
       host_(host),
+      voorpagina_(voorpagina),
+      stelling_(stelling),
       editie_(editie),
       indeling_(indeling),
       herstart_(herstart),
@@ -63,7 +66,7 @@ void EditionReader::loadXmlFeedAD() {
     const auto& d = host_.dezeStart().vandaag;
     editie_.SVDDvandaag =
         std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
-    indeling_.NstartY = host_.eersteRij();
+    indeling_.NstartY = voorpagina_.eersteRij();
     if (request_) device_.http().cancel(*request_);
     const bool onFallback = herstart_.error == 1;
     request_ =
@@ -157,7 +160,7 @@ void EditionReader::writeHeaders() {
             herstart_.catURL[k] = editie_.categorieUrlArray[i];
         }
     }
-    host_.schrijfKoppen();
+    voorpagina_.schrijfKoppen();
 }
 
 void EditionReader::applyStatements(const EditionFile& f) {
@@ -173,7 +176,7 @@ void EditionReader::applyStatements(const EditionFile& f) {
     if (editie_.stellingperiode == "week") {
         if (f.stellingen[0]) chosen = f.stellingen[0]->stelling;
         editie_.stellingTitel = "Stelling van de week";
-        host_.toonStellingTitel(editie_.stellingTitel);
+        stelling_.toonStellingTitel(editie_.stellingTitel);
         const auto monday = host_.dezeStart().maandag;
         editie_.SVDDvandaag = std::to_string(monday.year) + "-" + std::to_string(monday.month) + "-" +
                               std::to_string(monday.day);
@@ -221,16 +224,16 @@ void EditionReader::layOut(std::size_t banners) {
         }
         if (k == 3) break;
         const double headerY = rowsEnd + (after[k] ? VoorpaginaIndeling::BHhoog : 0);
-        indeling_.catby[k + 1] = host_.plaatsKop(static_cast<int>(k + 2), headerY);
+        indeling_.catby[k + 1] = voorpagina_.plaatsKop(static_cast<int>(k + 2), headerY);
     }
 }
 
 void EditionReader::startFront() {
     // The blocks' and the slider's lists go out before any picture: the first look at the front
     // page waits on them, while the banners' pictures fill their rows as they come.
-    host_.bouwVoorpagina();
-    host_.vulslider();
-    if (!editie_.BHad.empty() && editie_.BHad[0]) host_.laadBanners();
+    voorpagina_.bouwVoorpagina();
+    voorpagina_.vulslider();
+    if (!editie_.BHad.empty() && editie_.BHad[0]) voorpagina_.laadBanners();
     lader_.vplader(1);
 }
 
@@ -263,8 +266,8 @@ void EditionReader::errorFBACKUP() {
     editie_.BCad.clear();
     editie_.BAad.clear();
     editie_.svdd = kGeenStelling;
-    host_.vulslider();
-    host_.bouwVoorpagina();
+    voorpagina_.vulslider();
+    voorpagina_.bouwVoorpagina();
 }
 
 }  // namespace edition

@@ -6,6 +6,7 @@
 #include "edition/applied_edition.h"
 #include "edition/edition_file.h"
 #include "edition/kept_reading.h"
+#include "edition/reader_steps.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "state/loader_ops.h"
@@ -19,17 +20,6 @@ class EditionReaderHost {
   public:
     [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
     [[nodiscard]] virtual const state::DezeStart& dezeStart() const = 0;
-    // The front page: where block 1's rows begin, the block names into the headers, header k
-    // (1..4) placed at y (giving where its rows begin), and its fill from block 1.
-    [[nodiscard]] virtual double eersteRij() const = 0;
-    virtual void schrijfKoppen() = 0;
-    virtual double plaatsKop(int k, double y) = 0;
-    virtual void bouwVoorpagina() = 0;
-    // The banners, from the first slot on, beside the front page: their pictures load as it fills.
-    virtual void laadBanners() = 0;
-    virtual void vulslider() = 0;
-    // The menu's statement tile shows this title.
-    virtual void toonStellingTitel(const std::string& titel) = 0;
     virtual void updateF() = 0;
     virtual void TotaalVervers() = 0;
 
@@ -44,10 +34,11 @@ class EditionReader {
   public:
     // The reader is the one writer of the applied edition, the front-page layout and the fallback
     // state that survives a restart.
-    // A file read well is kept; when neither server gives one, the kept one is read instead.
+    // `voorpagina` and `stelling`: the front page's steps and the menu's statement tile. A file read
+    // well is kept; when neither server gives one, the kept one is read instead.
     EditionReader(platform::Device& device, state::LaderOps& lader, EditionReaderHost& host,
-                  AppliedEdition& editie, VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart,
-                  KeptReading& kept);
+                  FrontPageSteps& voorpagina, StatementTitle& stelling, AppliedEdition& editie,
+                  VoorpaginaIndeling& indeling, state::SurvivesRestart& herstart, KeptReading& kept);
     ~EditionReader();
     EditionReader(const EditionReader&) = delete;
     EditionReader& operator=(const EditionReader&) = delete;
@@ -72,6 +63,8 @@ class EditionReader {
     platform::Device& device_;
     state::LaderOps& lader_;
     EditionReaderHost& host_;
+    FrontPageSteps& voorpagina_;
+    StatementTitle& stelling_;
     AppliedEdition& editie_;
     VoorpaginaIndeling& indeling_;
     state::SurvivesRestart& herstart_;

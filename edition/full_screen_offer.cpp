@@ -34,7 +34,7 @@ void FullScreenOffer::BAklik(int position, int nr) {
     placeCaption();
     view_->setRotation(90);
     view_->setPos(320, 0);
-    if (auto image = host_.opgeslagenAanbieding(position)) {
+    if (auto image = pictures_ ? pictures_->opgeslagenAanbieding(position) : std::nullopt) {
         showPicture(std::move(*image));
     } else if (auto holder = view_->child("pic_mc")) {
         holder->removeAllChildren();

@@ -21,12 +21,19 @@ class FullScreenOfferHost {
     virtual void adOpent() = 0;
     virtual void adSluit() = 0;
     virtual void advertentieBI(int nr) = 0;
-    // The picture the offers list keeps for a list position.
-    [[nodiscard]] virtual std::optional<stage::Image> opgeslagenAanbieding(int position) const = 0;
     [[nodiscard]] virtual const AppliedEdition& editie() const = 0;
 
   protected:
     ~FullScreenOfferHost() = default;
+};
+
+// The pictures the offers list keeps, by list position (the list lies above edition/).
+class OfferPictures {
+  public:
+    [[nodiscard]] virtual std::optional<stage::Image> opgeslagenAanbieding(int position) const = 0;
+
+  protected:
+    ~OfferPictures() = default;
 };
 
 // An offer of the offers list shown full screen, turned to landscape, until it is tapped.
@@ -38,6 +45,9 @@ class FullScreenOffer {
     FullScreenOffer(const FullScreenOffer&) = delete;
     FullScreenOffer& operator=(const FullScreenOffer&) = delete;
 
+    // The offers list, built after the offer, whose kept pictures it shows.
+    void attachPictures(const OfferPictures& pictures) { pictures_ = &pictures; }
+
     void BAklik(int position, int nr);
     void BAgterugF();
     [[nodiscard]] stage::Node& view() { return *view_; }
@@ -45,6 +55,7 @@ class FullScreenOffer {
   private:
     void placeCaption();
     void showPicture(stage::Image image);
+    const OfferPictures* pictures_ = nullptr;
     state::NavigatieOps& nav_;
     const platform::ImageCodec& codec_;
     stage::Node& parent_;

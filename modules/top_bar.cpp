@@ -15,6 +15,7 @@ namespace modules {
 
 namespace {
 constexpr double kWallSlide = 0.5;
+constexpr double kMenuSlide = 0.5;
 constexpr double kHintTurn = 0.5;
 constexpr double kWallBar = 40;
 }  // namespace
@@ -79,6 +80,39 @@ void bovenbalk::restPose() {
         p3->setX(160);
         p3->setVisible(false);
     }
+}
+
+void bovenbalk::cachePages(bool cache) {
+    for (const char* page : {"wlijst1", "wlijst2", "wlijst3"}) {
+        if (auto p = bar_->child(page)) p->setCacheAsBitmap(cache);
+    }
+}
+
+void bovenbalk::slideDown(std::function<void()> down) {
+    cachePages(true);
+    device_.stage().tweens().to(bar_, stage::Prop::Y, host_.canvas().schermhoog - state::kTopBarHeight,
+                                kMenuSlide, stage::Ease::StrongOut,
+                                leven_.guard([this, down = std::move(down)] {
+                                    cachePages(false);
+                                    if (auto pijl = bar_->child("pijl_mc"))
+                                        device_.stage().tweens().to(pijl, stage::Prop::Rotation, 180, 0.5);
+                                    const bool eerder = nav_.nav().menueerst;
+                                    if (down) down();
+                                    startFlip(eerder);
+                                }));
+}
+
+void bovenbalk::slideUp(bool overArticle, std::function<void()> up) {
+    cachePages(true);
+    device_.stage().tweens().to(bar_, stage::Prop::Y, 0, kMenuSlide, stage::Ease::StrongOut,
+                                leven_.guard([this, overArticle, up = std::move(up)] {
+                                    cachePages(false);
+                                    auto pijl = bar_->child("pijl_mc");
+                                    if (!overArticle && pijl)
+                                        device_.stage().tweens().to(pijl, stage::Prop::Rotation, 0, 0.5);
+                                    if (up) up();
+                                }));
+    stopFlip();
 }
 
 void bovenbalk::startFlip(bool eerder) {

@@ -26,8 +26,11 @@ class bovenbalk : public Menu {
     bovenbalk& operator=(const bovenbalk&) = delete;
 
     // The menu has opened (`eerder`: it was opened before in this run) or starts to close.
-    void startFlip(bool eerder) override;
-    void stopFlip() override;
+    void slideDown(std::function<void()> down) override;
+    void slideUp(bool overArticle, std::function<void()> up) override;
+    // The menu has opened (`eerder`: it was opened before in this run) or starts to close.
+    void startFlip(bool eerder);
+    void stopFlip();
     void voorbeeldF();
 
     // The statement of the day in module slot 2, the weather screen in slot 1.
@@ -63,6 +66,7 @@ class bovenbalk : public Menu {
   private:
     void arm();
     void restPose();
+    void cachePages(bool cache);
     [[nodiscard]] double menuHoogte() const;
 
     platform::Device& device_;

@@ -1,5 +1,6 @@
 #include "news/article_view.h"
 
+#include "news/scroll_list.h"
 #include "stage/text_field.h"
 #include "stage/touch.h"
 #include "state/helpers.h"
@@ -13,12 +14,13 @@ constexpr int kLastIndex = 20;
 }  // namespace
 
 ArticleView::ArticleView(stage::Stage& stage, platform::WebView& view, state::NavigatieOps& nav,
-                         ArticleViewHost& host, stage::Node::Ptr bericht, stage::Node::Ptr itemnav,
-                         stage::Node::Ptr indi, stage::Node::Ptr bovenbalk)
+                         ArticleViewHost& host, ScrollList& list, stage::Node::Ptr bericht,
+                         stage::Node::Ptr itemnav, stage::Node::Ptr indi, stage::Node::Ptr bovenbalk)
     : stage_(stage),
       view_(view),
       navigatie_(nav),
       host_(host),
+      list_(list),
       bericht_(std::move(bericht)),
       itemnav_(std::move(itemnav)),
       indi_(std::move(indi)),
@@ -93,6 +95,44 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
         });
     }
     view_.setLocationChanged([this](const std::string& loc) { getUpdate(loc); });
+}
+
+void ArticleView::open(int lijst, int index) {
+    const auto& list = host_.lijsten()[static_cast<std::size_t>(lijst)];
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    const auto& it = list[static_cast<std::size_t>(index)];
+    setHerkomst(lijst, index);
+    vulberichtF(it.linkurl, it.titel, it.largepic, it.pubdt, it.artikel, kFirst);
+}
+
+void ArticleView::show(state::Scherm over) {
+    list_.keepPosition();
+    if (indi_) indi_->setAlpha(0);
+    stage_.tweens().to(itemnav_, stage::Prop::X, 0, kSlide, stage::Ease::QuadOut, leven_.guard([this, over] {
+        list_.underArticle(over != state::Scherm::artikelCategorie);
+        navigatie_.endTap();
+    }));
+    schuifIn();
+    navigatie_.setScherm(over);
+}
+
+void ArticleView::close(const char* pane, std::function<void()> closed) {
+    leegberichtF();
+    list_.stopGlide();
+    list_.disarm();
+    list_.returnToKept();
+    stage_.tweens().to(itemnav_, stage::Prop::X, 320, kSlide, stage::Ease::QuadOut,
+                       leven_.guard([this, pane, closed = std::move(closed)] {
+                           list_.paneToTop(pane);
+                           list_.returnToKept();
+                           list_.resume();
+                           bericht_->setCacheAsBitmap(false);
+                           if (closed) closed();
+                       }));
+}
+
+void ArticleView::hideBar() {
+    itemnav_->setX(320);
 }
 
 void ArticleView::schuifIn() {

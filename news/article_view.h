@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "state/root_state.h"
 
 namespace news {
+
+class ScrollList;
 
 // What the article view asks of the app around it.
 class ArticleViewHost {
@@ -40,9 +43,9 @@ class ArticleViewHost {
 // the bar with back, previous and next.
 class ArticleView {
   public:
-    // `view`: the article web view, which outlives this.
+    // `view`: the article web view, which outlives this. `list`: the list the article comes over.
     ArticleView(stage::Stage& stage, platform::WebView& view, state::NavigatieOps& nav, ArticleViewHost& host,
-                stage::Node::Ptr bericht, stage::Node::Ptr itemnav, stage::Node::Ptr indi,
+                ScrollList& list, stage::Node::Ptr bericht, stage::Node::Ptr itemnav, stage::Node::Ptr indi,
                 stage::Node::Ptr bovenbalk);
     ~ArticleView();
     ArticleView(const ArticleView&) = delete;
@@ -67,6 +70,18 @@ class ArticleView {
     [[nodiscard]] int lijstnummer() const;
     [[nodiscard]] int index() const;
 
+    // Item `index` of list `lijst` goes into the view at once, its page rendering unseen; `show`
+    // then slides it in. Nothing happens for an index outside the list.
+    void open(int lijst, int index);
+    // The article comes in front over the front page (screen 1) or a category list (screen 4):
+    // the list keeps its place, the bar slides in and the panel behind it; once the bar is in,
+    // the panes under it hide.
+    void show(state::Scherm over);
+    // The article empties and its bar slides out to the right; then the list stands where it was
+    // over `pane`, working again, and `closed` runs.
+    void close(const char* pane, std::function<void()> closed);
+    // The bar off to the right at once (a screen that is no article took the front).
+    void hideBar();
     // Slides the panel in after a first opening; the web view shows when it is in place.
     void schuifIn();
 
@@ -97,6 +112,7 @@ class ArticleView {
     platform::WebView& view_;
     state::NavigatieOps& navigatie_;
     ArticleViewHost& host_;
+    ScrollList& list_;
     stage::Node::Ptr bericht_;
     stage::Node::Ptr itemnav_;
     // The list's scroll indicator and the top bar, whose arrow turns back.

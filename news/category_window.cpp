@@ -2,6 +2,7 @@
 
 #include "edition/advert_name.h"
 #include "edition/statistics.h"
+#include "news/article_view.h"
 #include "news/banners.h"
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
@@ -31,8 +32,8 @@ void setText(const stage::Node::Ptr& n, const char* field, const std::string& te
 CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
                                state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
                                FeedLoader& feeds, Banners& banners, ScrollList& list,
-                               edition::Statistics& statistieken, stage::Node::Ptr keuze,
-                               stage::Node::Ptr venster)
+                               edition::Statistics& statistieken, ArticleView& artikel,
+                               stage::Node::Ptr keuze, stage::Node::Ptr venster)
     : device_(device),
       stage_(device.stage()),
       library_(library),
@@ -41,6 +42,7 @@ CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library
       host_(host),
       feeds_(feeds),
       banners_(banners),
+      artikel_(artikel),
       list_(list),
       statistieken_(statistieken),
       keuze_(std::move(keuze)),
@@ -61,8 +63,8 @@ CategoryWindow::CategoryWindow(platform::Device& device, stage::Library& library
           },
           false),
       rijTaps_(
-          nav, list, [this](const Row& r) { host_.openArtikel(kCategoryList, r.klik); },
-          [this](const Row&) { host_.toonArtikel(state::Scherm::artikelCategorie); }),
+          nav, list, [this](const Row& r) { artikel_.open(kCategoryList, r.klik); },
+          [this](const Row&) { artikel_.show(state::Scherm::artikelCategorie); }),
       plaatjes_(pictures, device.codec(), device.stage(), false),
       laadstaat_(device.stage().scheduler(), library, lader, [this] {
           // A try comes only while the window's message shows in front.

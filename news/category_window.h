@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edition/applied_edition.h"
+#include "edition/full_screen_offer.h"
 #include "news/item_rows.h"
 #include "news/load_state.h"
 #include "news/news_item.h"
@@ -25,6 +26,7 @@ class Statistics;
 }
 namespace news {
 
+class ArticleView;
 class Banners;
 class FeedLoader;
 class PictureCache;
@@ -33,9 +35,6 @@ class ScrollList;
 // What the category window asks of the app around it.
 class CategoryWindowHost {
   public:
-    // Opens item `index` of list `lijst` in the article view; `toonArtikel` then slides it in.
-    virtual void openArtikel(int lijst, int index) = 0;
-    virtual void toonArtikel(state::Scherm nieuwScherm) = 0;
     // Puts the category's items in place as list 0.
     virtual void vulLijst(std::size_t n, itemlijst items) = 0;
     [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
@@ -48,13 +47,13 @@ class CategoryWindowHost {
 
 // The category choice (all categories of the edition) and the category window: one category's
 // items with its banners after every fifth row, or in the offers mode the week's offers.
-class CategoryWindow {
+class CategoryWindow final : public edition::OfferPictures {
   public:
     // `pictures`: where the rows' thumbnails come from.
     CategoryWindow(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
                    state::LaderOps& lader, CategoryWindowHost& host, PictureCache& pictures,
                    FeedLoader& feeds, Banners& banners, ScrollList& list, edition::Statistics& statistieken,
-                   stage::Node::Ptr keuze, stage::Node::Ptr venster);
+                   ArticleView& artikel, stage::Node::Ptr keuze, stage::Node::Ptr venster);
     CategoryWindow(const CategoryWindow&) = delete;
     CategoryWindow& operator=(const CategoryWindow&) = delete;
 
@@ -71,7 +70,7 @@ class CategoryWindow {
     [[nodiscard]] const std::vector<stage::Node::Ptr>& bannerRijen() const { return bannerRijen_; }
     [[nodiscard]] const std::vector<stage::Node::Ptr>& aanbiedingen() const { return aanbiedingen_; }
     // The picture loaded for a position of the offers list, if any.
-    [[nodiscard]] std::optional<stage::Image> opgeslagenAanbieding(int position) const;
+    [[nodiscard]] std::optional<stage::Image> opgeslagenAanbieding(int position) const override;
 
     static constexpr double kRowsTop = 20;
     static constexpr int kMaxRows = 20;
@@ -96,6 +95,7 @@ class CategoryWindow {
     CategoryWindowHost& host_;
     FeedLoader& feeds_;
     Banners& banners_;
+    ArticleView& artikel_;
     ScrollList& list_;
     // The usage report: a category viewed.
     edition::Statistics& statistieken_;

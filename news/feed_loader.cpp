@@ -98,7 +98,7 @@ void FeedLoader::vulslider() {
     laden(s,
           [this](itemlijst items) {
               host_.vulLijst(kSliderList, std::move(items));
-              host_.voorpagina().slider().vul();
+              if (slider_) slider_->vul();
           },
           {});
 }

@@ -14,7 +14,7 @@
 
 namespace news {
 
-class voorpaginavlak;
+class Slider;
 
 // What the feed loader asks of the app around it.
 class FeedLoaderHost {
@@ -23,8 +23,6 @@ class FeedLoaderHost {
     virtual void vulLijst(std::size_t n, itemlijst items) = 0;
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
     [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
-    // The front page, whose slider shows the slider list: a host call, as the front page takes the feeds.
-    [[nodiscard]] virtual voorpaginavlak& voorpagina() = 0;
 
   protected:
     ~FeedLoaderHost() = default;
@@ -48,6 +46,9 @@ class FeedLoader {
     FeedLoader(const FeedLoader&) = delete;
     FeedLoader& operator=(const FeedLoader&) = delete;
 
+    // The slider that shows the slider list; it is built after the feeds, on the front page.
+    void attachSlider(Slider& slider) { slider_ = &slider; }
+
     // done gets the source's items; failed is called when the source itself cannot be loaded
     // or read. A failing extra list leaves the converted feed as it is.
     void laden(const FeedSource& source, std::function<void(itemlijst)> done, std::function<void()> failed);
@@ -65,6 +66,7 @@ class FeedLoader {
     platform::Http& http_;
     FeedLoaderHost& host_;
     edition::KeptReading& kept_;
+    Slider* slider_ = nullptr;
     std::vector<platform::RequestId> inFlight_;
 };
 

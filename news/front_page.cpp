@@ -1,5 +1,6 @@
 #include "news/front_page.h"
 
+#include "news/article_view.h"
 #include "news/banners.h"
 #include "news/feed_convert.h"
 #include "news/feed_loader.h"
@@ -21,7 +22,8 @@ constexpr const char* kBlokBericht = "Deze categorie kan nu niet worden geladen.
 voorpaginavlak::voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& codec,
                                stage::Library& library, PictureCache& pictures, Finger finger,
                                state::NavigatieOps& nav, state::LaderOps& lader, FrontPageHost& host,
-                               SliderHost& slider, ScrollList& list, FeedLoader& feeds, stage::Node::Ptr pane)
+                               SliderHost& slider, ScrollList& list, FeedLoader& feeds, ArticleView& artikel,
+                               stage::Node::Ptr pane)
     : stage_(stage),
       library_(library),
       nav_(nav),
@@ -29,12 +31,13 @@ voorpaginavlak::voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& 
       host_(host),
       list_(list),
       feeds_(feeds),
+      artikel_(artikel),
       pane_(std::move(pane)),
       slider_(std::make_unique<Slider>(stage, codec, library, pictures, finger, nav, slider,
-                                       pane_->child("slider"))),
+                                       pane_->child("slider"), [this](int n) { vanuitSlider(n); })),
       taps_(
-          nav, list, [this](const Row& r) { host_.openArtikel(r.cat, r.klik); },
-          [this](const Row&) { host_.toonArtikel(state::Scherm::artikelVoorpagina); }),
+          nav, list, [this](const Row& r) { artikel_.open(r.cat, r.klik); },
+          [this](const Row&) { artikel_.show(state::Scherm::artikelVoorpagina); }),
       plaatjes_(pictures, codec, stage, true) {
     for (int k = 1; k <= kBlocks; ++k) {
         if (auto h = kop(k)) h->setVisible(false);
@@ -42,6 +45,27 @@ voorpaginavlak::voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& 
 }
 
 voorpaginavlak::~voorpaginavlak() = default;
+
+void voorpaginavlak::attachBanners(Banners& banners) {
+    banners_ = &banners;
+    slider_->attachBanners(banners);
+}
+
+void voorpaginavlak::laadBanners() {
+    if (banners_) banners_->perBH(0);
+}
+
+void voorpaginavlak::vulslider() {
+    feeds_.vulslider();
+}
+
+void voorpaginavlak::vanuitSlider(int n) {
+    if (!nav_.beginTap()) return;
+    list_.rijcheck().stop();
+    list_.disarm();
+    sliderTick_ = list_.naOpenvertraging([this] { artikel_.show(state::Scherm::artikelVoorpagina); });
+    artikel_.open(kSliderList, n);
+}
 
 stage::Node::Ptr voorpaginavlak::kop(int k) const {
     return pane_->child("catbalk" + std::to_string(k));
@@ -201,7 +225,7 @@ void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
     host_.vulLijst(static_cast<std::size_t>(n), std::move(items));
     if (auto h = kop(n)) h->setVisible(true);
     if (const int slot = host_.indeling().bannerNaBlok[static_cast<std::size_t>(n - 1)]; slot >= 0) {
-        host_.banners().toon(static_cast<std::size_t>(slot));
+        if (banners_) banners_->toon(static_cast<std::size_t>(slot));
     }
     lader_.vplader(n + 1);
     buildRows(n, y);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edition/applied_edition.h"
+#include "edition/reader_steps.h"
 #include "news/finger.h"
 #include "news/item_rows.h"
 #include "news/load_state.h"
@@ -27,6 +28,7 @@
 
 namespace news {
 
+class ArticleView;
 class Banners;
 class FeedLoader;
 class PictureCache;
@@ -35,9 +37,6 @@ class ScrollList;
 // What the front page asks of the app around it.
 class FrontPageHost {
   public:
-    // A tapped row's item goes into the article view at once; 700 ms later it is shown.
-    virtual void openArtikel(int lijst, int index) = 0;
-    virtual void toonArtikel(state::Scherm nieuwScherm) = 0;
     // Puts a block's list just filled in place.
     virtual void vulLijst(std::size_t n, itemlijst items) = 0;
     // The connection message, when block 1 cannot be loaded.
@@ -53,8 +52,6 @@ class FrontPageHost {
     [[nodiscard]] virtual stage::Node::Ptr scrolllijstNode() const = 0;
     [[nodiscard]] virtual stage::Node::Ptr bovenbalkNode() const = 0;
     [[nodiscard]] virtual stage::Node::Ptr startlogo() const = 0;
-    // The banners between the blocks: built after the front page, whose slider they fill.
-    [[nodiscard]] virtual Banners& banners() = 0;
 
   protected:
     ~FrontPageHost() = default;
@@ -62,25 +59,35 @@ class FrontPageHost {
 
 // The front-page pane: four blocks of three rows under their headers, filled one block after
 // another from the category feeds, then the rows' thumbnails one at a time.
-class voorpaginavlak {
+class voorpaginavlak final : public edition::FrontPageSteps {
   public:
-    // `slider`: what the slider on the pane asks of the app.
+    // `slider`: what the slider on the pane asks of the app. A tapped row's item, or the slider's,
+    // goes into `artikel` at once and is shown 700 ms later.
     voorpaginavlak(stage::Stage& stage, const platform::ImageCodec& codec, stage::Library& library,
                    PictureCache& pictures, Finger finger, state::NavigatieOps& nav, state::LaderOps& lader,
                    FrontPageHost& host, SliderHost& slider, ScrollList& list, FeedLoader& feeds,
-                   stage::Node::Ptr pane);
+                   ArticleView& artikel, stage::Node::Ptr pane);
     ~voorpaginavlak();
     voorpaginavlak(const voorpaginavlak&) = delete;
     voorpaginavlak& operator=(const voorpaginavlak&) = delete;
 
+    // The banners between the blocks, built after the front page, whose slider they fill too.
+    void attachBanners(Banners& banners);
+
     // Block names into the headers, in the title format.
-    void schrijfKoppen();
+    void schrijfKoppen() override;
     // Places header k (1..4) at y; gives the y where the block's rows begin.
-    double plaatsKop(int k, double y);
+    double plaatsKop(int k, double y) override;
     // y where block 1's rows begin, from the layout.
-    [[nodiscard]] double eersteRij() const;
+    [[nodiscard]] double eersteRij() const override;
     // A fill from block 1.
     void start();
+    // The edition reader's steps: the fill, the banners from the first slot, the slider's list.
+    void bouwVoorpagina() override { start(); }
+    void laadBanners() override;
+    void vulslider() override;
+    // Item n of the slider list: the list lets go and the article shows 700 ms later.
+    void vanuitSlider(int n);
     void voorpagina(const std::string& url, double y);
     void VPplaatjes();
 
@@ -122,6 +129,8 @@ class voorpaginavlak {
     FrontPageHost& host_;
     ScrollList& list_;
     FeedLoader& feeds_;
+    ArticleView& artikel_;
+    Banners* banners_ = nullptr;
     stage::Node::Ptr pane_;
     std::unique_ptr<Slider> slider_;
     std::vector<Row> vpi_;
@@ -145,6 +154,7 @@ class voorpaginavlak {
     int catteller_ = 1;
     bool ladenklaar_ = false;
     double voorpaginavul_ = 0;
+    stage::ScopedConnection sliderTick_;
     stage::Lifetime leven_;
 };
 

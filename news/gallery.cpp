@@ -304,9 +304,9 @@ void Gallery::suit(int i, bool vanCategorie) {
                                    if (wswB_ && wswB_->node() == node) sliderWeg();
                                }));
         }
-        host_.toonArtikel(vanCategorie ? Scherm::artikelCategorie : Scherm::artikelVoorpagina);
+        artikel_.show(vanCategorie ? Scherm::artikelCategorie : Scherm::artikelVoorpagina);
     });
-    host_.openArtikel(vanCategorie ? kCategoryList : kSliderList, i);
+    artikel_.open(vanCategorie ? kCategoryList : kSliderList, i);
 }
 
 }  // namespace news

@@ -26,10 +26,6 @@ class ScrollList;
 // What the landscape views ask of the app around them.
 class GalleryHost {
   public:
-    // Opens item `index` of list `lijst` in the article view; `toonArtikel` then slides it in.
-    virtual void openArtikel(int lijst, int index) = 0;
-    virtual void toonArtikel(state::Scherm nieuwScherm) = 0;
-
     [[nodiscard]] virtual const state::Canvas& canvas() const = 0;
     [[nodiscard]] virtual const Galerij& galerij() const = 0;
     // The app's display node: the landscape views lie on top of everything in it.

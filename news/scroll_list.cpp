@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "news/pane.h"
+
 namespace news {
 
 using state::kRest;
@@ -51,6 +53,44 @@ double ScrollList::now() const {
 void ScrollList::toonBijgewerkt(std::string tijd) {
     HPbijgewerkt_ = std::move(tijd);
     if (bijgewerkt_) bijgewerkt_->setText(HPbijgewerkt_);
+}
+
+void ScrollList::stopGlide() {
+    stage_.tweens().stopAll(*list_);
+}
+
+void ScrollList::moveTo(double y) {
+    list_->setY(y);
+}
+
+void ScrollList::place(double x, double y) {
+    list_->setPos(x, y);
+}
+
+void ScrollList::showPane(const char* name, bool show) {
+    toonVlak(list_->child(name).get(), show);
+}
+
+void ScrollList::paneToTop(const char* name) {
+    if (auto p = list_->child(name)) p->setY(0);
+}
+
+void ScrollList::returnToKept() {
+    list_->setY(vorigSchermY_.value_or(kRest));
+}
+
+void ScrollList::underArticle(bool frontPageToo) {
+    if (frontPageToo) showPane("voorpagina_mc", false);
+    if (list_->y() > kRest) list_->setY(kRest);
+    showPane("categorie_mc", false);
+    resume();
+}
+
+void ScrollList::resume() {
+    indicatorHeight();
+    if (indi_) indi_->setAlpha(0);
+    arm();
+    rest();
 }
 
 void ScrollList::arm() {
@@ -139,7 +179,7 @@ void ScrollList::vastF() {
     stilcheck_.start();
     lift_ = stage_.touch().releasedAnywhere().connect([this](const auto&) { fingerUp(); });
 
-    if (host_.sliderPressed()) {
+    if (slider_ && slider_->picsleep()) {
         houvast_ = false;
         keuscheck_.reset();
         keuscheck_.start();
@@ -148,7 +188,7 @@ void ScrollList::vastF() {
         fadeIndicator(1);
         nav_.setGebaar(state::Gebaar::lijst);
     }
-    host_.listMoving(true);
+    if (slider_) slider_->listMoving(true);
 }
 
 ScrollList::FrameInputs ScrollList::frameInputs() const {
@@ -320,7 +360,7 @@ void ScrollList::indiUit() {
     beweegt_ = false;
     fadeIndicator(0);
     nav_.setGebaar(state::Gebaar::los);
-    host_.listMoving(false);
+    if (slider_) slider_->listMoving(false);
 }
 
 stage::ScopedConnection ScrollList::naOpenvertraging(std::function<void()> daarna) {

@@ -19,16 +19,23 @@
 
 namespace news {
 
+// The slider beside the list, as the list sees it: whether the press began on its pictures, and
+// the list starting and stopping to move (the slider hides its timing bar and caches its pictures).
+class SliderPeer {
+  public:
+    [[nodiscard]] virtual bool picsleep() const = 0;
+    virtual void listMoving(bool moving) = 0;
+
+  protected:
+    ~SliderPeer() = default;
+};
+
 // What the list asks of the app around it.
 class ScrollListHost {
   public:
     [[nodiscard]] virtual std::string getTime() const = 0;
     // The pull-to-refresh request; the time is already stamped.
     virtual void verversnu() = 0;
-    // Whether the press began on the slider's pictures.
-    [[nodiscard]] virtual bool sliderPressed() const = 0;
-    // The list starts and stops moving: the slider hides its timing bar and caches its pictures.
-    virtual void listMoving(bool moving) = 0;
 
   protected:
     ~ScrollListHost() = default;
@@ -54,6 +61,30 @@ class ScrollList {
     static constexpr double kStill = 2;                 // finger move per 40 ms that counts as still
     static constexpr double kOvershootTop = 100;
     static constexpr double kOvershootBottom = 33.33333;  // past the bottom bound
+
+    // The slider on the front page, built after the list: a press on its pictures goes to
+    // whichever of the two the finger moves along, and it hides its timing bar while the list moves.
+    void attachSlider(SliderPeer& slider) { slider_ = &slider; }
+
+    // Where the list stands. Only the list moves its node; the screens over it ask.
+    void stopGlide();
+    void moveTo(double y);
+    void place(double x, double y);
+    [[nodiscard]] double y() const { return list_->y(); }
+    // A pane of the list (`voorpagina_mc`, `categorie_mc`, `catkeus_mc`) shown or hidden, or
+    // scrolled back to its top.
+    void showPane(const char* name, bool show);
+    void paneToTop(const char* name);
+    // While an article is in front the list keeps where it stood; it stands there again when the
+    // article goes (at the rest when nothing was kept).
+    void keepPosition() { vorigSchermY_ = list_->y(); }
+    void forgetPosition() { vorigSchermY_.reset(); }
+    void returnToKept();
+    // Under an article that has slid in: the panes under it hide, the list comes no lower than
+    // the rest and works again.
+    void underArticle(bool frontPageToo);
+    // After a move: the indicator fits the list's extent and is hidden, and the list works again.
+    void resume();
 
     // Attach and detach the per-frame update and the press handler. Idempotent. Detaching during a
     // press ends it where the list is.
@@ -163,6 +194,8 @@ class ScrollList {
     stage::Connection lift_;  // release anywhere, while a finger is down
     stage::ScopedConnection stilTick_;
     stage::ScopedConnection keusTick_;
+    SliderPeer* slider_ = nullptr;
+    std::optional<double> vorigSchermY_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

@@ -23,7 +23,7 @@ constexpr double kDimDot = 0.3;
 
 Slider::Slider(stage::Stage& stage, const platform::ImageCodec& codec, stage::Library& library,
                PictureCache& pictures, Finger finger, const state::NavigatieOps& nav, SliderHost& host,
-               stage::Node::Ptr slider)
+               stage::Node::Ptr slider, std::function<void(int)> openItem)
     : stage_(stage),
       codec_(codec),
       library_(library),
@@ -33,7 +33,8 @@ Slider::Slider(stage::Stage& stage, const platform::ImageCodec& codec, stage::Li
       host_(host),
       slider_(std::move(slider)),
       pics_(slider_->child("pics")),
-      staaf_(slider_->child("indistaaf")) {
+      staaf_(slider_->child("indistaaf")),
+      openItem_(std::move(openItem)) {
     picsX_ = bpunt_ = pics_->x();
     picteller_ = 1;
     if (auto dots = slider_->child("indicator")) indix_ = dots->x();
@@ -202,7 +203,7 @@ void Slider::piclos() {
             if (!ad.weblink.empty() && ad.weblink != "undefined")
                 host_.adSMF(ad.weblink, std::atoi(ad.adnr.c_str()));
         } else {
-            host_.vanuitSlider(nr_[static_cast<std::size_t>(picteller_ - 1)]);
+            openItem_(nr_[static_cast<std::size_t>(picteller_ - 1)]);
         }
     }
     indicatorF();
@@ -228,8 +229,9 @@ void Slider::vul() {
         nameBanner(*ad, edition::advertName(host_.editie().GHBad[0]));
         holder->addChild(ad);
         if (auto t = s1->find("titelbalk")) t->setVisible(false);
-        host_.banners().laadBeeld(
-            ad, host_.editie().GHBad[0]->banner, [](const auto&) {}, "hierGHB");
+        if (banners_)
+            banners_->laadBeeld(
+                ad, host_.editie().GHBad[0]->banner, [](const auto&) {}, "hierGHB");
         filled_ = 1;
         veranderq(1);
         first = 2;

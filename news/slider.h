@@ -9,6 +9,7 @@
 #include "edition/applied_edition.h"
 #include "news/finger.h"
 #include "news/news_item.h"
+#include "news/scroll_list.h"
 #include "platform/http.h"
 #include "platform/image_codec.h"
 #include "stage/library.h"
@@ -27,14 +28,10 @@ class PictureCache;
 // What the slider asks of the app around it.
 class SliderHost {
   public:
-    // Opens item n of the slider list in the article view.
-    virtual void vanuitSlider(int n) = 0;
     // The large banner's target, in the web panel.
     virtual void adSMF(const std::string& url, int nr) = 0;
     [[nodiscard]] virtual const edition::AppliedEdition& editie() const = 0;
     [[nodiscard]] virtual const std::array<itemlijst, 6>& lijsten() const = 0;
-    // The banners load the large banner's picture: a host call, as they are built after the slider.
-    [[nodiscard]] virtual Banners& banners() = 0;
 
   protected:
     ~SliderHost() = default;
@@ -45,15 +42,18 @@ enum class SliderStand { pauze, play };
 
 // The front page's strip of up to five wide pictures: it changes by itself every 6 s, follows a
 // swipe, pauses on its control and opens the article of the picture tapped.
-class Slider {
+class Slider final : public SliderPeer {
   public:
     // `nav`: whether the list has the finger.
     Slider(stage::Stage& stage, const platform::ImageCodec& codec, stage::Library& library,
            PictureCache& pictures, Finger finger, const state::NavigatieOps& nav, SliderHost& host,
-           stage::Node::Ptr slider);
+           stage::Node::Ptr slider, std::function<void(int)> openItem);
     ~Slider();
     Slider(const Slider&) = delete;
     Slider& operator=(const Slider&) = delete;
+
+    // The banners, built after the slider, load the large banner's picture.
+    void attachBanners(Banners& banners) { banners_ = &banners; }
 
     void startsliderF();
     void veranderq(int n);
@@ -67,13 +67,13 @@ class Slider {
     void vul();
 
     // While the list moves: the bar hidden and the pictures drawn as one bitmap.
-    void listMoving(bool moving);
+    void listMoving(bool moving) override;
 
     [[nodiscard]] stage::Node& pics() { return *pics_; }
     [[nodiscard]] int slideNr(int slide) const { return nr_[static_cast<std::size_t>(slide - 1)]; }
     [[nodiscard]] SliderStand pauzeStatus() const { return pauzeStatus_; }
     // A finger is on the slider (`picsleep` "ja").
-    [[nodiscard]] bool picsleep() const { return picsleep_; }
+    [[nodiscard]] bool picsleep() const override { return picsleep_; }
     // The slide in view (1..), and how many slides there are.
     [[nodiscard]] int picteller() const { return picteller_; }
     [[nodiscard]] int qpics() const { return qpics_; }
@@ -109,6 +109,9 @@ class Slider {
     bool listening_ = false;
     SliderStand pauzeStatus_ = SliderStand::pauze;
     bool picsleep_ = false;
+    // Item n of the slider list opens in the article view.
+    std::function<void(int)> openItem_;
+    Banners* banners_ = nullptr;
     int picteller_ = 1;
     int qpics_ = 1;
     double bpunt_ = 0;

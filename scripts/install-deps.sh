@@ -6,7 +6,7 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libexpat1-dev libcpp-httplib-dev libboost-dev libsqlite3-dev libsodium-dev libssl-dev libjpeg62-turbo-dev zlib1g-dev
-  libpq-dev postgresql-15 haproxy
+  libpq-dev postgresql-15 haproxy wrk
   qt6-base-dev qt6-webengine-dev libgl-dev
   xvfb xauth fonts-liberation curl
   dbus dbus-x11 at-spi2-core python3-pyatspi xdotool

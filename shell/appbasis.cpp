@@ -31,7 +31,8 @@ appbasis::appbasis(platform::Device& device, stage::Library& library, platform::
       settings_(std::move(settings)),
       pictures_(std::make_unique<news::PictureCache>(device.http(), device.stage().scheduler())),
       root_(stage::Node::make("appbasis")),
-      makeMenu_(std::move(makeMenu)) {
+      makeMenu_(std::move(makeMenu)),
+      loader_(device.stage(), *root_, canvas_) {
     stage().top().addChild(root_);
     scaleCanvas();
 }
@@ -58,8 +59,8 @@ void appbasis::start() {
     // the built-in edition.
     run_ = std::make_unique<Run>(*this);
     run_->gallery.luister();
-    lader_.laderboven = true;  // 8
-    startlader();
+    loader_.plaatsLader(true);  // 8
+    loader_.startlader();
     computeDates();               // 12
     run_->lezer.loadXmlFeedAD();  // 13
     // 14
@@ -79,9 +80,8 @@ void appbasis::TotaalVervers() {
 
 // The run goes in reverse build order, so that nothing of it is left in front after a restart.
 void appbasis::endRun() {
-    stoplader();
+    loader_.endRun();
     run_.reset();
-    lader_.gestart = false;
 }
 
 void appbasis::assignEditionSettings() {
@@ -128,10 +128,6 @@ void appbasis::readDeviceValues() {
     opgeslagen_.tipemail = readStored("tipemail");
 }
 
-std::optional<stage::Image> appbasis::opgeslagenAanbieding(int position) const {
-    return run_->categorie.opgeslagenAanbieding(position);
-}
-
 void appbasis::vulLijst(std::size_t n, news::itemlijst items) {
     auto& list = lijsten_[n];
     list = std::move(items);
@@ -147,17 +143,8 @@ void appbasis::vulLijst(std::size_t n, news::itemlijst items) {
     galerij_.GVslidertitels = galerij_.Gslidertitels;
 }
 
-bool appbasis::sliderPressed() const {
-    return run_ && run_->voorpagina.slider().picsleep();
-}
-
-void appbasis::listMoving(bool moving) {
-    if (run_) run_->voorpagina.slider().listMoving(moving);
-}
-
 void appbasis::logoUit() {
-    if (lader_.gestart) return;
-    lader_.gestart = true;
+    if (!loader_.endSplash()) return;
     run_->voorpagina.slider().startsliderF();
     if (run_->startlogo) run_->startlogo->removeFromParent();
     run_->scrollList.arm();
@@ -176,30 +163,6 @@ void appbasis::computeDates() {
     dezeStart_.advURL = herstart_.serverurl + "testXML/U" + std::to_string(inst_.uitgaveBI) + "W" +
                         std::to_string(dezeStart_.huidigweek) + "J" + std::to_string(dezeStart_.huidigjaar) +
                         ".xml";
-}
-
-double appbasis::eersteRij() const {
-    return run_->voorpagina.eersteRij();
-}
-
-void appbasis::schrijfKoppen() {
-    run_->voorpagina.schrijfKoppen();
-}
-
-double appbasis::plaatsKop(int k, double y) {
-    return run_->voorpagina.plaatsKop(k, y);
-}
-
-void appbasis::bouwVoorpagina() {
-    run_->voorpagina.start();
-}
-
-void appbasis::laadBanners() {
-    run_->banners.perBH(0);
-}
-
-void appbasis::vulslider() {
-    run_->feeds.vulslider();
 }
 
 int appbasis::weeknummerF(const platform::LocalDateTime& date) {

@@ -52,7 +52,7 @@ void appbasis::deactivateListener() {
 }
 
 void appbasis::verversnu() {
-    if (lader_.ladernu) return;
+    if (loader_.lader().ladernu) return;
     if (nav_.scherm == Scherm::voorpagina) {
         vschermF();
         for (int k = 1; k <= 4; ++k) {
@@ -70,7 +70,7 @@ void appbasis::verversnu() {
 
 void appbasis::weerVerbonden() {
     // On the front page it is rebuilt where it stands; elsewhere it is rebuilt on the way back.
-    if (nav_.scherm == Scherm::voorpagina && !nav_.menuNeer && !lader_.ladernu) {
+    if (nav_.scherm == Scherm::voorpagina && !nav_.menuNeer && !loader_.lader().ladernu) {
         verversnu();
     } else {
         run_->voorpagina.verouderd();
@@ -102,7 +102,7 @@ void appbasis::vschermF() {
                       static_cast<std::size_t>(std::max(0, static_cast<int>(root_->numChildren()) - 1)));
     if (run_->display.bovenbalk) root_->bringToFront(*run_->display.bovenbalk);
     run_->gallery.bovenaan();  // a landscape view stays over the rebuilt page
-    if (auto l = laadding(); l && lader_.ladernu) root_->bringToFront(*l);
+    loader_.keepOnTop();
 }
 
 void appbasis::vschermWeg() {

@@ -41,7 +41,10 @@ struct Display {
 };
 
 // Everything of one run, from a start to its tear-down. The members are in build order, so a
-// full restart takes them down in reverse by itself; areas built later get the earlier ones.
+// full restart takes them down in reverse by itself; areas built later get the earlier ones in
+// their constructors, and the few that need a later peer are wired to it here, once all are built
+// (the list and the feeds to the slider, the front page to the banners, the full-screen offer to
+// the offers list's pictures). No peer reaches another through the root.
 struct appbasis::Run {
     explicit Run(appbasis& app);
     Run(const Run&) = delete;
@@ -52,6 +55,8 @@ struct appbasis::Run {
     stage::Lifetime leven;
     stage::Node::Ptr startlogo;
     Display display;
+    // The loading indicator, shown by the root's `Loader` while this run lasts.
+    stage::Node::Ptr laadding;
     std::vector<stage::ScopedConnection> topbarKnoppen;
     std::unique_ptr<Menu> menu;
     // What was last read, for reading without a connection; written when the run goes.
@@ -59,19 +64,17 @@ struct appbasis::Run {
     news::FeedLoader feeds;
     edition::Statistics statistieken;
     news::ScrollList scrollList;
+    std::unique_ptr<platform::WebView> artikelWebView;
+    std::unique_ptr<platform::WebView> panelWebView;
+    news::ArticleView artikel;
     news::voorpaginavlak voorpagina;
     edition::FullScreenOffer aanbieding;
     news::Banners banners;
     news::CategoryWindow categorie;
     edition::EditionReader lezer;
     news::OfflineNote offline;
-    std::unique_ptr<platform::WebView> artikelWebView;
-    std::unique_ptr<platform::WebView> panelWebView;
-    news::ArticleView artikel;
     news::Gallery gallery;
-    stage::Node::Ptr spinner;
     // What opens during the run: modules, the cover, the messages and the exit dialog.
-    stage::ScopedConnection sliderTick;
     modules::ModuleSlots modules;
     // The web panel in the panel's slot, as made by openPanel; that slot holds nothing else.
     WebPanel* panel = nullptr;

@@ -108,7 +108,7 @@ void appbasis::sluitenja() {
 // The app ends on the report's answer or after 2 s, whichever comes first.
 void appbasis::appsluiten2() {
     sluitTimer_ = stage::Delay(stage().scheduler(), 2000, [this] { device_.exitApp(); });
-    startlader();
+    loader_.startlader();
     const auto tijd = edition::wholeSeconds(tijden_.appOpen2, stage().now());
     run_->statistieken.send("sluiten2", {{"tijd", std::to_string(tijd)}},
                             [this](const platform::HttpResponse&) { device_.exitApp(); });

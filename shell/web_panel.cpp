@@ -69,10 +69,10 @@ void appbasis::openPanel(const std::string& url, Scherm nieuwScherm, void (appba
     stage().tweens().to(node, stage::Prop::Y, 0, kSlide, stage::Ease::QuadOut,
                         run_->leven.guard([this, url, tapLockOff] {
                             if (tapLockOff) nav_.Alklik = false;
-                            lader_.laderboven = true;
-                            startlader();
+                            loader_.plaatsLader(true);
+                            loader_.startlader();
                             run_->panelWebView->attach();
-                            run_->panelWebView->setLoadComplete([this] { stoplader(); });
+                            run_->panelWebView->setLoadComplete([this] { loader_.stoplader(); });
                             run_->panelWebView->loadUrl(url);
                         }));
 }

@@ -27,6 +27,11 @@ std::string Context::baseUrl(const Request& req) const {
     return "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
+std::string Context::publicBase() const {
+    if (!config.baseUrl.empty()) return config.baseUrl;
+    return "http://127.0.0.1:" + std::to_string(port) + "/";
+}
+
 bool Context::proxyMayFetch(std::string_view hostAndPort) const {
     const std::string wanted = toLower(hostAndPort);
     if (config.proxyAllow.empty()) {

@@ -36,6 +36,8 @@ struct Context {
 
     // "http://host:port/": the base_url setting, or the Host header when it is a plain host name.
     std::string baseUrl(const Request& req) const;
+    // "http://host:port/" where readers reach the server: the base_url setting, else this host.
+    std::string publicBase() const;
     // Hosts the image proxy may fetch from.
     bool proxyMayFetch(std::string_view hostAndPort) const;
 };

@@ -12,8 +12,8 @@
 namespace zdv::server {
 namespace {
 
-// The longest a batch is held back for writers that are expected to come.
-constexpr std::chrono::microseconds maxGather{5000};
+// How long the writer looks for more writes before it sleeps.
+constexpr std::chrono::microseconds spinBeforeSleeping{100};
 
 // Times a batch is written again after it clashed with another server's.
 constexpr int maxClashes = 8;
@@ -64,7 +64,11 @@ Db::Db(std::unique_ptr<Connection> writer, std::vector<std::unique_ptr<Connectio
       queueLimit_(queueLimit),
       thread_([this] {
           const SignalsBlocked quiet;
-          return std::thread([this] { writeLoop(); });
+          return std::thread([this] {
+              // Named, so that top -H and a profile show the writer apart from the request threads.
+              pthread_setname_np(pthread_self(), "zdv-writer");
+              writeLoop();
+          });
       }()) {
     for (auto& reader : readers) readers_.push_back({std::move(reader)});
 }
@@ -98,16 +102,23 @@ DbWrite Db::execute(const std::string& sql, std::vector<DbValue> params) {
 }
 
 void Db::submit(const std::string& sql, std::vector<DbValue> params, std::function<void(DbWrite)> done) {
+    Pending write{sql, std::move(params), std::move(done)};
+    bool taken = false;
     {
         std::lock_guard lock(queueMutex_);
         if (queue_.size() < queueLimit_ && !stopping_) {
-            queue_.push_back({sql, std::move(params), std::move(done)});
-            done = nullptr;
+            queue_.push_back(std::move(write));
+            queuedCount_.store(queue_.size(), std::memory_order_relaxed);
+            taken = true;
         }
     }
     // A full queue is answered at once instead of letting waiting requests pile up.
-    if (done) return done({DbWrite::Outcome::busy, 0});
+    if (!taken) return write.done({DbWrite::Outcome::busy, 0});
     queued_.notify_one();
+}
+
+Db::WriterTotals Db::writerTotals() const {
+    return {batches_.load(std::memory_order_relaxed), writes_.load(std::memory_order_relaxed)};
 }
 
 void Db::waitUntilWritten() {
@@ -145,41 +156,34 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
 
 void Db::writeLoop() {
     std::vector<Pending> batch;
-    // Those answered by the last commit, and those that came during it, are likely to write
-    // again at once: waiting a little for them (no pause between two of them longer than the last
-    // commit took) fills the next transaction instead of splitting the writers into groups that each
-    // pay for a sync.
-    std::size_t expected = 1;
-    std::chrono::microseconds gather{0};
     std::unique_lock lock(queueMutex_);
     for (;;) {
+        if (queue_.empty() && !stopping_) {
+            // Under load the next write comes within microseconds: looking for it a moment before
+            // sleeping saves a wake-up, which on a busy machine can take longer than a commit.
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + spinBeforeSleeping;
+            while (queuedCount_.load(std::memory_order_relaxed) == 0 &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            lock.lock();
+        }
         queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
-        // Writers that come back over a network return spread out: the wait goes on while they
-        // keep coming, each within the pause allowed, up to maxGather in all.
-        const auto until = std::chrono::steady_clock::now() + maxGather;
-        for (std::size_t seen = queue_.size(); !stopping_ && seen < expected; seen = queue_.size()) {
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-                until - std::chrono::steady_clock::now());
-            if (left <= std::chrono::microseconds::zero() ||
-                !queued_.wait_for(lock, std::min(gather, left), [&] {
-                    return stopping_ || queue_.size() >= expected || queue_.size() > seen;
-                }))
-                break;
-        }
+        // The batch is whatever is queued, taken the moment the writer is free: writes that come
+        // while it is written make the next one. Nothing waits for writers that may come back, so
+        // a batch is as large as the load makes it, however the senders are spread over servers.
         batch.swap(queue_);
+        queuedCount_.store(0, std::memory_order_relaxed);
         writing_ = true;
         lock.unlock();
-        const auto start = std::chrono::steady_clock::now();
         writeBatch(batch);
-        const auto took = std::chrono::steady_clock::now() - start;
-        const std::size_t answered = batch.size();
+        batches_.store(batches_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        writes_.store(writes_.load(std::memory_order_relaxed) + batch.size(), std::memory_order_relaxed);
         batch.clear();
         lock.lock();
         writing_ = false;
         written_.notify_all();
-        expected = std::min(answered + queue_.size(), queueLimit_);
-        gather = std::min(std::chrono::duration_cast<std::chrono::microseconds>(took), maxGather);
     }
 }
 

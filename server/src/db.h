@@ -29,9 +29,9 @@ struct DbWrite {
 
 // The database: an SQLite file in WAL mode with synchronous=FULL, or a PostgreSQL server. Writes
 // from every request thread go into one bounded queue; a single writer puts all that are waiting
-// into one transaction and each write returns only once that transaction is committed, so one
-// sync serves many reports and none is acknowledged before it is on disk. Reads use connections
-// of their own. A lost connection is opened again by the next write or read that needs it; the
+// into one transaction as soon as it is free and each write returns only once that transaction is
+// committed, so one sync serves many reports and none is acknowledged before it is on disk. Reads use
+// connections of their own. A lost connection is opened again by the next write or read that needs it; the
 // requests that met the loss fail as a whole.
 class Db {
   public:
@@ -55,6 +55,12 @@ class Db {
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
     // Returns once every write queued so far is done and its caller told.
     void waitUntilWritten();
+    // What the writer did since the database was opened: transactions and the writes in them.
+    struct WriterTotals {
+        std::uint64_t batches = 0;
+        std::uint64_t writes = 0;
+    };
+    WriterTotals writerTotals() const;
     // True where pictures are kept in the database (uploads.data) rather than as files, so that
     // every server on the database can serve them.
     bool keepsPictures() const { return keepsPictures_; }
@@ -96,7 +102,9 @@ class Db {
     std::mutex queueMutex_;
     std::condition_variable queued_;
     std::vector<Pending> queue_;
+    std::atomic<std::size_t> queuedCount_{0};  // queue_.size(), read without the lock
     bool writing_ = false;
+    std::atomic<std::uint64_t> batches_{0}, writes_{0};  // written by the writer thread only
     std::condition_variable written_;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once everything above exists

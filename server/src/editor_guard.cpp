@@ -1,6 +1,5 @@
 #include "editor_guard.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -8,6 +7,7 @@
 #include <array>
 
 #include "basic_auth.h"
+#include "keys.h"
 #include "reply.h"
 #include "store_editor_logins.h"
 #include "text.h"
@@ -42,10 +42,35 @@ long long holdFor(long long failures) {
     return std::min(firstHoldSeconds << doublings, maxHoldSeconds);
 }
 
+std::string hexMac(const std::string& key, const std::string& text) {
+    const Digest d = hmac(key, text);
+    return hexDigits(d.data(), d.size());
+}
+
+// The value of the named cookie in the request's Cookie header; empty when there is none.
+std::string cookieValue(const Request& req, std::string_view name) {
+    for (const auto& part : split(req.get_header_value("Cookie"), ';')) {
+        const std::string pair = trim(part);
+        if (pair.size() > name.size() && pair.compare(0, name.size(), name) == 0 && pair[name.size()] == '=')
+            return pair.substr(name.size() + 1);
+    }
+    return {};
+}
+
+// "http://host:port" of the server's public address.
+std::string originOf(const std::string& base) {
+    const auto start = base.find("//");
+    if (start == std::string::npos) return base;
+    return base.substr(0, base.find('/', start + 2));
+}
+
 }  // namespace
 
 bool EditorGuard::admit(const Request& req, Response& res) {
     res.set_header("Cache-Control", "no-store");
+    // Another site may not show the pages under its own, where a click could be taken for a publish.
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
     if (ctx_.config.editorPassword.empty()) {
         sendPage(res, "Redactie",
                  "<p>De redactiepagina staat uit: er is geen wachtwoord ingesteld (editor_password).</p>",
@@ -78,14 +103,40 @@ void EditorGuard::countFailure(const std::string& client, long long now) {
     store::holdLoginsUntil(ctx_.db, client, now + holdFor(failures));
 }
 
-std::string EditorGuard::formToken() const {
-    const Digest d = hmac(ctx_.config.editorPassword, "redactie-publiceren");
-    return hexDigits(d.data(), d.size());
+// Made from the password, so that every instance knows it and a new password ends every session.
+std::string EditorGuard::sessionKey() const {
+    const Digest d = hmac("zandvoeter-redactie-sessies", ctx_.config.editorPassword);
+    return std::string(reinterpret_cast<const char*>(d.data()), d.size());
 }
 
-bool EditorGuard::validToken(const std::string& token) const {
-    const std::string wanted = formToken();
-    return token.size() == wanted.size() && CRYPTO_memcmp(token.data(), wanted.data(), wanted.size()) == 0;
+// The cookie is "id.started.mac": the mac proves this server made it, started ends it.
+std::optional<std::string> EditorGuard::session(const Request& req) const {
+    const auto parts = split(cookieValue(req, sessionCookie), '.');
+    if (parts.size() != 3 || parts[0].size() != 32) return std::nullopt;
+    const auto started = parseInteger(parts[1]);
+    const long long now = unixSeconds(ctx_.clock.now());
+    if (!started || *started > now || now - *started > sessionSeconds) return std::nullopt;
+    if (!sameKey(parts[2], hexMac(sessionKey(), "sessie|" + parts[0] + "|" + parts[1]))) return std::nullopt;
+    return parts[0];
+}
+
+std::string EditorGuard::formToken(const Request& req, Response& res) const {
+    auto id = session(req);
+    if (!id) {
+        id = randomKey();
+        const std::string started = std::to_string(unixSeconds(ctx_.clock.now()));
+        res.set_header("Set-Cookie", std::string(sessionCookie) + "=" + *id + "." + started + "." +
+                                         hexMac(sessionKey(), "sessie|" + *id + "|" + started) +
+                                         "; Path=/redactie; Max-Age=" + std::to_string(sessionSeconds) +
+                                         "; HttpOnly; SameSite=Strict");
+    }
+    return hexMac(sessionKey(), "publiceren|" + *id);
+}
+
+bool EditorGuard::validForm(const Request& req, const std::string& token) const {
+    if (req.get_header_value("Origin") != originOf(ctx_.publicBase())) return false;
+    const auto id = session(req);
+    return id && sameKey(token, hexMac(sessionKey(), "publiceren|" + *id));
 }
 
 }  // namespace zdv::server

@@ -190,9 +190,13 @@ class Session : public std::enable_shared_from_this<Session> {
         }
         if (route->deferred) {
             try {
-                route->deferred(*req, [self = shared_from_this(), req](Response res) {
-                    net::post(self->stream_.get_executor(),
-                              [self, res = std::move(res)]() mutable { self->reply(std::move(res)); });
+                // The reply may come from another thread (the database writer): the connection and
+                // the request go with it back to their own thread and are let go there, so that
+                // freeing them never falls to the writer.
+                route->deferred(*req, [self = shared_from_this(), req](Response res) mutable {
+                    auto executor = self->stream_.get_executor();
+                    net::post(executor, [self = std::move(self), req = std::move(req),
+                                         res = std::move(res)]() mutable { self->reply(std::move(res)); });
                 });
             } catch (const Unavailable&) {
                 reply(unavailable());

@@ -15,15 +15,15 @@ std::string cell(const std::string& text) {
 }
 
 // Publishing makes the tip a reader's tip in the news and its photo public.
-std::string publishCell(const EditorGuard& guard, long long tipId, bool published) {
+std::string publishCell(const std::string& token, long long tipId, bool published) {
     if (published) return "<td class=\"meta\">gepubliceerd</td>";
     return "<td><form method=\"post\" action=\"redactie/publiceer\"><input type=\"hidden\" name=\"tip\" "
            "value=\"" +
-           std::to_string(tipId) + "\"><input type=\"hidden\" name=\"token\" value=\"" + guard.formToken() +
+           std::to_string(tipId) + "\"><input type=\"hidden\" name=\"token\" value=\"" + token +
            "\"><button type=\"submit\">Publiceren</button></form></td>";
 }
 
-std::string tipsTable(Context& ctx, const EditorGuard& guard, const std::string& base) {
+std::string tipsTable(Context& ctx, const std::string& token, const std::string& base) {
     std::string html =
         "<h3>Tips</h3><table><tr><th>Ontvangen</th><th>Tip</th><th>Inzender</th><th>Foto</th><th></th></tr>";
     for (const auto& t : store::tipsForEditors(ctx.db)) {
@@ -44,7 +44,7 @@ std::string tipsTable(Context& ctx, const EditorGuard& guard, const std::string&
         if (sender.empty()) sender = "<span class=\"meta\">anoniem</span>";
         html += "<tr>" + cell(t.receivedAt) + "<td><b>" + escapeHtml(t.titel) + "</b><br>" +
                 escapeHtml(t.artikel) + "</td><td>" + sender + "</td><td>" + photo + "</td>" +
-                publishCell(guard, t.id, t.published) + "</tr>";
+                publishCell(token, t.id, t.published) + "</tr>";
     }
     return html + "</table>";
 }
@@ -82,9 +82,10 @@ std::string statisticsTable(Context& ctx) {
 void serveEditors(Context& ctx, const Request& req, Response& res) {
     EditorGuard guard(ctx);
     if (!guard.admit(req, res)) return;
-    const std::string base = ctx.baseUrl(req);
+    const std::string base = ctx.publicBase();
+    const std::string token = guard.formToken(req, res);
     sendPage(res, "Redactie De Zandvoeter",
-             tipsTable(ctx, guard, base) + enquiriesTable(ctx) + statisticsTable(ctx));
+             tipsTable(ctx, token, base) + enquiriesTable(ctx) + statisticsTable(ctx));
 }
 
 void serveEditorsPicture(Context& ctx, const Request& req, Response& res) {
@@ -99,7 +100,7 @@ void publishTip(Context& ctx, const Request& req, Response& res) {
     EditorGuard guard(ctx);
     if (!guard.admit(req, res)) return;
     const auto form = readForm(req, 4096);
-    if (!form || !guard.validToken(field(*form, "token")))
+    if (!form || !guard.validForm(req, field(*form, "token")))
         return sendPage(res, "Redactie", "<p>Dit formulier komt niet van de redactiepagina.</p>", 403);
     const auto id = parseInteger(field(*form, "tip"));
     if (!id || !store::tipExists(ctx.db, *id))
@@ -107,7 +108,7 @@ void publishTip(Context& ctx, const Request& req, Response& res) {
     const auto write = store::markTipPublished(ctx.db, *id, unixSeconds(ctx.clock.now()));
     if (!write) return replyStored(res, write);
     res.status = 303;
-    res.set_header("Location", ctx.baseUrl(req) + "redactie");
+    res.set_header("Location", ctx.publicBase() + "redactie");
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ TEST_P(Batch, AWriteThatFailsIsLeftOutAndTheOthersAreStored) {
     db->waitUntilWritten();
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_EQ(results[i].outcome, i == 3 ? DbWrite::Outcome::failed : DbWrite::Outcome::stored) << i;
+    const auto totals = db->writerTotals();
+    EXPECT_EQ(totals.batches, 2u);
+    EXPECT_EQ(totals.writes, results.size());
     db.reset();
     EXPECT_EQ(store.countRows("tip_alerts"), 6);
     EXPECT_EQ(store.countRows("uploads"), 0);

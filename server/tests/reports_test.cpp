@@ -454,6 +454,12 @@ std::string tokenOn(const std::string& page) {
     return at == std::string::npos ? std::string() : page.substr(at + mark.size(), 64);
 }
 
+// The login session's cookie ("name=value") the page came with.
+std::string sessionOf(const httplib::Response& page) {
+    const std::string set = page.get_header_value("Set-Cookie");
+    return set.substr(0, set.find(';'));
+}
+
 // Publishing a tip puts it in the news as a reader's tip, with its photo, which is public from then on.
 TEST_P(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
     TempDir dir;
@@ -476,26 +482,42 @@ TEST_P(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
 
     httplib::Client editor = server.client();
     editor.set_basic_auth("redactie", editorPassword);
-    const std::string token = tokenOn(editor.Get("/redactie")->body);
+    const auto page = editor.Get("/redactie");
+    const std::string token = tokenOn(page->body);
     ASSERT_EQ(token.size(), 64u);
+    const std::string cookie = sessionOf(*page);
+    const std::string origin = server.base().substr(0, server.base().size() - 1);
+    // Another login session: its own cookie and token.
+    const auto other = editor.Get("/redactie");
+    const std::string otherToken = tokenOn(other->body), otherCookie = sessionOf(*other);
+    ASSERT_NE(otherToken, token);
     const struct {
         bool withPassword;
         std::string body;
+        httplib::Headers headers;
         int status;
     } attempts[] = {
-        {false, "tip=1&token=" + token, 401},
-        {true, "tip=1", 403},
-        {true, "tip=1&token=" + std::string(64, '0'), 403},
-        {true, "tip=2&token=" + token, 404},
+        {false, "tip=1&token=" + token, {{"Cookie", cookie}, {"Origin", origin}}, 401},
+        {true, "tip=1", {{"Cookie", cookie}, {"Origin", origin}}, 403},
+        {true, "tip=1&token=" + std::string(64, '0'), {{"Cookie", cookie}, {"Origin", origin}}, 403},
+        {true, "tip=1&token=" + token, {{"Origin", origin}}, 403},
+        {true, "tip=1&token=" + token, {{"Cookie", cookie}}, 403},
+        {true, "tip=1&token=" + token, {{"Cookie", cookie}, {"Origin", "http://evil.example"}}, 403},
+        {true, "tip=1&token=" + token, {{"Cookie", cookie}, {"Origin", origin + "0"}}, 403},
+        {true, "tip=1&token=" + otherToken, {{"Cookie", cookie}, {"Origin", origin}}, 403},
+        {true, "tip=1&token=" + token, {{"Cookie", otherCookie}, {"Origin", origin}}, 403},
+        {true, "tip=2&token=" + token, {{"Cookie", cookie}, {"Origin", origin}}, 404},
     };
     for (const auto& a : attempts) {
         auto& c = a.withPassword ? editor : cli;
-        EXPECT_EQ(c.Post("/redactie/publiceer", a.body, form)->status, a.status) << a.body;
+        EXPECT_EQ(c.Post("/redactie/publiceer", a.headers, a.body, form)->status, a.status) << a.body;
     }
     EXPECT_EQ(cli.Get("/cnt/ill/img_1k_.jpg")->status, 404);
-    const auto published = editor.Post("/redactie/publiceer", "tip=1&token=" + token, form);
+    const auto published = editor.Post("/redactie/publiceer", {{"Cookie", cookie}, {"Origin", origin}},
+                                       "tip=1&token=" + token, form);
     ASSERT_TRUE(published);
     EXPECT_EQ(published->status, 303);
+    EXPECT_EQ(published->get_header_value("Location"), server.base() + "redactie");
     EXPECT_NE(editor.Get("/redactie")->body.find("gepubliceerd"), std::string::npos);
 
     const auto photo = cli.Get("/cnt/ill/img_1k_.jpg");
@@ -518,17 +540,73 @@ TEST_P(Editors, APublishedTipJoinsTheReadersListWithItsPhoto) {
     }
 }
 
+// The options of a server with the editors' password (settings in folder) at a fixed time.
+auto editorsAt(const std::filesystem::path& folder) {
+    return [options = withEditorPassword(folder)](const char* now) {
+        auto o = options;
+        o.insert(o.end(), {"--now", now});
+        return o;
+    };
+}
+
+// A login session, and the form token that goes with it, lasts eight hours.
+TEST_P(Editors, AFormTokenEndsWithItsSession) {
+    TempDir dir;
+    const auto& db = store(dir.path() / "data");
+    const auto at = editorsAt(dir.path());
+    std::string token, cookie;
+    {
+        ServerProcess server(db, at("2026-03-02T12:00:00"));
+        auto editor = server.client();
+        const std::string tip =
+            std::string("sendRequest=tip_artikel&titel=Boom&artikel=Weg&uitgave=13&AppGUID=") + guid;
+        ASSERT_EQ(editor.Post("/content_control_file.php", tip, form)->status, 200);
+        editor.set_basic_auth("redactie", editorPassword);
+        const auto page = editor.Get("/redactie");
+        ASSERT_TRUE(page);
+        EXPECT_NE(page->get_header_value("Set-Cookie").find("HttpOnly; SameSite=Strict"), std::string::npos);
+        token = tokenOn(page->body);
+        cookie = sessionOf(*page);
+    }
+    const struct {
+        const char* now;
+        int status;
+    } later[] = {{"2026-03-02T20:00:01", 403}, {"2026-03-02T20:00:00", 303}};
+    for (const auto& l : later) {
+        ServerProcess server(db, at(l.now));
+        auto editor = server.client();
+        editor.set_basic_auth("redactie", editorPassword);
+        const std::string origin = server.base().substr(0, server.base().size() - 1);
+        const auto res = editor.Post("/redactie/publiceer", {{"Cookie", cookie}, {"Origin", origin}},
+                                     "tip=1&token=" + token, form);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, l.status) << l.now;
+    }
+}
+
+// No other site may show the editors' pages in a frame, whatever they answer.
+TEST_P(Editors, PagesRefuseToBeFramed) {
+    TempDir dir;
+    ServerProcess server(store(dir.path() / "data"), withEditorPassword(dir.path()));
+    auto anonymous = server.client();
+    auto editor = server.client();
+    editor.set_basic_auth("redactie", editorPassword);
+    for (auto* c : {&anonymous, &editor}) {
+        for (const char* path : {"/redactie", "/redactie/foto/img_1k_.jpg"}) {
+            const auto res = c->Get(path);
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->get_header_value("X-Frame-Options"), "DENY") << path << res->status;
+            EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'") << path;
+        }
+    }
+}
+
 // Five wrong passwords from a client, then it waits, longer after each further wrong one; the count
 // is in the database, so a restarted server (or another one) holds it too.
 TEST_P(Editors, GuessingThePasswordIsSlowedDown) {
     TempDir dir;
     const auto& db = store(dir.path() / "data");
-    auto options = withEditorPassword(dir.path());
-    const auto at = [&](const char* now) {
-        auto o = options;
-        o.insert(o.end(), {"--now", now});
-        return o;
-    };
+    const auto at = editorsAt(dir.path());
     const auto status = [](ServerProcess& server, const char* password, std::string* retryAfter = nullptr) {
         auto cli = server.client();
         cli.set_basic_auth("redactie", password);

@@ -41,11 +41,11 @@ TEST_P(BannerLayout, HeadersAndBannerRowsFollowTheBlocks) {
     ed.banners = c.banners;
     EditionRig r(ed);
     auto& app = r.app();
-    const double header = app.voorpagina().kop(1)->height();
+    const double header = app.run().voorpagina.kop(1)->height();
     ASSERT_EQ(app.editie().BHad.size(), static_cast<std::size_t>(c.banners));
     ASSERT_EQ(app.indeling().BHadY.size(), static_cast<std::size_t>(c.banners));
     EXPECT_DOUBLE_EQ(app.indeling().catby[0], app.indeling().NstartY);
-    EXPECT_DOUBLE_EQ(app.indeling().NstartY, app.voorpagina().kop(1)->y() + header - 3);
+    EXPECT_DOUBLE_EQ(app.indeling().NstartY, app.run().voorpagina.kop(1)->y() + header - 3);
     std::size_t slot = 0;
     for (int k = 1; k <= 4; ++k) {
         const bool banner = std::find(c.bannerAfter.begin(), c.bannerAfter.end(), k) != c.bannerAfter.end();
@@ -56,7 +56,7 @@ TEST_P(BannerLayout, HeadersAndBannerRowsFollowTheBlocks) {
         }
         if (k == 4) break;
         const double headerY = rowsEnd + (banner ? edition::VoorpaginaIndeling::BHhoog : 0);
-        EXPECT_DOUBLE_EQ(app.voorpagina().kop(k + 1)->y(), headerY) << "header " << k + 1;
+        EXPECT_DOUBLE_EQ(app.run().voorpagina.kop(k + 1)->y(), headerY) << "header " << k + 1;
         EXPECT_DOUBLE_EQ(app.indeling().catby[static_cast<std::size_t>(k)], headerY + header - 3);
     }
     EXPECT_EQ(slot, c.bannerAfter.size());
@@ -97,7 +97,7 @@ TEST(Edition, CategoriesVpnForTwoAndTheAmpersandCode) {
     EXPECT_EQ(app.herstart().catnaam, (std::array<std::string, 4>{"Sport", "Sport", "Agenda", "Economie"}));
     EXPECT_EQ(app.editie().categorieUrlArray[0], feedUrl("Cultuur"));
     EXPECT_EQ(app.editie().categorieBronArray, (std::vector<int>{0, 0, 1, 0}));
-    auto kop = app.voorpagina().kop(3)->childAs<stage::TextField>("categorie_txt");
+    auto kop = app.run().voorpagina.kop(3)->childAs<stage::TextField>("categorie_txt");
     EXPECT_EQ(kop->text(), "Agenda");
     EXPECT_TRUE(kop->style().bold);
 }
@@ -130,7 +130,7 @@ TEST_P(VersionCheck, OnlyAnotherRealVersionWithAStoreAddressAsksForTheUpdate) {
     ed.andVersion = GetParam().version;
     ed.andUrl = GetParam().url;
     EditionRig r(ed);
-    auto notice = r.app().versieT();
+    auto notice = r.app().run().versieT;
     EXPECT_EQ(notice != nullptr, GetParam().notice) << GetParam().version;
     if (!notice) return;
     EXPECT_EQ(notice->parent(), &r.app().root());
@@ -139,7 +139,7 @@ TEST_P(VersionCheck, OnlyAnotherRealVersionWithAStoreAddressAsksForTheUpdate) {
     // Yes opens the store page and removes the notice.
     tapCentre(*r.rig.device, *notice->child("ja_btn"));
     EXPECT_EQ(r.rig.device->openedUrls(), std::vector<std::string>{GetParam().url});
-    EXPECT_EQ(r.app().versieT(), nullptr);
+    EXPECT_EQ(r.app().run().versieT, nullptr);
 }
 INSTANTIATE_TEST_SUITE_P(Versions, VersionCheck,
                          ::testing::Values(VersionCase{"V1.4", "http://x/store", false},
@@ -155,10 +155,10 @@ TEST(VersionNotice, OnlyWebAndStoreAddressesAreHandedToTheSystem) {
     ed.andVersion = "V1.5";
     ed.andUrl = "file:///etc/passwd";
     EditionRig r(ed);
-    ASSERT_TRUE(r.app().versieT());
-    tapCentre(*r.rig.device, *r.app().versieT()->child("ja_btn"));
+    ASSERT_TRUE(r.app().run().versieT);
+    tapCentre(*r.rig.device, *r.app().run().versieT->child("ja_btn"));
     EXPECT_TRUE(r.rig.device->openedUrls().empty());
-    EXPECT_EQ(r.app().versieT(), nullptr);
+    EXPECT_EQ(r.app().run().versieT, nullptr);
 }
 
 struct StatementCase {
@@ -192,7 +192,7 @@ TEST(Edition, WeekStatementDatesFromMondayAndNamesTheTile) {
     ed.statements = {{"3", "deze week"}};
     EditionRig r(ed);
     EXPECT_EQ(r.app().editie().stellingTitel, "Stelling van de week");
-    const auto tile = r.app().bovenbalkNode()->childAs<stage::TextField>("wlijst1.stelling.titel");
+    const auto tile = r.app().run().display.bovenbalk->childAs<stage::TextField>("wlijst1.stelling.titel");
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->text(), "Stelling van de week");
     EXPECT_EQ(r.app().editie().SVDDvandaag, "2014-6-9");
@@ -247,7 +247,7 @@ TEST(EditionFailure, BrokenFileGoesToTheFallbackThenOnWithoutAFile) {
         EXPECT_EQ(app.herstart().catnaam[3], "Laatste nieuws");
         rig.device->advance(2000);
         EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Laatste nieuws")).size(), 1U);
-        EXPECT_TRUE(app.voorpagina().ladenklaar());
+        EXPECT_TRUE(app.run().voorpagina.ladenklaar());
     }
 }
 

@@ -82,9 +82,9 @@ struct MenuRig {
         rig.startOnFrontPage();
     }
     shell::appbasis& app() { return *rig.app; }
-    modules::bovenbalk& topBar() { return dynamic_cast<modules::bovenbalk&>(app().menu()); }
+    modules::bovenbalk& topBar() { return dynamic_cast<modules::bovenbalk&>(*app().run().menu); }
     void menu() {
-        tapCentre(*rig.device, *app().bovenbalkNode()->child("menu_btn"));
+        tapCentre(*rig.device, *app().run().display.bovenbalk->child("menu_btn"));
         rig.device->advance(1500);
     }
     AppRig rig;
@@ -102,11 +102,11 @@ TEST(Menu, OverTheRunningSliderNoFrameIsDrawn) {
     m.menu();
     ASSERT_TRUE(m.app().nav().menuNeer);
     testing_support::PartialWindow window(m.rig.device->stage());
-    const auto& slider = m.app().voorpagina().slider();
+    const auto& slider = m.app().run().voorpagina.slider();
     ASSERT_EQ(slider.pauzeStatus(), news::SliderStand::pauze);
     ASSERT_GT(slider.qpics(), 1);
     // The menu holds the list's gesture: the slides stay, the timing bar runs and restarts.
-    const auto bar = m.app().voorpagina().pane().find("slider.indistaaf");
+    const auto bar = m.app().run().voorpagina.pane().find("slider.indistaaf");
     std::set<double> heights;
     int drawn = 0;
     for (int f = 0; f < 60 * 10; ++f) {
@@ -125,21 +125,21 @@ TEST(Menu, OverTheRunningSliderNoFrameIsDrawn) {
 
 TEST(Menu, TheFirstOpeningInARunTurnsTheLowerPageAsAHint) {
     MenuRig m;
-    auto page = m.app().bovenbalkNode()->child("wlijst2");
-    tapCentre(*m.rig.device, *m.app().bovenbalkNode()->child("menu_btn"));
+    auto page = m.app().run().display.bovenbalk->child("wlijst2");
+    tapCentre(*m.rig.device, *m.app().run().display.bovenbalk->child("menu_btn"));
     m.rig.device->advance(800);  // the bar is down, the hint turns
     EXPECT_GT(std::abs(page->rotationY()), 10);
     m.rig.device->advance(1000);
     EXPECT_EQ(page->rotationY(), 0);
     m.menu();  // close
     m.rig.device->advance(100);
-    tapCentre(*m.rig.device, *m.app().bovenbalkNode()->child("menu_btn"));
+    tapCentre(*m.rig.device, *m.app().run().display.bovenbalk->child("menu_btn"));
     m.rig.device->advance(800);
     EXPECT_EQ(page->rotationY(), 0);  // not again in this run
     m.app().TotaalVervers();
     m.rig.device->advance(4000);
-    auto fresh = m.app().bovenbalkNode()->child("wlijst2");
-    tapCentre(*m.rig.device, *m.app().bovenbalkNode()->child("menu_btn"));
+    auto fresh = m.app().run().display.bovenbalk->child("wlijst2");
+    tapCentre(*m.rig.device, *m.app().run().display.bovenbalk->child("menu_btn"));
     m.rig.device->advance(800);
     EXPECT_GT(std::abs(fresh->rotationY()), 10);
 }
@@ -149,7 +149,7 @@ TEST(Menu, TheTweetWallShowsFiftyTweetsAndTheBackKeyClosesItThenTheMenu) {
     auto& app = m.app();
     m.menu();
     m.rig.device->advance(1200);
-    tapCentre(*m.rig.device, *app.bovenbalkNode()->find("wlijst2.social"));
+    tapCentre(*m.rig.device, *app.run().display.bovenbalk->find("wlijst2.social"));
     EXPECT_TRUE(m.topBar().wallOpen());
     m.rig.device->advance(800);
     auto* view = m.topBar().wallView();
@@ -176,7 +176,7 @@ TEST(Menu, FeedbackEntryOpensTheMailAndTheScreenStays) {
     MenuRig m;
     m.menu();
     m.rig.device->advance(1200);
-    tapCentre(*m.rig.device, *m.app().bovenbalkNode()->find("wlijst1.meningmail"));
+    tapCentre(*m.rig.device, *m.app().run().display.bovenbalk->find("wlijst1.meningmail"));
     ASSERT_FALSE(m.rig.device->openedUrls().empty());
     EXPECT_EQ(m.rig.device->openedUrls().back(),
               "mailto:redactie@example.org?subject=Mening appDe Zandvoeter(and)");

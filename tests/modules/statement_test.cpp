@@ -130,7 +130,7 @@ TEST(Statement, TheTweetBoxsOwnBarIsOnTopAndItsArrowStepsBackThenClosesTheBox) {
     // What a finger on the bar touches is the box's own bar, not the statement's under it.
     const auto b = arrow->localBounds();
     const auto at = arrow->localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
-    const stage::Node* hit = stage::hitTest(s.rig.app->stage().top(), at);
+    const stage::Node* hit = stage::hitTest(s.rig.device->stage().top(), at);
     ASSERT_TRUE(hit);
     while (hit && hit != arrow.get()) hit = hit->parent();
     EXPECT_EQ(hit, arrow.get());

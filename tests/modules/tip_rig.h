@@ -60,7 +60,7 @@ struct TipRig {
         rig.openFromMenu("wlijst1.tip", 600);
     }
     void open() {
-        tapCentre(*rig.device, *rig.app->bovenbalkNode()->find("wlijst1.tip"));
+        tapCentre(*rig.device, *rig.app->run().display.bovenbalk->find("wlijst1.tip"));
         rig.device->advance(600);
     }
     tipwidget& wizard() { return rig.module<tipwidget>(modules::ModuleSlot::tip); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/advertising_form.h"
+#include "modules/top_bar.h"
 #include "tests/modules/tip_rig.h"
 
 namespace {
@@ -253,8 +254,9 @@ TEST(TipWizard, OpenedOverACategoryListItGivesThatScreenBack) {
     TipRig t;
     t.tap("widgetbalk.terug_btn");
     t.rig.device->advance(600);
-    t.rig.app->setScherm(Scherm::categorie);  // the menu was opened over a category list
-    t.rig.app->menu().startFlip(true);
+    as<state::NavigatieOps>(*t.rig.app)
+        .setScherm(Scherm::categorie);  // the menu was opened over a category list
+    dynamic_cast<modules::bovenbalk&>(*t.rig.app->run().menu).startFlip(true);
     t.open();
     EXPECT_EQ(t.scherm(), Scherm::tipArtikel);
     t.tap("widgetbalk.terug_btn");
@@ -272,9 +274,10 @@ TEST(TipWizard, ClosingTheKeyboardClearsTheFocus) {
 
     t.tap("widgetbalk.terug_btn");
     t.rig.device->advance(600);
-    tapCentre(*t.rig.device, *t.rig.app->bovenbalkNode()->find("wlijst2.adverteren"));
+    tapCentre(*t.rig.device, *t.rig.app->run().display.bovenbalk->find("wlijst2.adverteren"));
     t.rig.device->advance(600);
-    auto* form = dynamic_cast<modules::adverterenWidget*>(t.rig.app->module(modules::ModuleSlot::adverteren));
+    auto* form =
+        dynamic_cast<modules::adverterenWidget*>(t.rig.app->run().modules[modules::ModuleSlot::adverteren]);
     ASSERT_NE(form, nullptr);
     auto& contact = static_cast<sim::SimTextInput&>(form->veld(modules::adverterenWidget::kContact));
     ASSERT_TRUE(contact.focused());

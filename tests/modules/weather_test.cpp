@@ -188,7 +188,7 @@ TEST(WeatherScreen, ClosingBeforeTheFeedAnswersLeavesNothingBehind) {
     EXPECT_FALSE(w.rig.app->lader().ladernu);
     w.rig.device->advance(400);
     EXPECT_EQ(w.weer().node()->parent(), nullptr);
-    tapCentre(*w.rig.device, *w.rig.app->bovenbalkNode()->find("wlijst2.weer"));
+    tapCentre(*w.rig.device, *w.rig.app->run().display.bovenbalk->find("wlijst2.weer"));
     w.rig.device->advance(350);
     tapCentre(*w.rig.device, *w.weer().node()->find("widgetbalk.terug_btn"));
     EXPECT_EQ(w.rig.app->nav().scherm, state::Scherm::voorpagina);

@@ -20,9 +20,9 @@ struct ArticleRig {
     shell::appbasis& app() { return *rig.app; }
     sim::SimWebView& view() { return *rig.device->webViews()[0]; }
     void press(stage::Node& n) { tapCentre(*rig.device, n); }
-    void tapRow(std::size_t i) { press(*app().voorpagina().rows()[i].node); }
-    void button(const char* name) { press(*app().itemnav()->child(name)); }
-    void topButton(const char* name) { press(*app().bovenbalkNode()->child(name)); }
+    void tapRow(std::size_t i) { press(*app().run().voorpagina.rows()[i].node); }
+    void button(const char* name) { press(*app().run().display.itemnav->child(name)); }
+    void topButton(const char* name) { press(*app().run().display.bovenbalk->child(name)); }
     // Opens row i and waits until the article is in place.
     void open(std::size_t i) {
         tapRow(i);
@@ -46,11 +46,11 @@ TEST(Article, TapSlidesTheArticleInAndShowsItsPage) {
     EXPECT_TRUE(a.view().attached());
     EXPECT_EQ(a.view().rect().x, 0);
     EXPECT_NEAR(a.view().rect().y, 99.975, 1e-9);
-    EXPECT_EQ(app.itemnav()->x(), 0);
-    EXPECT_EQ(app.artikel().bericht().x(), 0);
-    EXPECT_FALSE(app.scrolllijstNode()->child("voorpagina_mc")->visible());
-    EXPECT_EQ(app.artikel().lijstnummer(), 1);
-    EXPECT_EQ(app.artikel().index(), 1);
+    EXPECT_EQ(app.run().display.itemnav->x(), 0);
+    EXPECT_EQ(app.run().artikel.bericht().x(), 0);
+    EXPECT_FALSE(app.run().display.scrolllijst->child("voorpagina_mc")->visible());
+    EXPECT_EQ(app.run().artikel.lijstnummer(), 1);
+    EXPECT_EQ(app.run().artikel.index(), 1);
 }
 
 TEST(Article, BackPreviousAndNextInTheFirstSecondDoNothing) {
@@ -64,13 +64,13 @@ TEST(Article, BackPreviousAndNextInTheFirstSecondDoNothing) {
     a.topButton("menu_btn");
     a.rig.device->advance(700);
     EXPECT_EQ(a.app().nav().scherm, state::Scherm::artikelVoorpagina);
-    EXPECT_EQ(a.app().artikel().index(), 1);
+    EXPECT_EQ(a.app().run().artikel.index(), 1);
     EXPECT_FALSE(a.app().nav().menuNeer);
 }
 
 TEST(Article, PreviousAndNextPageThroughTheWholeBlockList) {
     ArticleRig a;
-    auto& art = a.app().artikel();
+    auto& art = a.app().run().artikel;
     a.open(0);
     a.button("volgendItem_btn");  // at 0: nothing
     a.rig.device->advance(1500);
@@ -90,7 +90,7 @@ TEST(Article, PreviousAndNextPageThroughTheWholeBlockList) {
     // The slider list holds more, but previous stops at 20.
     auto longer = a.app().lijsten()[5];
     longer.resize(30);
-    a.app().vulLijst(news::kSliderList, longer);
+    as<news::FrontPageHost>(a.app()).vulLijst(news::kSliderList, longer);
     art.setHerkomst(5, 20);
     a.button("vorigItem_btn");
     a.rig.device->advance(1500);
@@ -100,7 +100,7 @@ TEST(Article, PreviousAndNextPageThroughTheWholeBlockList) {
 TEST(Article, BackAfterFollowingALinkReloadsTheArticleASecondBackClosesIt) {
     ArticleRig a;
     auto& app = a.app();
-    const double listY = app.scrolllijstNode()->y();
+    const double listY = app.run().display.scrolllijst->y();
     a.open(2);
     a.view().navigate("http://127.0.0.1:8470/artikel.php?id=9");
     EXPECT_EQ(app.nav().berichtniveau, 1);
@@ -114,21 +114,21 @@ TEST(Article, BackAfterFollowingALinkReloadsTheArticleASecondBackClosesIt) {
     EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
     EXPECT_FALSE(a.view().attached());
     EXPECT_EQ(a.view().html(), "");
-    EXPECT_EQ(app.itemnav()->x(), 320);
-    EXPECT_EQ(app.artikel().bericht().x(), 320);
-    EXPECT_TRUE(app.scrolllijstNode()->child("voorpagina_mc")->visible());
-    EXPECT_DOUBLE_EQ(app.scrolllijstNode()->y(), listY);
+    EXPECT_EQ(app.run().display.itemnav->x(), 320);
+    EXPECT_EQ(app.run().artikel.bericht().x(), 320);
+    EXPECT_TRUE(app.run().display.scrolllijst->child("voorpagina_mc")->visible());
+    EXPECT_DOUBLE_EQ(app.run().display.scrolllijst->y(), listY);
 }
 
 TEST(Article, TheArticleBackButtonClosesItToWhereTheListWas) {
     ArticleRig a;
     auto& app = a.app();
-    app.scrolllijstNode()->setY(-150);
+    app.run().display.scrolllijst->setY(-150);
     a.open(0);
     a.button("terug_btn");
     a.rig.device->advance(500);
     EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
-    EXPECT_DOUBLE_EQ(app.scrolllijstNode()->y(), -150);
+    EXPECT_DOUBLE_EQ(app.run().display.scrolllijst->y(), -150);
     EXPECT_FALSE(app.nav().Alklik);
     a.tapRow(1);  // taps are taken again
     EXPECT_TRUE(app.nav().Alklik);

@@ -24,7 +24,7 @@ TEST(FrontBanners, LoadAfterTheBlocksListsAreAskedForAndShowWithTheirBlocks) {
     rig.start();
     rig.device->advance(4000);
     auto& app = *rig.app;
-    const auto& rows = app.banners().rows();
+    const auto& rows = app.run().banners.rows();
     ASSERT_EQ(rows.size(), 2U);
     const auto& reqs = rig.device->net().requests();
     auto at = [&](const std::string& url) {
@@ -62,8 +62,8 @@ TEST(FrontBanners, APictureLateForItsBlockComesIntoTheShownRow) {
     rig.start();
     rig.device->advance(3000);
     auto& app = *rig.app;
-    ASSERT_TRUE(app.voorpagina().ladenklaar());
-    const auto& rows = app.banners().rows();
+    ASSERT_TRUE(app.run().voorpagina.ladenklaar());
+    const auto& rows = app.run().banners.rows();
     ASSERT_EQ(rows.size(), 2U);
     const auto late = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
         return r->template childAs<stage::TextField>("nr")->text() == "200";
@@ -83,7 +83,7 @@ TEST(FrontBanners, HiddenUntilTheirBlockIsFilled) {
     rig.device->net().route(feedUrl("Ontspanning"), sim::Reply::never());
     rig.start();
     rig.device->advance(4000);
-    const auto& rows = rig.app->banners().rows();
+    const auto& rows = rig.app->run().banners.rows();
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_TRUE(rows[0]->visible());
     EXPECT_TRUE(rows[1]->visible());
@@ -105,7 +105,7 @@ TEST(FrontBanners, ThroughTheProxyWhenDirectFailsThenThePlaceholderWithoutATarge
     rig.start();
     rig.device->advance(4000);
     auto& app = *rig.app;
-    for (const auto& row : app.banners().rows()) {
+    for (const auto& row : app.run().banners.rows()) {
         const bool first = row->childAs<stage::TextField>("nr")->text() == "200";
         // A reader hears who advertises; where the picture failed, what the placeholder says.
         const std::string name = stage::accessibleName(*row->child("BH"));
@@ -119,7 +119,7 @@ TEST(FrontBanners, ThroughTheProxyWhenDirectFailsThenThePlaceholderWithoutATarge
             EXPECT_EQ(name, "Hier adverteren?, Bereik heel Vevuzu met De Zandvoeter.");
         }
     }
-    EXPECT_TRUE(app.voorpagina().ladenklaar());  // the front page filled all the same
+    EXPECT_TRUE(app.run().voorpagina.ladenklaar());  // the front page filled all the same
 }
 
 }  // namespace

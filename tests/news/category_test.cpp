@@ -26,7 +26,7 @@ struct CatRig {
         rig.device->advance(4000);
     }
     shell::appbasis& app() { return *rig.app; }
-    news::CategoryWindow& win() { return app().categorie(); }
+    news::CategoryWindow& win() { return app().run().categorie; }
     void choose(std::size_t i) {
         app().naarCat();
         tapCentre(*rig.device, *win().keuzeRijen()[i].node);
@@ -66,10 +66,10 @@ TEST(CategoryWindow, ChoosingShowsTheCategoryAfterSevenHundredMilliseconds) {
     EXPECT_EQ(c.app().nav().scherm, state::Scherm::categorie);
     EXPECT_EQ(c.app().nav().huidigCat, 1);
     c.rig.device->advance(699);
-    EXPECT_TRUE(c.app().scrolllijstNode()->child("catkeus_mc")->visible());
+    EXPECT_TRUE(c.app().run().display.scrolllijst->child("catkeus_mc")->visible());
     c.rig.device->advance(400);
-    EXPECT_FALSE(c.app().scrolllijstNode()->child("catkeus_mc")->visible());
-    EXPECT_TRUE(c.app().scrolllijstNode()->child("categorie_mc")->visible());
+    EXPECT_FALSE(c.app().run().display.scrolllijst->child("catkeus_mc")->visible());
+    EXPECT_TRUE(c.app().run().display.scrolllijst->child("categorie_mc")->visible());
     EXPECT_FALSE(c.app().nav().Alklik);
     EXPECT_EQ(c.win().rijen().size(), 20U);  // a feed of 25 converts to 20
     EXPECT_EQ(c.app().lijsten()[0].size(), 20U);
@@ -149,13 +149,13 @@ TEST(CategoryWindow, ARowOpensItsArticleAndBackReturnsToTheList) {
     tapCentre(*c.rig.device, *c.win().rijen()[3].node);
     c.rig.device->advance(1200);
     EXPECT_EQ(c.app().nav().scherm, state::Scherm::artikelCategorie);
-    EXPECT_EQ(c.app().artikel().lijstnummer(), 0);
-    EXPECT_EQ(c.app().artikel().index(), 3);
-    EXPECT_FALSE(c.app().scrolllijstNode()->child("categorie_mc")->visible());
+    EXPECT_EQ(c.app().run().artikel.lijstnummer(), 0);
+    EXPECT_EQ(c.app().run().artikel.index(), 3);
+    EXPECT_FALSE(c.app().run().display.scrolllijst->child("categorie_mc")->visible());
     c.rig.device->key(platform::SystemKey::Back);
     c.rig.device->advance(500);
     EXPECT_EQ(c.app().nav().scherm, state::Scherm::categorie);
-    EXPECT_TRUE(c.app().scrolllijstNode()->child("categorie_mc")->visible());
+    EXPECT_TRUE(c.app().run().display.scrolllijst->child("categorie_mc")->visible());
     c.rig.device->key(platform::SystemKey::Back);
     EXPECT_EQ(c.app().nav().scherm, state::Scherm::catKeus);
     c.rig.device->key(platform::SystemKey::Back);
@@ -209,7 +209,7 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     const std::string nr = offer->childAs<stage::TextField>("nr")->text();
     tapCentre(*c.rig.device, *offer);
     ASSERT_EQ(app.nav().scherm, state::Scherm::aanbieding);
-    auto& view = app.aanbieding().view();
+    auto& view = app.run().aanbieding.view();
     EXPECT_EQ(app.root().children().back().get(), &view);
     EXPECT_EQ(view.rotation(), 90);
     EXPECT_EQ(view.x(), 320);
@@ -219,7 +219,8 @@ TEST(FullScreenOffer, ShownTurnedAndScaledThenClosedWithItsReport) {
     const auto pic = std::dynamic_pointer_cast<stage::Picture>(holder->children()[0]);
     ASSERT_TRUE(pic);
     const double v = app.canvas().verhouding, scale = app.canvas().schermhoog / 320;
-    const auto stored = app.opgeslagenAanbieding(std::stoi(offer->childAs<stage::TextField>("tnr")->text()));
+    const auto stored =
+        app.run().categorie.opgeslagenAanbieding(std::stoi(offer->childAs<stage::TextField>("tnr")->text()));
     ASSERT_TRUE(stored);
     EXPECT_NEAR(holder->scaleX() * v, 1, 1e-9);
     EXPECT_EQ(pic->image().width, static_cast<int>(std::lround(stored->width * scale * v)));
@@ -263,7 +264,7 @@ TEST_P(FullScreenOfferCaption, LiesOnScreenBelowThePicture) {
     tapCentre(*c.rig.device, *c.win().aanbiedingen()[0]);
     c.rig.device->advance(500);
     ASSERT_EQ(app.nav().scherm, state::Scherm::aanbieding);
-    auto& view = app.aanbieding().view();
+    auto& view = app.run().aanbieding.view();
     const auto caption = view.childAs<stage::TextField>("onderschrift_txt");
     ASSERT_NE(caption, nullptr);
     const double schermhoog = app.canvas().schermhoog;

@@ -25,7 +25,7 @@ class FrontPageRedraw : public ::testing::Test {
     }
     void toCompleteFrontPage() {
         rig.device->advance(8000);
-        ASSERT_TRUE(rig.app->voorpagina().compleet());
+        ASSERT_TRUE(rig.app->run().voorpagina.compleet());
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(FrontPageRedraw, RedrawingOnlyTheDamageMatchesFullDrawingsFrameByFrame) {
         }
     };
     frames(60 * 8);
-    EXPECT_TRUE(rig.app->voorpagina().compleet());
+    EXPECT_TRUE(rig.app->run().voorpagina.compleet());
     EXPECT_EQ(window.differenceFromFull(), "");
     const double v = rig.app->canvas().verhouding;
     rig.device->press(160 * v, 400 * v);
@@ -59,7 +59,7 @@ TEST_F(FrontPageRedraw, RedrawingOnlyTheDamageMatchesFullDrawingsFrameByFrame) {
 // screen, never the bar.
 TEST_F(FrontPageRedraw, ADragOfTheListLeavesTheTopBarAlone) {
     toCompleteFrontPage();
-    rig.app->voorpagina().slider().pauzeF();
+    rig.app->run().voorpagina.slider().pauzeF();
     PartialWindow window(rig.device->stage());
     const double v = rig.app->canvas().verhouding;
     const double barBottom = state::kTopBarHeight * v;
@@ -91,7 +91,7 @@ TEST_F(FrontPageRedraw, NothingIsRedrawnWhileNothingMoves) {
     (void)rig.device->stage().takeDamage();
     rig.device->advance(1000);
     EXPECT_FALSE(rig.device->stage().takeDamage().empty());
-    rig.app->voorpagina().slider().pauzeF();
+    rig.app->run().voorpagina.slider().pauzeF();
     rig.device->advance(1000);
     (void)rig.device->stage().takeDamage();
     EXPECT_FALSE(sched.framesWanted());

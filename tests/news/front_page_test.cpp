@@ -39,7 +39,7 @@ TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
     rig.start();
     rig.device->advance(3000);
     auto& app = *rig.app;
-    auto& vp = app.voorpagina();
+    auto& vp = app.run().voorpagina;
     ASSERT_TRUE(vp.ladenklaar());
     const auto urls = urlsOf(rig);
     const auto b1 = indexOf(urls, feedUrl("Algemeen")), b2 = indexOf(urls, feedUrl("Sport")),
@@ -72,12 +72,12 @@ TEST(FrontPage, BlocksLoadInTurnThenThumbnailsThenTheSplashGoes) {
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(vp.kop(k)->visible());
 
     EXPECT_TRUE(app.lader().gestart);
-    EXPECT_EQ(app.startlogo()->parent(), nullptr);
+    EXPECT_EQ(app.run().startlogo->parent(), nullptr);
     EXPECT_FALSE(app.lader().ladernu);
-    EXPECT_EQ(app.scrolllijstNode()->x(), 0);
-    EXPECT_EQ(app.bovenbalkNode()->x(), 0);
+    EXPECT_EQ(app.run().display.scrolllijst->x(), 0);
+    EXPECT_EQ(app.run().display.bovenbalk->x(), 0);
     EXPECT_EQ(app.nav().interkeus, state::Gebaar::los);
-    EXPECT_DOUBLE_EQ(app.startlogo()->find("lader.balk")->width(), 300);
+    EXPECT_DOUBLE_EQ(app.run().startlogo->find("lader.balk")->width(), 300);
     EXPECT_EQ(app.lijsten()[5].size(), 10U);  // the slider list filled alongside
 }
 
@@ -93,7 +93,7 @@ TEST(FrontPage, ThumbnailsCoverTheFrameWideAndTall) {
     rig.device->net().route(std::string(kBase) + "img/Algemeenk3.jpg", sim::Reply::status(404));
     rig.start();
     rig.device->advance(4000);
-    const auto& rows = rig.app->voorpagina().rows();
+    const auto& rows = rig.app->run().voorpagina.rows();
     auto holder = [&](int i) { return rows[static_cast<std::size_t>(i)].node->find("fotokader.pic_mc"); };
     EXPECT_NEAR(holder(0)->height(), 67, 1e-9);
     EXPECT_NEAR(holder(0)->width(), 134, 1e-9);
@@ -121,7 +121,7 @@ TEST(FrontPage, FailingLaterBlockIsAskedAgainThreeTimesThenBuiltEmpty) {
     EXPECT_NEAR(tries[2].atMs - tries[1].atMs, 2005, 1);
     EXPECT_NEAR(tries[3].atMs - tries[2].atMs, 4005, 1);
     rig.device->advance(1000);  // the splash fades
-    auto& vp = rig.app->voorpagina();
+    auto& vp = rig.app->run().voorpagina;
     EXPECT_TRUE(vp.ladenklaar());  // the fill went on: the splash ends
     EXPECT_TRUE(rig.app->lader().gestart);
     EXPECT_EQ(vp.rows().size(), 9U);
@@ -137,11 +137,11 @@ TEST(FrontPage, FailingFirstBlockKeepsTheSplashAndShowsTheConnectionMessage) {
     auto& app = *rig.app;
     // Block 2's list was asked for with block 1's, but nothing of it is built.
     EXPECT_EQ(rig.device->net().requestsTo(feedUrl("Sport")).size(), 1U);
-    EXPECT_TRUE(app.voorpagina().rows().empty());
-    EXPECT_FALSE(app.voorpagina().kop(2)->visible());
+    EXPECT_TRUE(app.run().voorpagina.rows().empty());
+    EXPECT_FALSE(app.run().voorpagina.kop(2)->visible());
     EXPECT_FALSE(app.lader().gestart);
-    EXPECT_EQ(app.startlogo()->parent(), &app.root());
-    auto msg = app.errorbericht();
+    EXPECT_EQ(app.run().startlogo->parent(), &app.root());
+    auto msg = app.run().errorbericht;
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->childAs<stage::TextField>("tekst_txt")->text(),
               "Er kan momenteel geen verbinding met 'De Zandvoeter' worden gemaakt. Controleer de "
@@ -151,7 +151,7 @@ TEST(FrontPage, FailingFirstBlockKeepsTheSplashAndShowsTheConnectionMessage) {
     const auto before = rig.device->net().requestsTo(std::string(kBase) + "testXML/").size();
     rig.device->press(100, 100);
     rig.device->release(100, 100);
-    EXPECT_EQ(app.errorbericht(), nullptr);
+    EXPECT_EQ(app.run().errorbericht, nullptr);
     EXPECT_EQ(rig.device->net().requestsTo(std::string(kBase) + "testXML/").size(), before + 1);
     rig.device->press(100, 100);
     rig.device->release(100, 100);
@@ -166,9 +166,9 @@ TEST(FrontPage, FeedTextIsShownAsPlainText) {
         sim::Reply::ok(rssXml({{"<b>Vet</b> &amp; <i>schuin</i>", "Tue, 10 JUN 2014 12:34:56 +0200"}})));
     rig.start();
     rig.device->advance(2000);
-    const auto& row = rig.app->voorpagina().rows()[0].node;
+    const auto& row = rig.app->run().voorpagina.rows()[0].node;
     EXPECT_EQ(row->childAs<stage::TextField>("titel_txt")->text(), "Vet & schuin");
-    EXPECT_EQ(rig.app->voorpagina().rows().size(), 1U + 3 * 3);  // a block of one item builds one row
+    EXPECT_EQ(rig.app->run().voorpagina.rows().size(), 1U + 3 * 3);  // a block of one item builds one row
 }
 
 }  // namespace
@@ -184,17 +184,17 @@ struct TapRig {
     }
     // How many articles the taps opened: each opening loads its page in the article view.
     [[nodiscard]] std::size_t opened() const {
-        return static_cast<sim::SimWebView&>(rig.app->artikelWebView()).loads();
+        return static_cast<sim::SimWebView&>((*rig.app->run().artikelWebView)).loads();
     }
     // The list and position of the item last opened.
     [[nodiscard]] std::pair<int, int> openedItem() const {
-        return {rig.app->artikel().lijstnummer(), rig.app->artikel().index()};
+        return {rig.app->run().artikel.lijstnummer(), rig.app->run().artikel.index()};
     }
     // The opened article is shown: its screen is in front.
     [[nodiscard]] bool shown() const { return rig.app->nav().scherm == state::Scherm::artikelVoorpagina; }
     // Press on row i (in canvas units, its centre), move dy units, release.
     void tapRow(std::size_t i, double dy = 0, double holdMs = 50) {
-        const auto& row = rig.app->voorpagina().rows()[i].node;
+        const auto& row = rig.app->run().voorpagina.rows()[i].node;
         const auto p = row->localToGlobal({200, 34});
         const double v = rig.app->canvas().verhouding;
         rig.device->press(p.x, p.y);
@@ -213,14 +213,14 @@ TEST(FrontPageTap, ReleaseOpensTheRowsItemAfterSevenHundredMilliseconds) {
     ASSERT_EQ(t.opened(), 1U);
     EXPECT_EQ(t.openedItem(), std::make_pair(2, 1));
     EXPECT_TRUE(t.rig.app->nav().Alklik);
-    const auto flits = t.rig.app->voorpagina().rows()[4].node->child("flits");
+    const auto flits = t.rig.app->run().voorpagina.rows()[4].node->child("flits");
     EXPECT_TRUE(flits->visible());  // the highlight stays while the article gets ready
     t.rig.device->advance(699);
     EXPECT_FALSE(t.shown());
     t.rig.device->advance(1);
     ASSERT_TRUE(t.shown());
     EXPECT_FALSE(flits->visible());
-    EXPECT_FALSE(t.rig.app->scrollList().eenklik().running());  // the delay acts once
+    EXPECT_FALSE(t.rig.app->run().scrollList.eenklik().running());  // the delay acts once
     t.rig.device->advance(3000);
     EXPECT_EQ(t.opened(), 1U);
 }
@@ -234,7 +234,7 @@ TEST(FrontPageTap, ASecondTapWhileTheFirstIsHandledDoesNothing) {
     EXPECT_EQ(t.opened(), 1U);
     EXPECT_EQ(t.openedItem(), std::make_pair(1, 0));
     EXPECT_TRUE(t.shown());
-    EXPECT_FALSE(t.rig.app->voorpagina().rows()[1].node->child("flits")->visible());
+    EXPECT_FALSE(t.rig.app->run().voorpagina.rows()[1].node->child("flits")->visible());
 }
 
 TEST(FrontPageTap, AFingerThatMovesTenUnitsIsADragNotATap) {
@@ -243,14 +243,14 @@ TEST(FrontPageTap, AFingerThatMovesTenUnitsIsADragNotATap) {
     t.rig.device->advance(1000);
     EXPECT_EQ(t.opened(), 0U);
     EXPECT_FALSE(t.rig.app->nav().Alklik);
-    EXPECT_FALSE(t.rig.app->voorpagina().rows()[0].node->child("flits")->visible());
+    EXPECT_FALSE(t.rig.app->run().voorpagina.rows()[0].node->child("flits")->visible());
     t.tapRow(0, 9);
     EXPECT_EQ(t.opened(), 1U);
 }
 
 TEST(FrontPageTap, TheListScrollsUnderTheFinger) {
     TapRig t;
-    auto list = t.rig.app->scrolllijstNode();
+    auto list = t.rig.app->run().display.scrolllijst;
     const double v = t.rig.app->canvas().verhouding;
     t.rig.device->press(160 * v, 400 * v);
     for (int i = 1; i <= 10; ++i) {
@@ -279,7 +279,7 @@ TEST(FrontPage, ListsAreAskedForAtOnceAndBuiltInTurn) {
     rig.device->net().route(feedUrl("Sport"), sim::Reply::ok(rssXml(rssItems(5, "Sport")), 400));
     rig.start();
     rig.device->advance(300);
-    auto& vp = rig.app->voorpagina();
+    auto& vp = rig.app->run().voorpagina;
     for (const char* c : {"Algemeen", "Sport", "Ontspanning", "Laatste nieuws"})
         EXPECT_EQ(rig.device->net().requestsTo(feedUrl(c)).size(), 1U) << c;
     EXPECT_EQ(vp.rows().size(), 3U);
@@ -315,9 +315,9 @@ TEST(FrontPage, ThumbnailsFourAtATimeEachAddressOnceShownInOrder) {
     again.start();
     again.device->advance(400);
     auto shown = [&](std::size_t row) {
-        return again.app->voorpagina().rows()[row].node->find("fotokader.pic_mc.foto") != nullptr;
+        return again.app->run().voorpagina.rows()[row].node->find("fotokader.pic_mc.foto") != nullptr;
     };
-    ASSERT_EQ(again.app->voorpagina().rows().size(), 12U);
+    ASSERT_EQ(again.app->run().voorpagina.rows().size(), 12U);
     EXPECT_FALSE(shown(0));
     EXPECT_FALSE(shown(2));  // in, but waits for the rows before it
     again.device->advance(3000);

@@ -48,7 +48,7 @@ struct GalleryRig {
         rig.device->advance(4000);
     }
     shell::appbasis& app() { return *rig.app; }
-    news::Gallery& gal() { return app().gallery(); }
+    news::Gallery& gal() { return app().run().gallery; }
     sim::SimDevice& dev() { return *rig.device; }
     void turn(const platform::Acceleration& a, double settle = 1000) {
         dev().sensor().feed(a);
@@ -58,11 +58,11 @@ struct GalleryRig {
     void openCategory() {
         app().naarCat();
         dev().advance(500);
-        tapCentre(dev(), *app().categorie().keuzeRijen()[0].node);
+        tapCentre(dev(), *app().run().categorie.keuzeRijen()[0].node);
         dev().advance(1500);
     }
     void openFrontArticle(std::size_t row = 0) {
-        tapCentre(dev(), *app().voorpagina().rows()[row].node);
+        tapCentre(dev(), *app().run().voorpagina.rows()[row].node);
         dev().advance(1500);
     }
     // A finger on the big slider's strip, moving dx of the view's own units in `ms`.
@@ -133,16 +133,16 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
             break;
         case Start::CategoryArticle:
             g.openCategory();
-            tapCentre(g.dev(), *app.categorie().rijen()[2].node);
+            tapCentre(g.dev(), *app.run().categorie.rijen()[2].node);
             g.dev().advance(1500);
             break;
     }
     ASSERT_EQ(app.nav().scherm, c.under);
     const bool article = c.view == Scherm::grootBeeld;
-    const double listY = app.scrolllijstNode()->y();
-    const std::string page = static_cast<sim::SimWebView&>(app.artikelWebView()).html();
+    const double listY = app.run().display.scrolllijst->y();
+    const std::string page = static_cast<sim::SimWebView&>((*app.run().artikelWebView)).html();
     if (article) {
-        ASSERT_TRUE(app.artikelWebView().attached());
+        ASSERT_TRUE((*app.run().artikelWebView).attached());
     }
 
     g.turn(left ? kLinks : kRechts);
@@ -152,7 +152,7 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
     EXPECT_EQ(view->parent(), &app.root());
     EXPECT_EQ(app.root().children().back(), view) << "on top of everything";
     expectTurned(app, *view, left ? Houding::links : Houding::rechts);
-    EXPECT_FALSE(app.artikelWebView().attached()) << "nothing draws above the landscape view";
+    EXPECT_FALSE((*app.run().artikelWebView).attached()) << "nothing draws above the landscape view";
     EXPECT_TRUE(g.dev().key(platform::SystemKey::Back));
     EXPECT_EQ(app.nav().scherm, c.view) << "back does nothing while a landscape view is shown";
 
@@ -161,13 +161,13 @@ TEST_P(Opening, TurningToASideOpensAndUprightReturnsAsItWas) {
     EXPECT_EQ(view->parent(), nullptr);
     EXPECT_FALSE(g.gal().wswB());
     EXPECT_FALSE(g.gal().grootpic());
-    EXPECT_DOUBLE_EQ(app.scrolllijstNode()->y(), listY);
+    EXPECT_DOUBLE_EQ(app.run().display.scrolllijst->y(), listY);
     EXPECT_FALSE(app.lader().ladernu);
     if (article) {
-        EXPECT_TRUE(app.artikelWebView().attached());
-        EXPECT_EQ(static_cast<sim::SimWebView&>(app.artikelWebView()).html(), page);
+        EXPECT_TRUE((*app.run().artikelWebView).attached());
+        EXPECT_EQ(static_cast<sim::SimWebView&>((*app.run().artikelWebView)).html(), page);
     } else {
-        EXPECT_TRUE(app.scrollList().armed());
+        EXPECT_TRUE(app.run().scrollList.armed());
     }
 }
 
@@ -214,10 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"OffersList", [](GalleryRig& g) { g.app().naarAddF(), g.dev().advance(1500); }},
         RefuseCase{"MenuOpen", [](GalleryRig& g) { g.app().naarMenu(), g.dev().advance(1000); }},
         RefuseCase{"CategoryChoice", [](GalleryRig& g) { g.app().naarCat(), g.dev().advance(500); }},
-        RefuseCase{"LoadingIndicatorShown", [](GalleryRig& g) { g.app().startlader(); }},
+        RefuseCase{"LoadingIndicatorShown", [](GalleryRig& g) { g.app().loader().startlader(); }},
         RefuseCase{"ArticleBeingOpened",
                    [](GalleryRig& g) {
-                       tapCentre(g.dev(), *g.app().voorpagina().rows()[0].node);
+                       tapCentre(g.dev(), *g.app().run().voorpagina.rows()[0].node);
                        g.dev().advance(300);
                    }},
         RefuseCase{"ArticleWithoutPicture",
@@ -225,10 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                        // The first block's feed without pictures, then the reload that shows it.
                        g.dev().net().route(feedUrl("Algemeen"),
                                            sim::Reply::ok(rssXml(rssItems(5, "Algemeen"))));
-                       g.app().verversnu();
+                       as<news::ScrollListHost>(g.app()).verversnu();
                        g.dev().advance(3000);
                        g.openFrontArticle();
-                       ASSERT_FALSE(g.app().artikel().berichtpic());
+                       ASSERT_FALSE(g.app().run().artikel.berichtpic());
                    }},
         RefuseCase{"ArticleWithTheMenuDown",
                    [](GalleryRig& g) {
@@ -277,9 +277,9 @@ TEST(Gallery, BackInTheForegroundTheListStaysDisarmedUnderTheBigSlider) {
     g.dev().advance(100);
     g.dev().setActive(true);
     g.dev().advance(100);
-    EXPECT_FALSE(app.scrollList().armed());
+    EXPECT_FALSE(app.run().scrollList.armed());
     g.turn(kRechtop);
-    EXPECT_TRUE(app.scrollList().armed());
+    EXPECT_TRUE(app.run().scrollList.armed());
 }
 
 // A front page gone stale while the app was away is rebuilt behind a cover; the big slider stays on
@@ -292,14 +292,14 @@ TEST(Gallery, TheBigSliderStaysOnTopOfAStaleFrontPageBeingRebuilt) {
     g.dev().setActive(false);
     g.dev().advance(70 * 60 * 1000);
     g.dev().setActive(true);
-    ASSERT_TRUE(app.vsb()) << "the rebuild cover is up";
+    ASSERT_TRUE((app.run().vvscherm != nullptr)) << "the rebuild cover is up";
     const auto& top = app.root().children();
     const auto at = [&](const stage::Node::Ptr& n) {
         return std::find(top.begin(), top.end(), n) - top.begin();
     };
-    EXPECT_GT(at(view), at(app.bovenbalkNode()));
+    EXPECT_GT(at(view), at(app.run().display.bovenbalk));
     for (std::size_t i = static_cast<std::size_t>(at(view)) + 1; i < top.size(); ++i)
-        EXPECT_EQ(top[i], app.laadding()) << "only the loading indicator may be above it";
+        EXPECT_EQ(top[i], app.run().laadding) << "only the loading indicator may be above it";
     EXPECT_EQ(app.nav().scherm, Scherm::grootSlider);
 }
 
@@ -355,16 +355,16 @@ TEST(BigSlider, PicturesOfItemsZeroTwoAndThreeTheSecondTitleOpensItemTwo) {
     EXPECT_TRUE(app.nav().Alklik);
     g.dev().advance(1500);
     EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
-    EXPECT_EQ(app.artikel().lijstnummer(), news::kSliderList);
-    EXPECT_EQ(app.artikel().index(), 2);
-    EXPECT_EQ(app.artikel().laatste().titel, "Slide 3");
+    EXPECT_EQ(app.run().artikel.lijstnummer(), news::kSliderList);
+    EXPECT_EQ(app.run().artikel.index(), 2);
+    EXPECT_EQ(app.run().artikel.laatste().titel, "Slide 3");
     EXPECT_FALSE(g.gal().wswB());
-    EXPECT_TRUE(app.artikelWebView().attached());
+    EXPECT_TRUE((*app.run().artikelWebView).attached());
     EXPECT_FALSE(app.nav().Alklik);
 
     g.turn(kRechtop);  // upright afterwards leaves the article in place
     EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
-    EXPECT_TRUE(app.artikelWebView().attached());
+    EXPECT_TRUE((*app.run().artikelWebView).attached());
 }
 
 TEST(BigSlider, ATitleOnACategoryListOpensItsArticleOverTheList) {
@@ -381,8 +381,8 @@ TEST(BigSlider, ATitleOnACategoryListOpensItsArticleOverTheList) {
     tapCentre(g.dev(), s->titel());
     g.dev().advance(1500);
     EXPECT_EQ(app.nav().scherm, Scherm::artikelCategorie);
-    EXPECT_EQ(app.artikel().lijstnummer(), news::kCategoryList);
-    EXPECT_EQ(app.artikel().index(), 0);
+    EXPECT_EQ(app.run().artikel.lijstnummer(), news::kCategoryList);
+    EXPECT_EQ(app.run().artikel.index(), 0);
     // Back closes the article towards the category list.
     g.dev().key(platform::SystemKey::Back);
     g.dev().advance(1000);
@@ -653,7 +653,7 @@ TEST_P(CoverFit, FillsTheViewFromItsTopLeftCorner) {
 
     g.dev().net().route(std::string(kBase) + "img/*", sim::Reply::ok(pictureBytes(c.picW, c.picH)));
     g.openFrontArticle();
-    ASSERT_TRUE(app.artikel().berichtpic());
+    ASSERT_TRUE(app.run().artikel.berichtpic());
     g.turn(kRechts);
     ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
     const auto view = g.gal().grootpic();
@@ -688,15 +688,15 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         GalleryRig g;
         auto& app = g.app();
         g.openFrontArticle();
-        const std::string pic = app.artikel().laatste().pic;
+        const std::string pic = app.run().artikel.laatste().pic;
         ASSERT_FALSE(pic.empty());
         g.dev().net().route(pic, c.reply);
         g.turn(kLinks, 100);
         ASSERT_EQ(app.nav().scherm, Scherm::grootBeeld);
         EXPECT_TRUE(app.lader().ladernu);
         // In the turned view, in the middle of its length above the hint; not in the portrait corner.
-        EXPECT_NEAR(app.laadding()->x(), 320 - 120, 1e-6);
-        EXPECT_NEAR(app.laadding()->y(), app.canvas().schermhoog / 2, 1e-6);
+        EXPECT_NEAR(app.run().laadding->x(), 320 - 120, 1e-6);
+        EXPECT_NEAR(app.run().laadding->y(), app.canvas().schermhoog / 2, 1e-6);
         EXPECT_TRUE(g.gal().grootpic()->child("tekstje")->visible());
         if (c.closeEarly) {
             g.turn(kRechtop, 1000);
@@ -713,7 +713,7 @@ TEST(EnlargedPicture, TheIndicatorShowsWhileItLoadsAndEndsWhenItArrivesFailsOrTh
         g.turn(kRechtop);
         EXPECT_FALSE(app.lader().ladernu);
         EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
-        EXPECT_TRUE(app.artikelWebView().attached());
+        EXPECT_TRUE((*app.run().artikelWebView).attached());
     }
 }
 

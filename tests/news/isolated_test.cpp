@@ -17,9 +17,6 @@ struct FeedHost : news::FeedLoaderHost {
     void vulLijst(std::size_t, news::itemlijst) override {}
     [[nodiscard]] const edition::AppliedEdition& editie() const override { return uitgave; }
     [[nodiscard]] const state::EditieInstellingen& inst() const override { return instellingen; }
-    [[nodiscard]] news::voorpaginavlak& voorpagina() override {
-        throw std::logic_error("the loader asked for the front page");
-    }
     edition::AppliedEdition uitgave;
     state::EditieInstellingen instellingen;
 };

@@ -38,8 +38,8 @@ void scrollToEnd(AppRig& rig) {
     auto& d = *rig.device;
     const double v = rig.app->canvas().verhouding;
     double before = std::numeric_limits<double>::quiet_NaN();
-    for (int flick = 0; flick < 40 && rig.app->scrolllijstNode()->y() != before; ++flick) {
-        before = rig.app->scrolllijstNode()->y();
+    for (int flick = 0; flick < 40 && rig.app->run().display.scrolllijst->y() != before; ++flick) {
+        before = rig.app->run().display.scrolllijst->y();
         d.press(160 * v, 400 * v);
         for (int step = 1; step <= 10; ++step) {
             d.advance(16);
@@ -83,19 +83,19 @@ TEST(ListEnd, AtTheLowestRestTheLastRowOrBannerMeetsTheBottomOfTheScreen) {
         const char* pane = "voorpagina_mc";
         if (c.screen == Screen::Category) {
             app.naarCat();
-            tapCentre(*rig.device, *app.categorie().keuzeRijen()[1].node);  // Sport, with banners
+            tapCentre(*rig.device, *app.run().categorie.keuzeRijen()[1].node);  // Sport, with banners
             rig.device->advance(1500);
             pane = "categorie_mc";
-            ASSERT_EQ(app.categorie().rijen().size(), 20U);
-            ASSERT_FALSE(app.categorie().bannerRijen().empty());
+            ASSERT_EQ(app.run().categorie.rijen().size(), 20U);
+            ASSERT_FALSE(app.run().categorie.bannerRijen().empty());
         } else if (c.screen == Screen::Offers) {
             app.naarAddF();
             rig.device->advance(1500);
             pane = "categorie_mc";
-            ASSERT_EQ(app.categorie().aanbiedingen().size(), 8U);
+            ASSERT_EQ(app.run().categorie.aanbiedingen().size(), 8U);
         }
         scrollToEnd(rig);
-        const Extent last = lowestChild(*app.scrolllijstNode()->child(pane));
+        const Extent last = lowestChild(*app.run().display.scrolllijst->child(pane));
         EXPECT_NEAR(last.bottom, c.heightPx, 0.5);
         // Fully on screen: below the top bar.
         EXPECT_GE(last.top, state::kTopBarHeight * app.canvas().verhouding - 0.5);

@@ -22,24 +22,26 @@ stage::Node::Ptr block(const std::string& name, double w, double h) {
 
 // What the list tells the app around it, counted; the clock is the app's, and the slider's
 // pictures are pressed when the test says so.
-struct CountingHost : news::ScrollListHost {
-    explicit CountingHost(const shell::appbasis& app) : app(app) {}
-    [[nodiscard]] std::string getTime() const override { return app.getTime(); }
+struct CountingHost : news::ScrollListHost, news::SliderPeer {
+    explicit CountingHost(shell::appbasis& app) : app(app) {}
+    [[nodiscard]] std::string getTime() const override {
+        return testing_support::as<news::ScrollListHost>(app).getTime();
+    }
     void verversnu() override { ++refreshes; }
-    [[nodiscard]] bool sliderPressed() const override { return onSlider; }
+    [[nodiscard]] bool picsleep() const override { return onSlider; }
     void listMoving(bool moving) override { ++(moving ? motionStarts : motionEnds); }
-    const shell::appbasis& app;
+    shell::appbasis& app;
     bool onSlider = false;
     int refreshes = 0, motionStarts = 0, motionEnds = 0;
 };
 
 // A list of a known height on a 480 x 800 phone (1.5 pixels per unit), with a row at y 300.
 struct ListRig {
-    explicit ListRig(double contentHeight = 2000) : app(*rig.app), sched(app.stage().scheduler()) {
+    explicit ListRig(double contentHeight = 2000) : app(*rig.app), sched(rig.device->stage().scheduler()) {
         EXPECT_EQ(app.canvas().verhouding, 1.5);  // the canvas is the device's from the start
 
         list = stage::Node::make("scrolllijst");
-        const auto metrics = app.stage().metrics();
+        const auto metrics = rig.device->stage().metrics();
         auto ververs = stage::TextField::make("ververs_txt", metrics);
         ververs->setText("Trek omlaag om te verversen...");
         ververs->setY(-52);
@@ -65,8 +67,10 @@ struct ListRig {
         app.root().addChild(list);
         app.root().addChild(indi);
 
-        scroll = std::make_unique<ScrollList>(app.stage(), news::Finger(app.root(), app.stage().touch()),
+        scroll = std::make_unique<ScrollList>(rig.device->stage(),
+                                              news::Finger(app.root(), rig.device->stage().touch()),
                                               app.canvas(), app, host, list, indi);
+        scroll->attachSlider(host);
         scroll->arm();
     }
 
@@ -144,8 +148,10 @@ TEST(ScrollList, PullDownFarEnoughRefreshesOnRelease) {
 
         r.release();
         EXPECT_EQ(r.refreshes, c.refresh ? 1 : 0);
-        EXPECT_EQ(r.text("bijgewerkt_txt").text(), c.refresh ? r.app.getTime() : "");
-        EXPECT_EQ(r.scroll->HPbijgewerkt() == r.app.getTime(), c.refresh);
+        EXPECT_EQ(r.text("bijgewerkt_txt").text(),
+                  c.refresh ? testing_support::as<news::ScrollListHost>(r.app).getTime() : "");
+        EXPECT_EQ(r.scroll->HPbijgewerkt() == testing_support::as<news::ScrollListHost>(r.app).getTime(),
+                  c.refresh);
         r.wait(kSettle);
         EXPECT_NEAR(r.y(), kRest, 1e-9);
         EXPECT_EQ(r.text("ververs_txt").text(), "Trek omlaag om te verversen...");
@@ -396,7 +402,7 @@ struct RowRig : ListRig {
         releaseConn = row->released().connect([this](const auto&) {
             row->setCacheAsBitmap(true);
             if (!scroll->rijcheck().isTap(*row)) return;
-            ASSERT_TRUE(app.beginTap());
+            ASSERT_TRUE(testing_support::as<state::NavigatieOps>(app).beginTap());
             ++opened;
             scroll->rijcheck().stop();
             scroll->disarm();

@@ -41,7 +41,7 @@ struct SliderRig {
         rig.start();
         rig.device->advance(4000);
     }
-    news::Slider& slider() { return rig.app->voorpagina().slider(); }
+    news::Slider& slider() { return rig.app->run().voorpagina.slider(); }
     // A finger on the strip moving dx units sideways in the given time.
     void drag(double dx, double ms, double dy = 0) {
         const double v = rig.app->canvas().verhouding;
@@ -157,14 +157,14 @@ TEST(Slider, TapOnTheAdvertWithoutALinkDoesNothingTapOnANewsSlideOpensIt) {
     s.drag(0, 50);
     s.rig.device->advance(1500);
     EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::artikelVoorpagina);
-    EXPECT_EQ(s.rig.app->artikel().lijstnummer(), 5);
-    EXPECT_EQ(s.rig.app->artikel().index(), 0);
+    EXPECT_EQ(s.rig.app->run().artikel.lijstnummer(), 5);
+    EXPECT_EQ(s.rig.app->run().artikel.index(), 0);
 }
 
 TEST(Slider, PauseHoldsTheSlideUntilResumedAndTheBarRestarts) {
     SliderRig s(std::vector<bool>(10, true));
     auto& sl = s.slider();
-    auto pauze = s.rig.app->voorpagina().pane().find("slider.pauze");
+    auto pauze = s.rig.app->run().voorpagina.pane().find("slider.pauze");
     auto tap = [&] {
         const auto b = pauze->localBounds();
         const auto p = pauze->localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
@@ -173,13 +173,13 @@ TEST(Slider, PauseHoldsTheSlideUntilResumedAndTheBarRestarts) {
         s.rig.device->release(p.x, p.y);
     };
     tap();
-    EXPECT_EQ(s.rig.app->voorpagina().slider().pauzeStatus(), news::SliderStand::play);
+    EXPECT_EQ(s.rig.app->run().voorpagina.slider().pauzeStatus(), news::SliderStand::play);
     EXPECT_TRUE(pauze->child("play_mc")->visible());
     s.rig.device->advance(20'000);
     EXPECT_EQ(sl.picteller(), 1);
     tap();
-    EXPECT_EQ(s.rig.app->voorpagina().slider().pauzeStatus(), news::SliderStand::pauze);
-    const auto staaf = s.rig.app->voorpagina().pane().find("slider.indistaaf");
+    EXPECT_EQ(s.rig.app->run().voorpagina.slider().pauzeStatus(), news::SliderStand::pauze);
+    const auto staaf = s.rig.app->run().voorpagina.pane().find("slider.indistaaf");
     EXPECT_LT(staaf->height(), 1);
     s.rig.device->advance(6100);
     EXPECT_EQ(sl.picteller(), 2);

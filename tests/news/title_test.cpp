@@ -37,7 +37,7 @@ TEST(Titles, ReadAsTheNewspaperWroteThemEverywhere) {
         rig.start();
         rig.device->advance(4000);
         auto& app = *rig.app;
-        auto row = app.voorpagina().rows().at(0).node;
+        auto row = app.run().voorpagina.rows().at(0).node;
         EXPECT_EQ(row->childAs<stage::TextField>("titel_txt")->text(), c.shown) << c.feed;
 
         tapCentre(*rig.device, *row);
@@ -47,7 +47,7 @@ TEST(Titles, ReadAsTheNewspaperWroteThemEverywhere) {
         EXPECT_NE(page.find(std::string("font-size: 18pt;\">") + c.page + "</P>"), std::string::npos)
             << c.feed << "\n"
             << page;
-        tapCentre(*rig.device, *app.itemnav()->child("mail_btn"));
+        tapCentre(*rig.device, *app.run().display.itemnav->child("mail_btn"));
         ASSERT_FALSE(rig.device->openedUrls().empty()) << c.feed;
         EXPECT_EQ(rig.device->openedUrls().back().rfind(std::string("mailto:?subject=") + c.subject + "&", 0),
                   0u)
@@ -56,10 +56,11 @@ TEST(Titles, ReadAsTheNewspaperWroteThemEverywhere) {
         rig.device->advance(500);
 
         app.naarCat();
-        tapCentre(*rig.device, *app.categorie().keuzeRijen()[0].node);
+        tapCentre(*rig.device, *app.run().categorie.keuzeRijen()[0].node);
         rig.device->advance(1500);
-        ASSERT_FALSE(app.categorie().rijen().empty()) << c.feed;
-        EXPECT_EQ(app.categorie().rijen()[0].node->childAs<stage::TextField>("titel_txt")->text(), c.shown);
+        ASSERT_FALSE(app.run().categorie.rijen().empty()) << c.feed;
+        EXPECT_EQ(app.run().categorie.rijen()[0].node->childAs<stage::TextField>("titel_txt")->text(),
+                  c.shown);
     }
 }
 

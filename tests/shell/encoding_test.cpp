@@ -47,7 +47,7 @@ TEST(TextEncoding, AFeedInWindows1252ShowsItsTitlesOnTheFrontPage) {
                                 sim::Reply::okTyped(inCp1252(rssXml(items), c.declaration), c.contentType));
         rig.start();
         rig.device->advance(4000);
-        const auto& rows = rig.app->voorpagina().rows();
+        const auto& rows = rig.app->run().voorpagina.rows();
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows[0].node->childAs<stage::TextField>("titel_txt")->text(), kRead);
     }

@@ -37,8 +37,8 @@ TEST(Lifecycle, ReturningTheNextDayRestartsTheApp) {
     l.rig.device->setLocalNow({2014, 6, 13, 8, 0, 0, 0});
     l.rig.device->setActive(true);
     EXPECT_FALSE(l.rig.app->lader().gestart);
-    ASSERT_TRUE(l.rig.app->startlogo());
-    EXPECT_EQ(l.rig.app->startlogo()->parent(), &l.rig.app->root());
+    ASSERT_TRUE(l.rig.app->run().startlogo);
+    EXPECT_EQ(l.rig.app->run().startlogo->parent(), &l.rig.app->root());
     EXPECT_EQ(l.editionRequests(), 2U);
     EXPECT_EQ(l.rig.app->editie().SVDDvandaag, "2014-6-13");
 }
@@ -52,11 +52,11 @@ TEST_P(Staleness, AFrontPageOlderThanTheThresholdIsRebuiltBehindTheCover) {
     LifeRig l;
     l.away(GetParam().awayMinutes * 60'000);
     l.rig.device->setActive(true);
-    EXPECT_EQ(l.rig.app->vsb(), GetParam().rebuilt);
+    EXPECT_EQ((l.rig.app->run().vvscherm != nullptr), GetParam().rebuilt);
     EXPECT_EQ(l.feedRequests(), GetParam().rebuilt ? 2U : 1U);
     l.rig.device->advance(3000);
-    EXPECT_FALSE(l.rig.app->vsb());  // the cover goes when the fourth block is built
-    EXPECT_EQ(l.rig.app->voorpagina().rows().size(), 12U);
+    EXPECT_FALSE((l.rig.app->run().vvscherm != nullptr));  // the cover goes when the fourth block is built
+    EXPECT_EQ(l.rig.app->run().voorpagina.rows().size(), 12U);
     EXPECT_EQ(l.editionRequests(), 1U);
 }
 INSTANTIATE_TEST_SUITE_P(Away, Staleness, ::testing::Values(StaleCase{70, true}, StaleCase{60, false}));
@@ -69,7 +69,7 @@ TEST(Lifecycle, AMonthLaterOnTheSameDayOnlyRebuildsTheFrontPage) {
     l.rig.device->setActive(true);
     EXPECT_TRUE(l.rig.app->lader().gestart);
     EXPECT_EQ(l.editionRequests(), 1U);
-    EXPECT_TRUE(l.rig.app->vsb());
+    EXPECT_TRUE((l.rig.app->run().vvscherm != nullptr));
 }
 
 TEST(Lifecycle, MenuAfterMidnightRestartsCategoriesAfterSeventyMinutesDoNotRebuild) {
@@ -85,7 +85,7 @@ TEST(Lifecycle, MenuAfterMidnightRestartsCategoriesAfterSeventyMinutesDoNotRebui
     l.rig.device->advance(70 * 60'000);
     l.rig.app->naarCat();
     EXPECT_EQ(l.rig.app->nav().scherm, state::Scherm::catKeus);
-    EXPECT_FALSE(l.rig.app->vsb());
+    EXPECT_FALSE((l.rig.app->run().vvscherm != nullptr));
     EXPECT_EQ(l.feedRequests(), 1U);
 }
 
@@ -100,32 +100,32 @@ TEST(Lifecycle, LeavingTheForegroundReportsTheTimeAndDisarmsTheList) {
     EXPECT_EQ(fields.front().second, "sluiten");
     EXPECT_EQ(fields.back(), (std::pair<std::string, std::string>{"tijd", "11"}));  // 10.5 s rounds up
     // With the list disarmed a drag moves nothing.
-    const double y = l.rig.app->scrolllijstNode()->y();
+    const double y = l.rig.app->run().display.scrolllijst->y();
     const double v = l.rig.app->canvas().verhouding;
     l.rig.device->press(160 * v, 400 * v);
     l.rig.device->advance(20);
     l.rig.device->move(160 * v, 300 * v);
     l.rig.device->advance(40);
     l.rig.device->release(160 * v, 300 * v);
-    EXPECT_EQ(l.rig.app->scrolllijstNode()->y(), y);
+    EXPECT_EQ(l.rig.app->run().display.scrolllijst->y(), y);
     l.rig.device->setActive(true);
     l.rig.device->press(160 * v, 400 * v);
     l.rig.device->advance(20);
     l.rig.device->move(160 * v, 300 * v);
     l.rig.device->advance(40);
-    EXPECT_NE(l.rig.app->scrolllijstNode()->y(), y);
+    EXPECT_NE(l.rig.app->run().display.scrolllijst->y(), y);
 }
 
 TEST(Lifecycle, APullReloadsTheFrontPageUnlessSomethingIsLoading) {
     LifeRig l;
     // Block 2 hangs; all four lists are asked for as the reload begins.
     l.rig.device->net().route(feedUrl("Sport"), sim::Reply::never());
-    l.rig.app->verversnu();
-    EXPECT_TRUE(l.rig.app->vsb());
+    as<news::ScrollListHost>(*l.rig.app).verversnu();
+    EXPECT_TRUE((l.rig.app->run().vvscherm != nullptr));
     EXPECT_EQ(l.feedRequests(), 2U);
     l.rig.device->advance(100);
     ASSERT_TRUE(l.rig.app->lader().ladernu);
-    l.rig.app->verversnu();
+    as<news::ScrollListHost>(*l.rig.app).verversnu();
     EXPECT_EQ(l.feedRequests(), 2U);
 }
 

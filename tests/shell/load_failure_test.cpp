@@ -21,7 +21,7 @@ std::string shownText(const stage::Node::Ptr& message) {
 
 // The ring of the indicator lies wholly inside the canvas.
 void expectRingInside(shell::appbasis& app) {
-    auto ring = app.laadding();
+    auto ring = app.run().laadding;
     ASSERT_TRUE(ring && ring->parent());
     const auto b = ring->boundsInParent();
     EXPECT_GE(b.x, 0);
@@ -48,10 +48,10 @@ struct CategoryRig {
         rig.device->net().route(feedUrl("Sport"), std::move(sport));
         before = rig.device->net().requestsTo(feedUrl("Sport")).size();
         app().naarCat();
-        tapCentre(*rig.device, *app().categorie().keuzeRijen()[1].node);
+        tapCentre(*rig.device, *app().run().categorie.keuzeRijen()[1].node);
     }
     shell::appbasis& app() { return *rig.app; }
-    [[nodiscard]] const news::LoadState& state() { return app().categorie().laadstaat(); }
+    [[nodiscard]] const news::LoadState& state() { return app().run().categorie.laadstaat(); }
     // The window's own asks, without the front page's.
     [[nodiscard]] std::vector<double> asks() {
         auto at = askedAt(*rig.device, feedUrl("Sport"));
@@ -79,7 +79,7 @@ TEST_P(CategoryFailure, RingInsideThenMessageWithOpnieuwInTheWindowsOwnArea) {
     EXPECT_FALSE(c.app().lader().ladernu);
     const auto message = c.state().bericht();
     EXPECT_EQ(shownText(message), "Deze categorie kan nu niet worden geladen.");
-    EXPECT_EQ(message->parent(), c.app().scrolllijstNode()->child("categorie_mc").get());
+    EXPECT_EQ(message->parent(), c.app().run().display.scrolllijst->child("categorie_mc").get());
     // Below the top bar and the window's header, inside the screen.
     const auto button = message->child("opnieuw_btn");
     ASSERT_TRUE(button);
@@ -93,7 +93,7 @@ TEST_P(CategoryFailure, RingInsideThenMessageWithOpnieuwInTheWindowsOwnArea) {
 // message has its button.
 TEST(CategoryFailureTries, TheRingAndTheMessageAreNamedToAScreenReader) {
     CategoryRig c({}, sim::Reply::never());
-    auto ring = c.app().laadding();
+    auto ring = c.app().run().laadding;
     ASSERT_TRUE(ring);
     EXPECT_EQ(ring->access().role, stage::Role::Alert);
     EXPECT_EQ(stage::accessibleName(*ring), "Bezig met laden");
@@ -126,7 +126,7 @@ TEST(CategoryFailureTries, AgainAfterTwoFourAndEightSecondsThenFillsWhenTheServe
     c.rig.device->net().route(url, sim::Reply::ok(rssXml(rssItems(4, "Sport"))));
     c.rig.device->advance(16'100);
     EXPECT_FALSE(c.state().hasFailed());
-    EXPECT_EQ(c.app().categorie().rijen().size(), 4U);
+    EXPECT_EQ(c.app().run().categorie.rijen().size(), 4U);
     EXPECT_FALSE(c.app().lader().ladernu);
     // Filled: no more tries.
     c.rig.device->advance(120'000);
@@ -141,7 +141,7 @@ TEST(CategoryFailureTries, OpnieuwAsksAtOnceAndTheViewIsReportedOnce) {
     tapCentre(*c.rig.device, *c.state().bericht()->child("opnieuw_btn"));
     c.rig.device->advance(100);
     EXPECT_EQ(c.asks().size(), 2U);
-    EXPECT_EQ(c.app().categorie().rijen().size(), 3U);
+    EXPECT_EQ(c.app().run().categorie.rijen().size(), 3U);
     std::size_t reports = 0;
     for (const auto& r : c.rig.device->net().requestsTo(std::string(kBase) + "app_bi.php"))
         reports += r.body.find("sendRequest=categorie") != std::string::npos;
@@ -165,9 +165,9 @@ TEST(CategoryFailureTries, BackKeyAndTopBarWorkWhileLoadingAndAfterFailing) {
     const auto asked = c.asks().size();
     c.rig.device->advance(130'000);
     EXPECT_EQ(c.asks().size(), asked);
-    tapCentre(*c.rig.device, *c.app().categorie().keuzeRijen()[1].node);
+    tapCentre(*c.rig.device, *c.app().run().categorie.keuzeRijen()[1].node);
     c.rig.device->advance(1000);
-    tapCentre(*c.rig.device, *c.app().bovenbalkNode()->child("voorpagina_btn"));
+    tapCentre(*c.rig.device, *c.app().run().display.bovenbalk->child("voorpagina_btn"));
     c.rig.device->advance(1000);
     EXPECT_EQ(c.app().nav().scherm, state::Scherm::voorpagina);
     EXPECT_FALSE(c.app().lader().ladernu);
@@ -182,15 +182,15 @@ TEST(OffersFailure, NoPictureOfAnyOfferSaysSoAndTheListFillsWhenTheyCome) {
     net.route(std::string(kBase) + "xml_proxy.php*", sim::Reply::ioError());
     rig.app->naarAddF();
     rig.device->advance(1000);
-    const auto& state = rig.app->categorie().laadstaat();
+    const auto& state = rig.app->run().categorie.laadstaat();
     ASSERT_TRUE(state.hasFailed());
     EXPECT_EQ(shownText(state.bericht()), "De aanbiedingen kunnen nu niet worden geladen.");
-    EXPECT_TRUE(rig.app->categorie().aanbiedingen().empty());
+    EXPECT_TRUE(rig.app->run().categorie.aanbiedingen().empty());
     EXPECT_FALSE(rig.app->lader().ladernu);
     net.route(std::string(kBase) + "img/ban*", sim::Reply::ok(pictureBytes(320, 180)));
     rig.device->advance(2500);
     EXPECT_FALSE(state.hasFailed());
-    EXPECT_FALSE(rig.app->categorie().aanbiedingen().empty());
+    EXPECT_FALSE(rig.app->run().categorie.aanbiedingen().empty());
 }
 
 TEST(FrontPageBlockFailure, ABlockWithNothingSaysSoInItsOwnAreaAndFillsWhenTheServerAnswers) {
@@ -201,7 +201,7 @@ TEST(FrontPageBlockFailure, ABlockWithNothingSaysSoInItsOwnAreaAndFillsWhenTheSe
     rig.start();
     rig.device->advance(12'000);
     ASSERT_EQ(rig.app->herstart().catURL[1], url);
-    auto& page = rig.app->voorpagina();
+    auto& page = rig.app->run().voorpagina;
     ASSERT_TRUE(page.ladenklaar());  // the fill went on past the failing block
     const auto* fout = page.blokfout(2);
     ASSERT_TRUE(fout && fout->hasFailed());
@@ -272,16 +272,16 @@ std::vector<ModuleCase> moduleCases() {
          {base + "tweets/*"},
          tweetsXml(),
          [](AppRig& r) {
-             tapCentre(*r.device, *r.app->bovenbalkNode()->child("menu_btn"));
+             tapCentre(*r.device, *r.app->run().display.bovenbalk->child("menu_btn"));
              r.device->advance(2700);
-             tapCentre(*r.device, *r.app->bovenbalkNode()->find("wlijst2.social"));
+             tapCentre(*r.device, *r.app->run().display.bovenbalk->find("wlijst2.social"));
              r.device->advance(600);
          },
          [](AppRig& r) -> const news::LoadState& {
-             return dynamic_cast<modules::bovenbalk&>(r.app->menu()).laadstaat();
+             return dynamic_cast<modules::bovenbalk&>(*r.app->run().menu).laadstaat();
          },
          [](AppRig& r) -> platform::WebView* {
-             return dynamic_cast<modules::bovenbalk&>(r.app->menu()).wallView();
+             return dynamic_cast<modules::bovenbalk&>(*r.app->run().menu).wallView();
          },
          "De tweets kunnen nu niet worden geladen.",
          state::Scherm::voorpagina},

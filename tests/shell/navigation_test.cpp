@@ -18,9 +18,9 @@ struct NavRig {
     shell::appbasis& app() { return *rig.app; }
     sim::SimWebView& view() { return *rig.device->webViews()[0]; }
     void press(stage::Node& n) { tapCentre(*rig.device, n); }
-    void top(const char* name) { press(*app().bovenbalkNode()->child(name)); }
+    void top(const char* name) { press(*app().run().display.bovenbalk->child(name)); }
     void openRow(std::size_t i) {
-        press(*app().voorpagina().rows()[i].node);
+        press(*app().run().voorpagina.rows()[i].node);
         rig.device->advance(1200);
     }
     AppRig rig;
@@ -32,14 +32,14 @@ TEST(Menu, ButtonTwiceOpensAndClosesTheBar) {
     n.top("menu_btn");
     EXPECT_TRUE(app.nav().menuNeer);
     n.rig.device->advance(1200);
-    EXPECT_NEAR(app.bovenbalkNode()->y(), app.canvas().schermhoog - 66.67, 1e-9);
-    EXPECT_EQ(app.bovenbalkNode()->child("pijl_mc")->rotation(), 180);
+    EXPECT_NEAR(app.run().display.bovenbalk->y(), app.canvas().schermhoog - 66.67, 1e-9);
+    EXPECT_EQ(app.run().display.bovenbalk->child("pijl_mc")->rotation(), 180);
     EXPECT_EQ(app.nav().interkeus, state::Gebaar::lijst);
     n.top("menu_btn");
     EXPECT_FALSE(app.nav().menuNeer);
     n.rig.device->advance(1200);
-    EXPECT_EQ(app.bovenbalkNode()->y(), 0);
-    EXPECT_EQ(app.bovenbalkNode()->child("pijl_mc")->rotation(), 0);
+    EXPECT_EQ(app.run().display.bovenbalk->y(), 0);
+    EXPECT_EQ(app.run().display.bovenbalk->child("pijl_mc")->rotation(), 0);
     EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
 }
 
@@ -64,7 +64,7 @@ TEST(Menu, BackOnTheFrontPageClosesTheMenuInsteadOfAskingToLeave) {
     n.rig.device->key(platform::SystemKey::Back);
     EXPECT_FALSE(n.app().nav().menuNeer);
     EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
-    EXPECT_EQ(n.app().sluitenDialog(), nullptr);
+    EXPECT_EQ(n.app().run().sluiten, nullptr);
 }
 
 TEST(Navigation, FrontPageButtonWithTheMenuOpenOnlyClosesTheMenu) {
@@ -75,31 +75,32 @@ TEST(Navigation, FrontPageButtonWithTheMenuOpenOnlyClosesTheMenu) {
     n.rig.device->advance(1200);
     EXPECT_FALSE(n.app().nav().menuNeer);
     EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
-    EXPECT_EQ(n.app().bovenbalkNode()->y(), 0);
+    EXPECT_EQ(n.app().run().display.bovenbalk->y(), 0);
 }
 
 TEST(Navigation, FrontPageButtonFromAFrontPageArticleKeepsTheListPosition) {
     NavRig n;
-    n.app().scrolllijstNode()->setY(-120);
+    n.app().run().display.scrolllijst->setY(-120);
     n.openRow(1);
     n.top("voorpagina_btn");
     n.rig.device->advance(500);
     EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
-    EXPECT_DOUBLE_EQ(n.app().scrolllijstNode()->y(), -120);
+    EXPECT_DOUBLE_EQ(n.app().run().display.scrolllijst->y(), -120);
     EXPECT_TRUE(n.app().nav().voorpaginaKnop);
     EXPECT_FALSE(n.view().attached());
 }
 
 TEST(Navigation, FrontPageButtonFromACategoryArticleShowsTheTop) {
     NavRig n;
-    n.app().scrolllijstNode()->setY(-120);
+    n.app().run().display.scrolllijst->setY(-120);
     n.openRow(1);
-    n.app().setScherm(state::Scherm::artikelCategorie);  // as if it came from a category list
+    as<state::NavigatieOps>(n.app()).setScherm(
+        state::Scherm::artikelCategorie);  // as if it came from a category list
     n.top("voorpagina_btn");
     n.rig.device->advance(500);
     EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
-    EXPECT_NEAR(n.app().scrolllijstNode()->y(), 66.67, 0.01);
-    EXPECT_TRUE(n.app().scrolllijstNode()->child("voorpagina_mc")->visible());
+    EXPECT_NEAR(n.app().run().display.scrolllijst->y(), 66.67, 0.01);
+    EXPECT_TRUE(n.app().run().display.scrolllijst->child("voorpagina_mc")->visible());
 }
 
 TEST(Navigation, OffersThenCategoriesThenFrontPage) {
@@ -110,17 +111,17 @@ TEST(Navigation, OffersThenCategoriesThenFrontPage) {
     EXPECT_EQ(app.nav().scherm, state::Scherm::categorie);
     EXPECT_EQ(app.nav().sp, state::CatModus::add);
     EXPECT_TRUE(app.nav().adgeklikt);
-    EXPECT_FALSE(app.scrolllijstNode()->child("voorpagina_mc")->visible());
-    EXPECT_TRUE(app.scrolllijstNode()->child("categorie_mc")->visible());
+    EXPECT_FALSE(app.run().display.scrolllijst->child("voorpagina_mc")->visible());
+    EXPECT_TRUE(app.run().display.scrolllijst->child("categorie_mc")->visible());
     n.rig.device->advance(2600);
     n.top("categorie_btn");
     EXPECT_EQ(app.nav().scherm, state::Scherm::catKeus);
-    EXPECT_TRUE(app.scrolllijstNode()->child("catkeus_mc")->visible());
-    EXPECT_FALSE(app.scrolllijstNode()->child("categorie_mc")->visible());
+    EXPECT_TRUE(app.run().display.scrolllijst->child("catkeus_mc")->visible());
+    EXPECT_FALSE(app.run().display.scrolllijst->child("categorie_mc")->visible());
     n.top("voorpagina_btn");
     EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
-    EXPECT_TRUE(app.scrolllijstNode()->child("voorpagina_mc")->visible());
-    EXPECT_EQ(app.scrolllijstNode()->child("catkeus_mc")->scaleY(), 0);
+    EXPECT_TRUE(app.run().display.scrolllijst->child("voorpagina_mc")->visible());
+    EXPECT_EQ(app.run().display.scrolllijst->child("catkeus_mc")->scaleY(), 0);
     const auto reports = net.requestsTo(std::string(kBase) + "app_bi.php");
     ASSERT_EQ(reports.size(), 1U);  // the offers' viewing time, once
     const auto fields = platform::decodeForm(reports[0].body);
@@ -135,7 +136,7 @@ TEST(Navigation, BackOnTheChoiceReturnsToTheFrontPage) {
     n.rig.device->key(platform::SystemKey::Back);
     n.rig.device->advance(500);
     EXPECT_EQ(n.app().nav().scherm, state::Scherm::voorpagina);
-    EXPECT_TRUE(n.app().scrolllijstNode()->child("voorpagina_mc")->visible());
+    EXPECT_TRUE(n.app().run().display.scrolllijst->child("voorpagina_mc")->visible());
 }
 
 }  // namespace

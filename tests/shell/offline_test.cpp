@@ -42,7 +42,7 @@ struct OfflineRig {
     void openCategory(std::size_t i) {
         app().naarCat();
         rig.device->advance(1500);
-        tapCentre(*rig.device, *app().categorie().keuzeRijen()[i].node);
+        tapCentre(*rig.device, *app().run().categorie.keuzeRijen()[i].node);
         rig.device->advance(3000);
     }
     // The server is back, with new titles in the first block.
@@ -65,11 +65,11 @@ TEST(Offline, TheFrontPageComesFromTheKeptCopyWithAQuietNoteThatIsReadOut) {
     o.rig.start();
     o.rig.device->advance(8000);
     auto& app = o.app();
-    EXPECT_EQ(app.errorbericht(), nullptr);
-    ASSERT_TRUE(app.voorpagina().ladenklaar());
-    ASSERT_EQ(app.voorpagina().rows().size(), 12U);
-    EXPECT_EQ(titleOf(app.voorpagina().rows()[0].node), "Algemeen 1");
-    EXPECT_EQ(titleOf(app.voorpagina().rows()[3].node), "Sport 1");
+    EXPECT_EQ(app.run().errorbericht, nullptr);
+    ASSERT_TRUE(app.run().voorpagina.ladenklaar());
+    ASSERT_EQ(app.run().voorpagina.rows().size(), 12U);
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Algemeen 1");
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[3].node), "Sport 1");
     EXPECT_EQ(noteOf(app), "Offline - bijgewerkt zaterdag 14:05");
     auto band = app.root().child("offlinebalk");
     EXPECT_EQ(band->child("tekst_txt")->access().role, stage::Role::Alert);
@@ -77,7 +77,7 @@ TEST(Offline, TheFrontPageComesFromTheKeptCopyWithAQuietNoteThatIsReadOut) {
     EXPECT_EQ(band->y(), 66.67);
     const auto& all = app.root().children();
     EXPECT_LT(std::find(all.begin(), all.end(), band),
-              std::find(all.begin(), all.end(), app.bovenbalkNode()));
+              std::find(all.begin(), all.end(), app.run().display.bovenbalk));
 }
 
 TEST(Offline, ArticlesAndAListReadBeforeOpenFromTheKeptCopy) {
@@ -85,7 +85,7 @@ TEST(Offline, ArticlesAndAListReadBeforeOpenFromTheKeptCopy) {
     o.rig.start();
     o.rig.device->advance(8000);
     auto& app = o.app();
-    tapCentre(*o.rig.device, *app.voorpagina().rows()[1].node);
+    tapCentre(*o.rig.device, *app.run().voorpagina.rows()[1].node);
     o.rig.device->advance(1200);
     EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
     EXPECT_NE(o.rig.device->webViews()[0]->html().find("Algemeen 2"), std::string::npos);
@@ -93,9 +93,9 @@ TEST(Offline, ArticlesAndAListReadBeforeOpenFromTheKeptCopy) {
     o.rig.device->advance(1500);
     o.openCategory(4);
     EXPECT_EQ(app.nav().scherm, Scherm::categorie);
-    ASSERT_EQ(app.categorie().rijen().size(), 5U);
-    EXPECT_EQ(titleOf(app.categorie().rijen()[0].node), "Cultuur 1");
-    EXPECT_FALSE(app.categorie().laadstaat().hasFailed());
+    ASSERT_EQ(app.run().categorie.rijen().size(), 5U);
+    EXPECT_EQ(titleOf(app.run().categorie.rijen()[0].node), "Cultuur 1");
+    EXPECT_FALSE(app.run().categorie.laadstaat().hasFailed());
 }
 
 TEST(Offline, NothingKeptShowsTheConnectionMessage) {
@@ -103,7 +103,7 @@ TEST(Offline, NothingKeptShowsTheConnectionMessage) {
     rig.device->net().route("http://127.0.0.1:*", sim::Reply::ioError());
     rig.start();
     rig.device->advance(8000);
-    EXPECT_NE(rig.app->errorbericht(), nullptr);
+    EXPECT_NE(rig.app->run().errorbericht, nullptr);
     EXPECT_EQ(noteOf(*rig.app), "");
 }
 
@@ -129,8 +129,8 @@ TEST(Offline, TriesWithGrowingPausesThenRefreshesAndDropsTheNote) {
     auto& app = o.app();
     EXPECT_EQ(noteOf(app), "");
     EXPECT_EQ(app.nav().scherm, Scherm::voorpagina);
-    ASSERT_FALSE(app.voorpagina().rows().empty());
-    EXPECT_EQ(titleOf(app.voorpagina().rows()[0].node), "Vers 1");
+    ASSERT_FALSE(app.run().voorpagina.rows().empty());
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Vers 1");
     // Back: no more tries.
     const auto after = o.rig.device->net().requestsTo(edition).size();
     o.rig.device->advance(120'000);
@@ -144,17 +144,17 @@ TEST(Offline, AReaderInAnArticleIsNotMovedWhenTheServerIsBack) {
     o.rig.start();
     o.rig.device->advance(8000);
     auto& app = o.app();
-    tapCentre(*o.rig.device, *app.voorpagina().rows()[0].node);
+    tapCentre(*o.rig.device, *app.run().voorpagina.rows()[0].node);
     o.rig.device->advance(1200);
     o.serverBack();
     o.rig.device->advance(40'000);
     EXPECT_EQ(noteOf(app), "");
     EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
-    EXPECT_EQ(titleOf(app.voorpagina().rows()[0].node), "Algemeen 1");
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Algemeen 1");
     o.rig.device->key(platform::SystemKey::Back);
     o.rig.device->advance(5000);
     EXPECT_EQ(app.nav().scherm, Scherm::voorpagina);
-    EXPECT_EQ(titleOf(app.voorpagina().rows()[0].node), "Vers 1");
+    EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Vers 1");
 }
 
 TEST(Offline, TheNoteSaysTheDayAndTimeOfTheFetchOrTheDateAWeekOn) {

@@ -30,13 +30,15 @@ struct TableRig {
     void category(std::size_t i) {
         app().naarCat();
         rig.device->advance(500);
-        tap(*app().categorie().keuzeRijen()[i].node);
+        tap(*app().run().categorie.keuzeRijen()[i].node);
     }
     void back() {
         rig.device->key(platform::SystemKey::Back);
         rig.device->advance(1000);
     }
-    [[nodiscard]] bool shown(const char* pane) { return app().scrolllijstNode()->child(pane)->visible(); }
+    [[nodiscard]] bool shown(const char* pane) {
+        return app().run().display.scrolllijst->child(pane)->visible();
+    }
     AppRig rig;
 };
 
@@ -49,19 +51,19 @@ struct Case {
 };
 
 std::function<void(TableRig&)> zet(Scherm s) {
-    return [s](TableRig& r) { r.app().setScherm(s); };
+    return [s](TableRig& r) { as<state::NavigatieOps>(r.app()).setScherm(s); };
 }
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {Scherm::voorpagina, [](TableRig&) {}, Scherm::sluiten},
-        {Scherm::artikelVoorpagina, [](TableRig& r) { r.tap(*r.app().voorpagina().rows()[0].node); },
+        {Scherm::artikelVoorpagina, [](TableRig& r) { r.tap(*r.app().run().voorpagina.rows()[0].node); },
          Scherm::voorpagina},
         {Scherm::categorie, [](TableRig& r) { r.category(1); }, Scherm::catKeus},
         {Scherm::artikelCategorie,
          [](TableRig& r) {
              r.category(1);
-             r.tap(*r.app().categorie().rijen()[2].node);
+             r.tap(*r.app().run().categorie.rijen()[2].node);
          },
          Scherm::categorie},
         {Scherm::catKeus,
@@ -80,7 +82,7 @@ const std::vector<Case>& cases() {
          [](TableRig& r) {
              r.app().naarAddF();
              r.rig.device->advance(2000);
-             r.tap(*r.app().categorie().aanbiedingen()[0]);
+             r.tap(*r.app().run().categorie.aanbiedingen()[0]);
          },
          Scherm::categorie},
         {Scherm::adverteren, zet(Scherm::adverteren), Scherm::adverteren},
@@ -119,7 +121,7 @@ TEST(ScreenTable, EveryRowIsReachedAndItsBackKeyGoesWhereTheRowSays) {
         r.back();
         EXPECT_EQ(r.app().nav().scherm, c->naBack);
         expectPanes(r, c->naBack);
-        EXPECT_EQ(r.app().sluitenDialog() != nullptr, c->naBack == Scherm::sluiten);
+        EXPECT_EQ(r.app().run().sluiten != nullptr, c->naBack == Scherm::sluiten);
     }
 }
 

@@ -23,7 +23,7 @@ struct FrontRig {
         rig.device->release(x * v, y * v);
     }
     void tapCentreOf(const char* name) {
-        auto n = rig.app->sluitenDialog()->child(name);
+        auto n = rig.app->run().sluiten->child(name);
         const auto p = n->localToGlobal({n->localBounds().width / 2, n->localBounds().height / 2});
         rig.device->press(p.x, p.y);
         rig.device->release(p.x, p.y);
@@ -37,13 +37,13 @@ TEST(ExitDialog, BackOpensItAndBackAgainClosesIt) {
     ASSERT_TRUE(app.lader().gestart);
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
     EXPECT_EQ(app.nav().scherm, state::Scherm::sluiten);
-    ASSERT_TRUE(app.sluitenDialog());
-    EXPECT_EQ(app.sluitenDialog()->parent(), &app.root());
-    const auto b = app.sluitenDialog()->boundsInParent();
+    ASSERT_TRUE(app.run().sluiten);
+    EXPECT_EQ(app.run().sluiten->parent(), &app.root());
+    const auto b = app.run().sluiten->boundsInParent();
     EXPECT_NEAR(b.x + b.width / 2, 160 + 1, 1.5);  // centred (its shadow reaches 2 units further)
     f.rig.device->key(platform::SystemKey::Back);
     EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
-    EXPECT_EQ(app.sluitenDialog(), nullptr);
+    EXPECT_EQ(app.run().sluiten, nullptr);
     EXPECT_EQ(f.rig.device->exitedAt(), std::nullopt);
 }
 
@@ -52,7 +52,7 @@ TEST(ExitDialog, NoClosesItAndKeepsTheScreen) {
     f.rig.device->key(platform::SystemKey::Back);
     f.tapCentreOf("nee_btn");
     EXPECT_EQ(f.rig.app->nav().scherm, state::Scherm::voorpagina);
-    EXPECT_EQ(f.rig.app->sluitenDialog(), nullptr);
+    EXPECT_EQ(f.rig.app->run().sluiten, nullptr);
 }
 
 TEST(ExitDialog, YesEndsTheAppWithinTwoSecondsWithoutANetwork) {
@@ -96,8 +96,8 @@ TEST(ExitDialog, YesEndsTheAppOnTheAnswerWhenItComesFirst) {
 TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
     FrontRig f;
     auto& app = *f.rig.app;
-    ASSERT_TRUE(app.beginTap());
-    app.beginBericht();
+    ASSERT_TRUE(as<state::NavigatieOps>(app).beginTap());
+    as<state::NavigatieOps>(app).beginBericht();
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
     EXPECT_FALSE(app.nav().Alklik);
     EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);  // nothing else while the article opens
@@ -124,7 +124,8 @@ TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
     auto& app = *f.rig.app;
     auto made = std::make_unique<StepModule>(stage::Node::make("stap"));
     auto* module = made.get();
-    app.openModule(modules::ModuleSlot::tip, std::move(made), state::Scherm::tipArtikel);
+    as<modules::ModuleHost>(app).openModule(modules::ModuleSlot::tip, std::move(made),
+                                            state::Scherm::tipArtikel);
     EXPECT_EQ(app.nav().scherm, state::Scherm::tipArtikel);
     EXPECT_EQ(module->node()->parent(), &app.root());
     EXPECT_EQ(module->node()->x(), 320);
@@ -132,15 +133,15 @@ TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
     EXPECT_EQ(module->node()->x(), 0);
     EXPECT_EQ(module->openings, 1);
     f.rig.device->key(platform::SystemKey::Back);
-    app.setScherm(state::Scherm::tipIllustratie);  // as its own next step would
+    as<state::NavigatieOps>(app).setScherm(state::Scherm::tipIllustratie);  // as its own next step would
     f.rig.device->key(platform::SystemKey::Back);
     const std::vector<state::Scherm> expected = {state::Scherm::tipArtikel, state::Scherm::tipIllustratie};
     EXPECT_EQ(module->backs, expected);
-    EXPECT_EQ(app.sluitenDialog(), nullptr);  // the front page's back never ran
-    app.closeModule(modules::ModuleSlot::tip);
+    EXPECT_EQ(app.run().sluiten, nullptr);  // the front page's back never ran
+    as<modules::ModuleHost>(app).closeModule(modules::ModuleSlot::tip);
     f.rig.device->advance(400);
     EXPECT_EQ(module->node()->parent(), nullptr);
-    EXPECT_EQ(app.module(modules::ModuleSlot::tip), module);  // the slot keeps the last one
+    EXPECT_EQ(app.run().modules[modules::ModuleSlot::tip], module);  // the slot keeps the last one
 }
 
 TEST(Modules, AModuleReplacedWhileItSlidesInNeverStarts) {
@@ -148,11 +149,13 @@ TEST(Modules, AModuleReplacedWhileItSlidesInNeverStarts) {
     auto& app = *f.rig.app;
     auto first = std::make_unique<StepModule>(stage::Node::make("eerste"));
     auto firstNode = first->node();
-    app.openModule(modules::ModuleSlot::tip, std::move(first), state::Scherm::tipArtikel);
+    as<modules::ModuleHost>(app).openModule(modules::ModuleSlot::tip, std::move(first),
+                                            state::Scherm::tipArtikel);
     f.rig.device->advance(100);
     auto second = std::make_unique<StepModule>(stage::Node::make("tweede"));
     auto* kept = second.get();
-    app.openModule(modules::ModuleSlot::tip, std::move(second), state::Scherm::tipArtikel);
+    as<modules::ModuleHost>(app).openModule(modules::ModuleSlot::tip, std::move(second),
+                                            state::Scherm::tipArtikel);
     f.rig.device->advance(400);
     EXPECT_EQ(kept->openings, 1);
     EXPECT_EQ(kept->node()->x(), 0);
@@ -187,26 +190,27 @@ TEST_P(BackOnAMessage, ClosesItAndTheExitQuestionComesOnlyAfter) {
     EXPECT_EQ(dialogs, 1U);
     EXPECT_TRUE(rig.device->key(platform::SystemKey::Back));
     EXPECT_FALSE(k.shown(app));
-    EXPECT_EQ(app.sluitenDialog(), nullptr);
+    EXPECT_EQ(app.run().sluiten, nullptr);
     EXPECT_NE(app.nav().scherm, state::Scherm::sluiten);
     rig.device->advance(3000);
-    if (app.errorbericht() == nullptr && app.versieT() == nullptr) {
+    if (app.run().errorbericht == nullptr && app.run().versieT == nullptr) {
         rig.device->key(platform::SystemKey::Back);
-        EXPECT_NE(app.sluitenDialog(), nullptr);
+        EXPECT_NE(app.run().sluiten, nullptr);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, BackOnAMessage,
-    ::testing::Values(MessageCase{"update", [](AppRig&) {}, [](shell::appbasis& a) { return a.versieT(); }},
-                      MessageCase{"connection", [](AppRig& r) { r.app->errorBericht(1); },
-                                  [](shell::appbasis& a) { return a.errorbericht(); }},
-                      MessageCase{"mail",
-                                  [](AppRig& r) {
-                                      r.device->setNoHandlerFor("mailto:");
-                                      r.app->meningMail2();
-                                  },
-                                  [](shell::appbasis& a) { return a.melding(); }}),
+    ::testing::Values(
+        MessageCase{"update", [](AppRig&) {}, [](shell::appbasis& a) { return a.run().versieT; }},
+        MessageCase{"connection", [](AppRig& r) { as<news::FrontPageHost>(*r.app).errorBericht(1); },
+                    [](shell::appbasis& a) { return a.run().errorbericht; }},
+        MessageCase{"mail",
+                    [](AppRig& r) {
+                        r.device->setNoHandlerFor("mailto:");
+                        as<modules::ModuleHost>(*r.app).meningMail2();
+                    },
+                    [](shell::appbasis& a) { return a.run().melding; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FeedbackMail, WithoutAMailProgramANoticeNamesTheAddressAndOkClosesIt) {
@@ -214,16 +218,16 @@ TEST(FeedbackMail, WithoutAMailProgramANoticeNamesTheAddressAndOkClosesIt) {
     routeEdition(rig, EditionFixture{});
     rig.startOnFrontPage(3000);
     auto& app = *rig.app;
-    app.meningMail2();
-    EXPECT_EQ(app.melding(), nullptr);  // a mail program took it
+    as<modules::ModuleHost>(app).meningMail2();
+    EXPECT_EQ(app.run().melding, nullptr);  // a mail program took it
     rig.device->setNoHandlerFor("mailto:");
-    app.meningMail2();
-    ASSERT_NE(app.melding(), nullptr);
-    const auto text = app.melding()->childAs<stage::TextField>("tekst_txt")->text();
+    as<modules::ModuleHost>(app).meningMail2();
+    ASSERT_NE(app.run().melding, nullptr);
+    const auto text = app.run().melding->childAs<stage::TextField>("tekst_txt")->text();
     EXPECT_NE(text.find(app.editie().partneremail), std::string::npos) << text;
     EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);
-    tapCentre(*rig.device, *app.melding()->child("ok_btn"));
-    EXPECT_EQ(app.melding(), nullptr);
+    tapCentre(*rig.device, *app.run().melding->child("ok_btn"));
+    EXPECT_EQ(app.run().melding, nullptr);
 }
 
 }  // namespace

@@ -32,15 +32,15 @@ TEST(Startup, ScreenMetricsAndWebViewRectangles) {
     EXPECT_DOUBLE_EQ(app.canvas().verhouding, 1.5);
     EXPECT_NEAR(app.canvas().schermhoog, 533.33, 0.01);
     EXPECT_DOUBLE_EQ(app.root().scaleX(), 1.5);
-    const auto article = app.artikelWebView().rect();
+    const auto article = (*app.run().artikelWebView).rect();
     EXPECT_NEAR(article.y, 99.975, 1e-9);
     EXPECT_NEAR(article.y + article.height, 740, 1e-9);
     EXPECT_NEAR(article.width, 480, 1e-9);
-    EXPECT_FALSE(app.artikelWebView().attached());
-    const auto panel = app.panelWebView().rect();
+    EXPECT_FALSE((*app.run().artikelWebView).attached());
+    const auto panel = (*app.run().panelWebView).rect();
     EXPECT_NEAR(panel.y, 60, 1e-9);
     EXPECT_NEAR(panel.y + panel.height, 800, 1e-9);
-    EXPECT_FALSE(app.panelWebView().attached());
+    EXPECT_FALSE((*app.run().panelWebView).attached());
 }
 
 TEST(Startup, CanvasHeightFollowsTheAspectRatio) {
@@ -48,7 +48,7 @@ TEST(Startup, CanvasHeightFollowsTheAspectRatio) {
         AppRig rig(onScreen(w, h));
         rig.start();
         EXPECT_NEAR(rig.app->canvas().schermhoog, units, 1e-4) << w << "x" << h;
-        EXPECT_NEAR(rig.app->startlogo()->y(), units / 2, 1e-4);
+        EXPECT_NEAR(rig.app->run().startlogo->y(), units / 2, 1e-4);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(Startup, RemembersTipDetailsWholeAndLeavesEmptyOnesAlone) {
     EXPECT_EQ(rig.app->opgeslagen().tipnaam, naam);
     EXPECT_EQ(rig.app->opgeslagen().tipemail, std::nullopt);
 
-    rig.app->tipgegevens("", "lezer@example.org");
+    as<modules::ModuleHost>(*rig.app).tipgegevens("", "lezer@example.org");
     EXPECT_EQ(rig.app->opgeslagen().tipnaam, naam);
     rig.restartProcess();
     rig.start();
@@ -133,7 +133,7 @@ TEST(Startup, DateValuesOfTheStart) {
     EXPECT_EQ(rig.app->editie().SVDDvandaag, "2013-2-7");
     EXPECT_EQ(rig.app->dezeStart().dagnummer, 4);
     EXPECT_EQ(rig.app->dezeStart().huidigweek, 6);
-    EXPECT_EQ(rig.app->scrollList().HPbijgewerkt(), "9:05:07");
+    EXPECT_EQ(rig.app->run().scrollList.HPbijgewerkt(), "9:05:07");
     EXPECT_EQ(rig.app->dezeStart().proxyurl, rig.app->inst().serverurl1 + "xml_proxy.php?url=");
     EXPECT_EQ(
         rig.app->editie().categorieUrlArray[3].substr(rig.app->editie().categorieUrlArray[3].size() - 23),
@@ -143,7 +143,7 @@ TEST(Startup, DateValuesOfTheStart) {
 TEST(Startup, SplashLineGrowsAndTheBarFollowsTheFeeds) {
     AppRig rig;
     rig.start();
-    auto logo = rig.app->startlogo();
+    auto logo = rig.app->run().startlogo;
     ASSERT_TRUE(logo);
     auto balk = logo->find("lader.balk");
     auto lijn = logo->find("lader.lijn");
@@ -156,11 +156,11 @@ TEST(Startup, SplashLineGrowsAndTheBarFollowsTheFeeds) {
     EXPECT_LT(lijn->width(), 300);
     rig.device->advance(1100);
     EXPECT_NEAR(lijn->width(), 300, 1e-9);
-    rig.app->vplader(3);
+    rig.app->loader().vplader(3);
     rig.device->advance(900);
     EXPECT_NEAR(balk->width(), 180, 1e-9);
-    rig.app->logoUit();  // after the first build the bar no longer moves
-    rig.app->vplader(5);
+    as<news::FrontPageHost>(*rig.app).logoUit();  // after the first build the bar no longer moves
+    rig.app->loader().vplader(5);
     rig.device->advance(900);
     EXPECT_NEAR(balk->width(), 180, 1e-9);
 }
@@ -170,7 +170,7 @@ TEST(Startup, EditionFileThatNeverArrivesLeavesTheSplashUp) {
     rig.device->net().route("*", sim::Reply::never());
     rig.start();
     rig.device->advance(120'000);
-    auto logo = rig.app->startlogo();
+    auto logo = rig.app->run().startlogo;
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->parent(), &rig.app->root());
     EXPECT_TRUE(logo->visible());
@@ -184,10 +184,10 @@ TEST(Startup, FullRestartShowsTheSplashAgainFromZero) {
     rig.device->net().route("*", sim::Reply::never());
     rig.start();
     rig.device->advance(2500);
-    rig.app->vplader(4);
+    rig.app->loader().vplader(4);
     rig.device->advance(1000);
     rig.app->TotaalVervers();
-    auto logo = rig.app->startlogo();
+    auto logo = rig.app->run().startlogo;
     ASSERT_TRUE(logo);
     int splashes = 0;
     for (const auto& c : rig.app->root().children()) splashes += c->name() == "startlogo";
@@ -231,7 +231,7 @@ TEST(Restart, EverythingElseStartsAfresh) {
     rig.device->advance(4000);
     auto& app = *rig.app;
     app.naarCat();
-    tapCentre(*rig.device, *app.categorie().keuzeRijen()[1].node);
+    tapCentre(*rig.device, *app.run().categorie.keuzeRijen()[1].node);
     rig.device->advance(1500);
     ASSERT_EQ(app.nav().huidigCat, 1);
     ASSERT_FALSE(app.editie().TWIURL.empty());
@@ -250,7 +250,7 @@ TEST(LoadingIndicator, OneIndicatorPlacedTopOrBottomAndAboveEverything) {
     AppRig rig(onScreen(480, 800));
     rig.start();
     auto& app = *rig.app;
-    auto spinner = app.laadding();
+    auto spinner = app.run().laadding;
     ASSERT_TRUE(spinner);
     EXPECT_TRUE(app.lader().ladernu);
     EXPECT_EQ(app.root().children().back(), spinner);
@@ -260,18 +260,18 @@ TEST(LoadingIndicator, OneIndicatorPlacedTopOrBottomAndAboveEverything) {
 
     auto cover = stage::Node::make("erboven");
     app.root().addChild(cover);
-    app.plaatsLader(false);
-    app.startlader();  // again, now at the bottom, and on top of the new child
+    app.loader().plaatsLader(false);
+    app.loader().startlader();  // again, now at the bottom, and on top of the new child
     EXPECT_EQ(app.root().children().back(), spinner);
     EXPECT_NEAR(spinner->y(), app.canvas().schermhoog - 15, 1e-9);
     int count = 0;
     for (const auto& c : app.root().children()) count += c == spinner;
     EXPECT_EQ(count, 1);
-    app.stoplader();
+    app.loader().stoplader();
     EXPECT_FALSE(app.lader().ladernu);
     EXPECT_EQ(spinner->parent(), nullptr);
-    app.plaatsLader(true);
-    app.stoplader();  // nothing shown: only the flag is reset
+    app.loader().plaatsLader(true);
+    app.loader().stoplader();  // nothing shown: only the flag is reset
     EXPECT_FALSE(app.lader().laderboven);
 }
 

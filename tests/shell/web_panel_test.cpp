@@ -25,12 +25,12 @@ struct ShareRig {
         rig.device->net().route(std::string(kBase) + "testXML/*", sim::Reply::ok(editionXml(ed)));
         rig.start();
         rig.device->advance(4000);
-        tapCentre(*rig.device, *rig.app->voorpagina().rows()[0].node);
+        tapCentre(*rig.device, *rig.app->run().voorpagina.rows()[0].node);
         rig.device->advance(1200);
     }
     sim::SimWebView& article() { return *rig.device->webViews()[0]; }
     sim::SimWebView& panel() { return *rig.device->webViews()[1]; }
-    void button(const char* name) { tapCentre(*rig.device, *rig.app->itemnav()->child(name)); }
+    void button(const char* name) { tapCentre(*rig.device, *rig.app->run().display.itemnav->child(name)); }
     AppRig rig;
 };
 
@@ -73,7 +73,7 @@ TEST(Sharing, ButtonsDoNothingWhileTheArticleSlidesIn) {
     ShareRig s;
     s.rig.device->key(platform::SystemKey::Back);
     s.rig.device->advance(500);
-    tapCentre(*s.rig.device, *s.rig.app->voorpagina().rows()[0].node);
+    tapCentre(*s.rig.device, *s.rig.app->run().voorpagina.rows()[0].node);
     s.rig.device->advance(800);
     ASSERT_TRUE(s.rig.app->nav().berichtbezig);
     s.button("fb_btn");
@@ -86,7 +86,7 @@ TEST(BannerPanel, ATapOpensTheTargetAndClosingReportsTheWholeSecondsShown) {
         auto& app = *s.rig.app;
         s.rig.device->key(platform::SystemKey::Back);
         s.rig.device->advance(500);
-        auto banner = app.banners().rows()[0];
+        auto banner = app.run().banners.rows()[0];
         tapCentre(*s.rig.device, *banner);
         EXPECT_EQ(app.nav().scherm, state::Scherm::advertentie);
         s.rig.device->advance(400);
@@ -109,7 +109,7 @@ TEST(BannerPanel, ATapOpensTheTargetAndClosingReportsTheWholeSecondsShown) {
 
 TEST(FeedbackMail, SubjectNamesTheEditionAndThePlatform) {
     ShareRig s;
-    s.rig.app->meningMail2();
+    as<modules::ModuleHost>(*s.rig.app).meningMail2();
     EXPECT_EQ(s.rig.device->openedUrls().back(),
               "mailto:redactie@example.org?subject=Mening appDe Zandvoeter(and)");
 }

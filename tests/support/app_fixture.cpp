@@ -65,9 +65,9 @@ void AppRig::restartProcess() {
 }
 
 void AppRig::openFromMenu(const char* path, double ms) {
-    tapCentre(*device, *app->bovenbalkNode()->child("menu_btn"));
+    tapCentre(*device, *app->run().display.bovenbalk->child("menu_btn"));
     device->advance(2500);
-    tapCentre(*device, *app->bovenbalkNode()->find(path));
+    tapCentre(*device, *app->run().display.bovenbalk->find(path));
     device->advance(ms);
 }
 

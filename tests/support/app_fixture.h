@@ -5,6 +5,7 @@
 
 #include "ports/sim/sim_device.h"
 #include "shell/appbasis.h"
+#include "shell/run.h"
 #include "stage/library.h"
 
 namespace testing_support {
@@ -25,7 +26,7 @@ struct AppRig {
     // The module of `slot` as the class a test knows it by.
     template <typename T>
     [[nodiscard]] T& module(modules::ModuleSlot slot) {
-        return dynamic_cast<T&>(*app->module(slot));
+        return dynamic_cast<T&>(*app->run().modules[slot]);
     }
 
     sim::SimOptions options;
@@ -33,6 +34,13 @@ struct AppRig {
     std::unique_ptr<stage::Library> library;
     std::unique_ptr<shell::appbasis> app;
 };
+
+// The root as one of its areas sees it: a host's operations are the areas' way in and private on
+// the root, so a test that plays an area calls them through the same interface.
+template <typename Host>
+[[nodiscard]] Host& as(shell::appbasis& app) {
+    return app;
+}
 
 // Routes the edition file of the start's week and a feed of `perFeed` items for every category of
 // the ed, plus the slider feed and every picture.
