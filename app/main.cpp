@@ -46,20 +46,18 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 }
 
 // The root's state for script tree files: the screen number and the navigation flags.
-std::vector<std::string> rootState(const shell::appbasis& app) {
+std::vector<std::string> rootState(shell::appbasis& app) {
     auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
     return {"scherm " + std::to_string(state::nummer(app.nav().scherm)),
             "berichtbezig " + flag(app.nav().berichtbezig),
-            "berichtniveau " + std::to_string(app.nav().berichtniveau),
-            "Alklik " + flag(app.nav().Alklik),
-            "menuNeer " + flag(app.nav().menuNeer),
-            "sp " + std::string(state::naam(app.nav().sp)),
-            "catluister " + flag(app.nav().catluister),
-            "adgeklikt " + flag(app.nav().adgeklikt),
+            "berichtniveau " + std::to_string(app.nav().berichtniveau), "Alklik " + flag(app.nav().Alklik),
+            "menuNeer " + flag(app.nav().menuNeer), "sp " + std::string(state::naam(app.nav().sp)),
+            "catluister " + flag(app.nav().catluister), "adgeklikt " + flag(app.nav().adgeklikt),
             "interkeus " + std::string(state::naam(app.nav().interkeus)),
-            "gestart " + flag(app.lader().gestart),
-            "ladernu " + flag(app.lader().ladernu),
-            "laderboven " + flag(app.lader().laderboven)};
+            "gestart " + flag(app.lader().gestart), "ladernu " + flag(app.lader().ladernu),
+            "laderboven " + flag(app.lader().laderboven),
+            // the front page as front_page_ms counts it: blocks, splash gone, thumbnails in
+            "compleet " + flag(app.lader().gestart && app.run().voorpagina.compleet())};
 }
 
 // The edition's HTTP timeout in seconds, 20 unless the settings say otherwise.

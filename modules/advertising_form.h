@@ -19,7 +19,7 @@ namespace modules {
 
 // The advertising enquiry: contact, name, telephone and e-mail address, checked and sent to the
 // content server, then a thank-you.
-class adverterenWidget : public Module {
+class adverterenWidget final : public Module {
   public:
     // `sluit` slides the form out and puts back the screen it covered.
     adverterenWidget(platform::Device& device, stage::Library& library, state::LaderOps& lader,
@@ -35,6 +35,7 @@ class adverterenWidget : public Module {
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
     [[nodiscard]] bool owns(state::Scherm s) const override { return s == state::Scherm::adverteren; }
     void terug(state::Scherm) override { einde1F(); }
+    [[nodiscard]] const stage::Lifetime& leven() const override { return leven_; }
     void geopend() override { init(); }
     [[nodiscard]] platform::TextInput& veld(std::size_t i) { return *velden_[i]; }
     [[nodiscard]] std::string melding() const;
@@ -52,7 +53,9 @@ class adverterenWidget : public Module {
     std::string testenurl_;
     stage::Node::Ptr node_;
     std::array<std::unique_ptr<platform::TextInput>, 4> velden_;
-    std::vector<stage::ScopedConnection> knoppen_;
+    std::vector<stage::ScopedConnection>
+        knoppen_;  // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
+    stage::Lifetime leven_;
 };
 
 }  // namespace modules

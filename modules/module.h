@@ -12,8 +12,11 @@ namespace modules {
 // A new module: derive from Module, give it its display (`node`), say which screens are its own
 // (`owns`) and what the back key does on them (`terug`), and open it with
 //     host.openModule(ModuleSlot::mine, std::make_unique<MyModule>(...), state::Scherm::myFirstScreen);
-// `geopend` runs once it has slid in. Close it with `host.closeModule(ModuleSlot::mine, ...)`. The shell then
-// routes the back key to it without knowing its class.
+// `geopend` runs once it has slid in. Close it with `host.closeModule(ModuleSlot::mine, where, ...)`. The
+// shell then routes the back key to it without knowing its class.
+//
+// Each module class is final and declares its own `stage::Lifetime leven_;` as its last member
+// (tests/checks/lifetimes.sh checks it): it goes first, before any member a guarded callback uses.
 class Module {
   public:
     virtual ~Module() = default;
@@ -29,10 +32,7 @@ class Module {
     // It has slid in.
     virtual void geopend() {}
     // Callbacks that must not outlive the module (its opening's completion, for one).
-    [[nodiscard]] const stage::Lifetime& leven() const { return leven_; }
-
-  private:
-    stage::Lifetime leven_;
+    [[nodiscard]] virtual const stage::Lifetime& leven() const = 0;
 };
 
 }  // namespace modules

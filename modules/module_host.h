@@ -20,21 +20,22 @@ struct Slide {
     stage::Ease ease = stage::Ease::QuadOut;
 };
 
-// What the modules ask of the root around them: the slots they open in, the ways back to the
-// front page, the two root operations single modules call, and read-only views of its state.
+// What the modules ask of the root around them: the slots they open in and go back from, the
+// two root operations single modules call, and read-only views of its state. A new module needs
+// nothing new here.
 // The root implements it; the top bar hands it on to the modules it opens.
 class ModuleHost {
   public:
     // Puts `module` in `slot`, makes `screen` the one in front and slides it in.
     virtual Module& openModule(ModuleSlot slot, std::unique_ptr<Module> module, state::Scherm screen,
                                Slide slide = {}) = 0;
-    // Slides the module of `slot` out and takes it off the display, then `daarna`.
-    virtual void closeModule(ModuleSlot slot, Slide slide = {}, std::function<void()> daarna = {}) = 0;
+    // Makes `naar` the screen in front again (the number only: what is under the module stays as
+    // it was), slides the module of `slot` out and takes it off the display, then `daarna`. Back
+    // on the front page the slider's timing starts again and, with the menu up, the list works.
+    virtual void closeModule(ModuleSlot slot, state::Scherm naar, Slide slide = {},
+                             std::function<void()> daarna = {}) = 0;
     // True when it restarted the app (the caller's own step is then void).
     virtual bool checkververs(bool voorpaginaOok) = 0;
-    // The statement of the day / the weather screen slides out, back to the front page.
-    virtual void terugvanstellingF() = 0;
-    virtual void terugvanweerF() = 0;
     // The menu's feedback entry: a mail to the editors.
     virtual void meningMail2() = 0;
     // The tip wizard's tipster: name and e-mail address are remembered; empty ones change nothing.

@@ -95,7 +95,7 @@ void SVDD::terug(state::Scherm s) {
         moveBack();
     } else {
         stopStelling();
-        host_.terugvanstellingF();
+        host_.closeModule(ModuleSlot::stelling, state::Scherm::voorpagina);
         host_.checkververs(true);
     }
 }
@@ -310,7 +310,7 @@ void SVDD::hoeterug() {
 
 void SVDD::nuterugF() {
     stopStelling();
-    host_.terugvanstellingF();
+    host_.closeModule(ModuleSlot::stelling, state::Scherm::voorpagina);
 }
 
 }  // namespace modules

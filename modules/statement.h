@@ -24,7 +24,7 @@ namespace modules {
 
 // The statement of the day with the wall of tweets that carry its hashtag, refreshed every
 // minute; readers tweet and reply through Twitter's own pages.
-class SVDD : public Module {
+class SVDD final : public Module {
   public:
     SVDD(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
          state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host);
@@ -47,6 +47,7 @@ class SVDD : public Module {
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
     [[nodiscard]] bool owns(state::Scherm s) const override;
     void terug(state::Scherm s) override;
+    [[nodiscard]] const stage::Lifetime& leven() const override { return leven_; }
     void geopend() override { startStelling(); }
     [[nodiscard]] platform::WebView& wallView() { return *webViewT_; }
     [[nodiscard]] platform::WebView& tweetView() { return *webView_; }

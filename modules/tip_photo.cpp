@@ -51,7 +51,7 @@ void tipwidget::CameraRollTest() {
     }
     kiezen_ = true;
     // The picker may answer after the wizard is gone: the answer then goes nowhere.
-    picker.pick(leven().guard([this](std::optional<std::string> bytes) {
+    picker.pick(leven_.guard([this](std::optional<std::string> bytes) {
         kiezen_ = false;
         if (bytes)
             imageSelected(*bytes);

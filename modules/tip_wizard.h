@@ -27,7 +27,7 @@ namespace modules {
 
 // The news-tip wizard: a title and a text, an optional photo, an optional name and e-mail address,
 // then sending it all to the editors (the photo's upload chain first when there is one).
-class tipwidget : public Module {
+class tipwidget final : public Module {
   public:
     // `sluit` slides the wizard out and puts back the screen it covered.
     tipwidget(platform::Device& device, stage::Library& library, state::NavigatieOps& nav,
@@ -40,6 +40,7 @@ class tipwidget : public Module {
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
     [[nodiscard]] bool owns(state::Scherm s) const override;
     void terug(state::Scherm s) override;
+    [[nodiscard]] const stage::Lifetime& leven() const override { return leven_; }
     void geopend() override { init(); }
 
     // The wizard's steps.
@@ -160,7 +161,9 @@ class tipwidget : public Module {
         platform::RequestId id;
         stage::Delay limit;
     };
-    std::vector<Lopend> lopend_;
+    std::vector<Lopend>
+        lopend_;  // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
+    stage::Lifetime leven_;
 };
 
 }  // namespace modules

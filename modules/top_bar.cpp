@@ -155,8 +155,7 @@ void bovenbalk::mailF() {
 }
 
 void bovenbalk::tipterug() {
-    nav_.setScherm(huidigscherm_);
-    host_.closeModule(ModuleSlot::tip, {kWallSlide, stage::Ease::StrongOut});
+    host_.closeModule(ModuleSlot::tip, huidigscherm_, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::adverterennF() {
@@ -180,8 +179,7 @@ void bovenbalk::weerF() {
 }
 
 void bovenbalk::adverterenstop() {
-    nav_.setScherm(huidigscherm_);
-    host_.closeModule(ModuleSlot::adverteren, {kWallSlide, stage::Ease::StrongOut});
+    host_.closeModule(ModuleSlot::adverteren, huidigscherm_, {kWallSlide, stage::Ease::StrongOut});
 }
 
 void bovenbalk::schuifNu(const std::string& kind) {

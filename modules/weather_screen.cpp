@@ -94,13 +94,13 @@ void hetweer::StopWeer() {
 
 void hetweer::terug(state::Scherm) {
     StopWeer();
-    host_.terugvanweerF();
+    host_.closeModule(ModuleSlot::weer, state::Scherm::voorpagina);
     host_.checkververs(true);
 }
 
 void hetweer::terugnaar() {
     StopWeer();
-    host_.terugvanweerF();
+    host_.closeModule(ModuleSlot::weer, state::Scherm::voorpagina);
 }
 
 void hetweer::loadXmlFeedWEER() {

@@ -20,7 +20,7 @@
 namespace modules {
 
 // The weather screen: the five-day forecast and today's forecast text with the rain radar.
-class hetweer : public Module {
+class hetweer final : public Module {
   public:
     hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
             state::NavigatieOps& nav, state::LaderOps& lader, ModuleHost& host);
@@ -35,6 +35,7 @@ class hetweer : public Module {
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
     [[nodiscard]] bool owns(state::Scherm s) const override { return s == state::Scherm::weer; }
     void terug(state::Scherm s) override;
+    [[nodiscard]] const stage::Lifetime& leven() const override { return leven_; }
     void geopend() override { StartWeer(); }
     [[nodiscard]] weerwidget& widget() { return *weerwidgett_; }
     [[nodiscard]] platform::WebView& view() { return *webView2_; }
@@ -61,7 +62,9 @@ class hetweer : public Module {
     Part widgetPart_ = Part::waiting;
     Part feedPart_ = Part::waiting;
     bool stopped_ = false;
-    news::LoadState laadstaat_;
+    news::LoadState
+        laadstaat_;  // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
+    stage::Lifetime leven_;
 };
 
 }  // namespace modules

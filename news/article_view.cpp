@@ -1,6 +1,8 @@
 #include "news/article_view.h"
 
 #include "news/scroll_list.h"
+#include "text/base64.h"
+
 #include "stage/text_field.h"
 #include "stage/touch.h"
 #include "state/helpers.h"
@@ -37,6 +39,7 @@ ArticleView::ArticleView(stage::Stage& stage, platform::WebView& view, state::Na
 }
 
 ArticleView::~ArticleView() {
+    if (plaatje_) http_->cancel(*plaatje_);
     view_.setLocationChanged({});
 }
 
@@ -61,6 +64,28 @@ void ArticleView::setRect(bool offscreen) {
                    (host_.canvas().schermhoog - state::kWebViewInset) * v});
 }
 
+void ArticleView::plaatjeOffline(platform::Http& http, std::function<bool()> offline) {
+    http_ = &http;
+    offline_ = std::move(offline);
+}
+
+// Offline, the page is written again with its picture inside once the cache gives it.
+void ArticleView::keptPicture() {
+    if (plaatje_) http_->cancel(*plaatje_);
+    plaatje_.reset();
+    if (!http_ || !offline_ || !offline_() || laatste_.pic.empty() || laatste_.pic.starts_with("data:"))
+        return;
+    const Laatste wanted = laatste_;
+    plaatje_ = http_->get(wanted.pic, leven_.guard([this, wanted](const platform::HttpResponse& r) {
+        plaatje_.reset();
+        if (!r.ok || !r.contentType.starts_with("image/") || laatste_.pic != wanted.pic) return;
+        const std::string inside =
+            "data:" + r.contentType.substr(0, r.contentType.find(';')) + ";base64," + text::base64(r.body);
+        view_.loadHtml(buildArticlePage({wanted.titel, wanted.datumtijd, inside, wanted.bericht},
+                                        host_.inst().platformBI == "ios"));
+    }));
+}
+
 void ArticleView::vulberichtF(const std::string& link, const std::string& titel, const std::string& pic,
                               const std::string& datum, const std::string& body, Mode mode) {
     if (navigatie_.nav().berichtniveau == 0) navigatie_.beginBericht();
@@ -76,6 +101,7 @@ void ArticleView::vulberichtF(const std::string& link, const std::string& titel,
     setRect(true);
     view_.attach();
     view_.loadHtml(page);
+    keptPicture();
     if (mode == kFirst) {
         render_ = stage::Delay(stage_.scheduler(), 500, [this] {
             view_.detach();

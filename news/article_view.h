@@ -2,11 +2,13 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "news/article_page.h"
 #include "news/news_item.h"
+#include "platform/http.h"
 #include "platform/web_view.h"
 #include "stage/lifetime.h"
 #include "stage/node.h"
@@ -65,6 +67,11 @@ class ArticleView {
     void naarItem2F(int m);
     void getUpdate(const std::string& location);
 
+    // Without a connection the page's picture comes from the device's HTTP cache, written into
+    // the page itself, as the web view cannot reach the server. `offline` tells whether kept
+    // copies show now.
+    void plaatjeOffline(platform::Http& http, std::function<bool()> offline);
+
     // Which list and index the article came from.
     void setHerkomst(int lijstnummer, int index);
     [[nodiscard]] int lijstnummer() const;
@@ -108,6 +115,7 @@ class ArticleView {
     void setRect(bool offscreen);
     void emptyView();
     void rebuildRemembered();
+    void keptPicture();
     stage::Stage& stage_;
     platform::WebView& view_;
     state::NavigatieOps& navigatie_;
@@ -124,6 +132,9 @@ class ArticleView {
     std::string sliderichting_ = "rechts";
     stage::Delay render_;
     std::vector<stage::ScopedConnection> buttons_;
+    platform::Http* http_ = nullptr;
+    std::function<bool()> offline_;
+    std::optional<platform::RequestId> plaatje_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

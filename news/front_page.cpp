@@ -276,6 +276,7 @@ void voorpaginavlak::VPplaatjes() {
         for (int k = 1; k <= kBlocks; ++k) {
             if (auto h = kop(k)) pane_->bringToFront(*h);
         }
+        if (compleet() && naCompleet_) naCompleet_();
     });
 }
 

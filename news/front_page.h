@@ -105,6 +105,9 @@ class voorpaginavlak final : public edition::FrontPageSteps {
     void verouderd() { voorpaginavul_ = -kVerouderdMs; }
     static constexpr double kVerouderdMs = 1e12;
 
+    // Called once a fill is complete.
+    void naCompleet(std::function<void()> fn) { naCompleet_ = std::move(fn); }
+
     // Block k's (1..4) failure message, if its list could not be loaded.
     [[nodiscard]] const LoadState* blokfout(int k) const {
         return blokfout_[static_cast<std::size_t>(k - 1)].get();
@@ -154,6 +157,7 @@ class voorpaginavlak final : public edition::FrontPageSteps {
     int catteller_ = 1;
     bool ladenklaar_ = false;
     double voorpaginavul_ = 0;
+    std::function<void()> naCompleet_;
     stage::ScopedConnection sliderTick_;
     stage::Lifetime leven_;
 };

@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 bash scripts/build.sh default
 ctest --preset default -j "$(nproc)"
+# The server alone, configured so that nothing may ask for Qt (a server host has none).
+bash scripts/build.sh server
+ctest --preset server -j "$(nproc)"
 bash scripts/build.sh asan
 ctest --preset asan -j "$(nproc)"
 # A bounded fuzz run of every reader of outside input, on a copy of its seed corpus; a crash

@@ -146,7 +146,8 @@ class appbasis final : public state::NavigatieOps,
     void armCategorieKnop() override { nav_.catluister = true; }
     Module& openModule(modules::ModuleSlot slot, std::unique_ptr<Module> module, state::Scherm screen,
                        Slide slide = {}) override;
-    void closeModule(modules::ModuleSlot slot, Slide slide = {}, std::function<void()> daarna = {}) override;
+    void closeModule(modules::ModuleSlot slot, state::Scherm naar, Slide slide = {},
+                     std::function<void()> daarna = {}) override;
     [[nodiscard]] stage::Node::Ptr startlogo() const override;
     [[nodiscard]] stage::Node::Ptr scrolllijstNode() const override;
     [[nodiscard]] stage::Node::Ptr bovenbalkNode() const override;
@@ -154,8 +155,6 @@ class appbasis final : public state::NavigatieOps,
     void verversnu() override;
     // The server answers again after kept copies showed.
     void weerVerbonden() override;
-    void terugvanstellingF() override;
-    void terugvanweerF() override;
     void vschermWeg() override;
     void adSMF(const std::string& url, int nr) override;
     void advertentieBI(int nr) override;
@@ -227,7 +226,6 @@ class appbasis final : public state::NavigatieOps,
                    bool tapLockOff);
     void closePanel(std::function<void()> daarna);
     void toonCategorieScherm(state::Scherm nieuwScherm, state::CatModus modus);
-    void moduleWeg(modules::ModuleSlot slot);
 
     // Makes `s` the screen in front and applies its row of the screen table (state/screen_table.h).
     void gaNaar(state::Scherm s);

@@ -77,22 +77,6 @@ void appbasis::weerVerbonden() {
     }
 }
 
-// A module of slot `slot` slides out to the right and goes; the slider runs again.
-void appbasis::moduleWeg(modules::ModuleSlot slot) {
-    // Only the number: the list under the module stays as it was.
-    setScherm(Scherm::voorpagina);
-    closeModule(slot, {}, [this] { run_->voorpagina.slider().startsliderF(); });
-}
-
-void appbasis::terugvanstellingF() {
-    moduleWeg(modules::ModuleSlot::stelling);
-}
-
-void appbasis::terugvanweerF() {
-    run_->scrollList.arm();
-    moduleWeg(modules::ModuleSlot::weer);
-}
-
 void appbasis::vschermF() {
     if (run_->vvscherm) run_->vvscherm->removeFromParent();
     run_->vvscherm = library_.make("vscherm");

@@ -21,12 +21,16 @@ Module& appbasis::openModule(modules::ModuleSlot slot, std::unique_ptr<Module> m
     return *opened;
 }
 
-void appbasis::closeModule(modules::ModuleSlot slot, Slide slide, std::function<void()> daarna) {
+void appbasis::closeModule(modules::ModuleSlot slot, Scherm naar, Slide slide, std::function<void()> daarna) {
     if (!run_->modules[slot]) return;
+    setScherm(naar);
     auto node = run_->modules[slot]->node();
+    const bool frontPage = naar == Scherm::voorpagina;
+    if (frontPage && !nav_.menuNeer) run_->scrollList.arm();
     stage().tweens().to(node, stage::Prop::X, 320, slide.seconds, slide.ease,
-                        run_->leven.guard([node, daarna = std::move(daarna)] {
+                        run_->leven.guard([this, node, frontPage, daarna = std::move(daarna)] {
                             node->removeFromParent();
+                            if (frontPage) run_->voorpagina.slider().startsliderF();
                             if (daarna) daarna();
                         }));
 }

@@ -70,6 +70,7 @@ appbasis::Run::Run(appbasis& app)
                          display.bovenbalk)),
       bewaard(app.device_, app.device_.stage().scheduler()),
       feeds(app.device_.http(), app, bewaard),
+      grotePlaatjes(app.device_.http()),
       statistieken(app.device_.http(), app.inst_, app.opgeslagen_),
       scrollList(app.device_.stage(), news::Finger(*app.root_, app.device_.stage().touch()), app.canvas_, app,
                  app, display.scrolllijst, display.indi),
@@ -97,6 +98,8 @@ appbasis::Run::Run(appbasis& app)
     feeds.attachSlider(voorpagina.slider());
     voorpagina.attachBanners(banners);
     aanbieding.attachPictures(categorie);
+    voorpagina.naCompleet([this, &app] { grotePlaatjes.fetchFront(app.lijsten()); });
+    artikel.plaatjeOffline(app.device_.http(), [this] { return bewaard.offlineSince().has_value(); });
 }
 
 // The display the front page shows once it is filled.

@@ -13,6 +13,7 @@
 #include "news/feed_loader.h"
 #include "news/front_page.h"
 #include "news/gallery.h"
+#include "news/large_pictures.h"
 #include "news/offline_note.h"
 #include "news/scroll_list.h"
 #include "shell/appbasis.h"
@@ -62,6 +63,8 @@ struct appbasis::Run {
     // What was last read, for reading without a connection; written when the run goes.
     edition::KeptReading bewaard;
     news::FeedLoader feeds;
+    // After a complete front page: its large pictures into the HTTP cache, for reading offline.
+    news::LargePictures grotePlaatjes;
     edition::Statistics statistieken;
     news::ScrollList scrollList;
     std::unique_ptr<platform::WebView> artikelWebView;

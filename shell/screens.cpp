@@ -23,7 +23,9 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
     if (nav_.berichtbezig) return true;
     // A message shown is closed first: the exit question never comes on top of it.
     if (sluitBericht()) return true;
-    Module* module = moduleInFront();
+    // A module's screen (its row says so) is the module's that owns it.
+    const auto& row = state::rij(nav_.scherm);
+    Module* module = row.terug == Terug::module ? moduleInFront() : nullptr;
     // The menu stays open under a module opened from it; otherwise back closes the menu first.
     if (nav_.menuNeer && !(module && module->overMenu())) {
         if (run_->menu->wallOpen()) {
@@ -33,12 +35,11 @@ bool appbasis::handleKeyDown(platform::SystemKey key) {
         }
         return true;
     }
-    // A module's screens are the module's.
     if (module) {
         module->terug(nav_.scherm);
         return true;
     }
-    switch (state::rij(nav_.scherm).terug) {
+    switch (row.terug) {
         case Terug::afsluitvraag:
             appsluiten();
             break;

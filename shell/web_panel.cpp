@@ -18,18 +18,20 @@ constexpr double kSlide = 0.3;
 
 // The panel made for one opening, kept in the panel's module slot; its back button and the back key both
 // run the closer of the screen it was opened for.
-struct WebPanel : Module {
+struct WebPanel final : Module {
     WebPanel(stage::Node::Ptr n, Scherm s, std::function<void()> close)
         : display(std::move(n)), screen(s), closer(std::move(close)) {}
     [[nodiscard]] stage::Node::Ptr node() const override { return display; }
     [[nodiscard]] bool owns(Scherm s) const override { return s == screen; }
     void terug(Scherm) override { closer(); }
     [[nodiscard]] bool overMenu() const override { return false; }
+    [[nodiscard]] const stage::Lifetime& leven() const override { return leven_; }
 
     stage::Node::Ptr display;
     Scherm screen;
     std::function<void()> closer;
     stage::ScopedConnection back;
+    stage::Lifetime leven_;
 };
 
 namespace {

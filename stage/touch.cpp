@@ -1,6 +1,9 @@
 #include "stage/touch.h"
 
+#include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace stage {
@@ -52,15 +55,31 @@ Node* hitTest(Node& top, Point stagePos) {
     return hitNode(top, stagePos).target;
 }
 
+namespace {
+
+// A name the artwork lacks is a fault of the build, not of the reader's phone: debug builds stop at
+// once; a release build says so on stderr and the button stays dead.
+ScopedConnection missing(const Node& parent, std::string_view path) {
+    const std::string what = "no node \"" + std::string(path) + "\" under \"" + parent.name() + "\" to press";
+#ifndef NDEBUG
+    throw std::logic_error(what);
+#else
+    std::fprintf(stderr, "zandvoeter: %s\n", what.c_str());
+    return {};
+#endif
+}
+
+}  // namespace
+
 ScopedConnection onRelease(const Node& parent, std::string_view path, std::function<void()> fn) {
     auto n = parent.find(path);
-    if (!n) return {};
+    if (!n) return missing(parent, path);
     return n->released().connect([fn = std::move(fn)](const TouchEvent&) { fn(); });
 }
 
 ScopedConnection onPress(const Node& parent, std::string_view path, std::function<void()> fn) {
     auto n = parent.find(path);
-    if (!n) return {};
+    if (!n) return missing(parent, path);
     return n->pressed().connect([fn = std::move(fn)](const TouchEvent&) { fn(); });
 }
 

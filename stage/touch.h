@@ -12,8 +12,10 @@ namespace stage {
 // and mouseChildren; a hit on a shape or picture goes to its nearest container that takes touches.
 [[nodiscard]] Node* hitTest(Node& top, Point stagePos);
 
-// Calls fn when a finger lifts on the node at `path` below `parent` (a press for `onPress`);
-// an empty connection when there is no such node. The connection ends when the handle goes.
+// Calls fn when a finger lifts on the node at `path` below `parent` (a press for `onPress`). No
+// such node is a fault of the artwork: debug builds throw std::logic_error naming the path, a
+// release build writes it to stderr and returns an empty connection. The connection ends when the
+// handle goes.
 [[nodiscard]] ScopedConnection onRelease(const Node& parent, std::string_view path, std::function<void()> fn);
 [[nodiscard]] ScopedConnection onPress(const Node& parent, std::string_view path, std::function<void()> fn);
 

@@ -92,12 +92,65 @@ inline constexpr std::array<SchermRij, 20> kSchermen{{
     {Scherm::tipBezig, detail::kBlijft, VoorpaginaKnop::niets, Terug::module, Draaien::niets},
 }};
 
-// The row of a screen. Every screen has one (checked below when the table is built).
-[[nodiscard]] constexpr const SchermRij& rij(Scherm s) {
-    for (const auto& r : kSchermen) {
-        if (r.scherm == s) return r;
+namespace detail {
+// Every enumerator of `Scherm`, as a switch without a default: a screen added to the enum and not
+// here stops the build (the warning is an error in this header whatever the build's flags).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+[[nodiscard]] constexpr bool isScherm(int n) {
+    switch (static_cast<Scherm>(n)) {
+        case Scherm::voorpagina:
+        case Scherm::artikelVoorpagina:
+        case Scherm::categorie:
+        case Scherm::artikelCategorie:
+        case Scherm::catKeus:
+        case Scherm::stelling:
+        case Scherm::stellingHoe:
+        case Scherm::weer:
+        case Scherm::delen:
+        case Scherm::advertentie:
+        case Scherm::sluiten:
+        case Scherm::aanbieding:
+        case Scherm::adverteren:
+        case Scherm::grootBeeld:
+        case Scherm::grootSlider:
+        case Scherm::tipArtikel:
+        case Scherm::tipIllustratie:
+        case Scherm::tipVermelding:
+        case Scherm::tipVersturen:
+        case Scherm::tipBezig:
+            return true;
     }
-    return kSchermen[0];  // not reached: every enumerator is in the table
+    return false;
+}
+#pragma GCC diagnostic pop
+
+// Screen numbers stay below this (the check below looks at every number under it).
+inline constexpr int kSchermNummers = 1000;
+
+[[nodiscard]] constexpr const SchermRij* vind(Scherm s) {
+    for (const auto& r : kSchermen) {
+        if (r.scherm == s) return &r;
+    }
+    return nullptr;
+}
+
+// Every screen has its row: a screen without one stops the build here.
+[[nodiscard]] constexpr bool elkSchermHeeftEenRij() {
+    for (int n = 0; n < kSchermNummers; ++n) {
+        if (isScherm(n) && !vind(static_cast<Scherm>(n))) return false;
+    }
+    for (const auto& r : kSchermen) {
+        if (nummer(r.scherm) < 0 || nummer(r.scherm) >= kSchermNummers) return false;
+    }
+    return true;
+}
+static_assert(elkSchermHeeftEenRij(), "every Scherm needs its row in kSchermen");
+}  // namespace detail
+
+// The row of a screen. Every screen has one (checked when the table is built).
+[[nodiscard]] constexpr const SchermRij& rij(Scherm s) {
+    return *detail::vind(s);
 }
 
 namespace detail {

@@ -105,7 +105,24 @@ void QtHttp::finished(platform::RequestId id) {
     }
     r.ok = r.error.empty();
     reply.deleteLater();
+    if (!r.ok && r.status == 0 && !p.cacheOnly && fromCacheInstead(id, reply, p.done)) return;
     gate_([&] { p.done(r); });
+}
+
+// Without a connection a kept picture is better than none: the same request again, answered by
+// the cache alone, under the same id.
+bool QtHttp::fromCacheInstead(platform::RequestId id, const QNetworkReply& failed,
+                              platform::HttpCallback& done) {
+    auto* cache = manager_->cache();
+    if (!cache || failed.operation() != QNetworkAccessManager::GetOperation) return false;
+    const QUrl url = failed.request().url();
+    if (!cache->metaData(url).isValid()) return false;
+    QNetworkRequest again = failed.request();
+    again.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysCache);
+    QNetworkReply* reply = manager_->get(again);
+    pending_[id] = Pending{reply, std::move(done), true};
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, id] { finished(id); });
+    return true;
 }
 
 }  // namespace qtport

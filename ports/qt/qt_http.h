@@ -17,7 +17,8 @@ using EventGate = std::function<void(const std::function<void()>&)>;
 
 // HTTP over QNetworkAccessManager. A reply of status 400 or above, a failed connection and a
 // transfer that stalls longer than the timeout all reach the app as I/O errors. With a cache
-// folder, pictures are kept there and asked for again as their cache headers say.
+// folder, pictures are kept there and asked for again as their cache headers say; a picture
+// that cannot be had from the network (no connection, no reply) comes from there, however old.
 class QtHttp final : public platform::Http {
   public:
     QtHttp(EventGate gate, int timeoutMs, const std::string& cacheFolder = {});
@@ -42,10 +43,12 @@ class QtHttp final : public platform::Http {
     QNetworkRequest request(const std::string& url) const;
     platform::RequestId track(QNetworkReply* reply, platform::HttpCallback done);
     void finished(platform::RequestId id);
+    bool fromCacheInstead(platform::RequestId id, const QNetworkReply& failed, platform::HttpCallback& done);
 
     struct Pending {
         QPointer<QNetworkReply> reply;
         platform::HttpCallback done;
+        bool cacheOnly = false;  // asked of the cache after the network failed
     };
     EventGate gate_;
     int timeoutMs_;

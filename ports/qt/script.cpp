@@ -25,11 +25,13 @@ const std::map<std::string, int>& arity() {
     static const std::map<std::string, int> kSteps{
         {"wait", 1},  {"tap", 2},    {"drag", 5},     {"back", 0},       {"menu", 0},  {"search", 0},
         {"turn", -1}, {"type", -1},  {"activate", 0}, {"deactivate", 0}, {"shot", -1}, {"tree", -1},
-        {"pick", -1}, {"stats", -1}, {"page", -1},    {"quit", 0}};
+        {"pick", -1}, {"stats", -1}, {"page", -1},    {"until", -1},     {"quit", 0}};
     return kSteps;
 }
 
 constexpr double kTapMs = 80;
+constexpr int kUntilPollMs = 50;
+constexpr double kUntilLimitMs = 30000;
 constexpr double kDragStepMs = 1000.0 / 60.0;
 
 }  // namespace
@@ -138,6 +140,10 @@ bool ScriptRunner::run(const ScriptStep& s) {
     bool ok = true;
     if (s.op == "wait") {
         after(n[0]);
+        return true;
+    }
+    if (s.op == "until") {
+        until(s, 0);
         return true;
     }
     if (s.op == "tap") {
@@ -325,17 +331,42 @@ void ScriptRunner::writePages(const ScriptStep& s) {
     });
 }
 
+std::vector<std::string> ScriptRunner::treeLines() const {
+    std::vector<std::string> lines;
+    if (hooks_.state) lines = hooks_.state();
+    lines.emplace_back("tree");
+    for (const auto& l : describeTree(device_.stage().top())) lines.push_back("  " + l);
+    lines.emplace_back("views");
+    for (const auto& l : device_.nativeViews()) lines.push_back("  " + l);
+    return lines;
+}
+
 bool ScriptRunner::writeTree(const std::string& path) {
     std::ofstream out(path);
     if (!out) return false;
-    if (hooks_.state) {
-        for (const auto& l : hooks_.state()) out << l << '\n';
-    }
-    out << "tree\n";
-    for (const auto& l : describeTree(device_.stage().top())) out << "  " << l << '\n';
-    out << "views\n";
-    for (const auto& l : device_.nativeViews()) out << "  " << l << '\n';
+    for (const auto& l : treeLines()) out << l << '\n';
     return static_cast<bool>(out.flush());
+}
+
+// The next step comes once a line of the tree file holds the text ("! TEXT": once none does);
+// after 30 s the step fails.
+void ScriptRunner::until(const ScriptStep& s, double waitedMs) {
+    const bool gone = s.text.starts_with("! ");
+    const std::string text = gone ? s.text.substr(2) : s.text;
+    bool found = false;
+    for (const auto& l : treeLines()) found = found || l.find(text) != std::string::npos;
+    if (found != gone) {
+        after(0);
+        return;
+    }
+    if (waitedMs >= kUntilLimitMs) {
+        fail(s, "'" + s.text + "' did not show");
+        status_ = 1;
+        after(0);
+        return;
+    }
+    onTimer_ = [this, &s, waitedMs] { until(s, waitedMs + kUntilPollMs); };
+    timer_.start(kUntilPollMs);
 }
 
 }  // namespace qtport

@@ -16,7 +16,9 @@ namespace qtport {
 struct ScriptStep {
     std::string op;
     std::vector<double> numbers;
-    std::string text;  // type: the text; turn: the side; shot/tree/pick/page: the file (pick: or "cancel")
+    // type: the text; turn: the side; shot/tree/pick/page: the file (pick: or "cancel"); until: what to wait
+    // for
+    std::string text;
     int line = 0;
 };
 
@@ -48,7 +50,9 @@ class ScriptRunner {
     void next();
     void after(double ms);
     bool run(const ScriptStep& s);
+    [[nodiscard]] std::vector<std::string> treeLines() const;
     bool writeTree(const std::string& path);
+    void until(const ScriptStep& s, double waitedMs);
     bool writeStats(const std::string& path);
     void writePages(const ScriptStep& s);
     bool pick(const std::string& what);

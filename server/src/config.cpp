@@ -99,7 +99,9 @@ std::string usageText() {
         "  statement_period (dag or week), hang_seconds, head_timeout_ms (default 10000),\n"
         "  threads (default 64), write_queue (writes waiting for the disk, default 4096),\n"
         "  proxy_fetches (image fetches at once, default 32), proxy_timeout_ms (per fetch, default 10000),\n"
-        "  trusted_proxies (comma separated IP addresses of front ends that send the PROXY protocol).\n";
+        "  trusted_proxies (comma separated IP addresses of front ends that send the PROXY protocol),\n"
+        "  jpeg_decodes (uploads checked at once, default 4), jpeg_scans (scans a picture may have,\n"
+        "  default 100), jpeg_decode_ms (to decode one upload, default 2000).\n";
     return text;
 }
 
@@ -167,6 +169,15 @@ ConfigResult configFromSettings(const Settings& s) {
     const auto proxyTimeout = numberSetting(s, "proxy_timeout_ms", 10000, 50, 600000);
     if (!proxyTimeout) return {std::nullopt, "proxy_timeout_ms must be a number from 50 to 600000"};
     c.proxyTimeout = std::chrono::milliseconds(*proxyTimeout);
+    const auto jpegDecodes = numberSetting(s, "jpeg_decodes", 4, 1, 256);
+    if (!jpegDecodes) return {std::nullopt, "jpeg_decodes must be a number from 1 to 256"};
+    c.jpegDecodes = static_cast<int>(*jpegDecodes);
+    const auto jpegScans = numberSetting(s, "jpeg_scans", 100, 1, 10000);
+    if (!jpegScans) return {std::nullopt, "jpeg_scans must be a number from 1 to 10000"};
+    c.jpegScans = static_cast<std::size_t>(*jpegScans);
+    const auto jpegTime = numberSetting(s, "jpeg_decode_ms", 2000, 0, 600000);
+    if (!jpegTime) return {std::nullopt, "jpeg_decode_ms must be a number from 0 to 600000"};
+    c.jpegDecodeTime = std::chrono::milliseconds(*jpegTime);
     if (const auto now = s.find("now"); now && !now->empty()) {
         c.fixedNow = parseLocalTime(*now);
         if (!c.fixedNow) return {std::nullopt, "now must read YYYY-MM-DDTHH:MM:SS"};

@@ -39,7 +39,10 @@ struct Config {
     int threads = 64;               // threads that run requests; waiting connections need none
     std::size_t writeQueue = 4096;  // writes waiting for the disk before new ones get 503
     std::size_t proxyFetches = 32;  // image fetches at once before new ones get 503
-    std::chrono::milliseconds proxyTimeout{10000};  // for a whole fetch, then 504
+    std::chrono::milliseconds proxyTimeout{10000};   // for a whole fetch, then 504
+    int jpegDecodes = 4;                             // uploads checked at once before new ones get 503
+    std::size_t jpegScans = 100;                     // scans of a picture before it is refused
+    std::chrono::milliseconds jpegDecodeTime{2000};  // to decode one picture, then it is refused
     std::optional<std::chrono::system_clock::time_point> fixedNow;
 };
 

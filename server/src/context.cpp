@@ -19,14 +19,6 @@ bool Shutdown::waitFor(std::chrono::milliseconds time) {
     return changed_.wait_for(lock, time, [this] { return stopping_; });
 }
 
-std::string Context::baseUrl(const Request& req) const {
-    if (!config.baseUrl.empty()) return config.baseUrl;
-    // The Host header comes from the caller: only a plain name or address with a port is echoed.
-    const std::string host = req.get_header_value("Host");
-    if (isPlainHost(host)) return "http://" + host + "/";
-    return "http://127.0.0.1:" + std::to_string(port) + "/";
-}
-
 std::string Context::publicBase() const {
     if (!config.baseUrl.empty()) return config.baseUrl;
     return "http://127.0.0.1:" + std::to_string(port) + "/";

@@ -34,9 +34,9 @@ struct Context {
     Shutdown shutdown;
     int port = 0;  // the port actually bound
 
-    // "http://host:port/": the base_url setting, or the Host header when it is a plain host name.
-    std::string baseUrl(const Request& req) const;
-    // "http://host:port/" where readers reach the server: the base_url setting, else this host.
+    // "http://host:port/" where readers reach the server, for every address the server writes:
+    // the base_url setting, else this host. Never the Host header: a cache in front would keep
+    // whatever a client put there for every reader.
     std::string publicBase() const;
     // Hosts the image proxy may fetch from.
     bool proxyMayFetch(std::string_view hostAndPort) const;

@@ -1,5 +1,8 @@
 #include "db.h"
 
+#include <algorithm>
+#include <array>
+#include <deque>
 #include <future>
 
 #include "checkpointer.h"
@@ -102,7 +105,21 @@ DbWrite Db::execute(const std::string& sql, std::vector<DbValue> params) {
 }
 
 void Db::submit(const std::string& sql, std::vector<DbValue> params, std::function<void(DbWrite)> done) {
-    Pending write{sql, std::move(params), std::move(done)};
+    enqueue({sql, nullptr, std::move(params), std::move(done)});
+}
+
+void Db::submitRow(const RowInsert& insert, std::vector<DbValue> row, std::function<void(DbWrite)> done) {
+    enqueue({{}, &insert, std::move(row), std::move(done)});
+}
+
+DbWrite Db::executeRow(const RowInsert& insert, std::vector<DbValue> row) {
+    std::promise<DbWrite> result;
+    auto written = result.get_future();
+    submitRow(insert, std::move(row), [&result](DbWrite w) { result.set_value(w); });
+    return written.get();
+}
+
+void Db::enqueue(Pending write) {
     bool taken = false;
     {
         std::lock_guard lock(queueMutex_);
@@ -189,44 +206,105 @@ void Db::writeLoop() {
 
 void Db::writeBatch(std::vector<Pending>& batch) {
     std::vector<DbWrite> results(batch.size());
-    std::vector<bool> left(batch.size(), false);
+    std::vector<bool> left(batch.size(), false), alone(batch.size(), false);
     int clashes = 0;
-    while (!tryBatch(batch, left, results, clashes)) {
+    while (!tryBatch(batch, left, alone, results, clashes)) {
     }
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
 }
 
-bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results,
-                  int& clashes) {
+const std::string& Db::rowsStatement(const RowInsert& insert, std::size_t rows) {
+    auto& sql = rowsStatements_[{&insert, rows}];
+    if (sql.empty()) {
+        std::string one = "(";
+        for (std::size_t c = 0; c < insert.columns; ++c) one += c == 0 ? "?" : ", ?";
+        one += ")";
+        sql = insert.head;
+        for (std::size_t r = 0; r < rows; ++r) sql += (r == 0 ? "" : ", ") + one;
+    }
+    return sql;
+}
+
+bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<bool>& alone,
+                  std::vector<DbWrite>& results, int& clashes) {
     const auto all = [&](DbWrite::Outcome outcome) {
         for (std::size_t i = 0; i < batch.size(); ++i)
             if (!left[i]) results[i] = {outcome, 0};
         return true;
     };
     if (!ready(writer_)) return all(DbWrite::Outcome::unavailable);
+    // Rows of one insert that follow each other go into statements of a few fixed sizes, so that
+    // the back end prepares each size once.
+    constexpr std::array<std::size_t, 4> rowCounts{64, 16, 4, 1};
     std::vector<WriteStatement> statements;
-    std::vector<std::size_t> from;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (left[i]) continue;
-        statements.push_back({batch[i].sql, batch[i].params});
-        from.push_back(i);
+    std::vector<Span> from;
+    std::deque<std::vector<DbValue>> joined;
+    for (std::size_t i = 0; i < batch.size();) {
+        if (left[i]) {
+            ++i;
+            continue;
+        }
+        const RowInsert* row = batch[i].row;
+        std::size_t run = 1;
+        while (row && !alone[i] && run < rowCounts.front() && i + run < batch.size() && !left[i + run] &&
+               !alone[i + run] && batch[i + run].row == row)
+            ++run;
+        const std::size_t rows =
+            *std::find_if(rowCounts.begin(), rowCounts.end(), [&](std::size_t n) { return n <= run; });
+        if (!row) {
+            statements.push_back({batch[i].sql, batch[i].params});
+        } else if (rows == 1) {
+            statements.push_back({rowsStatement(*row, 1), batch[i].params});
+        } else {
+            auto& params = joined.emplace_back();
+            params.reserve(rows * row->columns);
+            for (std::size_t k = i; k < i + rows; ++k)
+                params.insert(params.end(), batch[k].params.begin(), batch[k].params.end());
+            statements.push_back({rowsStatement(*row, rows), params});
+        }
+        from.push_back({i, i + rows});
+        i += rows;
     }
     if (statements.empty()) return true;
+    const auto settle = [&](const Span& span, DbWrite result) {
+        for (std::size_t i = span.first; i < span.last; ++i) {
+            results[i] = result;
+            left[i] = true;
+        }
+    };
     std::vector<Written> written;
     const auto transaction = writer_.connection->writeAll(statements, written);
     switch (noteLoss(transaction.outcome)) {
-        case StepOutcome::done:
-            for (std::size_t k = 0; k < statements.size(); ++k)
-                results[from[k]] = written[k].outcome == StepOutcome::done
-                                       ? DbWrite{DbWrite::Outcome::stored, written[k].rowId}
-                                       : DbWrite{DbWrite::Outcome::failed, 0};
+        case StepOutcome::done: {
+            bool again = false;
+            for (std::size_t k = 0; k < statements.size(); ++k) {
+                const Span& span = from[k];
+                const bool single = span.last - span.first == 1;
+                if (written[k].outcome == StepOutcome::done) {
+                    settle(span, {DbWrite::Outcome::stored,
+                                  single && !batch[span.first].row ? written[k].rowId : 0});
+                } else if (single) {
+                    settle(span, {DbWrite::Outcome::failed, 0});
+                } else {
+                    // One of the rows is at fault: each is written again on its own.
+                    for (std::size_t i = span.first; i < span.last; ++i) alone[i] = true;
+                    again = true;
+                }
+            }
             if (checkpointer_) checkpointer_->logGrew(writer_.connection->logPages());
-            return true;
-        case StepOutcome::aborted:
-            // The others are not at fault: they are written again without it.
-            left[from[transaction.culprit]] = true;
-            results[from[transaction.culprit]] = {DbWrite::Outcome::failed, 0};
+            return !again;
+        }
+        case StepOutcome::aborted: {
+            // The others are not at fault: they are written again without it, or, where it held
+            // several rows, with each of those on its own.
+            const Span& span = from[transaction.culprit];
+            if (span.last - span.first == 1) {
+                settle(span, {DbWrite::Outcome::failed, 0});
+            } else {
+                for (std::size_t i = span.first; i < span.last; ++i) alone[i] = true;
+            }
             return false;
+        }
         case StepOutcome::lost:
             // A commit whose answer was lost may still have happened: not acknowledged either way.
             return all(DbWrite::Outcome::unavailable);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,14 @@ struct DbWrite {
     Outcome outcome = Outcome::failed;
     std::int64_t rowId = 0;
     explicit operator bool() const { return outcome == Outcome::stored; }
+};
+
+// An insert of one row, "INSERT INTO t(a, b) VALUES " as head and the values each row binds, which
+// the writer may put into one statement with the other rows of its batch: one statement for many
+// rows costs the database far less than a statement for each.
+struct RowInsert {
+    const char* head;
+    std::size_t columns;
 };
 
 // The database: an SQLite file in WAL mode with synchronous=FULL, or a PostgreSQL server. Writes
@@ -51,6 +60,9 @@ class Db {
     // The same without waiting: done is called on the writer's thread once the statement is
     // committed or has failed (at once, on the caller's, when the queue is full). It must not block.
     void submit(const std::string& sql, std::vector<DbValue> params, std::function<void(DbWrite)> done);
+    // One row of insert, written as submit writes; its DbWrite carries no row id.
+    void submitRow(const RowInsert& insert, std::vector<DbValue> row, std::function<void(DbWrite)> done);
+    DbWrite executeRow(const RowInsert& insert, std::vector<DbValue> row);
     // Throws Unavailable when the database cannot be read.
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
     // Returns once every write queued so far is done and its caller told.
@@ -67,10 +79,18 @@ class Db {
 
   private:
     struct Pending {
-        std::string sql;
+        std::string sql;                 // empty for a row of insert
+        const RowInsert* row = nullptr;  // set for a row of insert
         std::vector<DbValue> params;
         std::function<void(DbWrite)> done;
     };
+    // Where a statement of an attempt came from: the writes first..last-1 of the batch.
+    struct Span {
+        std::size_t first = 0, last = 0;
+    };
+    void enqueue(Pending write);
+    // The statement for rows rows of insert, made once (writer thread only).
+    const std::string& rowsStatement(const RowInsert& insert, std::size_t rows);
     Db(std::unique_ptr<Connection> writer, std::vector<std::unique_ptr<Connection>> readers,
        std::unique_ptr<Checkpointer> checkpointer, bool keepsPictures, std::size_t queueLimit);
     void writeLoop();
@@ -78,8 +98,8 @@ class Db {
     // One attempt at the batch in a transaction, without the writes left out; false when it is
     // to be tried again: a statement took the transaction with it and is now left out, or the
     // transaction clashed with another server's (counted in clashes).
-    bool tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<DbWrite>& results,
-                  int& clashes);
+    bool tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vector<bool>& alone,
+                  std::vector<DbWrite>& results, int& clashes);
 
     // A connection, and how many losses had been seen when it was opened: one that met a loss
     // means the others are most likely gone too, so each is opened again before its next use.
@@ -92,6 +112,7 @@ class Db {
 
     std::atomic<unsigned> losses_{0};
     Opened writer_;  // used by the writer thread only
+    std::map<std::pair<const RowInsert*, std::size_t>, std::string> rowsStatements_;  // writer thread only
     // Idle read connections; a reader takes one for a query and puts it back.
     std::vector<Opened> readers_;
     std::mutex readMutex_;

@@ -94,6 +94,21 @@ const Router::Route* Router::find(Request& req) const {
     return nullptr;
 }
 
+std::string Router::methodsAt(const Request& req) const {
+    bool get = false, post = false;
+    std::smatch ignored;
+    for (const auto& route : routes_) {
+        if (!(!route.literal.empty() ? req.path == route.literal
+                                     : std::regex_match(req.path, ignored, route.pattern)))
+            continue;
+        get = get || route.method == "GET";
+        post = post || route.method == "POST";
+    }
+    std::string methods = get ? "GET, HEAD" : "";
+    if (post) methods += methods.empty() ? "POST" : ", POST";
+    return methods;
+}
+
 std::string decodeQueryValue(std::string_view encoded) {
     return httplib::detail::decode_url(std::string(encoded), true);
 }

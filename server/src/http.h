@@ -74,6 +74,8 @@ class Router {
 
     // The route for the request, with its groups in req.matches; nullptr for an unknown address.
     const Route* find(Request& req) const;
+    // The methods some route takes at the request's path ("GET, HEAD, POST"); empty when none does.
+    std::string methodsAt(const Request& req) const;
 
   private:
     std::vector<Route> routes_;

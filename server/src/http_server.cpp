@@ -3,6 +3,7 @@
 #include "compression.h"
 #include "proxy_header.h"
 #include "quiet_threads.h"
+#include "request_head.h"
 #include "unavailable.h"
 
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <iostream>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -93,7 +95,7 @@ class Session : public std::enable_shared_from_this<Session> {
                                         });
                 return;
             case ProxyHeader::State::invalid:
-                return refuse(bhttp::status::bad_request);
+                return refuse(bhttp::status::bad_request, "malformed PROXY protocol line");
             case ProxyHeader::State::read:
                 if (!header.client.empty()) client_ = header.client;
                 buffer_.consume(header.length);
@@ -115,26 +117,62 @@ class Session : public std::enable_shared_from_this<Session> {
             if (ec || parser_->is_header_done()) return onHead(ec);
         }
         // The deadline runs from the first byte, so dripping bytes does not extend it.
-        stream_.expires_after(limits_.headTimeout);
+        armDeadline(limits_.headTimeout);
         bhttp::async_read_header(
             stream_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
     }
 
+    // A deadline of the server's own, so that a client too slow is told so (408) before it goes.
+    void armDeadline(std::chrono::milliseconds limit) {
+        stream_.expires_never();
+        timedOut_ = false;
+        deadline_.expires_after(limit);
+        deadline_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            self->timedOut_ = true;
+            beast::error_code ignored;
+            self->stream_.socket().cancel(ignored);
+        });
+    }
+
+    // A request line that alone passes the head's cap.
+    bool targetTooLong() const {
+        const std::string_view seen(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        return seen.substr(0, maxTarget + 64).find("\r\n") == std::string_view::npos;
+    }
+
     void onHead(beast::error_code ec) {
+        deadline_.cancel();
+        if (ec == net::error::operation_aborted && timedOut_)
+            return refuse(bhttp::status::request_timeout, "head not complete " +
+                                                              std::to_string(limits_.headTimeout.count()) +
+                                                              " ms after its first byte");
         // A declared length past the cap is known from the head: refused before any body is read.
-        if (ec == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
-        if (ec == bhttp::error::header_limit) return refuse(bhttp::status::request_header_fields_too_large);
+        if (ec == bhttp::error::body_limit)
+            return refuse(bhttp::status::payload_too_large, "declared body past the cap");
+        if (ec == bhttp::error::header_limit) {
+            if (targetTooLong())
+                return refuse(bhttp::status::uri_too_long, "request line past the head's cap");
+            return refuse(bhttp::status::request_header_fields_too_large, "head past its cap");
+        }
+        // The client went: nobody to answer.
         if (ec == beast::error::timeout || ec == net::error::eof || ec == net::error::connection_reset ||
-            ec == bhttp::error::end_of_stream || ec == net::error::operation_aborted)
+            ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message ||
+            ec == net::error::operation_aborted)
             return close();
-        if (ec) return refuse(bhttp::status::bad_request);
+        if (ec) return refuse(bhttp::status::bad_request, "malformed head: " + ec.message());
+        if (const auto refusal = headRefusal(factsOf(parser_->get())))
+            return refuse(static_cast<bhttp::status>(refusal->status), refusal->reason);
         if (const auto early = parseBuffered()) {
-            if (early == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
-            return refuse(bhttp::status::bad_request);
+            if (early == bhttp::error::body_limit)
+                return refuse(bhttp::status::payload_too_large, "body past the cap");
+            return refuse(bhttp::status::bad_request, "malformed body: " + early.message());
         }
         if (parser_->is_done()) return dispatch();
-        if (beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
+        // An HTTP/1.0 client does not know 100 Continue: it just sends its body.
+        if (parser_->get().version() >= 11 &&
+            beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) {
             auto go = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, 11);
             stream_.expires_after(limits_.writeTimeout);
             return bhttp::async_write(stream_, *go,
@@ -147,22 +185,45 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void readBody() {
-        stream_.expires_after(limits_.bodyTimeout);
-        bhttp::async_read(stream_, buffer_, *parser_,
-                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                              // A body of any framing that passes the cap is dropped unseen.
-                              if (ec == bhttp::error::body_limit)
-                                  return self->refuse(bhttp::status::payload_too_large);
-                              if (ec) return self->close();
-                              self->dispatch();
-                          });
+        armDeadline(limits_.bodyTimeout);
+        bhttp::async_read(
+            stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                self->deadline_.cancel();
+                if (ec == net::error::operation_aborted && self->timedOut_)
+                    return self->refuse(bhttp::status::request_timeout,
+                                        "body not complete within " +
+                                            std::to_string(self->limits_.bodyTimeout.count()) + " ms");
+                // A body of any framing that passes the cap is dropped unseen.
+                if (ec == bhttp::error::body_limit)
+                    return self->refuse(bhttp::status::payload_too_large, "body past the cap");
+                if (ec == bhttp::error::partial_message || ec == net::error::eof ||
+                    ec == net::error::connection_reset)
+                    return self->close();
+                if (ec) return self->refuse(bhttp::status::bad_request, "malformed body: " + ec.message());
+                self->dispatch();
+            });
+    }
+
+    static std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
+
+    static RequestHead factsOf(const bhttp::request<bhttp::string_body>& head) {
+        RequestHead facts;
+        facts.version = head.version();
+        facts.target = view(head.target());
+        for (const auto& f : head) {
+            if (f.name() == bhttp::field::host) facts.hosts.push_back(view(f.value()));
+            if (f.name() == bhttp::field::transfer_encoding)
+                facts.transferEncodings.push_back(view(f.value()));
+            if (f.name() == bhttp::field::content_length) facts.contentLength = true;
+        }
+        return facts;
     }
 
     void dispatch() {
         auto& head = parser_->get();
         auto req = std::make_shared<Request>();
         req->method = std::string(head.method_string());
-        req->target = std::string(head.target());
+        req->target = originForm(view(head.target()));
         parseTarget(*req);
         for (const auto& f : head) req->headers.emplace(std::string(f.name_string()), std::string(f.value()));
         req->body = std::move(head.body());
@@ -183,11 +244,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void answer(const Router::Route* route, const std::shared_ptr<Request>& req) {
-        if (!route) {
-            Response res;
-            res.status = 404;
-            return reply(std::move(res));
-        }
+        if (!route) return reply(noRoute(*req));
         if (route->deferred) {
             try {
                 // The reply may come from another thread (the database writer): the connection and
@@ -210,6 +267,26 @@ class Session : public std::enable_shared_from_this<Session> {
             net::post(self->stream_.get_executor(),
                       [self, res = self->run(*route, *req)]() mutable { self->reply(std::move(res)); });
         });
+    }
+
+    // 405 with the methods the address takes, 501 for a method no address takes, else 404.
+    Response noRoute(const Request& req) const {
+        Response res;
+        res.status = 404;
+        if (const auto methods = router_.methodsAt(req); !methods.empty()) {
+            res.status = 405;
+            res.set_header("Allow", methods);
+        } else if (req.method != "GET" && req.method != "HEAD" && req.method != "POST") {
+            res.status = 501;
+        }
+        if (res.status != 404) note(std::to_string(res.status) + " for method " + req.method);
+        return res;
+    }
+
+    void note(const std::string& what) const {
+        const std::string line = "refused " + client_ + ": " + what;
+        if (limits_.log) return limits_.log(line);
+        std::cerr << "zandvoeter-server: " + line + "\n" << std::flush;
     }
 
     static Response failure() {
@@ -274,7 +351,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
     // Answers at once and closes; what the client still sends is read and thrown away for a
     // moment, so that it sees the answer instead of a reset.
-    void refuse(bhttp::status status) {
+    void refuse(bhttp::status status, const std::string& reason) {
+        note(std::to_string(static_cast<unsigned>(status)) + " " + reason);
         auto reply = std::make_shared<bhttp::response<bhttp::string_body>>(status, 11);
         reply->set(bhttp::field::content_type, "text/plain; charset=utf-8");
         for (const auto& [name, value] : router_.alwaysHeaders()) reply->set(name, value);
@@ -309,6 +387,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
     beast::tcp_stream stream_;
     net::steady_timer delay_{stream_.get_executor()};
+    net::steady_timer deadline_{stream_.get_executor()};
+    bool timedOut_ = false;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     const Router& router_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct ServerLimits {
     // Front ends (HAProxy) whose PROXY protocol line names the client; from any other peer such a
     // line is refused, and the peer is the client.
     std::vector<std::string> trustedProxies;
+    // Where a request refused before its route, or a client too slow, is told with the reason;
+    // standard error when empty.
+    std::function<void(const std::string&)> log;
 };
 
 // An event-driven HTTP/1.1 server on 127.0.0.1: idle and slow connections cost a socket and a

@@ -114,7 +114,7 @@ void serveEdition(Context& ctx, const Request& req, Response& res) {
     if (!monday) return refuse(res, 404, "deze week bestaat niet");
     if (injectFault(ctx, ctx.config.editionFault, res)) return;
 
-    const std::string base = ctx.baseUrl(req);
+    const std::string base = ctx.publicBase();
     pugi::xml_document doc;
     auto decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
@@ -156,7 +156,7 @@ void serveList(Context& ctx, const Request& req, Response& res) {
         return refuse(res, 404, "onbekende lijst");
     }
     pugi::xml_document doc;
-    appendItemDocument(doc, items, ctx.baseUrl(req), ctx.clock.now());
+    appendItemDocument(doc, items, ctx.publicBase(), ctx.clock.now());
     sendXml(res, doc);
 }
 

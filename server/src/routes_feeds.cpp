@@ -63,7 +63,7 @@ void serveFeed(Context& ctx, const Request& req, Response& res) {
     }
     if (faultApplies(ctx, faultKey) && injectFault(ctx, ctx.config.feedFault, res)) return;
     pugi::xml_document doc;
-    writeRss(doc, title, items, ctx.baseUrl(req), ctx.clock.now());
+    writeRss(doc, title, items, ctx.publicBase(), ctx.clock.now());
     sendXml(res, doc);
 }
 

@@ -41,12 +41,12 @@ const NewsItem* linkedArticle(const Context& ctx, const std::string& link) {
 }
 
 // What the reader is about to share: the article's title and picture, or else the bare link.
-std::string preview(const Context& ctx, const Request& req, const std::string& link) {
+std::string preview(const Context& ctx, const std::string& link) {
     const NewsItem* item = linkedArticle(ctx, link);
     if (!item) return "<p class=\"meta\">" + escapeHtml(link) + "</p>";
     std::string html = "<h3>" + escapeHtml(item->title) + "</h3>";
     if (!item->largePic.empty() && !item->largePic.ends_with("id=0"))
-        html += "<img src=\"" + escapeHtml(absoluteUrl(ctx.baseUrl(req), item->largePic)) +
+        html += "<img src=\"" + escapeHtml(absoluteUrl(ctx.publicBase(), item->largePic)) +
                 "\" alt=\"\" style=\"width:100%\">";
     return html + "<p class=\"meta\">" + escapeHtml(link) + "</p>";
 }
@@ -54,7 +54,7 @@ std::string preview(const Context& ctx, const Request& req, const std::string& l
 void serveSharer(const Context& ctx, const Request& req, Response& res) {
     const std::string link = linkParam(req, "u");
     sendPage(res, "Delen (demo)",
-             "<p>Hier zou je dit bericht delen met je vrienden:</p>" + preview(ctx, req, link) +
+             "<p>Hier zou je dit bericht delen met je vrienden:</p>" + preview(ctx, link) +
                  "<form method=\"post\" action=\"/sharer/gedeeld\"><input type=\"hidden\" name=\"u\" "
                  "value=\"" +
                  escapeHtml(link) + "\"><button type=\"submit\">Delen</button></form>");
@@ -85,7 +85,7 @@ void serveTweetForm(const Context& ctx, const Request& req, Response& res) {
         std::to_string(scriptLength(tags)) + ";t.setSelectionRange(p,p);</script>";
     const std::string replyTo = req.get_param_value("in_reply_to");
     sendPage(res, replyTo.empty() ? "Tweet versturen (demo)" : "Reageren (demo)",
-             (url.empty() ? std::string() : preview(ctx, req, url)) +
+             (url.empty() ? std::string() : preview(ctx, url)) +
                  "<form method=\"post\" action=\"/intent/tweet/complete\"><p>Je naam</p><input name=\"naam\" "
                  "maxlength=\"50\" "
                  "value=\"Lezer van De Zandvoeter\"><p>Je tweet</p><textarea id=\"tweet\" name=\"text\" "

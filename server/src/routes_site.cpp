@@ -18,7 +18,7 @@ void serveArticle(Context& ctx, const Request& req, Response& res) {
         if (tip) item = &*tip;
     }
     if (!item) return sendPage(res, "Artikel niet gevonden", "<p>Dit artikel bestaat niet (meer).</p>", 404);
-    const std::string base = ctx.baseUrl(req);
+    const std::string base = ctx.publicBase();
     std::string body = "<h2>" + escapeHtml(item->title) + "</h2><p class=\"meta\">" +
                        escapeHtml(formatItemDate(publishedAt(*item, ctx.clock.now()))) + "</p>";
     if (!item->largePic.empty() && !item->largePic.ends_with("id=0"))
@@ -51,8 +51,8 @@ void servePicture(Context& ctx, const Request& req, Response& res) {
     sendCacheable(req, res, it->second.bytes, it->second.mimeType, it->second.validators, 3600);
 }
 
-void serveIndex(Context& ctx, const Request& req, Response& res) {
-    const std::string base = ctx.baseUrl(req);
+void serveIndex(Context& ctx, Response& res) {
+    const std::string base = ctx.publicBase();
     std::string list;
     for (const auto& cat : ctx.content.categories) {
         list += "<li>" + escapeHtml(cat.name) + " (" + std::to_string(cat.items.size()) + " berichten)</li>";
@@ -65,7 +65,7 @@ void serveIndex(Context& ctx, const Request& req, Response& res) {
 }  // namespace
 
 void addSiteRoutes(Router& server, Context& ctx) {
-    server.Get("/", [&ctx](const Request& req, Response& res) { serveIndex(ctx, req, res); });
+    server.Get("/", [&ctx](const Request&, Response& res) { serveIndex(ctx, res); });
     server.Get("/artikel.php", [&ctx](const Request& req, Response& res) { serveArticle(ctx, req, res); });
     server.Get("/adverteerder.php",
                [&ctx](const Request& req, Response& res) { serveAdvertiser(ctx, req, res); });

@@ -82,7 +82,7 @@ void serveSearch(Context& ctx, const Request& req, Response& res) {
         }
     }
     if (tag.empty()) return refuse(res, 400, "geen hashtag gevraagd");
-    const std::string base = ctx.baseUrl(req);
+    const std::string base = ctx.publicBase();
     const auto tweets = allTweets(ctx, base);
     std::vector<const TweetView*> found;
     for (const auto& t : tweets)
@@ -96,7 +96,7 @@ void serveWall(Context& ctx, const Request& req, Response& res) {
     const std::string q = trim(req.get_param_value("q"));
     const auto rpp =
         std::clamp<long long>(parseInteger(req.get_param_value("rpp")).value_or(15), 1, maxResults);
-    const std::string base = ctx.baseUrl(req);
+    const std::string base = ctx.publicBase();
     const auto tweets = allTweets(ctx, base);
     std::vector<const TweetView*> found;
     for (const auto& t : tweets)
@@ -109,7 +109,7 @@ void serveWall(Context& ctx, const Request& req, Response& res) {
 void serveUser(Context& ctx, const Request& req, Response& res) {
     const std::string name = req.get_param_value("name");
     std::string rows;
-    for (const auto& t : allTweets(ctx, ctx.baseUrl(req)))
+    for (const auto& t : allTweets(ctx, ctx.publicBase()))
         if (toLower(t.text).find("@" + toLower(name)) != std::string::npos)
             rows += "<p>" + escapeHtml(t.user) + ": " + escapeHtml(t.text) + "</p>";
     sendPage(res, "@" + name, rows.empty() ? "<p>Nog geen berichten.</p>" : rows);

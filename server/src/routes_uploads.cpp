@@ -1,5 +1,6 @@
 #include <array>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <regex>
@@ -9,6 +10,7 @@
 #include "keys.h"
 #include "reply.h"
 #include "routes.h"
+#include "slots.h"
 #include "store_illustrations.h"
 #include "store_tips.h"
 #include "text.h"
@@ -107,7 +109,7 @@ std::optional<std::filesystem::path> writeTemporary(const std::filesystem::path&
 
 // Each picture is taken once, from the app that registered it (it alone knows the key), soon
 // after the registration: a later upload to the same number could otherwise replace a reader's photo.
-void receivePicture(Context& ctx, const Request& req, Response& res) {
+void receivePicture(Context& ctx, Slots& decodes, const Request& req, Response& res) {
     static const std::regex rForm("^([0-9]{1,9})([kg])$");
     std::smatch m;
     const std::string r = req.get_param_value("r");
@@ -122,7 +124,16 @@ void receivePicture(Context& ctx, const Request& req, Response& res) {
     if (const auto stored = store::uploadDigest(ctx.db, id, size)) return answerTaken(res, *stored, digest);
     if (!registered->at || unixSeconds(ctx.clock.now()) - *registered->at > uploadWindow.count())
         return refuse(res, 403, "de tijd voor deze foto is voorbij");
-    if (const auto problem = jpegProblem(req.body)) return refuse(res, 415, *problem);
+    {
+        // A few decodes at once keep the memory they take bounded, whatever arrives.
+        const auto slot = decodes.take();
+        if (!slot) {
+            res.set_header("Retry-After", "1");
+            return refuse(res, 503, "de server controleert al genoeg foto's, probeer het zo opnieuw");
+        }
+        if (const auto problem = jpegProblem(req.body, {ctx.config.jpegScans, ctx.config.jpegDecodeTime}))
+            return refuse(res, 415, *problem);
+    }
 
     const std::string name = pictureName(id, size);
     const auto folder = ctx.config.dataDir / "ill";
@@ -182,8 +193,10 @@ void sendUploadedPicture(Context& ctx, long long id, char size, Response& res) {
 void addUploadRoutes(Router& server, Context& ctx) {
     server.Post("/content_save.php",
                 [&ctx](const Request& req, Response& res) { receiveIllustration(ctx, req, res); });
-    server.Post("/saveImage.php",
-                [&ctx](const Request& req, Response& res) { receivePicture(ctx, req, res); });
+    auto decodes = std::make_shared<Slots>(ctx.config.jpegDecodes);
+    server.Post("/saveImage.php", [&ctx, decodes](const Request& req, Response& res) {
+        receivePicture(ctx, *decodes, req, res);
+    });
     server.Get(R"(/cnt/ill/img_([0-9]{1,9})([kg])_\.jpg)",
                [&ctx](const Request& req, Response& res) { servePublicPicture(ctx, req, res); });
 }

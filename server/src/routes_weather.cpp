@@ -50,7 +50,7 @@ void serveForecast(Context& ctx, const Request& req, Response& res) {
     const auto days = parseInteger(req.get_param_value("num_of_days")).value_or(1);
     if (days < 1 || days > 5) return sendWeatherError(res, "num_of_days must be 1 to 5.");
 
-    const std::string base = ctx.baseUrl(req);
+    const std::string base = ctx.publicBase();
     const auto now = ctx.clock.now();
     const auto today = localDay(now);
     pugi::xml_document doc;
@@ -98,7 +98,7 @@ void serveRadarFeed(Context& ctx, const Request&, Response& res) {
 }
 
 void serveRadarPage(Context& ctx, const Request& req, Response& res) {
-    const std::string base = ctx.baseUrl(req);
+    const std::string base = ctx.publicBase();
     const std::string name = req.has_param("naam") ? req.get_param_value("naam") : ctx.content.weather.place;
     const std::string page =
         "<!DOCTYPE html><html><head><meta "

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace zdv::server {
 namespace {
 
@@ -50,6 +53,18 @@ DbRow readRow(sqlite3_stmt* stmt) {
     return row;
 }
 
+// Another server's writer on the same file holds its lock for one commit, a fraction of a
+// millisecond: short waits let the writers take turns, where SQLite's own (1, 2, 5 ms and longer)
+// would leave the lock unused most of the time. Given up after about 5 s.
+int waitForLock(void*, int attempts) {
+    constexpr int shortWaits = 2000;  // 100 ms of 50 us each, then 1 ms each
+    constexpr int longWaits = 4900;
+    if (attempts >= shortWaits + longWaits) return 0;
+    std::this_thread::sleep_for(attempts < shortWaits ? std::chrono::microseconds{50}
+                                                      : std::chrono::microseconds{1000});
+    return 1;
+}
+
 }  // namespace
 
 void SqliteConnection::StatementCloser::operator()(sqlite3_stmt* s) const {
@@ -66,7 +81,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& file
         error = handle ? sqlite3_errmsg(handle) : "cannot open database";
         return nullptr;
     }
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_handler(handle, &waitForLock, nullptr);
     return connection;
 }
 

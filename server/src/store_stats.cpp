@@ -8,18 +8,20 @@ std::vector<DbValue> row(const StatsReport& r) {
             r.appGuid,    r.categorie, r.advertentie, r.tijd};
 }
 
-constexpr const char* insert =
-    "INSERT INTO stats(received_at, kind, uitgave, platform, medium, app_guid, categorie, advertentie, "
-    "tijd) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// Reports come by the thousand a second: the writer joins the rows of a batch.
+constexpr RowInsert insert{
+    "INSERT INTO stats(received_at, kind, uitgave, platform, medium, app_guid, categorie, advertentie, tijd) "
+    "VALUES ",
+    9};
 
 }  // namespace
 
 void addStatsReport(Db& db, const StatsReport& report, std::function<void(DbWrite)> done) {
-    db.submit(insert, row(report), std::move(done));
+    db.submitRow(insert, row(report), std::move(done));
 }
 
 DbWrite addStatsReport(Db& db, const StatsReport& report) {
-    return db.execute(insert, row(report));
+    return db.executeRow(insert, row(report));
 }
 
 std::vector<KindTotal> totalsByKind(Db& db) {

@@ -1,7 +1,6 @@
 #include "validate.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "text.h"
 
@@ -16,10 +15,13 @@ bool fits(FieldKind kind, const std::string& value, std::span<const char* const>
             return isDigits(value);
         case FieldKind::email:
             return isEmailAddress(value);
-        case FieldKind::guid: {
-            static const std::regex guid("^[0-9A-Za-z-]{1,64}$");
-            return std::regex_match(value, guid);
-        }
+        case FieldKind::guid:
+            // Letters, digits and dashes; checked on every statistics report, so without a regex.
+            return !value.empty() && value.size() <= 64 &&
+                   std::all_of(value.begin(), value.end(), [](char c) {
+                       return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              c == '-';
+                   });
         case FieldKind::oneOf:
             return std::any_of(choices.begin(), choices.end(), [&](const char* c) { return value == c; });
     }

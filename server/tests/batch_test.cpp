@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <set>
 #include <thread>
 
 #include "backend.h"
@@ -82,6 +83,51 @@ TEST_P(Batch, AWriteThatFailsIsLeftOutAndTheOthersAreStored) {
     db.reset();
     EXPECT_EQ(store.countRows("tip_alerts"), 6);
     EXPECT_EQ(store.countRows("uploads"), 0);
+}
+
+// Rows of one insert are joined into a few statements; a row at fault fails alone, whichever
+// statement it was joined into, and every other row is stored once.
+TEST_P(Batch, JoinedRowsAreStoredOnceAndARowAtFaultFailsAlone) {
+    TempDir dir;
+    const auto& store = this->store(dir.path());
+    const auto file = dir.path() / "zandvoeter.sqlite";
+    std::string error;
+    auto db = GetParam() == Backend::sqlite ? Db::open(file, error) : Db::openPostgres(store.uri(), error);
+    ASSERT_TRUE(db) << error;
+    static constexpr RowInsert alert{"INSERT INTO tip_alerts(received_at, titel, uitgave) VALUES ", 3};
+    // The 90 rows make statements of 64, 4, 1 and 1 rows before the plain write among them and of 16
+    // and 4 after it; the rows at fault are in one of 64, one of 1 and one of 4.
+    constexpr std::size_t rows = 91, plain = 70;
+    const std::set<std::size_t> atFault{5, 69, 88};  // uitgave may not be empty
+    std::vector<DbWrite> results(rows);
+    {
+        const WriteLock lock(GetParam(), file, store.uri());
+        db->submit("INSERT INTO tip_alerts(received_at, titel, uitgave) VALUES ('nu', 'eerste', 13)", {},
+                   [](DbWrite) {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        for (std::size_t i = 0; i < rows; ++i) {
+            const auto done = [&, i](DbWrite w) { results[i] = w; };
+            if (i == plain) {
+                db->submit("INSERT INTO tip_alerts(received_at, titel, uitgave) VALUES ('nu', 'los', 13)", {},
+                           done);
+                continue;
+            }
+            std::vector<DbValue> row{std::string("nu"), "tip " + std::to_string(i), std::int64_t{13}};
+            if (atFault.contains(i)) row[2] = std::monostate{};
+            db->submitRow(alert, std::move(row), done);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    db->waitUntilWritten();
+    for (std::size_t i = 0; i < rows; ++i)
+        EXPECT_EQ(results[i].outcome,
+                  atFault.contains(i) ? DbWrite::Outcome::failed : DbWrite::Outcome::stored)
+            << i;
+    EXPECT_EQ(db->writerTotals().batches, 2u);
+    db.reset();
+    EXPECT_EQ(store.countRows("tip_alerts"), static_cast<long long>(1 + rows - atFault.size()));
+    EXPECT_EQ(store.countRows("tip_alerts", "titel = 'tip 3'"), 1);
+    EXPECT_EQ(store.countRows("tip_alerts", "titel = 'tip 5'"), 0);
 }
 
 // Two servers on one database, each checking that a tip is new before it stores it, at the same

@@ -67,3 +67,23 @@ int RawConnection::readStatus(std::chrono::milliseconds within) {
 }
 
 }  // namespace zdv::server::testing
+
+namespace zdv::server::testing {
+
+std::optional<std::string> RawConnection::readUntilClosed(std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    std::string reply;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+        char buffer[4096];
+        const auto n = recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0) return reply;
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace zdv::server::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace zdv::server::testing {
@@ -23,6 +24,9 @@ class RawConnection {
     // The status of the reply; 0 when the server closed the connection without one, -1 when
     // nothing came within the time.
     int readStatus(std::chrono::milliseconds within);
+    // Everything the server sends until it closes the connection; empty when it has not closed
+    // it within the time.
+    std::optional<std::string> readUntilClosed(std::chrono::milliseconds within);
 
   private:
     int fd_ = -1;

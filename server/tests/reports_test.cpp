@@ -313,6 +313,26 @@ TEST_P(Uploads, TheSameBytesSentAgainAreAnsweredAsStoredAndTheTipIsSaved) {
     EXPECT_EQ(db.countRows("tips", "illu = 1"), 1);
 }
 
+// Damaged large pictures, all at once: a few are decoded and refused, the rest are told to come
+// back, and the server goes on taking pictures.
+TEST_P(Uploads, ABurstOfDamagedLargePicturesIsRefusedAndTheServerGoesOn) {
+    TempDir dir;
+    const auto& db = store(dir.path());
+    ServerProcess server(db);
+    constexpr int burst = 64;
+    std::vector<std::string> keys;
+    auto cli = server.client();
+    for (int i = 0; i < burst; ++i) keys.push_back(registerIllustration(cli, "0.9" + std::to_string(i)));
+    std::string damaged = encodedJpeg(4096, 4096, true);
+    damaged.resize(damaged.size() * 6 / 10);
+    const auto answered = uploadAtOnce(server, keys, damaged);
+    EXPECT_GT(answered.refused, 0);
+    EXPECT_EQ(answered.refused + answered.later, burst);
+    EXPECT_EQ(answered.other, 0);
+    EXPECT_EQ(db.countRows("uploads"), 0);
+    EXPECT_EQ(upload(cli, "1g", keys[0], encodedJpeg(480, 270)), 200) << "every slot given back";
+}
+
 // Pictures are taken for 30 minutes after their illustration was registered.
 TEST_P(Uploads, PicturesAreTakenOnlySoonAfterTheRegistration) {
     TempDir dir;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <cstdio>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -140,6 +141,28 @@ std::string uploadTarget(const std::string& r, const std::string& key) {
     return "/saveImage.php?r=" + r + "&upload_key=" + key;
 }
 
+UploadBurst uploadAtOnce(const ServerProcess& server, const std::vector<std::string>& keys,
+                         const std::string& bytes) {
+    std::atomic<int> refused{0}, later{0}, other{0};
+    {
+        std::vector<std::jthread> senders;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            senders.emplace_back([&, i] {
+                auto cli = server.client(120);
+                const auto res = cli.Post(uploadTarget(std::to_string(i + 1) + "g", keys[i]), bytes,
+                                          "application/octet-stream");
+                if (res && res->status == 415)
+                    ++refused;
+                else if (res && res->status == 503 && res->get_header_value("Retry-After") == "1")
+                    ++later;
+                else
+                    ++other;
+            });
+        }
+    }
+    return {refused, later, other};
+}
+
 std::string jpeg(std::size_t size) {
     std::string bytes(size, '\x11');
     bytes[0] = '\xFF';
@@ -148,7 +171,7 @@ std::string jpeg(std::size_t size) {
     return bytes;
 }
 
-std::string encodedJpeg(unsigned width, unsigned height) {
+std::string encodedJpeg(unsigned width, unsigned height, bool progressive) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -162,6 +185,7 @@ std::string encodedJpeg(unsigned width, unsigned height) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 80, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(width * 3);
     while (info.next_scanline < height) {
@@ -178,6 +202,25 @@ std::string encodedJpeg(unsigned width, unsigned height) {
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
+}
+
+std::string withScansRepeated(std::string jpeg, std::size_t copies) {
+    // The scans: from each start-of-scan marker to the next one, or to the end-of-image marker.
+    std::vector<std::size_t> starts;
+    for (auto at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2))
+        starts.push_back(at);
+    const auto end = jpeg.rfind("\xFF\xD9");
+    if (starts.empty() || end == std::string::npos || end < starts.back()) return jpeg;
+    starts.push_back(end);
+    std::size_t smallest = 0;
+    for (std::size_t i = 1; i + 1 < starts.size(); ++i)
+        if (starts[i + 1] - starts[i] < starts[smallest + 1] - starts[smallest]) smallest = i;
+    const std::string scan = jpeg.substr(starts[smallest], starts[smallest + 1] - starts[smallest]);
+    std::string repeated;
+    repeated.reserve(scan.size() * copies);
+    for (std::size_t i = 0; i < copies; ++i) repeated += scan;
+    jpeg.insert(end, repeated);
+    return jpeg;
 }
 
 std::vector<std::string> sqliteRows(const std::filesystem::path& data, const std::string& sql) {

@@ -37,6 +37,7 @@ class ServerProcess {
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     // A client that never waits long.
     httplib::Client client(int readTimeoutSeconds = 10) const;
@@ -59,10 +60,21 @@ std::string registerIllustration(httplib::Client& cli, const std::string& tcode)
 // The address of an upload: r is the number with k or g.
 std::string uploadTarget(const std::string& r, const std::string& key);
 
+// How the uploads of a burst were answered: 415, 503 with Retry-After, anything else.
+struct UploadBurst {
+    int refused = 0, later = 0, other = 0;
+};
+// Sends bytes as the large picture of illustrations 1, 2, ... (keys in that order), all at once.
+UploadBurst uploadAtOnce(const ServerProcess& server, const std::vector<std::string>& keys,
+                         const std::string& bytes);
+
 // Bytes that start like a JPEG file, size long.
 std::string jpeg(std::size_t size);
-// A real JPEG file of that many pixels, a gradient.
-std::string encodedJpeg(unsigned width, unsigned height);
+// A real JPEG file of that many pixels, a gradient; progressive: in the ten scans of the usual
+// progression.
+std::string encodedJpeg(unsigned width, unsigned height, bool progressive = false);
+// The JPEG with its smallest scan sent again copies times before its end.
+std::string withScansRepeated(std::string jpeg, std::size_t copies);
 
 // The rows of a query on the server's SQLite file, each row's columns joined by "|".
 std::vector<std::string> sqliteRows(const std::filesystem::path& data, const std::string& sql);

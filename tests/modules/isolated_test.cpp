@@ -53,7 +53,7 @@ TEST(WeatherAlone, BackKeyAndBackButtonCloseItThroughTheHost) {
         std::vector<std::string> calls;
     };
     for (const Case& c :
-         {Case{true, {"terugvanweerF", "checkververs(true)"}}, Case{false, {"terugvanweerF"}}}) {
+         {Case{true, {"closeModule(1,0)", "checkververs(true)"}}, Case{false, {"closeModule(1,0)"}}}) {
         AloneRig r;
         if (c.key) {
             r.weer->terug(state::Scherm::weer);

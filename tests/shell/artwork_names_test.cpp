@@ -44,9 +44,9 @@ std::vector<fs::path> appSources() {
 }
 
 // Every symbol the code makes from the library, and every element it looks up by name in what it
-// made (`->child`, `->find` with its dotted paths, `->childAs`, `onRelease`), is in assets/artwork
-// or is a node the code names itself. A missing name would otherwise give an empty container or
-// nothing, silently.
+// made (`->child`, `->find` with its dotted paths, `->childAs`, `onRelease`, the menu's `on`), is in
+// assets/artwork or is a node the code names itself. A missing name would otherwise give an empty container
+// or nothing, silently.
 TEST(ArtworkNames, EveryNameTheCodeAsksForIsInTheArtwork) {
     testing_support::AppRig rig;
     std::string artwork;
@@ -61,6 +61,8 @@ TEST(ArtworkNames, EveryNameTheCodeAsksForIsInTheArtwork) {
             matches(text, std::regex(R"re((?:library_?|library\(\))\s*[.]\s*make\("([^"]+)"\))re")));
         lookups.merge(matches(text, std::regex(R"re(->(?:child|find|childAs<[^>]*>)\("([^"]+)"\))re")));
         lookups.merge(matches(text, std::regex(R"re(onRelease\([^,;]+,\s*"([^"]+)")re")));
+        // The small registration helpers of the top bar, the article's bar and the root's buttons.
+        lookups.merge(matches(text, std::regex(R"re(\b(?:on|onRelease|onPress)\("([^"]+)")re")));
         ownNames.merge(matches(text, std::regex(R"re(::make\("([^"]+)")re")));
         ownNames.merge(matches(text, std::regex(R"re(setName\("([^"]+)"\))re")));
     }

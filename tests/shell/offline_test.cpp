@@ -5,10 +5,12 @@
 #include "news/category_window.h"
 #include "news/front_page.h"
 #include "news/load_state.h"
+#include "news/scroll_list.h"
 #include "stage/access.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
+#include "text/base64.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ struct OfflineRig {
         rig.options.start = {2027, 1, 3, 10, 30, 0, 0};
         rig.restartProcess();
         rig.device->net().route("http://127.0.0.1:*", sim::Reply::ioError());
+        // The device's HTTP cache still gives the pictures.
+        rig.device->net().route(std::string(kBase) + "img/*",
+                                sim::Reply::okTyped(pictureBytes(160, 120), "image/png"));
     }
     shell::appbasis& app() { return *rig.app; }
     void openCategory(std::size_t i) {
@@ -88,7 +93,12 @@ TEST(Offline, ArticlesAndAListReadBeforeOpenFromTheKeptCopy) {
     tapCentre(*o.rig.device, *app.run().voorpagina.rows()[1].node);
     o.rig.device->advance(1200);
     EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
-    EXPECT_NE(o.rig.device->webViews()[0]->html().find("Algemeen 2"), std::string::npos);
+    const std::string html = o.rig.device->webViews()[0]->html();
+    EXPECT_NE(html.find("Algemeen 2"), std::string::npos);
+    // The picture from the device's cache, inside the page.
+    EXPECT_NE(html.find("<img src=\"data:image/png;base64," + text::base64(pictureBytes(160, 120)) + "\""),
+              std::string::npos)
+        << html.substr(0, 400);
     o.rig.device->key(platform::SystemKey::Back);
     o.rig.device->advance(1500);
     o.openCategory(4);
@@ -172,3 +182,32 @@ TEST(Offline, TheNoteSaysTheDayAndTimeOfTheFetchOrTheDateAWeekOn) {
 }
 
 }  // namespace
+
+// Once the front page is complete, the large picture of each of its rows and of each slider item
+// is asked for once, one at a time; an article's picture beyond the rows is not.
+TEST(Offline, TheFrontPagesLargePicturesAreFetchedOnceAfterItIsComplete) {
+    AppRig rig;
+    routeEdition(rig, EditionFixture{});
+    rig.start();
+    auto asked = [&](const std::string& cat, const char* kind, int i) {
+        return rig.device->net().requestsTo(std::string(kBase) + "img/" + cat + kind + std::to_string(i) +
+                                            ".jpg");
+    };
+    auto large = [&](const std::string& cat, int i) { return asked(cat, "g", i).size(); };
+    rig.device->advance(8000);
+    ASSERT_TRUE(rig.app->run().voorpagina.compleet());
+    double lastThumbnail = 0;
+    double firstLarge = 1e18;
+    for (const char* cat : {"Algemeen", "Sport", "Ontspanning", "Laatste nieuws"}) {
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_EQ(large(cat, i), 1U) << cat << i;
+            lastThumbnail = std::max(lastThumbnail, asked(cat, "k", i).at(0).atMs);
+            firstLarge = std::min(firstLarge, asked(cat, "g", i)[0].atMs);
+        }
+        EXPECT_EQ(large(cat, 4), 0U) << cat;
+    }
+    EXPECT_GT(firstLarge, lastThumbnail) << "not before the front page is complete";
+    static_cast<news::ScrollListHost&>(*rig.app).verversnu();
+    rig.device->advance(8000);
+    EXPECT_EQ(large("Algemeen", 1), 1U) << "once";
+}

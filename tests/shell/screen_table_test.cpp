@@ -43,7 +43,9 @@ struct TableRig {
 };
 
 // How a reader gets to each screen, and where the back key takes them from there. A module's
-// screens with no module holding them, and the landscape views, keep the back key to themselves.
+// screen reached through its module goes back where the module closes to (the row must say
+// `Terug::module` for the module to get the key, and closing must set the screen); one with no
+// module holding it, and the landscape views, keep the back key to themselves.
 struct Case {
     Scherm scherm;
     std::function<void(TableRig&)> reach;
@@ -52,6 +54,10 @@ struct Case {
 
 std::function<void(TableRig&)> zet(Scherm s) {
     return [s](TableRig& r) { as<state::NavigatieOps>(r.app()).setScherm(s); };
+}
+
+std::function<void(TableRig&)> menu(const char* entry) {
+    return [entry](TableRig& r) { r.rig.openFromMenu(entry, 1000); };
 }
 
 const std::vector<Case>& cases() {
@@ -72,11 +78,21 @@ const std::vector<Case>& cases() {
              r.rig.device->advance(500);
          },
          Scherm::voorpagina},
-        {Scherm::stelling, zet(Scherm::stelling), Scherm::stelling},
-        {Scherm::stellingHoe, zet(Scherm::stellingHoe), Scherm::stellingHoe},
-        {Scherm::weer, zet(Scherm::weer), Scherm::weer},
+        {Scherm::stelling, menu("wlijst1.stelling"), Scherm::voorpagina},
+        {Scherm::stellingHoe,
+         [](TableRig& r) {
+             menu("wlijst1.stelling")(r);
+             r.tap(*r.app().run().modules[modules::ModuleSlot::stelling]->node()->find("onderbalk.hoe_btn"));
+         },
+         Scherm::stelling},
+        {Scherm::weer, menu("wlijst2.weer"), Scherm::voorpagina},
         {Scherm::delen, zet(Scherm::delen), Scherm::delen},
-        {Scherm::advertentie, zet(Scherm::advertentie), Scherm::advertentie},
+        {Scherm::advertentie,
+         [](TableRig& r) {
+             as<news::BannersHost>(r.app()).adSMF("http://127.0.0.1:8470/doel.html", 1);
+             r.rig.device->advance(1000);
+         },
+         Scherm::voorpagina},
         {Scherm::sluiten, [](TableRig& r) { r.back(); }, Scherm::voorpagina},
         {Scherm::aanbieding,
          [](TableRig& r) {
@@ -85,10 +101,10 @@ const std::vector<Case>& cases() {
              r.tap(*r.app().run().categorie.aanbiedingen()[0]);
          },
          Scherm::categorie},
-        {Scherm::adverteren, zet(Scherm::adverteren), Scherm::adverteren},
+        {Scherm::adverteren, menu("wlijst2.adverteren"), Scherm::voorpagina},
         {Scherm::grootBeeld, zet(Scherm::grootBeeld), Scherm::grootBeeld},
         {Scherm::grootSlider, zet(Scherm::grootSlider), Scherm::grootSlider},
-        {Scherm::tipArtikel, zet(Scherm::tipArtikel), Scherm::tipArtikel},
+        {Scherm::tipArtikel, menu("wlijst1.tip"), Scherm::voorpagina},
         {Scherm::tipIllustratie, zet(Scherm::tipIllustratie), Scherm::tipIllustratie},
         {Scherm::tipVermelding, zet(Scherm::tipVermelding), Scherm::tipVermelding},
         {Scherm::tipVersturen, zet(Scherm::tipVersturen), Scherm::tipVersturen},

@@ -106,7 +106,7 @@ TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
 }
 
 // A module the shell has never heard of, in the tip wizard's slot with its screens.
-struct StepModule : modules::Module {
+struct StepModule final : modules::Module {
     explicit StepModule(stage::Node::Ptr n) : display(std::move(n)) {}
     [[nodiscard]] stage::Node::Ptr node() const override { return display; }
     [[nodiscard]] bool owns(state::Scherm s) const override {
@@ -114,9 +114,11 @@ struct StepModule : modules::Module {
     }
     void terug(state::Scherm s) override { backs.push_back(s); }
     void geopend() override { ++openings; }
+    [[nodiscard]] const stage::Lifetime& leven() const override { return leven_; }
     stage::Node::Ptr display;
     std::vector<state::Scherm> backs;
     int openings = 0;
+    stage::Lifetime leven_;
 };
 
 TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
@@ -138,7 +140,8 @@ TEST(Modules, AnOpenedModuleSlidesInAndTakesTheBackKeyOnItsOwnScreens) {
     const std::vector<state::Scherm> expected = {state::Scherm::tipArtikel, state::Scherm::tipIllustratie};
     EXPECT_EQ(module->backs, expected);
     EXPECT_EQ(app.run().sluiten, nullptr);  // the front page's back never ran
-    as<modules::ModuleHost>(app).closeModule(modules::ModuleSlot::tip);
+    as<modules::ModuleHost>(app).closeModule(modules::ModuleSlot::tip, state::Scherm::catKeus);
+    EXPECT_EQ(app.nav().scherm, state::Scherm::catKeus) << "closing says where to return";
     f.rig.device->advance(400);
     EXPECT_EQ(module->node()->parent(), nullptr);
     EXPECT_EQ(app.run().modules[modules::ModuleSlot::tip], module);  // the slot keeps the last one

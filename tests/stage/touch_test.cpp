@@ -84,3 +84,41 @@ TEST_F(TouchRig, ListenerThatRemovesItsNodeDoesNotBreakTheBubble) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press handler on a name the artwork lacks: debug builds stop at once, naming the path; a
+// release build says so on stderr and the button stays dead. A name that is there connects.
+TEST_F(TouchRig, AButtonNameTheArtworkLacksIsNeverSilent) {
+    int presses = 0;
+    auto found = stage::onRelease(*root, "knop", [&] { ++presses; });
+    EXPECT_TRUE(found.connected());
+#ifndef NDEBUG
+    EXPECT_THROW(
+        {
+            try {
+                auto c = stage::onRelease(*root, "knop.weg", [&] { ++presses; });
+            } catch (const std::logic_error& e) {
+                EXPECT_NE(std::string(e.what()).find("\"knop.weg\" under \"root\""), std::string::npos)
+                    << e.what();
+                throw;
+            }
+        },
+        std::logic_error);
+    EXPECT_THROW(auto c = stage::onPress(*root, "weg", [] {}), std::logic_error);
+#else
+    testing::internal::CaptureStderr();
+    auto lost = stage::onRelease(*root, "knop.weg", [&] { ++presses; });
+    auto lostPress = stage::onPress(*root, "weg", [] {});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(lost.connected());
+    EXPECT_FALSE(lostPress.connected());
+    EXPECT_NE(said.find("no node \"knop.weg\" under \"root\""), std::string::npos) << said;
+    EXPECT_NE(said.find("no node \"weg\" under \"root\""), std::string::npos) << said;
+#endif
+    stage.touch().press({110 * 1.5, 110 * 1.5});
+    stage.touch().release({110 * 1.5, 110 * 1.5});
+    EXPECT_EQ(presses, 1);
+}
+
+}  // namespace

@@ -51,17 +51,16 @@ struct FakeModuleHost : modules::ModuleHost {
         opened.put(slot, std::move(module));
         return *opened[slot];
     }
-    void closeModule(modules::ModuleSlot slot, modules::Slide, std::function<void()> daarna) override {
-        calls.push_back("closeModule");
-        (void)slot;
+    void closeModule(modules::ModuleSlot slot, state::Scherm naar, modules::Slide,
+                     std::function<void()> daarna) override {
+        calls.push_back("closeModule(" + std::to_string(static_cast<std::size_t>(slot)) + "," +
+                        std::to_string(state::nummer(naar)) + ")");
         if (daarna) daarna();
     }
     bool checkververs(bool voorpaginaOok) override {
         calls.push_back(voorpaginaOok ? "checkververs(true)" : "checkververs(false)");
         return false;
     }
-    void terugvanstellingF() override { calls.push_back("terugvanstellingF"); }
-    void terugvanweerF() override { calls.push_back("terugvanweerF"); }
     void meningMail2() override { calls.push_back("meningMail2"); }
     void tipgegevens(const std::string& naam, const std::string& email) override {
         calls.push_back("tipgegevens(" + naam + "," + email + ")");

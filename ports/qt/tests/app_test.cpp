@@ -467,6 +467,90 @@ TEST(App, ScreensSayWhenTheServerIsDownAndFillWhenItIsBack) {
         EXPECT_TRUE(t.contains("ladernu false")) << "no ring left turning";
     }
 }
+// The number after `name ` in a stats file, -1 when it is not there.
+long long statValue(const QString& stats, const QString& name) {
+    const auto at = stats.indexOf(name + " ");
+    return at < 0 ? -1 : stats.mid(at + name.size() + 1).section('\n', 0, 0).toLongLong();
+}
+
+// Share of the pixels in rect that are clearly coloured (a photo), not white, grey or black text.
+double colouredShare(const QImage& img, const QRect& rect) {
+    long coloured = 0;
+    long all = 0;
+    for (int y = rect.top(); y <= rect.bottom() && y < img.height(); y += 2) {
+        for (int x = rect.left(); x <= rect.right() && x < img.width(); x += 2) {
+            ++all;
+            if (img.pixelColor(x, y).hsvSaturationF() > 0.25 && img.pixelColor(x, y).valueF() > 0.15)
+                ++coloured;
+        }
+    }
+    return all ? static_cast<double>(coloured) / all : 0;
+}
+
+// A start with the demo server, then one without it, in a real display: the front page comes
+// from what the device kept, with its note; an article opens with its text and picture, a list
+// read before opens; then the server is back and the note goes without a new start.
+TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
+    QTemporaryDir dir;
+    DemoServer server(dir.filePath("server"));
+    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
+    auto file = [&](const char* name) { return dir.filePath(name); };
+    const QString cultuur = "Toneelclub speelt klucht over badgasten";
+    const auto first = runApp(dir.path(),
+                              "until compleet true\nstats " + file("first.txt") +
+                                  "\ntap 258 33\nuntil scherm 5\ntap 160 304\nuntil " + cultuur +
+                                  "\nuntil compleet true\nquit\n",
+                              {}, server.base(), Display::xvfb);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    server.stop();
+
+    const QString script =
+        "until Offline - bijgewerkt\nuntil compleet true\nstats " + file("offline.txt") + "\ntree " +
+        file("front.txt") + "\ntap 200 300\nuntil scherm 1\nuntil berichtbezig false\npage " +
+        file("article.txt") + "\nshot " + file("article.png") +
+        "\nback\nuntil scherm 0\nuntil berichtbezig false\ntap 258 33\nuntil scherm 5\ntap 160 304\nuntil " +
+        cultuur + "\ntree " + file("list.txt") + "\nback\nuntil scherm 5\nback\nuntil scherm 0\ntree " +
+        file("again.txt") + "\nuntil ! Offline - bijgewerkt\nuntil compleet true\ntree " + file("back.txt") +
+        "\nquit\n";
+    bool startedAgain = false;
+    const auto second = runApp(
+        dir.path(), script, {}, server.base(), Display::xvfb,
+        [&] {
+            if (!startedAgain && QFile::exists(file("again.txt"))) startedAgain = server.startAgain();
+        },
+        90000);
+    EXPECT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_TRUE(startedAgain) << "the server did not come back on its port";
+
+    // Within 8 s of the start, the whole front page with the note over it.
+    const QString offline = readText(file("offline.txt"));
+    const auto frontMs = statValue(offline, "front_page_ms");
+    std::printf("offline start: front page complete after %lld ms; online start: %lld ms\n", frontMs,
+                statValue(readText(file("first.txt")), "front_page_ms"));
+    EXPECT_GT(frontMs, 0);
+    EXPECT_LT(frontMs, 8000);
+    const QString front = readText(file("front.txt"));
+    EXPECT_TRUE(front.contains("\"Offline - bijgewerkt ")) << front.toStdString();
+    EXPECT_FALSE(front.contains("Er kan momenteel geen verbinding")) << front.toStdString();
+    EXPECT_GE(front.count("datumtijd_txt text"), 12) << "four blocks of three rows";
+    EXPECT_TRUE(front.contains("foto picture")) << "thumbnails from the device's cache";
+
+    const QString article = readText(file("article.txt"));
+    EXPECT_TRUE(article.contains("page ")) << article.toStdString();
+    EXPECT_GT(article.section("  text\n", 1).count('\n'), 2)
+        << "a title, a date and the text: " << article.toStdString();
+    const QImage shot(file("article.png"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(colouredShare(shot, QRect(0, shot.height() / 6, shot.width(), shot.height() / 3)), 0.2)
+        << "the article's picture shows";
+
+    EXPECT_TRUE(readText(file("list.txt")).startsWith("scherm 3\n"));
+    EXPECT_TRUE(readText(file("list.txt")).contains(cultuur));
+    const QString back = readText(file("back.txt"));
+    EXPECT_TRUE(back.startsWith("scherm 0\n")) << back.left(200).toStdString();
+    EXPECT_FALSE(back.contains("Offline - bijgewerkt")) << back.toStdString();
+    EXPECT_GE(back.count("datumtijd_txt text"), 12);
+}
 #endif
 
 }  // namespace

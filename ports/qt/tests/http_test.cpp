@@ -131,6 +131,31 @@ TEST_F(HttpTest, TheDemoServersPicturesComeFromTheDiskOnTheSecondStart) {
     EXPECT_EQ(device->qtHttp().networkBodyBytes(), 0U);
 }
 
+// Without the server, a picture kept on the disk still comes, however old; nothing else does.
+TEST_F(HttpTest, WithoutTheServerKeptPicturesStillComeAndNothingElse) {
+    qttest::DemoServer demo(ZDV_SERVER_BIN, dir.filePath("server"));
+    ASSERT_FALSE(demo.base().isEmpty());
+    const std::string base = demo.base().toStdString();
+    const auto first = get(base + "img/aanb-1.jpg");
+    ASSERT_TRUE(first && first->ok);
+    ASSERT_TRUE(get(base + "acXML/U13C0.xml")->ok);
+    demo.stop();
+    device.reset();
+    device = qttest::makeDevice(dir, 1000);
+    const std::pair<std::string, bool> cases[] = {
+        {"img/aanb-1.jpg", true}, {"img/aanb-2.jpg", false}, {"acXML/U13C0.xml", false}};
+    for (const auto& [path, comes] : cases) {
+        const auto r = get(base + path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->ok, comes) << path;
+        if (comes) {
+            EXPECT_EQ(r->body, first->body);
+        }
+    }
+    EXPECT_EQ(device->qtHttp().networkBodyBytes(), 0U);
+    EXPECT_EQ(device->qtHttp().pendingCount(), 0U);
+}
+
 // The demo server's feeds come gzipped: fewer bytes cross the network than the app reads.
 TEST_F(HttpTest, TheDemoServersFeedsComeGzipped) {
     qttest::DemoServer demo(ZDV_SERVER_BIN, dir.filePath("server"));
