@@ -9,7 +9,7 @@ packages=(
   libpq-dev postgresql-15 haproxy wrk
   qt6-base-dev qt6-webengine-dev libgl-dev
   xvfb xauth fonts-liberation curl
-  dbus dbus-x11 at-spi2-core python3-pyatspi xdotool
+  dbus dbus-x11 at-spi2-core python3-pyatspi xdotool orca
   desktop-file-utils appstream dpkg-dev
 )
 missing=()

@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
 # The content server as it runs past one machine: PostgreSQL, two server instances on it and
 # HAProxy in front (server/deploy/haproxy.cfg). Prints the address to use; Ctrl+C stops it all.
-#   scripts/scale.sh [PORT]        (PORT: where HAProxy listens, 8470 by default)
+#   scripts/scale.sh [PORT]          (PORT: where HAProxy listens, 8470 by default)
+#   scripts/scale.sh metrics [PORT]  (while it runs: the main figures of both instances' /metrics)
 # The instances listen on PORT+1 and PORT+2; the database lives in out/scale/ between runs (in
 # /var/tmp/zdv-scale-postgres when run as root from a folder its user cannot reach).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = metrics ]; then
+  port="${2:-8470}"
+  for n in 1 2; do
+    echo "instance $n (127.0.0.1:$((port + n))):"
+    if ! metrics="$(curl -fsS "http://127.0.0.1:$((port + n))/metrics")"; then
+      echo "  no answer" >&2
+      continue
+    fi
+    # Requests by route and status, then the gauges and the counters without labels.
+    grep -E '^zandvoeter_(http_requests_total|db_|proxy_|uploads_refused_total)' <<<"$metrics" |
+      grep -v '_bucket' | sed 's/^zandvoeter_/  /'
+  done
+  exit 0
+fi
 port="${1:-8470}"
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
@@ -79,5 +94,6 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 echo "De Zandvoeter content server: http://127.0.0.1:$port/ (HAProxy over two instances on PostgreSQL; Ctrl+C stops)"
+echo "their metrics: scripts/scale.sh metrics $port; their logs (JSON lines): out/scale/instance1.log, instance2.log"
 wait -n "${pids[@]}" || true
 [ -n "$stopping" ] || echo "a process ended on its own; stopping the rest" >&2

@@ -141,6 +141,13 @@ void appbasis::mail_btnF() {
 }
 
 void appbasis::delenSMF(const std::string& url) {
+    // The share pages are on the network: without it the reader is told, not shown an empty page.
+    if (run_->bewaard.offlineSince()) {
+        toonMelding(
+            "Delen kan nu niet: er is geen verbinding met internet. Probeer het opnieuw als u weer "
+            "online bent.");
+        return;
+    }
     delenURL_ = url;
     run_->artikel.verbergberichtF();
     openPanel(url, Scherm::delen, &appbasis::delenterugF, false);

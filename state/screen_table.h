@@ -135,10 +135,18 @@ inline constexpr int kSchermNummers = 1000;
     return nullptr;
 }
 
+// Without comparing addresses: GCC with the sanitizers cannot do that at compile time.
+[[nodiscard]] constexpr bool heeftRij(Scherm s) {
+    for (const auto& r : kSchermen) {
+        if (r.scherm == s) return true;
+    }
+    return false;
+}
+
 // Every screen has its row: a screen without one stops the build here.
 [[nodiscard]] constexpr bool elkSchermHeeftEenRij() {
     for (int n = 0; n < kSchermNummers; ++n) {
-        if (isScherm(n) && !vind(static_cast<Scherm>(n))) return false;
+        if (isScherm(n) && !heeftRij(static_cast<Scherm>(n))) return false;
     }
     for (const auto& r : kSchermen) {
         if (nummer(r.scherm) < 0 || nummer(r.scherm) >= kSchermNummers) return false;

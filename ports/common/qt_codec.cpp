@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ports/common/image_whole.h"
 #include "ports/common/renderer.h"
 
 namespace ports {
@@ -34,10 +35,23 @@ namespace {
 
 // The size the file declares is read before any pixel memory is taken: a small file can claim a
 // picture far larger than the app could ever show.
+bool showable(QSize size) {
+    return size.isValid() && size.width() <= maxDecodedSide && size.height() <= maxDecodedSide &&
+           static_cast<long long>(size.width()) * size.height() <= maxDecodedPixels;
+}
+
 bool declaresShowableSize(QImageReader& reader) {
-    const QSize declared = reader.size();
-    return declared.isValid() && declared.width() <= maxDecodedSide && declared.height() <= maxDecodedSide &&
-           static_cast<long long>(declared.width()) * declared.height() <= maxDecodedPixels;
+    return showable(reader.size());
+}
+
+// What a JPEG decode to at least scaled takes in memory: the decoder scales by 1/2, 1/4 or 1/8 in
+// its DCT, at most as far as scaled allows, and smooths the rest from there. Any other format is
+// decoded whole first.
+QSize decodedFor(const QImageReader& reader, QSize stored, QSize scaled) {
+    if (reader.format() != "jpeg" || !scaled.isValid() || scaled.isEmpty()) return stored;
+    const int fits = std::min(stored.width() / scaled.width(), stored.height() / scaled.height());
+    const int by = fits >= 8 ? 8 : fits >= 4 ? 4 : fits >= 2 ? 2 : 1;
+    return {(stored.width() + by - 1) / by, (stored.height() + by - 1) / by};
 }
 
 }  // namespace
@@ -51,7 +65,7 @@ std::optional<stage::Image> QtImageCodec::decode(const std::string& bytes) const
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, format);
         if (!reader.canRead()) continue;
-        if (!declaresShowableSize(reader)) return std::nullopt;
+        if (!declaresShowableSize(reader) || !looksWhole(bytes)) return std::nullopt;
         QImage q;
         if (!reader.read(&q) || q.isNull()) continue;
         return fromQImage(q);
@@ -68,17 +82,22 @@ std::optional<stage::Image> QtImageCodec::decodeToCover(const std::string& bytes
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
     QImageReader reader(&buffer);
-    if ((reader.format() != "jpeg" && reader.format() != "png") || !declaresShowableSize(reader))
-        return std::nullopt;
+    if ((reader.format() != "jpeg" && reader.format() != "png") || !looksWhole(bytes)) return std::nullopt;
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
+    if (!stored.isValid()) return std::nullopt;
     const int shorter = std::min(stored.width(), stored.height());
     const int needed = std::max(width, height);
+    QSize scaled;
     if (shorter > needed && needed > 0) {
         const double s = static_cast<double>(needed) / shorter;
-        reader.setScaledSize(QSize(std::max(needed, static_cast<int>(std::ceil(stored.width() * s))),
-                                   std::max(needed, static_cast<int>(std::ceil(stored.height() * s)))));
+        scaled = QSize(std::max(needed, static_cast<int>(std::ceil(stored.width() * s))),
+                       std::max(needed, static_cast<int>(std::ceil(stored.height() * s))));
+        reader.setScaledSize(scaled);
     }
+    // The cap is on the memory the decode takes, not on the photo: a phone's 200 MP photo is
+    // decoded at an eighth of its sides.
+    if (!showable(decodedFor(reader, stored, scaled))) return std::nullopt;
     QImage q;
     if (!reader.read(&q) || q.isNull()) return std::nullopt;
     return fromQImage(q);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ports/qt/accessible_node.h"
+#include "ports/qt/page_reader.h"
 #include "ports/qt/qt_device.h"
 
 namespace qtport {
@@ -27,6 +28,7 @@ QAccessibleInterface* windowFactory(const QString& className, QObject* o) {
     if (className != QLatin1String("QWidget")) return nullptr;
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return nullptr;
+    if (auto* reader = dynamic_cast<PageReader*>(w)) return new AccessiblePageReader(reader);
     const QVariant owner = w->property(kOwnerProperty);
     if (!owner.isValid()) return nullptr;
     return new AccessibleWindow(w, *reinterpret_cast<Accessibility*>(owner.value<quintptr>()));
@@ -204,11 +206,25 @@ bool Accessibility::leaveView(QWidget& view, bool forward) {
     return true;
 }
 
+void Accessibility::pageShown(QWidget& view) {
+    if (!keyboardUsed_ && !QAccessible::isActive()) return;
+    if (std::any_of(knownViews_.begin(), knownViews_.end(), [&](const auto& k) { return k.data() == &view; }))
+        return;
+    usedSinceChange_ = false;
+    settling_.clear();
+    settleTries_ = 0;
+    settle_.start(kSettleAgainMs);
+}
+
 void Accessibility::focusStop(const Stop& s, bool forward) {
     if (s.view) {
         focus_.reset();
-        // A page entered by Tab starts at its first link, by Shift+Tab at its last.
-        s.view->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // A page entered by Tab starts at its text, by Shift+Tab at its last link.
+        if (PageReader* reader = PageReader::of(s.view); reader && forward) {
+            reader->setFocus(Qt::TabFocusReason);
+        } else {
+            s.view->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
         window().update();
         notifyFocus();
         return;
@@ -288,6 +304,13 @@ void Accessibility::settle() {
     }
     // Back on a screen: the control it was left from.
     if (!target) target = openerOf(screen_, s);
+    // A page that opened: its text, so that a reader reads it.
+    for (const auto& stop : s) {
+        if (target) break;
+        const bool known = std::any_of(knownViews_.begin(), knownViews_.end(),
+                                       [&](const auto& k) { return k.data() == stop.view; });
+        if (stop.view && !known && PageReader::of(stop.view)) target = &stop;
+    }
     for (const auto& stop : s) {
         if (target) break;
         const bool known = stop.node ? std::any_of(knownNodes_.begin(), knownNodes_.end(),

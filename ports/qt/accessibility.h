@@ -55,6 +55,9 @@ class Accessibility final : public QObject {
     // Tab went past the last link of a page (Shift+Tab past its first): the focus goes on from the
     // page's place in the focus order. False when the page is not in it.
     bool leaveView(QWidget& view, bool forward);
+    // A page's text is ready on the screen: a page that was not there before takes the focus, as on
+    // a new screen (a panel with a page can slide in without the screen changing).
+    void pageShown(QWidget& view);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

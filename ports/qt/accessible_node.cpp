@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ports/qt/accessibility.h"
+#include "ports/qt/page_reader.h"
 
 namespace qtport {
 
@@ -182,7 +183,12 @@ std::vector<QAccessibleInterface*> AccessibleWindow::views() const {
     std::vector<QAccessibleInterface*> out;
     for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
         QAccessibleInterface* c = QAccessibleWidget::child(i);
-        if (c && !c->state().invisible) out.push_back(c);
+        if (!c || c->state().invisible) continue;
+        // A page's text stands before the page, as what a reader reads of it.
+        if (PageReader* reader = PageReader::of(qobject_cast<QWidget*>(c->object()));
+            reader && reader->isVisible())
+            out.push_back(QAccessible::queryAccessibleInterface(reader));
+        out.push_back(c);
     }
     return out;
 }

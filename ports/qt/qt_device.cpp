@@ -323,6 +323,7 @@ std::unique_ptr<platform::WebView> QtDevice::createWebView() {
     WebViewHost host{gate(), opts_.widthPx / 320.0,
                      [this](QWidget& view, bool forward) { return access_->leaveView(view, forward); },
                      [this](QtWebView* gone) { std::erase(webViews_, gone); }};
+    host.pageRead = [this](QWidget& view) { access_->pageShown(view); };
     auto v = std::make_unique<QtWebView>(*window_, std::move(host));
     webViews_.push_back(v.get());
     return v;

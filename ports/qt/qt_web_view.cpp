@@ -4,11 +4,13 @@
 #include <QRegularExpression>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <cmath>
 
 #include "ports/qt/content_policy.h"
 #include "ports/qt/drag_scroll.h"
+#include "ports/qt/page_reader.h"
 
 namespace qtport {
 
@@ -49,6 +51,13 @@ PageView::PageView(QWidget& parent, std::function<bool(bool)> tabOut)
 void PageView::childEvent(QChildEvent* e) {
     QWebEngineView::childEvent(e);
     if (e->added() && e->child()->isWidgetType()) e->child()->installEventFilter(new DragScroll(e->child()));
+}
+
+void PageView::resizeEvent(QResizeEvent* e) {
+    QWebEngineView::resizeEvent(e);
+    for (QObject* c : children()) {
+        if (auto* r = dynamic_cast<PageReader*>(c)) r->setGeometry(rect());
+    }
 }
 
 // The engine asks this when Tab leaves the page's last link (or Shift+Tab its first).
@@ -107,6 +116,10 @@ void QtWebView::loaded() {
     // A load may reset the zoom; the page shown keeps its own.
     applyZoom();
     deliverReaders(true);
+    const QString pageTitle = QString::fromStdString(title());
+    view_->page()->toPlainText([this, view = view_, pageTitle](const QString& text) {
+        if (view && view == view_) readAloud(pageTitle, text);
+    });
     host_.gate([&] {
         if (onComplete_) onComplete_();
     });
@@ -122,6 +135,7 @@ void QtWebView::dropView() {
     discard_.stop();
     if (!view_) return;
     releaseFocus();
+    focusBack_ = false;
     QObject::disconnect(view_, nullptr, nullptr, nullptr);
     view_->hide();
     // Later: a view may be dropped from inside one of its own signals.
@@ -134,15 +148,54 @@ void QtWebView::dropView() {
     }
 }
 
-// Keyboard focus never stays in a view that is gone from the screen.
-void QtWebView::releaseFocus() {
+bool QtWebView::hasFocusInside() const {
     QWidget* has = window_.focusWidget();
-    if (view_ && has && (has == view_ || view_->isAncestorOf(has))) window_.setFocus(Qt::OtherFocusReason);
+    return view_ && has && (has == view_ || view_->isAncestorOf(has));
+}
+
+// Keyboard focus never stays in a view that is gone from the screen. A page moved aside while it
+// stays attached (the next article renders there) gets it back when it shows again; a page hidden
+// leaves it to the app's controls.
+void QtWebView::releaseFocus(bool comeBack) {
+    if (!hasFocusInside()) return;
+    focusBack_ = comeBack;
+    window_.setFocus(Qt::OtherFocusReason);
+}
+
+void QtWebView::readAloud(const QString& title, const QString& text) {
+    // The same page read again (a load that changed nothing) keeps its reader and its caret.
+    if (PageReader* same = PageReader::of(view_);
+        same && same->title() == title && same->lines().text() == PageLines(text).text())
+        return;
+    std::unique_ptr<PageReader> before(PageReader::of(view_));
+    // The keyboard goes to the new page's text when it was on the page that this one replaces (its
+    // text, or the link that was followed); a reader already on the first page's links keeps them.
+    const bool hadFocus = hasFocusInside() && before;
+    if (text.trimmed().isEmpty() && title.isEmpty()) return;
+    QPointer<PageReader> reader = new PageReader(*view_, title, text);  // owned by the view (Qt parent)
+    // In a world of the app's own, which runs where the page's scripts are off.
+    view_->page()->runJavaScript(
+        QStringLiteral(
+            "document.querySelector('a[href], input, button, select, textarea, [tabindex]') !== null"),
+        QWebEngineScript::ApplicationWorld, [reader](const QVariant& links) {
+            if (reader && links.isValid()) reader->setLinks(links.toBool());
+        });
+    if (hadFocus || focusBack_) focusReader(*reader);
+    before.reset();  // after the new one has the keyboard, so that it does not go elsewhere first
+    if (host_.pageRead && onScreen() && view_->isVisible()) host_.pageRead(*view_);
+}
+
+void QtWebView::focusReader(PageReader& reader) {
+    if (!onScreen() || !view_->isVisible()) return;
+    focusBack_ = false;
+    reader.setFocus(Qt::OtherFocusReason);
 }
 
 void QtWebView::setRect(const platform::PixelRect& r) {
     rect_ = r;
-    if (view_) view_->setGeometry(toQRect(r));
+    if (!view_) return;
+    view_->setGeometry(toQRect(r));
+    if (!onScreen()) releaseFocus(attached_);
 }
 
 void QtWebView::attach() {
@@ -162,6 +215,7 @@ void QtWebView::show() {
     view_->setGeometry(toQRect(rect_));
     view_->show();
     view_->raise();
+    if (PageReader* reader = PageReader::of(view_); reader && focusBack_) focusReader(*reader);
 }
 
 void QtWebView::detach() {
@@ -215,6 +269,7 @@ void QtWebView::loadHtml(const std::string& html) {
     htmlScale_ = viewportInitialScale(viewportContent(page));
     pending_.reset();
     empty_ = html.empty();
+    if (empty_) focusBack_ = false;
     if (!empty_ && !attached_) {
         pending_ = Load{true, page};
         return;

@@ -28,6 +28,7 @@ struct PageText {
 };
 
 class QtWebView;
+class PageReader;
 class ContentPage;
 
 // What a web view needs of the window it shows in.
@@ -38,6 +39,8 @@ struct WebViewHost {
     std::function<bool(QWidget& view, bool forward)> tabOut;
     std::function<void(QtWebView*)> gone;
     int discardAfterMs = 4000;  // hidden this long, a page gives back its memory
+    // A page on the screen has its reader: its text can take the keyboard.
+    std::function<void(QWidget& view)> pageRead;
 };
 
 // The engine's view behind a QtWebView; the focus leaves a page through the app's own order.
@@ -47,6 +50,7 @@ class PageView final : public QWebEngineView {
 
   protected:
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* e) override;
     // The engine's own widget, where the mouse goes, is made with the page: dragging it scrolls.
     void childEvent(QChildEvent* e) override;
 
@@ -99,7 +103,11 @@ class QtWebView final : public platform::WebView, public NativeView {
     void show();
     void start(const Load& l);
     void dropView();
-    void releaseFocus();
+    void releaseFocus(bool comeBack = false);
+    [[nodiscard]] bool hasFocusInside() const;
+    // A reader for the page now shown; it takes the keyboard when the page it replaces had it.
+    void readAloud(const QString& title, const QString& text);
+    void focusReader(PageReader& reader);
     void applyZoom();
     void loaded();
     void deliverReaders(bool loaded);
@@ -117,6 +125,7 @@ class QtWebView final : public platform::WebView, public NativeView {
     bool awaiting_ = false;        // a load was started and has not reported its end
     double htmlScale_ = 1;         // the viewport scale of the last HTML page given
     double pageScale_ = 1;         // that of the page shown
+    bool focusBack_ = false;       // the keyboard left the page when it went from the screen
     QTimer discard_;
     QTimer emptied_;  // reports the empty page's load that never needed an engine
     QTimer readWait_;

@@ -5,7 +5,7 @@
 namespace zdv::server {
 namespace {
 
-ServerLimits limitsOf(const Config& config) {
+ServerLimits limitsOf(const Config& config, AccessLog& log) {
     ServerLimits limits;
     // Largest body the server reads at all: a picture upload of 5 MB.
     limits.maxBody = 5 * 1024 * 1024;
@@ -13,6 +13,8 @@ ServerLimits limitsOf(const Config& config) {
     limits.workers = config.threads;
     limits.replyDelay = config.delay;
     limits.trustedProxies = config.trustedProxies;
+    // Requests refused before their route, and clients too slow, among the other lines.
+    limits.log = [&log](const std::string& line) { log.note(LogLevel::warning, line); };
     return limits;
 }
 
@@ -44,10 +46,17 @@ std::unique_ptr<App> App::create(Config config, std::string& error) {
 }
 
 App::App(std::unique_ptr<Db> db, Config config, Content content, Clock clock)
-    : db_(std::move(db)),
+    : log_(config.logLevel),
+      db_(std::move(db)),
       ctx_{std::move(config), std::move(content), *db_, clock, {}, 0},
-      server_(router_, limitsOf(ctx_.config)),
-      fetcher_({ctx_.config.proxyTimeout, ctx_.config.proxyFetches, 5 * 1024 * 1024}) {}
+      server_(router_, limitsOf(ctx_.config, log_)),
+      fetcher_({ctx_.config.proxyTimeout, ctx_.config.proxyFetches, 5 * 1024 * 1024}) {
+    db_->countIn(metrics_);
+    router_.onAnswered([this](const Answered& answer) {
+        metrics_.answered(answer.route, answer.status, answer.took);
+        log_.answered(answer);
+    });
+}
 
 int App::bind() {
     const int port = server_.bind(ctx_.config.port);
@@ -70,6 +79,18 @@ void App::stop() {
     server_.stop();
 }
 
+// Operators' numbers, for the clients the settings name only: the counts tell who uses the
+// service how much.
+void App::serveMetrics(const Request& req, Response& res) {
+    if (!ctx_.config.metricsAllow.contains(req.remote_addr)) {
+        res.status = 403;
+        res.set_content("Forbidden\n", "text/plain; charset=utf-8");
+        return;
+    }
+    const Metrics::Present present{db_->waiting(), fetcher_.running(), fetcher_.refused()};
+    res.set_content(metrics_.text(present), "text/plain; version=0.0.4; charset=utf-8");
+}
+
 void App::addRoutes() {
     router_.alwaysHeader("X-Server-Role", ctx_.config.role);
     // No reply is to be read as anything but its declared type.
@@ -82,6 +103,8 @@ void App::addRoutes() {
                             "application/json");
         },
         Pace::quick);
+    router_.Get(
+        "/metrics", [this](const Request& req, Response& res) { serveMetrics(req, res); }, Pace::quick);
     addEditionRoutes(router_, ctx_);
     addFeedRoutes(router_, ctx_);
     addSiteRoutes(router_, ctx_);

@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "access_log.h"
 #include "context.h"
 #include "http.h"
 #include "http_server.h"
 #include "image_fetcher.h"
+#include "metrics.h"
 
 namespace zdv::server {
 
@@ -21,11 +23,16 @@ class App {
     // Serves until stop(); returns false when serving could not start.
     bool run();
     void stop();
+    AccessLog& log() { return log_; }
 
   private:
     App(std::unique_ptr<Db> db, Config config, Content content, Clock clock);
     void addRoutes();
+    void serveMetrics(const Request& req, Response& res);
 
+    // Before the database and the server, which count into it and log to it.
+    Metrics metrics_;
+    AccessLog log_;
     std::unique_ptr<Db> db_;
     Context ctx_;
     Router router_;

@@ -3,12 +3,10 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <iomanip>
-#include <locale>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "text.h"
@@ -33,15 +31,6 @@ std::string httpDate(TimePoint t) {
     return out;
 }
 
-std::optional<TimePoint> parseHttpDate(const std::string& text) {
-    std::tm tm{};
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in >> std::get_time(&tm, "%a, %d %b %Y %H:%M:%S");
-    if (in.fail()) return std::nullopt;
-    return std::chrono::system_clock::from_time_t(timegm(&tm));
-}
-
 // Whether one of the tags in an If-None-Match list is ours; a weak tag counts, as for GET.
 bool anyTagMatches(std::string_view list, std::string_view ours) {
     while (!list.empty()) {
@@ -56,7 +45,46 @@ bool anyTagMatches(std::string_view list, std::string_view ours) {
     return false;
 }
 
+int indexOf(std::string_view name, const auto& names) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (name == names[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// Digits only, exactly as many as the field has.
+std::optional<int> number(std::string_view text) {
+    int n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 }  // namespace
+
+std::optional<TimePoint> parseHttpDate(std::string_view text) {
+    // "Sun, 06 Nov 1994 08:49:37 GMT": every field at its place.
+    if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT")
+        return std::nullopt;
+    const int weekday = indexOf(text.substr(0, 3), dayNames);
+    const int month = indexOf(text.substr(8, 3), monthNames);
+    const auto day = number(text.substr(5, 2));
+    const auto year = number(text.substr(12, 4));
+    const auto hour = number(text.substr(17, 2));
+    const auto minute = number(text.substr(20, 2));
+    const auto second = number(text.substr(23, 2));
+    if (weekday < 0 || month < 0 || !day || !year || !hour || !minute || !second || *hour > 23 ||
+        *minute > 59 || *second > 60 || *year < 1970)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(*year),
+                                           std::chrono::month(static_cast<unsigned>(month + 1)),
+                                           std::chrono::day(static_cast<unsigned>(*day))};
+    if (!date.ok()) return std::nullopt;
+    return std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
+           std::chrono::seconds(*second);
+}
 
 std::string entityTag(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];

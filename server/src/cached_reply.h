@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "clock.h"
 #include "http.h"
@@ -12,6 +14,10 @@ struct Validators {
     std::string etag;          // quoted, e.g. "\"3f2a...\""
     TimePoint lastModified{};  // whole seconds
 };
+
+// A date in HTTP's form ("Sun, 06 Nov 1994 08:49:37 GMT"); nothing for any other text or a day
+// that does not exist ("31 Feb"), so that a malformed If-Modified-Since is ignored.
+std::optional<TimePoint> parseHttpDate(std::string_view text);
 
 // A strong entity tag for these bytes.
 std::string entityTag(const std::string& bytes);

@@ -99,6 +99,8 @@ std::string usageText() {
         "  statement_period (dag or week), hang_seconds, head_timeout_ms (default 10000),\n"
         "  threads (default 64), write_queue (writes waiting for the disk, default 4096),\n"
         "  proxy_fetches (image fetches at once, default 32), proxy_timeout_ms (per fetch, default 10000),\n"
+        "  metrics_allow (addresses and networks that may read /metrics, default 127.0.0.1,::1),\n"
+        "  log_level (info: every answer, warning: answers from 400, error: answers from 500),\n"
         "  trusted_proxies (comma separated IP addresses of front ends that send the PROXY protocol),\n"
         "  jpeg_decodes (uploads checked at once, default 4), jpeg_scans (scans a picture may have,\n"
         "  default 100), jpeg_decode_ms (to decode one upload, default 2000).\n";
@@ -169,6 +171,21 @@ ConfigResult configFromSettings(const Settings& s) {
     const auto proxyTimeout = numberSetting(s, "proxy_timeout_ms", 10000, 50, 600000);
     if (!proxyTimeout) return {std::nullopt, "proxy_timeout_ms must be a number from 50 to 600000"};
     c.proxyTimeout = std::chrono::milliseconds(*proxyTimeout);
+    if (const auto allow = s.find("metrics_allow")) {
+        auto list = AddressList::parse(*allow);
+        if (!list)
+            return {std::nullopt, "metrics_allow takes addresses and networks (10.0.0.0/8), comma separated"};
+        c.metricsAllow = std::move(*list);
+    }
+    const std::string level = s.get("log_level", "info");
+    if (level == "info")
+        c.logLevel = LogLevel::info;
+    else if (level == "warning")
+        c.logLevel = LogLevel::warning;
+    else if (level == "error")
+        c.logLevel = LogLevel::error;
+    else
+        return {std::nullopt, "log_level takes info, warning or error"};
     const auto jpegDecodes = numberSetting(s, "jpeg_decodes", 4, 1, 256);
     if (!jpegDecodes) return {std::nullopt, "jpeg_decodes must be a number from 1 to 256"};
     c.jpegDecodes = static_cast<int>(*jpegDecodes);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "access_log.h"
+#include "address_list.h"
 #include "settings.h"
 
 namespace zdv::server {
@@ -44,6 +46,9 @@ struct Config {
     std::size_t jpegScans = 100;                     // scans of a picture before it is refused
     std::chrono::milliseconds jpegDecodeTime{2000};  // to decode one picture, then it is refused
     std::optional<std::chrono::system_clock::time_point> fixedNow;
+    // Clients that may read /metrics; by default the host itself.
+    AddressList metricsAllow = *AddressList::parse("127.0.0.1,::1");
+    LogLevel logLevel = LogLevel::info;
 };
 
 struct ConfigResult {

@@ -6,6 +6,7 @@
 #include <future>
 
 #include "checkpointer.h"
+#include "metrics.h"
 #include "pg_connection.h"
 #include "quiet_threads.h"
 #include "schema.h"
@@ -134,6 +135,11 @@ void Db::enqueue(Pending write) {
     queued_.notify_one();
 }
 
+std::size_t Db::waiting() {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
 Db::WriterTotals Db::writerTotals() const {
     return {batches_.load(std::memory_order_relaxed), writes_.load(std::memory_order_relaxed)};
 }
@@ -166,8 +172,10 @@ std::vector<DbRow> Db::query(const std::string& sql, const std::vector<DbValue>&
     } lease(*this);
     std::vector<DbRow> rows;
     if (!ready(lease.reader) ||
-        noteLoss(lease.reader.connection->step(sql, params, &rows)) != StepOutcome::done)
+        noteLoss(lease.reader.connection->step(sql, params, &rows)) != StepOutcome::done) {
+        if (auto* metrics = metrics_.load()) metrics->databaseError();
         throw Unavailable("the database cannot be read");
+    }
     return rows;
 }
 
@@ -194,6 +202,7 @@ void Db::writeLoop() {
         queuedCount_.store(0, std::memory_order_relaxed);
         writing_ = true;
         lock.unlock();
+        if (auto* metrics = metrics_.load()) metrics->writerBatch(batch.size());
         writeBatch(batch);
         batches_.store(batches_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         writes_.store(writes_.load(std::memory_order_relaxed) + batch.size(), std::memory_order_relaxed);
@@ -232,7 +241,10 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
             if (!left[i]) results[i] = {outcome, 0};
         return true;
     };
-    if (!ready(writer_)) return all(DbWrite::Outcome::unavailable);
+    if (!ready(writer_)) {
+        if (auto* metrics = metrics_.load()) metrics->databaseError();
+        return all(DbWrite::Outcome::unavailable);
+    }
     // Rows of one insert that follow each other go into statements of a few fixed sizes, so that
     // the back end prepares each size once.
     constexpr std::array<std::size_t, 4> rowCounts{64, 16, 4, 1};
@@ -274,6 +286,14 @@ bool Db::tryBatch(std::vector<Pending>& batch, std::vector<bool>& left, std::vec
     };
     std::vector<Written> written;
     const auto transaction = writer_.connection->writeAll(statements, written);
+    if (auto* metrics = metrics_.load()) {
+        // A statement a constraint refused (a photo slot already taken) is its caller's answer,
+        // not a fault of the database.
+        if (transaction.outcome == StepOutcome::clash && clashes < maxClashes)
+            metrics->databaseRetry();
+        else if (transaction.outcome != StepOutcome::done && transaction.outcome != StepOutcome::aborted)
+            metrics->databaseError();
+    }
     switch (noteLoss(transaction.outcome)) {
         case StepOutcome::done: {
             bool again = false;

@@ -18,6 +18,7 @@ namespace zdv::server {
 
 class Checkpointer;
 class Connection;
+class Metrics;
 
 // What became of a write: on disk, failed, refused at once because the queue was full, or not
 // done because the database could not be reached.
@@ -76,6 +77,10 @@ class Db {
     // True where pictures are kept in the database (uploads.data) rather than as files, so that
     // every server on the database can serve them.
     bool keepsPictures() const { return keepsPictures_; }
+    // The writer's batches, and the errors and retries met, are counted there from now on.
+    void countIn(Metrics& metrics) { metrics_ = &metrics; }
+    // Writes waiting for the writer now.
+    std::size_t waiting();
 
   private:
     struct Pending {
@@ -111,6 +116,7 @@ class Db {
     StepOutcome noteLoss(StepOutcome outcome);
 
     std::atomic<unsigned> losses_{0};
+    std::atomic<Metrics*> metrics_{nullptr};
     Opened writer_;  // used by the writer thread only
     std::map<std::pair<const RowInsert*, std::size_t>, std::string> rowsStatements_;  // writer thread only
     // Idle read connections; a reader takes one for a query and puts it back.

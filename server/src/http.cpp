@@ -10,6 +10,26 @@ namespace {
 
 // Most addresses are plain paths: compared as text, they cost no pattern match per request. A
 // dot in them is meant as a dot.
+// A route's name in logs and metrics: its pattern with each group shown as "*" ("/img/*").
+std::string routeName(const std::string& pattern) {
+    std::string name;
+    int depth = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            if (depth == 0) name += pattern[i + 1];
+            ++i;
+        } else if (c == '(') {
+            if (depth++ == 0) name += '*';
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        } else if (depth == 0) {
+            name += c;
+        }
+    }
+    return name;
+}
+
 std::string literalPath(const std::string& pattern) {
     std::string path;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -60,22 +80,38 @@ void Response::set_content(std::string content, std::string_view type) {
 }
 
 void Router::Get(const std::string& pattern, Handler handler, Pace pace) {
-    routes_.push_back({"GET", literalPath(pattern), std::regex(pattern), std::move(handler), {}, pace});
+    routes_.push_back(
+        {"GET", routeName(pattern), literalPath(pattern), std::regex(pattern), std::move(handler), {}, pace});
 }
 
 void Router::Post(const std::string& pattern, Handler handler) {
-    routes_.push_back(
-        {"POST", literalPath(pattern), std::regex(pattern), std::move(handler), {}, Pace::mayWait});
+    routes_.push_back({"POST",
+                       routeName(pattern),
+                       literalPath(pattern),
+                       std::regex(pattern),
+                       std::move(handler),
+                       {},
+                       Pace::mayWait});
 }
 
 void Router::PostDeferred(const std::string& pattern, DeferredHandler handler) {
-    routes_.push_back(
-        {"POST", literalPath(pattern), std::regex(pattern), {}, std::move(handler), Pace::mayWait});
+    routes_.push_back({"POST",
+                       routeName(pattern),
+                       literalPath(pattern),
+                       std::regex(pattern),
+                       {},
+                       std::move(handler),
+                       Pace::mayWait});
 }
 
 void Router::GetDeferred(const std::string& pattern, DeferredHandler handler) {
-    routes_.push_back(
-        {"GET", literalPath(pattern), std::regex(pattern), {}, std::move(handler), Pace::mayWait});
+    routes_.push_back({"GET",
+                       routeName(pattern),
+                       literalPath(pattern),
+                       std::regex(pattern),
+                       {},
+                       std::move(handler),
+                       Pace::mayWait});
 }
 
 void Router::alwaysHeader(std::string name, std::string value) {

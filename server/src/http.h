@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <regex>
@@ -52,11 +53,24 @@ using DeferredHandler = std::function<void(const Request&, Reply)>;
 // worker is busy, and is not held by the set reply delay.
 enum class Pace { mayWait, quick };
 
+// One answer as the server sent it, for the logs and the metrics: never the address asked for,
+// which may carry what a reader typed.
+struct Answered {
+    std::string_view method;
+    std::string_view route;  // the name of the route that matched ("/img/*"); empty when none did
+    int status = 0;
+    std::chrono::nanoseconds took{0};  // from the request's first byte until its answer was written out
+    std::string_view client;           // the client's address
+};
+// Called on the thread that wrote the answer; must not block.
+using AnswerObserver = std::function<void(const Answered&)>;
+
 // Routes by method and a pattern that must match the whole decoded path.
 class Router {
   public:
     struct Route {
         std::string method;
+        std::string name;     // the pattern as given: names the route in logs and metrics
         std::string literal;  // the whole path, when the pattern has no groups or repetition
         std::regex pattern;
         Handler handler;           // or
@@ -71,6 +85,9 @@ class Router {
     // A header every reply carries.
     void alwaysHeader(std::string name, std::string value);
     const Headers& alwaysHeaders() const { return always_; }
+    // Told of every answer; set before serving starts.
+    void onAnswered(AnswerObserver observer) { answered_ = std::move(observer); }
+    const AnswerObserver& answered() const { return answered_; }
 
     // The route for the request, with its groups in req.matches; nullptr for an unknown address.
     const Route* find(Request& req) const;
@@ -80,6 +97,7 @@ class Router {
   private:
     std::vector<Route> routes_;
     Headers always_;
+    AnswerObserver answered_;
 };
 
 // One query value as sent ("a+b%26c") decoded ("a b&c").

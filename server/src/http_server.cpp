@@ -109,6 +109,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void readHead() {
         if (proxyLinePending_) return readProxyLine();
+        started_ = std::chrono::steady_clock::now();
+        route_ = nullptr;
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHead));
         parser_->body_limit(limits_.maxBody);
@@ -235,6 +237,8 @@ class Session : public std::enable_shared_from_this<Session> {
         const auto [first, last] = head.equal_range(bhttp::field::accept_encoding);
         for (auto f = first; f != last; ++f) acceptEncoding_ += std::string(f->value()) + ",";
         const auto* route = router_.find(*req);
+        route_ = route;
+        method_ = req->method;
         if (limits_.replyDelay.count() > 0 && !(route && route->pace == Pace::quick)) {
             delay_.expires_after(limits_.replyDelay);
             return delay_.async_wait(
@@ -344,6 +348,7 @@ class Session : public std::enable_shared_from_this<Session> {
         bhttp::async_write(stream_, *reply,
                            [self = shared_from_this(), reply](beast::error_code ec, std::size_t) {
                                if (ec) return self->close();
+                               self->tell(reply->result_int());
                                if (!reply->keep_alive()) return self->close();
                                self->waitForRequest();
                            });
@@ -352,6 +357,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // Answers at once and closes; what the client still sends is read and thrown away for a
     // moment, so that it sees the answer instead of a reset.
     void refuse(bhttp::status status, const std::string& reason) {
+        noteRefusedHead();
         note(std::to_string(static_cast<unsigned>(status)) + " " + reason);
         auto reply = std::make_shared<bhttp::response<bhttp::string_body>>(status, 11);
         reply->set(bhttp::field::content_type, "text/plain; charset=utf-8");
@@ -363,11 +369,32 @@ class Session : public std::enable_shared_from_this<Session> {
         bhttp::async_write(stream_, *reply,
                            [self = shared_from_this(), reply](beast::error_code ec, std::size_t) {
                                if (ec) return self->close();
+                               self->tell(reply->result_int());
                                beast::error_code ignored;
                                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
                                self->stream_.expires_after(drainTime);
                                self->drain();
                            });
+    }
+
+    // A request refused before it was dispatched is told under the route its head names, if any.
+    void noteRefusedHead() {
+        route_ = nullptr;
+        method_.clear();
+        if (!parser_ || !parser_->is_header_done()) return;
+        Request req;
+        req.method = std::string(parser_->get().method_string());
+        req.target = std::string(parser_->get().target());
+        parseTarget(req);
+        route_ = router_.find(req);
+        method_ = req.method;
+    }
+
+    void tell(unsigned status) {
+        const auto& observer = router_.answered();
+        if (!observer) return;
+        observer({method_, route_ ? std::string_view(route_->name) : std::string_view(),
+                  static_cast<int>(status), std::chrono::steady_clock::now() - started_, client_});
     }
 
     void drain() {
@@ -401,6 +428,9 @@ class Session : public std::enable_shared_from_this<Session> {
     bool keepAlive_ = false;
     bool headOnly_ = false;
     std::string acceptEncoding_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    const Router::Route* route_ = nullptr;
+    std::string method_;
 };
 
 }  // namespace

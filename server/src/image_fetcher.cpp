@@ -7,6 +7,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -83,7 +84,9 @@ class Job : public std::enable_shared_from_this<Job> {
             auto& reply = parser_.get();
             result.outcome = Fetched::Outcome::ok;
             result.status = static_cast<int>(reply.result_int());
-            result.contentType = std::string(reply[bhttp::field::content_type]);
+            // Two types would leave the client to pick one: such a reply has none.
+            if (reply.count(bhttp::field::content_type) == 1)
+                result.contentType = std::string(reply[bhttp::field::content_type]);
             result.body = std::move(reply.body());
         }
         beast::error_code ignored;
@@ -116,6 +119,7 @@ struct ImageFetcher::Impl {
 
     const Limits limits;
     std::atomic<std::size_t> running{0};
+    std::atomic<std::uint64_t> refused{0};
     net::io_context io;
     net::executor_work_guard<net::io_context::executor_type> work;
     std::vector<std::thread> threads;  // last: they run io
@@ -130,6 +134,7 @@ bool ImageFetcher::fetch(const WebAddress& address, std::pair<std::string, std::
     auto& running = impl_->running;
     if (running.fetch_add(1) >= impl_->limits.maxRunning) {
         running.fetch_sub(1);
+        ++impl_->refused;
         return false;
     }
     auto job = std::make_shared<Job>(impl_->io, impl_->limits.maxBody,
@@ -141,6 +146,15 @@ bool ImageFetcher::fetch(const WebAddress& address, std::pair<std::string, std::
         job->start(address, header, deadline);
     });
     return true;
+}
+
+std::size_t ImageFetcher::running() const {
+    // Past the cap only for the moment a refused fetch is counted in.
+    return std::min(impl_->running.load(), impl_->limits.maxRunning);
+}
+
+std::uint64_t ImageFetcher::refused() const {
+    return impl_->refused.load();
 }
 
 }  // namespace zdv::server

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ class ImageFetcher {
     // of the fetcher's threads. The request carries the given extra header.
     bool fetch(const WebAddress& address, std::pair<std::string, std::string> header,
                std::function<void(Fetched)> done);
+    // Fetches under way now, and those refused so far because maxRunning were.
+    [[nodiscard]] std::size_t running() const;
+    [[nodiscard]] std::uint64_t refused() const;
 
   private:
     struct Impl;

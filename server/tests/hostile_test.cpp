@@ -140,6 +140,9 @@ struct Hosts {
     FakeHost slow{httpReply("image/jpeg", std::string(200, 'x')), 100ms};
     FakeHost mislabelled{httpReply("image/jpeg; text/html", "<html><script>alert(1)</script></html>")};
     FakeHost unlabelledHtml{httpReply("image/jpeg", "<html><script>alert(1)</script></html>")};
+    // A picture's first bytes, but two types: the client would be left to choose one.
+    FakeHost doubledType{
+        httpReply("image/jpeg\r\nContent-Type: text/html", std::string("\xFF\xD8\xFF\xE0") + "<html>")};
 };
 
 struct Attack {
@@ -272,6 +275,8 @@ std::vector<Attack> attacks(const Hosts& hosts) {
          [&hosts](const auto& s) { return proxied(s, hosts.mislabelled); }, 502},
         {"a page labelled as an image", [&hosts](const auto& s) { return proxied(s, hosts.unlabelledHtml); },
          502},
+        {"an image with a second type", [&hosts](const auto& s) { return proxied(s, hosts.doubledType); },
+         502},
         {"guessing the editors' password", [](const auto& s) { return guessing(s); }, 429},
     };
 }
@@ -287,7 +292,7 @@ TEST_P(Hostile, EveryAttackIsRefusedWithinASecondWhileHealthAndATipAnswer) {
                             << "\nproxy_fetches=" << proxyFetches
                             << "\neditor_password=zeewind\nproxy_allow=" << hosts.slow.hostAndPort() << ","
                             << hosts.mislabelled.hostAndPort() << "," << hosts.unlabelledHtml.hostAndPort()
-                            << "\n";
+                            << "," << hosts.doubledType.hostAndPort() << "\n";
     const auto& db = store(dir.path() / "data");
     ServerProcess server(db, {"--settings", settings.string()});
     // An illustration with a photo, so that only the size can refuse an upload to it.

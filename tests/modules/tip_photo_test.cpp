@@ -359,3 +359,18 @@ TEST(TipPhoto, ASeeThroughPhotoShowsOnWhiteAsItIsUploaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A photo cut off on its way to the camera roll is not taken as grey: the reader is told.
+TEST(TipPhoto, ACutOffPhotoCannotBeSelected) {
+    TipRig t;
+    t.toPhotoStep();
+    const std::string whole = tip_testing::photo(600, 800, QColor(214, 40, 40), QColor(14, 77, 122), "JPEG");
+    t.pick(whole.substr(0, whole.size() * 2 / 3));
+    EXPECT_EQ(t.text("illu.tekst"), "De foto kon niet worden geselecteerd.");
+    EXPECT_FALSE(t.wizard().illuB());
+    EXPECT_FALSE(t.shown("illu.grootpic"));
+}
+
+}  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "edition/kept_reading.h"
+#include "edition/statistics.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/front_page.h"
 #include "news/load_state.h"
 #include "news/scroll_list.h"
+#include "platform/form_codec.h"
 #include "stage/access.h"
 #include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
@@ -210,4 +212,66 @@ TEST(Offline, TheFrontPagesLargePicturesAreFetchedOnceAfterItIsComplete) {
     static_cast<news::ScrollListHost&>(*rig.app).verversnu();
     rig.device->advance(8000);
     EXPECT_EQ(large("Algemeen", 1), 1U) << "once";
+}
+
+// In an article read offline the one beside it opens from the kept list; sharing needs the network and
+// says so instead of opening an empty page.
+TEST(Offline, PagingWorksAndSharingSaysItNeedsTheNetwork) {
+    OfflineRig o;
+    o.rig.start();
+    o.rig.device->advance(8000);
+    auto& app = o.app();
+    tapCentre(*o.rig.device, *app.run().voorpagina.rows()[0].node);
+    o.rig.device->advance(1500);
+    tapCentre(*o.rig.device, *app.run().display.itemnav->child("vorigItem_btn"));
+    o.rig.device->advance(1500);
+    EXPECT_NE(o.rig.device->webViews()[0]->html().find("Algemeen 2"), std::string::npos);
+    for (const char* share : {"fb_btn", "twitter_btn"}) {
+        SCOPED_TRACE(share);
+        tapCentre(*o.rig.device, *app.run().display.itemnav->child(share));
+        o.rig.device->advance(500);
+        EXPECT_EQ(app.nav().scherm, Scherm::artikelVoorpagina);
+        auto melding = app.run().melding;
+        ASSERT_TRUE(melding);
+        EXPECT_EQ(melding->childAs<stage::TextField>("tekst_txt")->text(),
+                  "Delen kan nu niet: er is geen verbinding met internet. Probeer het opnieuw als u weer "
+                  "online bent.");
+        tapCentre(*o.rig.device, *melding->child("ok_btn"));
+        EXPECT_EQ(app.run().melding, nullptr);
+    }
+    EXPECT_TRUE(o.rig.device->net().requestsTo(std::string(kBase) + "sharer/").empty());
+}
+
+// Reports made without a connection are kept and sent once the server answers, each once; a
+// restart does not send them again.
+TEST(Offline, ReportsMadeOfflineAreSentLaterOnceEach) {
+    OfflineRig o;
+    o.rig.start();
+    o.rig.device->advance(8000);
+    const std::string reports = std::string(kBase) + "app_bi.php";
+    const auto before = o.rig.device->net().requestsTo(reports).size();
+    o.openCategory(4);               // "categorie", no reply
+    o.rig.device->setActive(false);  // "sluiten", no reply
+    o.rig.device->advance(100);
+    EXPECT_EQ(o.rig.device->kept().keys(edition::Statistics::kKeptPrefix).size(), 2U);
+    o.serverBack();
+    o.rig.device->net().route(reports, sim::Reply::ok("ok"));
+    const double back = o.rig.device->stage().now();
+    o.rig.device->setActive(true);
+    o.rig.device->setActive(false);  // a report that gets through, then the kept ones
+    o.rig.device->advance(2000);
+    std::vector<std::string> sent;
+    for (const auto& r : o.rig.device->net().requestsTo(reports)) {
+        if (r.atMs < back) continue;
+        sent.push_back(platform::decodeForm(r.body).front().second);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"sluiten", "categorie", "sluiten"}));
+    EXPECT_TRUE(o.rig.device->kept().keys(edition::Statistics::kKeptPrefix).empty());
+    EXPECT_GT(o.rig.device->net().requestsTo(reports).size(), before);
+    o.rig.restartProcess();
+    routeEdition(o.rig, o.ed);
+    o.rig.device->net().route(reports, sim::Reply::ok("ok"));
+    o.rig.startOnFrontPage();
+    for (const auto& r : o.rig.device->net().requestsTo(reports))
+        EXPECT_NE(platform::decodeForm(r.body).front().second, "categorie") << "sent again after the restart";
 }

@@ -550,6 +550,11 @@ TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
     EXPECT_TRUE(back.startsWith("scherm 0\n")) << back.left(200).toStdString();
     EXPECT_FALSE(back.contains("Offline - bijgewerkt")) << back.toStdString();
     EXPECT_GE(back.count("datumtijd_txt text"), 12);
+
+    // The list opened offline was reported once it could be, and only once: one report a start.
+    const auto third = runApp(dir.path(), "until compleet true\nquit\n", {}, server.base(), Display::xvfb);
+    EXPECT_EQ(third.exitCode, 0) << third.errors;
+    EXPECT_EQ(storedText(dir.filePath("server"), "SELECT COUNT(*) FROM stats WHERE kind = 'categorie'"), "2");
 }
 #endif
 

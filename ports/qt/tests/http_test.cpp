@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "ports/qt/qt_device.h"
@@ -129,6 +130,33 @@ TEST_F(HttpTest, TheDemoServersPicturesComeFromTheDiskOnTheSecondStart) {
     ASSERT_TRUE(second && second->ok);
     EXPECT_EQ(second->body, first->body);
     EXPECT_EQ(device->qtHttp().networkBodyBytes(), 0U);
+}
+
+// A kept picture cut short on the disk (the app stopped while writing it) is dropped and fetched
+// again whole, instead of showing half grey on every start.
+TEST_F(HttpTest, ACutOffKeptPictureIsFetchedAgain) {
+    qttest::DemoServer demo(ZDV_SERVER_BIN, dir.filePath("server"));
+    ASSERT_FALSE(demo.base().isEmpty());
+    const std::string picture = demo.base().toStdString() + "img/aanb-1.jpg";
+    const auto first = get(picture);
+    ASSERT_TRUE(first && first->ok);
+    device.reset();
+    // The cache's files end in .d; the server's folder holds none.
+    std::vector<std::filesystem::path> kept;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path().toStdString()))
+        if (f.is_regular_file() && f.path().extension() == ".d") kept.push_back(f.path());
+    ASSERT_EQ(kept.size(), 1U);
+    std::filesystem::resize_file(kept.front(),
+                                 std::filesystem::file_size(kept.front()) - first->body.size() / 2);
+    for (const bool again : {true, false}) {
+        device = qttest::makeDevice(dir, 1000);
+        const auto second = get(picture);
+        ASSERT_TRUE(second && second->ok);
+        EXPECT_EQ(second->body, first->body);
+        // Fetched again the first time, from the disk after that.
+        EXPECT_EQ(device->qtHttp().networkBodyBytes() > 0, again);
+        device.reset();
+    }
 }
 
 // Without the server, a picture kept on the disk still comes, however old; nothing else does.

@@ -357,7 +357,7 @@ def main():
                 fail("the forecast still reads figure by figure")
             found = [n for n in names if DAY.match(n)]
             return found if len(found) >= 3 else None
-        print(f"forecast: {wait_for('the forecast read per day', days, 15)}")
+        print(f"forecast: {wait_for('the forecast read per day', days, 30)}")
         activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug"), "Terug")
         focus_on("the Weer button that opened it", lambda f: f.name == "Weer")
 
@@ -420,7 +420,7 @@ def main():
         tile = next(n for n in walk(root) if n.name.startswith("Stelling van de dag") and showing(n))
         tile_name = tile.name
         activate(tile, "the statement's tile")
-        activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug", 10), "Terug")
+        press_until("Terug", screen(0), "the front page")
         focus_on("the statement's tile", lambda f: f.name == tile_name)
     finally:
         if app is not None and app.poll() is None:

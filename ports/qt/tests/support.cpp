@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QUrl>
 
 #include "ports/qt/script.h"
 
 namespace qttest {
+
+bool pressKey(int key, Qt::KeyboardModifiers mods) {
+    QWidget* to = QApplication::focusWidget();
+    if (!to) return false;
+    QKeyEvent down(QEvent::KeyPress, key, mods);
+    QKeyEvent up(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(to, &down);
+    QApplication::sendEvent(to, &up);
+    return true;
+}
 
 std::unique_ptr<qtport::QtDevice> makeDevice(const QTemporaryDir& dir, int httpTimeoutMs) {
     qtport::QtOptions o;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QKeySequence>
 #include <QProcess>
 #include <QString>
 #include <QTcpServer>
@@ -22,6 +23,9 @@ namespace qttest {
 
 // Processes events until pred() holds or ms have passed; returns pred().
 bool waitFor(const std::function<bool()>& pred, int ms);
+
+// A key pressed and let go where the keyboard focus is; false when nothing has it.
+bool pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 // Plays script lines on the device's window and waits for their end.
 void playScript(qtport::QtDevice& device, const std::string& source);

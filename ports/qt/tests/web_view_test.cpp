@@ -63,12 +63,7 @@ class WebViewTest : public ::testing::Test {
         return out;
     }
     static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* to = QApplication::focusWidget();
-        ASSERT_NE(to, nullptr);
-        QKeyEvent down(QEvent::KeyPress, key, mods);
-        QKeyEvent up(QEvent::KeyRelease, key, mods);
-        QApplication::sendEvent(to, &down);
-        QApplication::sendEvent(to, &up);
+        ASSERT_TRUE(qttest::pressKey(key, mods)) << "nothing has the keyboard";
     }
     bool pageHasFocus(QWebEngineView& v) {
         QWidget* has = QApplication::focusWidget();
