@@ -5,21 +5,26 @@
 #      instance reached directly.
 # After each report load the stored rows are counted and compared with the replies that said
 # "stored": none may be missing (a few more is fine: reports still in flight when wrk stopped).
+# With --against OTHER_BIN a second server (an older build, say) is set up beside the first, and
+# each load runs on one and then on the other, so that both meet the same machine.
 #
-#   bench/intake.sh [--server BIN] [--backend sqlite|postgres] [--connections N] [--seconds N] [--threads N]
+#   bench/intake.sh [--server BIN] [--against BIN] [--backend sqlite|postgres] [--connections N]
+#                   [--seconds N] [--threads N]
 #
 # The server is build/bin/zandvoeter-server unless given. The last line reads
-# "intake_vs_health R two_vs_one R backend B connections N".
+# "intake_vs_health R two_vs_one R backend B connections N" (for --server; the line before it,
+# starting "against", gives the same for the other).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-server_bin=build/bin/zandvoeter-server
+servers=(build/bin/zandvoeter-server)
 backend=sqlite
 connections=128
 seconds=10
 threads=8
 while [ $# -gt 0 ]; do
   case "$1" in
-    --server) server_bin="$2"; shift 2 ;;
+    --server) servers[0]="$2"; shift 2 ;;
+    --against) servers[1]="$2"; shift 2 ;;
     --backend) backend="$2"; shift 2 ;;
     --connections) connections="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
@@ -31,8 +36,11 @@ case "$backend" in sqlite | postgres) ;; *) echo "--backend is sqlite or postgre
 for tool in wrk haproxy curl; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
-[ -x "$server_bin" ] || { echo "no server at $server_bin: build it first" >&2; exit 1; }
+for bin in "${servers[@]}"; do
+  [ -x "$bin" ] || { echo "no server at $bin: build it first" >&2; exit 1; }
+done
 lua="$(pwd)/bench/intake_report.lua"
+content="$(pwd)/server/content"
 
 # Under /tmp, where PostgreSQL's unprivileged user can reach it.
 work="$(mktemp -d /tmp/zdv-intake-XXXXXX)"
@@ -49,13 +57,12 @@ cleanup() {
 trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-
-database=()
+uri_of() { echo "postgresql:///zdv$1?host=$work&user=zdv"; }
 count_rows() {
   if [ "$backend" = postgres ]; then
-    psql -Atc "SELECT COUNT(*) FROM stats" "$uri"
+    psql -Atc "SELECT COUNT(*) FROM stats" "$(uri_of "$1")"
   else
-    python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT COUNT(*) FROM stats").fetchone()[0])' "$work/data/zandvoeter.sqlite"
+    python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT COUNT(*) FROM stats").fetchone()[0])' "$work/set$1/data/zandvoeter.sqlite"
   fi
 }
 if [ "$backend" = postgres ]; then
@@ -64,72 +71,90 @@ if [ "$backend" = postgres ]; then
   "${as_db[@]}" "$pgbin/initdb" -E UTF8 --locale=C -A trust -U zdv -D "$work/pg" >"$work/initdb.log"
   "${as_db[@]}" "$pgbin/pg_ctl" -D "$work/pg" -w -l "$work/pg/server.log" \
     -o "-k $work -c listen_addresses= -c max_connections=100" start >/dev/null
-  psql -qc "CREATE DATABASE zdv" "postgresql:///postgres?host=$work&user=zdv"
-  uri="postgresql:///zdv?host=$work&user=zdv"
-  database=(--database "$uri")
 fi
 
-# Both instances keep their pictures in one data folder (SQLite: the database file too).
-ports=()
-for n in 1 2; do
-  mkdir -p "$work/data"
-  "$server_bin" --port 0 --data "$work/data" "${database[@]}" --content "$(pwd)/server/content" --trusted-proxies 127.0.0.1 >"$work/instance$n.log" 2>&1 &
+# Each set: a server's two instances on one store (SQLite: one data folder and its file, which
+# holds the pictures too) and HAProxy in front of them.
+direct=()
+balanced=()
+for s in "${!servers[@]}"; do
+  database=()
+  if [ "$backend" = postgres ]; then
+    psql -qc "CREATE DATABASE zdv$s" "postgresql:///postgres?host=$work&user=zdv"
+    database=(--database "$(uri_of "$s")")
+  fi
+  mkdir -p "$work/set$s/data"
+  ports=()
+  for n in 1 2; do
+    log="$work/set$s/instance$n.log"
+    : >"$log"  # there before the server's own redirect, which runs in the background
+    "${servers[$s]}" --port 0 --data "$work/set$s/data" "${database[@]}" --content "$content" \
+      --trusted-proxies 127.0.0.1 >"$log" 2>&1 &
+    pids+=($!)
+    port=""
+    for _ in $(seq 1 100); do
+      port="$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log" | head -1)"
+      [ -n "$port" ] && break
+      sleep 0.1
+    done
+    [ -n "$port" ] || { echo "${servers[$s]}: instance $n did not start:" >&2; cat "$log" >&2; exit 1; }
+    ports+=("$port")
+  done
+  balancer="$(free_port)"
+  ZDV_LISTEN="127.0.0.1:$balancer" ZDV_SERVER1="127.0.0.1:${ports[0]}" ZDV_SERVER2="127.0.0.1:${ports[1]}" \
+    haproxy -q -db -f server/deploy/haproxy.cfg &
   pids+=($!)
-  port=""
   for _ in $(seq 1 100); do
-    port="$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/instance$n.log" | head -1)"
-    [ -n "$port" ] && break
+    curl -fsS -o /dev/null "http://127.0.0.1:$balancer/health" 2>/dev/null && break
     sleep 0.1
   done
-  [ -n "$port" ] || { echo "instance $n did not start:" >&2; cat "$work/instance$n.log" >&2; exit 1; }
-  ports+=("$port")
-done
-balancer="$(free_port)"
-ZDV_LISTEN="127.0.0.1:$balancer" ZDV_SERVER1="127.0.0.1:${ports[0]}" ZDV_SERVER2="127.0.0.1:${ports[1]}" \
-  haproxy -q -db -f server/deploy/haproxy.cfg &
-pids+=($!)
-for _ in $(seq 1 100); do
-  curl -fsS -o /dev/null "http://127.0.0.1:$balancer/health" 2>/dev/null && break
-  sleep 0.1
+  direct+=("http://127.0.0.1:${ports[0]}")
+  balanced+=("http://127.0.0.1:$balancer")
 done
 
 rate() { sed -n 's/^Requests\/sec: *\([0-9.]*\).*/\1/p' "$1"; }
 # Waits until the count of rows stops growing: the last replies may still be on their way.
 settled_rows() {
   local last now
-  last="$(count_rows)"
+  last="$(count_rows "$1")"
   for _ in $(seq 1 50); do
     sleep 0.2
-    now="$(count_rows)"
+    now="$(count_rows "$1")"
     [ "$now" = "$last" ] && break
     last="$now"
   done
   echo "$last"
 }
-# One report load against the address; prints "RATE P99_MS" and checks the stored rows.
+# One report load of set $1 against the address; prints the rate and checks the stored rows.
 report_load() {
-  local name="$1" address="$2" before after acked p99 out="$work/$1.txt"
-  before="$(settled_rows)"
+  local s="$1" name="$2" address="$3" before after acked refused p99 out="$work/set$1/$2.txt"
+  before="$(settled_rows "$s")"
   wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency -s "$lua" "$address/app_bi.php" >"$out"
-  after="$(settled_rows)"
+  after="$(settled_rows "$s")"
   read -r _ acked _ refused _ p99 < <(grep '^acknowledged' "$out")
   local stored=$((after - before))
-  echo "$name: $(rate "$out") reports/s, p99 $p99 ms, acknowledged $acked, refused $refused, stored $stored, lost $((acked > stored ? acked - stored : 0))" >&2
+  echo "${servers[$s]}: reports, $name: $(rate "$out") reports/s, p99 $p99 ms, acknowledged $acked," \
+    "refused $refused, stored $stored, lost $((acked > stored ? acked - stored : 0))" >&2
   if [ "$stored" -lt "$acked" ]; then echo "LOST $((acked - stored)) acknowledged reports" >&2; exit 1; fi
-  echo "$(rate "$out") $p99"
+  rate "$out"
 }
 
-direct="http://127.0.0.1:${ports[0]}"
-echo "backend $backend, $connections connections, $threads wrk threads, ${seconds}s each, server $server_bin" >&2
+echo "backend $backend, $connections connections, $threads wrk threads, ${seconds}s each" >&2
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >&2
-wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency "$direct/health" >"$work/health.txt"
-health="$(rate "$work/health.txt")"
-echo "health, one instance: $health requests/s, p99 $(sed -n 's/^ *99% *//p' "$work/health.txt")" >&2
-read -r one one_p99 < <(report_load "reports, one instance" "$direct")
-read -r two two_p99 < <(report_load "reports, two instances behind HAProxy" "http://127.0.0.1:$balancer")
+health=()
+one=()
+two=()
+for s in "${!servers[@]}"; do
+  wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency "${direct[$s]}/health" >"$work/set$s/health.txt"
+  health[$s]="$(rate "$work/set$s/health.txt")"
+  echo "${servers[$s]}: health, one instance: ${health[$s]} requests/s, p99 $(sed -n 's/^ *99% *//p' "$work/set$s/health.txt")" >&2
+done
+for s in "${!servers[@]}"; do one[$s]="$(report_load "$s" "one instance" "${direct[$s]}")"; done
+for s in "${!servers[@]}"; do two[$s]="$(report_load "$s" "two instances behind HAProxy" "${balanced[$s]}")"; done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
-python3 - "$health" "$one" "$two" "$backend" "$connections" <<'PY'
-import sys
-health, one, two = map(float, sys.argv[1:4])
-print(f"intake_vs_health {one / health:.2f} two_vs_one {two / one:.2f} backend {sys.argv[4]} connections {sys.argv[5]}")
-PY
+ratios() {
+  python3 -c 'import sys; h, o, t = map(float, sys.argv[1:4]); print(f"intake_vs_health {o / h:.2f} two_vs_one {t / o:.2f}", end="")' \
+    "${health[$1]}" "${one[$1]}" "${two[$1]}"
+}
+if [ "${#servers[@]}" -gt 1 ]; then echo "against $(ratios 1) backend $backend connections $connections"; fi
+echo "$(ratios 0) backend $backend connections $connections"

@@ -155,10 +155,10 @@ void EditionReader::applyCategories(const EditionFile& f) {
 void EditionReader::writeHeaders() {
     for (std::size_t k = 0; k < 4; ++k) {
         const auto i = static_cast<std::size_t>(editie_.vpcat[k]);
-        if (i < editie_.categorieNaamArray.size()) {
-            herstart_.catnaam[k] = editie_.categorieNaamArray[i];
-            herstart_.catURL[k] = editie_.categorieUrlArray[i];
-        }
+        // A place the edition names no category for has none, whatever an earlier edition had.
+        const bool named = i < editie_.categorieNaamArray.size();
+        herstart_.catnaam[k] = named ? editie_.categorieNaamArray[i] : std::string();
+        herstart_.catURL[k] = named ? editie_.categorieUrlArray[i] : std::string();
     }
     voorpagina_.schrijfKoppen();
 }

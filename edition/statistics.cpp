@@ -22,6 +22,7 @@ struct Statistics::Outbox : std::enable_shared_from_this<Outbox> {
     platform::KeptCopies& kept;
     std::function<double()> nowMs;
     std::string url;
+    std::string guid;  // the device identifier, added when a kept report goes: it is not kept with it
     bool sending = false;
     int filed = 0;
 
@@ -42,16 +43,18 @@ struct Statistics::Outbox : std::enable_shared_from_this<Outbox> {
         kept.drop(keys.front());
         if (!report) return;
         sending = true;
-        http.postBytes(url, report->bytes, kFormType,
-                       [self = shared_from_this(), report = *report](const platform::HttpResponse& r) {
-                           self->sending = false;
-                           // Answered, well or not: sending it again would not help.
-                           if (r.status == 0 && !r.ok) {
-                               self->kept.keep({report});
-                               return;
-                           }
-                           self->sendNext();
-                       });
+        auto fields = platform::decodeForm(report->bytes);
+        fields.emplace_back("AppGUID", guid);
+        http.postForm(url, fields,
+                      [self = shared_from_this(), report = *report](const platform::HttpResponse& r) {
+                          self->sending = false;
+                          // Answered, well or not: sending it again would not help.
+                          if (r.status == 0 && !r.ok) {
+                              self->kept.keep({report});
+                              return;
+                          }
+                          self->sendNext();
+                      });
     }
 };
 
@@ -63,6 +66,7 @@ Statistics::Statistics(platform::Http& http, platform::KeptCopies& kept,
       opgeslagen_(opgeslagen),
       outbox_(std::make_shared<Outbox>(http, kept, std::move(nowMs))) {
     outbox_->url = inst_.serverurl1 + "app_bi.php";
+    outbox_->guid = opgeslagen_.AppGUID.value_or("");
     outbox_->sendNext();
 }
 
@@ -75,11 +79,14 @@ platform::RequestId Statistics::send(const std::string& kind, const platform::Fo
                                    {"AppGUID", opgeslagen_.AppGUID.value_or("")}};
     fields.insert(fields.end(), extra.begin(), extra.end());
     outbox_->url = inst_.serverurl1 + "app_bi.php";
+    outbox_->guid = opgeslagen_.AppGUID.value_or("");
     return http_.postForm(
         outbox_->url, fields,
         [outbox = outbox_, fields, done = std::move(done)](const platform::HttpResponse& r) {
             if (!r.ok && r.status == 0) {
-                outbox->keep(platform::encodeForm(fields));
+                auto kept = fields;
+                std::erase_if(kept, [](const auto& f) { return f.first == "AppGUID"; });
+                outbox->keep(platform::encodeForm(kept));
             } else if (r.ok) {
                 outbox->sendNext();
             }

@@ -63,8 +63,18 @@ void tipwidget::opsturenF() {
 }
 
 void tipwidget::await(platform::RequestId id) {
-    lopend_.push_back(
-        {id, stage::Delay(device_.stage().scheduler(), kRequestLimitMs, [this] { mislukt(); })});
+    lopend_.push_back({id, stage::Delay(device_.stage().scheduler(), kRequestLimitMs, [this] {
+                           bewaarTip();
+                           mislukt();
+                       })});
+}
+
+// No reply at all: the tip stays on the device for when the connection is back.
+void tipwidget::bewaarTip() {
+    const platform::FormFields tip{{"titel", velden_[titelTXT]->text()},
+                                   {"artikel", velden_[berichtTXT]->text()}};
+    device_.kept().keep(
+        {{kBewaardeTip, platform::encodeForm(tip), "application/x-www-form-urlencoded", device_.epochMs()}});
 }
 
 void tipwidget::settled(platform::RequestId id) {
@@ -94,6 +104,7 @@ void tipwidget::post(const std::string& url, const platform::FormFields& fields,
         settled(*id);
         platform::FormFields variables;
         if (!taken(r, variables)) {
+            if (!r.ok && r.status == 0) bewaarTip();
             mislukt();
             return;
         }
@@ -201,6 +212,7 @@ void tipwidget::upload(char size, const stage::Node& f, std::function<void()> ne
                                        settled(*id);
                                        platform::FormFields variables;
                                        if (!taken(r, variables)) {
+                                           if (!r.ok && r.status == 0) bewaarTip();
                                            mislukt();
                                            return;
                                        }
@@ -223,6 +235,7 @@ void tipwidget::artikelOpslaan() {
 
 // The alert to the editors is not waited for: the thanks shows at once.
 void tipwidget::tipalert() {
+    device_.kept().drop(kBewaardeTip);
     device_.http().postForm(
         testenurl_ + "tipderedactie.php",
         {{"titel", velden_[titelTXT]->text()}, {"uitgave", std::to_string(host_.inst().uitgaveBI)}},

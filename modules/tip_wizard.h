@@ -88,6 +88,9 @@ class tipwidget final : public Module {
     [[nodiscard]] stage::Node::Ptr kleinpic() const { return kleinpic_; }
     [[nodiscard]] stage::Node::Ptr grootpic() const { return grootpic_; }
 
+    // A tip that got no reply is kept on the device (its title and text) under this key, offered
+    // at the next opening, and dropped once a tip went.
+    static constexpr const char* kBewaardeTip = "tip/bewaard";
     static constexpr int kJpegQuality = 80;
     // No step of the sending waits longer than this for its reply.
     static constexpr double kRequestLimitMs = 30000;
@@ -120,6 +123,8 @@ class tipwidget final : public Module {
     void await(platform::RequestId id);
     void settled(platform::RequestId id);
     void mislukt();
+    void bewaarTip();
+    void bewaardeTipTerug();
     void zonderFotoAanbieden();
     void stopSending();
     // A new photo or turn: the pictures the server may have are no longer this tip's.

@@ -2,6 +2,7 @@
 
 #include "modules/page_title.h"
 #include "modules/radar_feed.h"
+#include "modules/weather_page.h"
 
 #include "text/html_escape.h"
 
@@ -26,6 +27,8 @@ hetweer::hetweer(platform::Device& device, stage::Library& library, const platfo
     webView2_ = device_.createWebView();
     webView2_->setRect({0, 220 * v, 320 * v, (host_.canvas().schermhoog - 220) * v});
     webView2_->setLoadComplete([this] { lader_.stoplader(); });
+    // The radar map is the page's own frame.
+    webView2_->allowFrames({host_.inst().radarUrl});
     laadstaat_.place(node_, {0, kTitleBar, 320, host_.canvas().schermhoog - kTitleBar});
     radar2Url_ =
         "<iframe src=\"" + text::escapeHtml(host_.inst().radarUrl) +
@@ -113,17 +116,8 @@ void hetweer::loadXmlFeedWEER() {
 }
 
 void hetweer::processXMLWEER(const std::string& body, const std::string& contentType) {
-    const auto [tijd, titel, tekst] = readRadarFeed(body, contentType);
-    const bool ios = host_.inst().platformBI == "ios";
-    std::string page = "<head>" + pageTitle(*node_);
-    page += ios ? "<meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
-                  "<style type=\"text/css\">body { margin: 10; }</style></head><body>"
-                : "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/></head><body>";
-    page += std::string("<P STYLE=\"font-family:arial;font-size: ") + (ios ? "24" : "18") + "pt;\"><B>" +
-            titel + "</B></P>";
-    page += std::string("<P STYLE=\"font-family:arial;") + (ios ? "font-size: 14pt;" : "") + "\"><i>" + tijd +
-            "</i><br><br>" + tekst + "</P>";
-    page += "<br><br><center>" + radar2Url_ + "</center>" + radar3Url_ + "</body>";
+    const std::string page = buildWeatherPage(pageTitle(*node_), readRadarFeed(body, contentType), radar2Url_,
+                                              radar3Url_, host_.inst().platformBI == "ios");
     webView2_->loadHtml(page);
 }
 

@@ -49,7 +49,10 @@ std::string buildArticlePage(const ArticleFields& fields, bool ios) {
         page += text::escapeHtml(fields.pic);
         page += R"(" alt="Foto: )";
         page += text::escapeHtml(fields.titel);
-        page += R"(" width="97%" style="margin:0; padding:0; margin-bottom:-3px;"border="none" /></center>)";
+        // As wide as 97% by its style, not its width: an engine sizes a picture that fails by its
+        // width attribute, as high as the view, but by the style it takes a line.
+        page +=
+            R"(" style="min-width:97%; max-width:97%; margin:0; padding:0; margin-bottom:-3px;"border="none" /></center>)";
         page += "<br>";
     }
 

@@ -103,7 +103,10 @@ void voorpaginavlak::start() {
     ++fill_;
     catteller_ = 1;
     // Every block's list is asked for at once; each is still built in its turn.
-    for (int n = 1; n <= kBlocks; ++n) prefetch(n, host_.herstart().catURL[static_cast<std::size_t>(n - 1)]);
+    for (int n = 1; n <= kBlocks; ++n) {
+        if (const auto& url = host_.herstart().catURL[static_cast<std::size_t>(n - 1)]; !url.empty())
+            prefetch(n, url);
+    }
     voorpagina(host_.herstart().catURL[0], host_.indeling().catby[0]);
 }
 
@@ -147,6 +150,12 @@ void voorpaginavlak::useEarly(int n) {
 
 void voorpaginavlak::voorpagina(const std::string& url, double y) {
     const int n = catteller_;
+    if (url.empty()) {
+        // A block without a category is left out: no header, no request, no message.
+        lader_.vplader(n + 1);
+        nextBlock(n);
+        return;
+    }
     lader_.startlader();
     voorpaginavul_ = stage_.now();
     attempts_ = 0;
@@ -230,6 +239,10 @@ void voorpaginavlak::blockLoaded(int n, double y, itemlijst items) {
     lader_.vplader(n + 1);
     buildRows(n, y);
     if (auto h = kop(n)) pane_->bringToFront(*h);
+    nextBlock(n);
+}
+
+void voorpaginavlak::nextBlock(int n) {
     if (n < kBlocks) {
         catteller_ = n + 1;
         voorpagina(host_.herstart().catURL[static_cast<std::size_t>(n)],

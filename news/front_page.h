@@ -120,6 +120,7 @@ class voorpaginavlak final : public edition::FrontPageSteps {
     void prefetch(int n, const std::string& url);
     void useEarly(int n);
     void blockLoaded(int n, double y, itemlijst items);
+    void nextBlock(int n);  // the fill goes on after block n
     void blockFailed(int n, const std::string& url, double y, std::optional<double> failedAt = std::nullopt);
     void buildRows(int n, double y);
     void fillDone();

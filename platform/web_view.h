@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -22,8 +23,12 @@ class WebView {
     virtual void detach() = 0;
     [[nodiscard]] virtual bool attached() const = 0;
     virtual void loadUrl(const std::string& url) = 0;
-    // Pages loaded from a string report kHtmlLocation as their location.
+    // Pages loaded from a string report kHtmlLocation as their location. They run no script and
+    // load pictures and styles only; no frame but of the addresses allowFrames gives.
     virtual void loadHtml(const std::string& html) = 0;
+    // The addresses whose sites this view's string pages may show in a frame: the app's own frames,
+    // never their content's.
+    virtual void allowFrames(std::vector<std::string> addresses) = 0;
     [[nodiscard]] virtual std::string location() const = 0;
     [[nodiscard]] virtual bool canGoBack() const = 0;
     virtual void goBack() = 0;

@@ -72,7 +72,7 @@ fi
 for n in 1 2; do
   mkdir -p "$state/instance$n"
   build/bin/zandvoeter-server --port $((port + n)) --data "$state/instance$n" --database "$database" \
-    --trusted-proxies 127.0.0.1 >"$state/instance$n.log" 2>&1 &
+    --trusted-proxies 127.0.0.1 --base-url "http://127.0.0.1:$port/" >"$state/instance$n.log" 2>&1 &
   pids+=($!)
 done
 for n in 1 2; do

@@ -171,8 +171,9 @@ class appbasis final : public state::NavigatieOps,
 
     [[nodiscard]] stage::Stage& stage() { return device_.stage(); }
 
-    // A notice with an OK button, such as the address to write to when no mail program opens.
-    void toonMelding(const std::string& tekst);
+    // A notice with an OK button, such as the address to write to when no mail program opens;
+    // `weg` runs when it goes, by its button, the back key or a message in its place.
+    void toonMelding(const std::string& tekst, std::function<void()> weg = {});
     // The back key on a message: it closes as its own button would. False when none is shown.
     bool sluitBericht();
 
@@ -185,6 +186,7 @@ class appbasis final : public state::NavigatieOps,
     void deactivateListener();
     void vschermF();
     void errorterug();
+    void updateWeg();  // the update notice answered
     void appsluiten();
     void sluitenneeF();
     void sluitenja();

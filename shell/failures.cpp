@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "shell/appbasis.h"
 #include "shell/run.h"
 #include "stage/text_field.h"
@@ -15,11 +17,14 @@ void appbasis::berichtenWeg() {
     run_->meldingKnop.disconnect();
     if (run_->melding) run_->melding->removeFromParent();
     run_->melding.reset();
+    if (auto weg = std::exchange(run_->meldingWeg, nullptr)) weg();
 }
 
 bool appbasis::sluitBericht() {
     if (run_->errorbericht) {
         errorterug();
+    } else if (run_->versieT && run_->herstartNaUpdate) {
+        updateWeg();
     } else if (run_->versieT || run_->melding) {
         berichtenWeg();
     } else {
@@ -28,8 +33,9 @@ bool appbasis::sluitBericht() {
     return true;
 }
 
-void appbasis::toonMelding(const std::string& tekst) {
+void appbasis::toonMelding(const std::string& tekst, std::function<void()> weg) {
     berichtenWeg();
+    run_->meldingWeg = std::move(weg);
     run_->melding = library_.make("melding");
     const auto b = run_->melding->find("kaart")->boundsInParent();
     run_->melding->setPos(160 - b.width / 2, canvas_.schermhoog / 2 - b.height / 2);
@@ -40,7 +46,9 @@ void appbasis::toonMelding(const std::string& tekst) {
 
 void appbasis::errorBericht(int code) {
     if (code != 1) return;
+    const bool update = run_->versieT || run_->updateWacht;
     berichtenWeg();
+    run_->updateWacht = update;
     run_->errorbericht = library_.make("oeps");
     run_->errorbericht->setPos(160, canvas_.schermhoog / 2);
     root_->addChild(run_->errorbericht);
@@ -74,20 +82,23 @@ void appbasis::updateF() {
                        : "Er is een nieuwe update beschikbaar. Nu naar de play store gaan?");
     }
     run_->versieKnoppen.clear();
-    auto weg = [this] {
-        run_->versieKnoppen.clear();
-        if (run_->versieT) run_->versieT->removeFromParent();
-        run_->versieT.reset();
-    };
     if (auto ja = run_->versieT->child("ja_btn")) {
-        run_->versieKnoppen.emplace_back(ja->released().connect([this, weg](const stage::TouchEvent&) {
+        run_->versieKnoppen.emplace_back(ja->released().connect([this](const stage::TouchEvent&) {
             if (isStoreOrWebAddress(editie_.versieurl)) device_.openUrl(editie_.versieurl);
-            weg();
+            updateWeg();
         }));
     }
     if (auto nee = run_->versieT->child("nee_btn")) {
-        run_->versieKnoppen.emplace_back(nee->released().connect([weg](const stage::TouchEvent&) { weg(); }));
+        run_->versieKnoppen.emplace_back(
+            nee->released().connect([this](const stage::TouchEvent&) { updateWeg(); }));
     }
+}
+
+void appbasis::updateWeg() {
+    run_->versieKnoppen.clear();
+    if (run_->versieT) run_->versieT->removeFromParent();
+    run_->versieT.reset();
+    if (run_->herstartNaUpdate) TotaalVervers();
 }
 
 void appbasis::errorterug() {
@@ -95,6 +106,12 @@ void appbasis::errorterug() {
     run_->errorTap.disconnect();
     if (run_->errorbericht) run_->errorbericht->removeFromParent();
     run_->errorbericht.reset();
+    if (run_->updateWacht) {
+        run_->updateWacht = false;
+        updateF();
+        run_->herstartNaUpdate = true;
+        return;
+    }
     TotaalVervers();
 }
 

@@ -1,4 +1,5 @@
 #include "edition/statistics.h"
+#include "modules/tip_wizard.h"
 #include "news/banners.h"
 #include "news/category_window.h"
 #include "news/feed_loader.h"
@@ -74,6 +75,10 @@ void appbasis::weerVerbonden() {
         verversnu();
     } else {
         run_->voorpagina.verouderd();
+    }
+    // A tip that could not be sent waits in the wizard; the reader is told it can go now.
+    if (device_.kept().find(modules::tipwidget::kBewaardeTip)) {
+        toonMelding("Je tip is nog niet verstuurd. Open Nieuwstip in het menu om hem alsnog te versturen.");
     }
 }
 

@@ -86,8 +86,13 @@ struct appbasis::Run {
     stage::Node::Ptr errorbericht;
     stage::Node::Ptr versieT;
     std::vector<stage::ScopedConnection> versieKnoppen;
+    // An update notice that a connection message took the place of: shown when that message goes,
+    // and the restart its tap asks for follows the notice's answer.
+    bool updateWacht = false;
+    bool herstartNaUpdate = false;
     stage::Node::Ptr melding;
     stage::ScopedConnection meldingKnop;
+    std::function<void()> meldingWeg;
     stage::Node::Ptr eindS;
     stage::Node::Ptr sluiten;
     std::vector<stage::ScopedConnection> sluitenKnoppen;

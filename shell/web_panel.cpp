@@ -137,7 +137,14 @@ void appbasis::twitter_btnF() {
 void appbasis::mail_btnF() {
     if (nav_.berichtbezig) return;
     const std::string link = run_->artikel.mailLink();
-    device_.openUrl("mailto:?subject=" + queryValue(run_->artikel.delenTitel()) + "&body=" + link);
+    if (device_.openUrl("mailto:?subject=" + queryValue(run_->artikel.delenTitel()) + "&body=" + link))
+        return;
+    // As for the reader's opinion: a notice, here with the article's own address to copy. The
+    // article's page draws above everything, so it makes way while the notice shows.
+    run_->artikel.verbergberichtF();
+    toonMelding("Er is geen e-mailprogramma op dit toestel. De link van dit bericht is " +
+                    run_->artikel.laatste().durl,
+                [this] { run_->artikel.berichtTerugF(); });
 }
 
 void appbasis::delenSMF(const std::string& url) {

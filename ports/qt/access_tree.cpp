@@ -139,6 +139,10 @@ bool AccessTree::reachable(const stage::Node& n) const {
     return !r.empty();
 }
 
+bool AccessTree::focusable(const stage::Node& n) const {
+    return stage::actionable(n.access().role) && reachable(n);
+}
+
 void AccessTree::focusables(const stage::Node& n, std::vector<stage::Node*>& out) const {
     for (stage::Node* c : children(n)) {
         // What can be tapped inside something that can be tapped is the same stop.

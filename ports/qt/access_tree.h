@@ -37,6 +37,9 @@ class AccessTree {
     // The nodes a keyboard visits, in reading order: what a tap reaches now, and the rows of a list
     // that scrolls which are only out of sight (the list brings them into view).
     [[nodiscard]] std::vector<stage::Node*> focusOrder() const;
+    // Whether the keyboard can go to n: it can be tapped, and a tap reaches it now or once its list
+    // has scrolled. Off the screen, under a clip or slid away, it cannot.
+    [[nodiscard]] bool focusable(const stage::Node& n) const;
     // The nearest scrolling ancestor of n, or null.
     [[nodiscard]] stage::Node* scroller(const stage::Node& n) const;
 

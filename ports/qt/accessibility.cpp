@@ -300,7 +300,10 @@ void Accessibility::settle() {
     QWidget* has = QApplication::focusWidget();
     for (const auto& stop : s) {
         if (target) break;
-        if (stop.view && has && (has == stop.view || stop.view->isAncestorOf(has))) target = &stop;
+        // A page's text is not such a field: on a new screen, the page it was in is old.
+        if (stop.view && has && (has == stop.view || stop.view->isAncestorOf(has)) &&
+            !qobject_cast<QWebEngineView*>(stop.view))
+            target = &stop;
     }
     // Back on a screen: the control it was left from.
     if (!target) target = openerOf(screen_, s);
@@ -434,6 +437,18 @@ void Accessibility::drawFocus(QPainter& p, ports::Renderer& renderer) const {
 }
 
 bool Accessibility::eventFilter(QObject* watched, QEvent* e) {
+    // The window has the keyboard again (a dialog such as the photo picker closed): a reader is told
+    // where the focus is, after the window itself.
+    if (e->type() == QEvent::FocusIn && watched == &window() &&
+        static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason) {
+        QTimer::singleShot(0, this, [this] {
+            if (window().hasFocus() && focusedNode()) {
+                announcedFocus_.reset();
+                notifyFocus();
+            }
+        });
+        return false;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != &window()) return false;

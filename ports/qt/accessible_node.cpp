@@ -139,7 +139,7 @@ QAccessible::State AccessibleNode::state() const {
     }
     s.offscreen = !tree.showing(*n);
     const stage::Role r = AccessTree::roleOf(*n);
-    s.focusable = stage::actionable(r);
+    s.focusable = tree.focusable(*n);
     s.focused = owner_.focusedNode() == n.get() && owner_.window().hasFocus();
     s.modal = r == stage::Role::Dialog;
     if (r == stage::Role::CheckBox) {
@@ -154,9 +154,10 @@ void* AccessibleNode::interface_cast(QAccessible::InterfaceType t) {
     return nullptr;
 }
 
+// What cannot be reached (off the screen, slid away) has nothing to press: a press would do nothing.
 QStringList AccessibleNode::actionNames() const {
     const auto n = node_.lock();
-    if (!n || !stage::actionable(n->access().role)) return {};
+    if (!n || !owner_.tree().focusable(*n)) return {};
     if (n->access().role == stage::Role::CheckBox) return {toggleAction(), pressAction(), setFocusAction()};
     return {pressAction(), setFocusAction()};
 }

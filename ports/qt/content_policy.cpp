@@ -5,9 +5,26 @@
 
 namespace qtport {
 
-QString withContentPolicy(const QString& html) {
-    const QString meta =
-        QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"%1\">").arg(kContentPolicy);
+QString frameSources(const std::vector<std::string>& addresses) {
+    QStringList sites;
+    for (const auto& a : addresses) {
+        const QUrl url(QString::fromStdString(a));
+        if (!url.isValid() ||
+            (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
+            url.host().isEmpty())
+            continue;
+        sites << url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                              QUrl::RemoveUserInfo)
+                     .toString(QUrl::FullyEncoded);
+    }
+    return sites.join(' ');
+}
+
+QString withContentPolicy(const QString& html, const QString& frames) {
+    QString policy = QString::fromLatin1(kContentPolicy);
+    if (!frames.isEmpty()) policy += QStringLiteral("; frame-src ") + frames;
+    const QString meta = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"%1\">")
+                             .arg(policy.toHtmlEscaped());
     // After a doctype (a page without one would fall into quirks mode), else at the very start: the
     // parser puts a leading meta into the head it opens.
     static const QRegularExpression doctype(R"(^\s*<!doctype[^>]*>)",

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <string>
+#include <vector>
 
 namespace qtport {
 
@@ -12,8 +14,13 @@ inline constexpr const char* kContentPolicy =
     "default-src 'none'; img-src http: https: data:; style-src 'unsafe-inline' http: https:; "
     "base-uri 'none'; form-action 'none'";
 
-// The page with the policy as its first element, ahead of anything its content could put there.
-[[nodiscard]] QString withContentPolicy(const QString& html);
+// The sites of these addresses as a policy's source list ("http://127.0.0.1:8470"); addresses that
+// name no site are left out.
+[[nodiscard]] QString frameSources(const std::vector<std::string>& addresses);
+
+// The page with the policy as its first element, ahead of anything its content could put there;
+// frames only from `frames`, a source list.
+[[nodiscard]] QString withContentPolicy(const QString& html, const QString& frames = {});
 
 // An engine page that runs scripts only in pages loaded from an address: a string page runs none,
 // and a link out of one opens its address with scripts on, as the page there expects.

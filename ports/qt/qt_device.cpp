@@ -100,7 +100,8 @@ bool PhoneWindow::eventFilter(QObject* watched, QEvent* e) {
     if (!w || w->window() != this) return false;
     const auto* k = static_cast<QKeyEvent*>(e);
     const bool ctrl = k->modifiers() & Qt::ControlModifier;
-    const bool typing = insideTextField(watched);
+    // A key a page leaves unhandled comes back to the window while the page keeps the focus.
+    const bool typing = insideTextField(watched) || insideTextField(QApplication::focusWidget());
     switch (k->key()) {
         case Qt::Key_Escape:
             device_.key(platform::SystemKey::Back);
@@ -151,6 +152,10 @@ void QtPicker::pick(std::function<void(std::optional<std::string>)> done) {
     QObject::connect(dialog, &QFileDialog::finished, dialog,
                      [this, dialog, done = std::move(done)](int result) {
                          busy_(false);
+                         // The keyboard comes back to the window, as a window manager would hand it
+                         // back (and where none runs, nothing else does).
+                         window_.activateWindow();
+                         window_.setFocus(Qt::OtherFocusReason);
                          std::optional<std::string> bytes;
                          const QStringList files = dialog->selectedFiles();
                          if (result == QDialog::Accepted && !files.isEmpty())
@@ -324,6 +329,7 @@ std::unique_ptr<platform::WebView> QtDevice::createWebView() {
                      [this](QWidget& view, bool forward) { return access_->leaveView(view, forward); },
                      [this](QtWebView* gone) { std::erase(webViews_, gone); }};
     host.pageRead = [this](QWidget& view) { access_->pageShown(view); };
+    host.keyboardFree = [this] { return !access_->focusedNode() || !window_->hasFocus(); };
     auto v = std::make_unique<QtWebView>(*window_, std::move(host));
     webViews_.push_back(v.get());
     return v;

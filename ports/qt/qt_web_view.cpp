@@ -187,7 +187,10 @@ void QtWebView::readAloud(const QString& title, const QString& text) {
 
 void QtWebView::focusReader(PageReader& reader) {
     if (!onScreen() || !view_->isVisible()) return;
+    const bool back = focusBack_;
     focusBack_ = false;
+    // Coming back to a page that was moved aside: unless the reader went on to a control meanwhile.
+    if (back && !hasFocusInside() && host_.keyboardFree && !host_.keyboardFree()) return;
     reader.setFocus(Qt::OtherFocusReason);
 }
 
@@ -239,7 +242,7 @@ void QtWebView::start(const Load& l) {
         pageScale_ = htmlScale_;
         applyZoom();
         page().prepareFor(true);
-        view_->setHtml(withContentPolicy(l.content), QUrl(QString::fromLatin1(kHtmlLocation)));
+        view_->setHtml(withContentPolicy(l.content, frameSources_), QUrl(QString::fromLatin1(kHtmlLocation)));
     } else {
         page().prepareFor(false);
         view_->load(QUrl(l.content));
@@ -260,6 +263,10 @@ void QtWebView::loadUrl(const std::string& url) {
     makeView();
     start(l);
     show();
+}
+
+void QtWebView::allowFrames(std::vector<std::string> addresses) {
+    frameSources_ = frameSources(addresses);
 }
 
 void QtWebView::loadHtml(const std::string& html) {

@@ -41,6 +41,8 @@ struct WebViewHost {
     int discardAfterMs = 4000;  // hidden this long, a page gives back its memory
     // A page on the screen has its reader: its text can take the keyboard.
     std::function<void(QWidget& view)> pageRead;
+    // No control of the app's has the keyboard: a page that had it may take it back.
+    std::function<bool()> keyboardFree;
 };
 
 // The engine's view behind a QtWebView; the focus leaves a page through the app's own order.
@@ -75,6 +77,7 @@ class QtWebView final : public platform::WebView, public NativeView {
     [[nodiscard]] bool attached() const override { return attached_; }
     void loadUrl(const std::string& url) override;
     void loadHtml(const std::string& html) override;
+    void allowFrames(std::vector<std::string> addresses) override;
     [[nodiscard]] std::string location() const override;
     [[nodiscard]] bool canGoBack() const override;
     void goBack() override;
@@ -124,6 +127,7 @@ class QtWebView final : public platform::WebView, public NativeView {
     bool empty_ = true;            // the empty page (or none) is what was last given
     bool awaiting_ = false;        // a load was started and has not reported its end
     double htmlScale_ = 1;         // the viewport scale of the last HTML page given
+    QString frameSources_;         // the sites its string pages may frame, for their policy
     double pageScale_ = 1;         // that of the page shown
     bool focusBack_ = false;       // the keyboard left the page when it went from the screen
     QTimer discard_;

@@ -275,8 +275,13 @@ bool ScriptRunner::type(const std::string& text) {
     return true;
 }
 
-// Answers the picker's next request with a file's bytes, or with a cancel.
+// Answers the picker's next request with a file's bytes, or with a cancel; or gives the picker its
+// own dialog back, for a test that works it as a reader would.
 bool ScriptRunner::pick(const std::string& what) {
+    if (what == "dialog") {
+        device_.photoPicker().setScripted(false);
+        return true;
+    }
     if (what == "cancel") {
         device_.photoPicker().answer(std::nullopt);
         return true;

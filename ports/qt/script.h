@@ -16,8 +16,8 @@ namespace qtport {
 struct ScriptStep {
     std::string op;
     std::vector<double> numbers;
-    // type: the text; turn: the side; shot/tree/pick/page: the file (pick: or "cancel"); until: what to wait
-    // for
+    // type: the text; turn: the side; shot/tree/pick/page: the file (pick: or "cancel", or "dialog"); until:
+    // what to wait for
     std::string text;
     int line = 0;
 };

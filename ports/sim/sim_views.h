@@ -29,6 +29,7 @@ class SimWebView final : public platform::WebView {
     [[nodiscard]] bool attached() const override { return attached_; }
     void loadUrl(const std::string& url) override;
     void loadHtml(const std::string& html) override;
+    void allowFrames(std::vector<std::string> addresses) override { frames_ = std::move(addresses); }
     [[nodiscard]] std::string location() const override;
     [[nodiscard]] bool canGoBack() const override { return index_ > 0; }
     void goBack() override;
@@ -40,6 +41,7 @@ class SimWebView final : public platform::WebView {
     void navigate(const std::string& url) { loadUrl(url); }  // the reader follows a link
     [[nodiscard]] const std::string& html() const;           // the page shown, when it came from a string
     [[nodiscard]] std::size_t loads() const { return loads_; }
+    [[nodiscard]] const std::vector<std::string>& allowedFrames() const { return frames_; }
 
   private:
     struct Entry {
@@ -51,6 +53,7 @@ class SimWebView final : public platform::WebView {
     std::function<void(SimWebView*)> gone_;
     platform::PixelRect rect_;
     bool attached_ = false;
+    std::vector<std::string> frames_;
     std::vector<Entry> history_;
     std::size_t index_ = 0;
     std::size_t loads_ = 0;

@@ -64,7 +64,8 @@ std::optional<int> number(std::string_view text) {
 }  // namespace
 
 std::optional<TimePoint> parseHttpDate(std::string_view text) {
-    // "Sun, 06 Nov 1994 08:49:37 GMT": every field at its place.
+    // "Sun, 06 Nov 1994 08:49:37 GMT": every field at its place. The clock counts nanoseconds:
+    // years far from now do not fit it.
     if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
         text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT")
         return std::nullopt;
@@ -76,7 +77,7 @@ std::optional<TimePoint> parseHttpDate(std::string_view text) {
     const auto minute = number(text.substr(20, 2));
     const auto second = number(text.substr(23, 2));
     if (weekday < 0 || month < 0 || !day || !year || !hour || !minute || !second || *hour > 23 ||
-        *minute > 59 || *second > 60 || *year < 1970)
+        *minute > 59 || *second > 60 || *year < 1970 || *year > 2200)
         return std::nullopt;
     const std::chrono::year_month_day date{std::chrono::year(*year),
                                            std::chrono::month(static_cast<unsigned>(month + 1)),

@@ -376,4 +376,44 @@ TEST(TipSending, ClosingTheAppWhileSendingLeavesNoRequestBehind) {
     t.rig.device->advance(tipwidget::kRequestLimitMs + 100);  // no time limit of a gone wizard fires
 }
 
+// A tip that got no reply stays on the device: the next start's wizard has it back, says so, and
+// once it went it is gone. A refusal from the server is no reason to keep it.
+TEST(TipSending, ATipWithoutAReplyIsKeptOfferedAtTheNextStartAndGoneOnceSent) {
+    struct Case {
+        const char* name;
+        sim::Reply reply;
+        bool kept;
+    };
+    const Case cases[] = {{"no connection", sim::Reply::ioError(), true},
+                          {"no reply in time", sim::Reply::never(), true},
+                          {"refused", sim::Reply::status(500), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TipRig t;
+        t.rig.device->net().route(url("content_control_file.php"), c.reply);
+        t.toPhotoStep();
+        t.sendFromPhotoStep();
+        t.rig.device->advance(tipwidget::kRequestLimitMs + 500);
+        ASSERT_EQ(t.text("opsturen.tekst"), tipwidget::kNotSent);
+        t.rig.restartProcess();
+        routeEdition(t.rig, EditionFixture{});
+        routeServer(t.rig.device->net());
+        t.rig.startOnFrontPage();
+        t.rig.openFromMenu("wlijst1.tip", 600);
+        EXPECT_EQ(t.field(tipwidget::titelTXT).text(), c.kept ? "Boom op de Zeeweg" : "");
+        EXPECT_EQ(t.field(tipwidget::berichtTXT).text(), c.kept ? "Ligt over het fietspad." : "");
+        EXPECT_EQ(t.text("uitleg").find("is nog niet verstuurd") != std::string::npos, c.kept)
+            << t.text("uitleg");
+        if (!c.kept) continue;
+        t.next();
+        t.sendFromPhotoStep();
+        t.rig.device->advance(500);
+        EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
+        const auto saved = t.sent("content_control_file.php");
+        ASSERT_EQ(saved.size(), 1U);
+        EXPECT_EQ(formValue(saved[0].body, "titel"), "Boom op de Zeeweg");
+        EXPECT_FALSE(t.rig.device->kept().find(tipwidget::kBewaardeTip)) << "not offered again";
+    }
+}
+
 }  // namespace

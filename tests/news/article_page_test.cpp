@@ -22,7 +22,8 @@ constexpr const char* kTitleIos = "<B><P STYLE=\"font-family:arial;font-size: 24
 constexpr const char* kPicOpen = "<center><img src=\"";
 constexpr const char* kAlt = "\" alt=\"Foto: Kermis op de boulevard";
 constexpr const char* kPicClose =
-    "\" width=\"97%\" style=\"margin:0; padding:0; margin-bottom:-3px;\"border=\"none\" /></center><br>";
+    "\" style=\"min-width:97%; max-width:97%; margin:0; padding:0; margin-bottom:-3px;\"border=\"none\" "
+    "/></center><br>";
 constexpr const char* kDateAnd = "<P STYLE=\"font-family:arial;\"><i><FONT COLOR=\"999999\">";
 constexpr const char* kDateIos = "<P STYLE=\"font-family:arial;font-size: 12pt;\"><i><FONT COLOR=\"999999\">";
 constexpr const char* kDateEndAnd = "</FONT></i><br>";

@@ -326,3 +326,33 @@ TEST(FrontPage, ThumbnailsFourAtATimeEachAddressOnceShownInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edition that names fewer categories than there are blocks: the blocks without one are left
+// out, with no header, no request and no message, and the front page is complete without them.
+TEST(FrontPage, ABlockWithoutACategoryIsLeftOut) {
+    for (const std::size_t named : {3U, 2U, 1U}) {
+        AppRig rig;
+        EditionFixture ed;
+        ed.cats.resize(named);
+        routeEdition(rig, ed);
+        rig.start();
+        rig.device->advance(4000);
+        auto& vp = rig.app->run().voorpagina;
+        ASSERT_TRUE(vp.ladenklaar()) << named;
+        EXPECT_EQ(rig.app->run().errorbericht, nullptr) << named;
+        EXPECT_EQ(vp.rows().size(), 3 * named) << named;
+        rig.device->advance(60000);  // past every retry
+        for (std::size_t k = 1; k <= 4; ++k) {
+            auto header =
+                rig.app->run().display.scrolllijst->find("voorpagina_mc.catbalk" + std::to_string(k));
+            ASSERT_TRUE(header) << k;
+            EXPECT_EQ(header->visible(), k <= named) << named << " named, block " << k;
+            EXPECT_EQ(vp.blokfout(static_cast<int>(k)), nullptr) << named << " named, block " << k;
+        }
+        for (const auto& r : rig.device->net().requests()) EXPECT_FALSE(r.url.empty()) << named;
+    }
+}
+
+}  // namespace

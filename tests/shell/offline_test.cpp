@@ -2,6 +2,7 @@
 
 #include "edition/kept_reading.h"
 #include "edition/statistics.h"
+#include "modules/tip_wizard.h"
 #include "news/article_view.h"
 #include "news/category_window.h"
 #include "news/front_page.h"
@@ -253,7 +254,10 @@ TEST(Offline, ReportsMadeOfflineAreSentLaterOnceEach) {
     o.openCategory(4);               // "categorie", no reply
     o.rig.device->setActive(false);  // "sluiten", no reply
     o.rig.device->advance(100);
-    EXPECT_EQ(o.rig.device->kept().keys(edition::Statistics::kKeptPrefix).size(), 2U);
+    const auto keptKeys = o.rig.device->kept().keys(edition::Statistics::kKeptPrefix);
+    ASSERT_EQ(keptKeys.size(), 2U);
+    // The device identifier is not kept with them; it goes with them when they are sent.
+    EXPECT_EQ(o.rig.device->kept().find(keptKeys[0])->bytes.find("AppGUID"), std::string::npos);
     o.serverBack();
     o.rig.device->net().route(reports, sim::Reply::ok("ok"));
     const double back = o.rig.device->stage().now();
@@ -263,7 +267,12 @@ TEST(Offline, ReportsMadeOfflineAreSentLaterOnceEach) {
     std::vector<std::string> sent;
     for (const auto& r : o.rig.device->net().requestsTo(reports)) {
         if (r.atMs < back) continue;
-        sent.push_back(platform::decodeForm(r.body).front().second);
+        const auto fields = platform::decodeForm(r.body);
+        sent.push_back(fields.front().second);
+        const auto guid =
+            std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f.first == "AppGUID"; });
+        ASSERT_NE(guid, fields.end());
+        EXPECT_EQ(guid->second, o.app().opgeslagen().AppGUID.value_or("-"));
     }
     EXPECT_EQ(sent, (std::vector<std::string>{"sluiten", "categorie", "sluiten"}));
     EXPECT_TRUE(o.rig.device->kept().keys(edition::Statistics::kKeptPrefix).empty());
@@ -274,4 +283,20 @@ TEST(Offline, ReportsMadeOfflineAreSentLaterOnceEach) {
     o.rig.startOnFrontPage();
     for (const auto& r : o.rig.device->net().requestsTo(reports))
         EXPECT_NE(platform::decodeForm(r.body).front().second, "categorie") << "sent again after the restart";
+}
+
+// A tip kept from before: once the server answers again, the reader is told it can go now.
+TEST(Offline, AKeptTipIsOfferedWhenTheServerIsBack) {
+    OfflineRig o;
+    o.rig.device->kept().keep({{modules::tipwidget::kBewaardeTip, "titel=Boom&artikel=Op+de+weg",
+                                "application/x-www-form-urlencoded", 0}});
+    o.rig.start();
+    o.rig.device->advance(8000);
+    EXPECT_EQ(o.app().run().melding, nullptr) << "not while the server is away";
+    o.serverBack();
+    o.rig.device->advance(40'000);
+    auto melding = o.app().run().melding;
+    ASSERT_TRUE(melding);
+    EXPECT_EQ(melding->childAs<stage::TextField>("tekst_txt")->text(),
+              "Je tip is nog niet verstuurd. Open Nieuwstip in het menu om hem alsnog te versturen.");
 }

@@ -234,3 +234,46 @@ TEST(FeedbackMail, WithoutAMailProgramANoticeNamesTheAddressAndOkClosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edition asks for an update but the news cannot be loaded: the update notice waits under the
+// connection message and shows when that goes; the restart its tap asks for follows the answer.
+TEST(UpdateNotice, ShownOnceTheConnectionMessageHasGone) {
+    enum Answer { kJa, kNee, kBack };
+    for (const Answer answer : {kJa, kNee, kBack}) {
+        AppRig rig;
+        EditionFixture ed;
+        ed.andVersion = "V1.3";
+        routeEdition(rig, ed);
+        rig.device->net().route(feedUrl("Algemeen"), sim::Reply::ioError());
+        rig.start();
+        rig.device->advance(5000);
+        auto& app = *rig.app;
+        ASSERT_NE(app.run().errorbericht, nullptr) << answer;
+        EXPECT_EQ(app.run().versieT, nullptr);  // one message at a time
+        const auto editions = [&] {
+            return rig.device->net().requestsTo(std::string(kBase) + "testXML/").size();
+        };
+        const auto before = editions();
+        rig.device->press(100, 100);
+        rig.device->release(100, 100);
+        EXPECT_EQ(app.run().errorbericht, nullptr);
+        ASSERT_NE(app.run().versieT, nullptr) << answer;
+        EXPECT_EQ(editions(), before);  // not restarted under the notice
+        rig.device->advance(5000);
+        ASSERT_NE(app.run().versieT, nullptr) << "the notice stays until answered";
+        if (answer == kBack) {
+            rig.device->key(platform::SystemKey::Back);
+        } else {
+            tapCentre(*rig.device, *app.run().versieT->child(answer == kJa ? "ja_btn" : "nee_btn"));
+        }
+        EXPECT_EQ(editions(), before + 1) << answer;
+        EXPECT_EQ(rig.device->openedUrls().size(), answer == kJa ? 1U : 0U) << answer;
+        if (answer == kJa) {
+            EXPECT_EQ(rig.device->openedUrls()[0], ed.andUrl);
+        }
+    }
+}
+
+}  // namespace

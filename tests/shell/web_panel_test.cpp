@@ -4,6 +4,7 @@
 #include "news/banners.h"
 #include "news/front_page.h"
 #include "platform/form_codec.h"
+#include "stage/text_field.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -112,6 +113,34 @@ TEST(FeedbackMail, SubjectNamesTheEditionAndThePlatform) {
     as<modules::ModuleHost>(*s.rig.app).meningMail2();
     EXPECT_EQ(s.rig.device->openedUrls().back(),
               "mailto:redactie@example.org?subject=Mening appDe Zandvoeter(and)");
+}
+
+}  // namespace
+
+namespace {
+
+// Without a mail program the reader gets the notice "Uw mening" gives, with the article's link;
+// the article makes way for it and comes back when it goes, by its OK or by the back key.
+TEST(Sharing, MailWithoutAMailProgramShowsTheArticlesLinkInANotice) {
+    for (const bool byBack : {false, true}) {
+        ShareRig s;
+        auto& app = *s.rig.app;
+        s.rig.device->setNoHandlerFor("mailto:");
+        s.button("mail_btn");
+        ASSERT_NE(app.run().melding, nullptr) << byBack;
+        EXPECT_EQ(app.run().melding->childAs<stage::TextField>("tekst_txt")->text(),
+                  "Er is geen e-mailprogramma op dit toestel. De link van dit bericht is "
+                  "http://127.0.0.1:8470/a.php?id=7&bron=app");
+        EXPECT_FALSE(s.article().attached());  // it would cover the notice
+        if (byBack) {
+            EXPECT_TRUE(s.rig.device->key(platform::SystemKey::Back));
+        } else {
+            tapCentre(*s.rig.device, *app.run().melding->child("ok_btn"));
+        }
+        EXPECT_EQ(app.run().melding, nullptr);
+        EXPECT_TRUE(s.article().attached());
+        EXPECT_EQ(app.nav().scherm, state::Scherm::artikelVoorpagina);
+    }
 }
 
 }  // namespace

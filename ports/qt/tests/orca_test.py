@@ -23,7 +23,8 @@ import pyatspi
 import screen_reader_test as sr
 
 # Orca itself, as `orca -d speech -d braille --debug-file LOG -u PREFS` runs it, but with its debug file
-# written line by line: Orca leaves it to a buffer, and the test reads it as it goes.
+# written line by line (Orca leaves it to a buffer, and the test reads it as it goes) and beside other
+# Orcas of the same user.
 RUN_ORCA = """
 import runpy, sys
 import orca.debug as debug
@@ -31,7 +32,11 @@ debug.debugLevel = debug.LEVEL_ALL
 debug.eventDebugLevel = debug.LEVEL_OFF
 debug.debugFile = open(sys.argv[1], "w", buffering=1, encoding="utf-8")
 sys.argv = ["orca", "-d", "speech", "-d", "braille", "-u", sys.argv[2]]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
+# The launcher allows one Orca per user; this one lives in a D-Bus session and X display of its own,
+# beside the Orcas of other runs at the same time.
+launcher["main"].__globals__["otherOrcas"] = lambda: []
+sys.exit(launcher["main"]())
 """
 SPOKEN = re.compile(r"^[\d:.]+ - SPEECH OUTPUT: '(.*)' ?(\{.*\}| voice=\S+)?\s*$")
 TITLE = "Vevuzu krijgt een nieuwe vuurtoren"

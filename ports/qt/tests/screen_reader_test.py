@@ -127,6 +127,29 @@ def focused(root):
     return None
 
 
+def hidden_focusable(root):
+    """What the keyboard could reach that does not show, but for what is in a list that shows (rows and
+    advertisements: the list scrolls them into view). The pages' own trees are the web engine's, and
+    not looked into."""
+    out = []
+    todo = [root]
+    while todo:
+        n = todo.pop()
+        try:
+            role, state = n.getRole(), n.getState()
+            if role == pyatspi.ROLE_DOCUMENT_WEB:
+                continue
+            parent = n.parent
+            row_of_shown_list = parent is not None and parent.getRole() == pyatspi.ROLE_LIST and showing(parent)
+            if state.contains(pyatspi.STATE_FOCUSABLE) and not state.contains(pyatspi.STATE_SHOWING) \
+                    and not row_of_shown_list:
+                out.append(f"{n.getRoleName()} {n.name!r}")
+            todo.extend(n.getChildAtIndex(i) for i in range(n.childCount))
+        except GLib.GError:
+            continue  # gone while it was read
+    return out
+
+
 def describe(acc):
     return "nothing" if acc is None else f"{acc.getRoleName()} {acc.name!r}"
 
@@ -172,7 +195,8 @@ def main():
         script = os.path.join(work, "script.txt")
         page = os.path.join(work, "page.txt")
         with open(script, "w") as f:
-            f.write("".join(f"wait 400\ntree {tree}\npage {page}\n" for _ in range(500)) + "quit\n")
+            # The photo picker's own dialog, which the reader cancels with Escape.
+            f.write("pick dialog\n" + "".join(f"wait 400\ntree {tree}\npage {page}\n" for _ in range(500)) + "quit\n")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", ZDV_DATA_DIR=work,
                    QT_QPA_PLATFORM="xcb")
         for name in [k for k in env if k.startswith("QTWEBENGINE_")]:
@@ -191,6 +215,10 @@ def main():
             return (rows, buttons) if len(rows) >= 12 and all(b in buttons for b in TOP_BAR) else None
 
         rows, buttons = wait_for("rows and the top bar's buttons", front_page, 20)
+        # The menu above the bar, the article bar beside the screen and the slider's other slides
+        # are there, out of sight: none of them can take the focus.
+        if hidden_focusable(root):
+            fail(f"on the front page, focusable but not showing: {hidden_focusable(root)}")
         for name in TOP_BAR:
             if not buttons[name].getState().contains(pyatspi.STATE_SHOWING):
                 fail(name + " is not exposed as showing")
@@ -224,6 +252,8 @@ def main():
 
         wait_for("the article of the pressed row", article, 20)
         print(f"pressed {title!r} through AT-SPI; the article shows")
+        if hidden_focusable(root):
+            fail(f"in the article, focusable but not showing: {hidden_focusable(root)}")
         # The web engine's own windows never show: the app is its one frame.
         frames = [(root.getChildAtIndex(i).getRoleName(), root.getChildAtIndex(i).name) for i in range(root.childCount)]
         if frames != [("frame", "De Zandvoeter")]:
@@ -378,6 +408,19 @@ def main():
         photo = focus_on("the photo check box", lambda f: f.name == "Foto toevoegen?")
         if photo.getRole() != pyatspi.ROLE_CHECK_BOX or photo.getState().contains(pyatspi.STATE_CHECKED):
             fail(f"the photo question is not an unticked check box: {describe(photo)}")
+        # The picker opened from the box and cancelled: the focus is on the box again, unticked.
+        key("space")
+        wait_for("the photo picker's dialog", lambda: any(
+            root.getChildAtIndex(i).name == "Foto kiezen" for i in range(root.childCount)), 15)
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Foto kiezen$", "windowfocus", "--sync",
+                        "%@"], check=False, capture_output=True, timeout=10)
+        key("Escape")
+        wait_for("the dialog gone", lambda: all(
+            root.getChildAtIndex(i).name != "Foto kiezen" for i in range(root.childCount)), 10)
+        photo = focus_on("the photo check box after the picker was cancelled", lambda f: f.name == "Foto toevoegen?")
+        if photo.getState().contains(pyatspi.STATE_CHECKED):
+            fail("the photo box is still ticked after the picker was cancelled")
+        print("the picker cancelled with Escape: the focus is back on 'Foto toevoegen?'")
         activate(one(pyatspi.ROLE_PUSH_BUTTON, "Volgende"), "Volgende")
         wait_for("step 3", screen(202), 10)
         name_box = focus_on("the first check box", lambda f: f.name == "Mijn naam vermelden")
@@ -419,7 +462,15 @@ def main():
         # The statement closed: the focus is on the tile that opened it.
         tile = next(n for n in walk(root) if n.name.startswith("Stelling van de dag") and showing(n))
         tile_name = tile.name
-        activate(tile, "the statement's tile")
+        # Pressed until the statement is in front: a press while the form still slides away is let go.
+        end = min(time.monotonic() + 15, DEADLINE)
+        while not screen(7)():
+            if time.monotonic() > end:
+                fail("the statement's tile does not open the statement")
+            activate(tile, "the statement's tile")
+            try_until = time.monotonic() + 2.5
+            while time.monotonic() < try_until and not screen(7)():
+                time.sleep(0.2)
         press_until("Terug", screen(0), "the front page")
         focus_on("the statement's tile", lambda f: f.name == tile_name)
     finally:
