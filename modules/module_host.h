@@ -8,6 +8,7 @@
 #include "edition/applied_edition.h"
 #include "modules/module.h"
 #include "modules/module_slots.h"
+#include "platform/kept_copies.h"
 #include "stage/easing.h"
 #include "state/root_state.h"
 #include "state/screen.h"
@@ -40,6 +41,8 @@ class ModuleHost {
     virtual void meningMail2() = 0;
     // The tip wizard's tipster: name and e-mail address are remembered; empty ones change nothing.
     virtual void tipgegevens(const std::string& naam, const std::string& email) = 0;
+    // A module shows a kept copy in place of what could not be had: the offline note says so.
+    virtual void bewaardGetoond(const platform::KeptCopy& copy) = 0;
 
     [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
     [[nodiscard]] virtual const state::Canvas& canvas() const = 0;

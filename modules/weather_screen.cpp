@@ -10,6 +10,7 @@ namespace modules {
 
 namespace {
 constexpr double kTitleBar = 40;
+constexpr const char* kRadarKopie = "weer/radar";
 }  // namespace
 
 hetweer::hetweer(platform::Device& device, stage::Library& library, const platform::SettingsFile& settings,
@@ -23,6 +24,7 @@ hetweer::hetweer(platform::Device& device, stage::Library& library, const platfo
       laadstaat_(device.stage().scheduler(), library, lader, [this] { opnieuw(); }) {
     weerwidgett_ = std::make_unique<weerwidget>(device, library, settings, node_->child("weerwidgett"));
     weerwidgett_->setAnswered([this](bool ok) { answered(widgetPart_, ok); });
+    weerwidgett_->setKeptShown([this](const platform::KeptCopy& c) { host_.bewaardGetoond(c); });
     const double v = host_.canvas().verhouding;
     webView2_ = device_.createWebView();
     webView2_->setRect({0, 220 * v, 320 * v, (host_.canvas().schermhoog - 220) * v});
@@ -110,7 +112,16 @@ void hetweer::loadXmlFeedWEER() {
     laadstaat_.loading();
     request_ = device_.http().get(weerURL_, [this](const platform::HttpResponse& r) {
         request_.reset();
-        if (r.ok) processXMLWEER(r.body, r.contentType);
+        if (r.ok) {
+            processXMLWEER(r.body, r.contentType);
+            device_.kept().keep({{kRadarKopie, r.body, r.contentType, device_.epochMs()}});
+        } else if (const auto c = r.status == 0 ? device_.kept().find(kRadarKopie) : std::nullopt) {
+            // No reply: the forecast text last read.
+            processXMLWEER(c->bytes, c->contentType);
+            host_.bewaardGetoond(*c);
+            answered(feedPart_, true);
+            return;
+        }
         answered(feedPart_, r.ok);
     });
 }

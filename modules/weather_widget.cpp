@@ -45,14 +45,24 @@ void weerwidget::startwidget(double doelbreed, double doelhoog, const std::strin
                "&format=xml&num_of_days=" + std::to_string(dagen_) + "&key=" + settings_.get("weatherkey");
     // A request that fails leaves the bare background; the screen around it says so.
     if (request_) device_.http().cancel(*request_);
-    request_ = device_.http().get(weerURL_, [this](const platform::HttpResponse& r) {
+    // Kept under the place and the days, not the address: that holds the service's key.
+    const std::string kopie = "weer/verwachting/" + plaats + "/" + std::to_string(dagen_);
+    request_ = device_.http().get(weerURL_, [this, kopie](const platform::HttpResponse& r) {
         request_.reset();
-        if (r.ok) processXML(r.body, r.contentType);
+        if (r.ok && processXML(r.body, r.contentType)) {
+            device_.kept().keep({{kopie, r.body, r.contentType, device_.epochMs()}});
+        } else if (!r.ok && r.status == 0) {
+            if (const auto c = device_.kept().find(kopie); c && processXML(c->bytes, c->contentType)) {
+                if (keptShown_) keptShown_(*c);
+                if (answered_) answered_(true);
+                return;
+            }
+        }
         if (answered_) answered_(r.ok);
     });
 }
 
-void weerwidget::processXML(const std::string& body, const std::string& contentType) {
+bool weerwidget::processXML(const std::string& body, const std::string& contentType) {
     const WeatherReply reply = readWeather(body, dagen_, dagvanweek_, contentType);
     if (!reply.error.empty()) {
         auto msg = library_.make("errorbericht");
@@ -62,9 +72,10 @@ void weerwidget::processXML(const std::string& body, const std::string& contentT
             t->setWidth(doelbreed_ - 20);
             t->setText("De weer feed geeft de volgende error: " + reply.error);
         }
-        return;
+        return false;
     }
     dagbalken(reply.days);
+    return true;
 }
 
 void weerwidget::dagbalken(const std::vector<WeatherDay>& days) {

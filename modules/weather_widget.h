@@ -26,10 +26,13 @@ class weerwidget {
     weerwidget& operator=(const weerwidget&) = delete;
 
     void startwidget(double doelbreed, double doelhoog, const std::string& plaats, int dagen);
-    void processXML(const std::string& body, const std::string& contentType = {});
+    // False when the reply is the service's error (shown instead of the bars).
+    bool processXML(const std::string& body, const std::string& contentType = {});
     // Told of each reply: true when the service answered (also with an error of its own), false
     // when the request failed.
     void setAnswered(std::function<void(bool)> fn) { answered_ = std::move(fn); }
+    // Without a reply the forecast last read comes from the device's kept copies; fn hears of it.
+    void setKeptShown(std::function<void(const platform::KeptCopy&)> fn) { keptShown_ = std::move(fn); }
 
     [[nodiscard]] const std::vector<stage::Node::Ptr>& balken() const { return balken_; }
     [[nodiscard]] stage::Node& node() { return *node_; }
@@ -53,6 +56,7 @@ class weerwidget {
     stage::ScopedConnection aniTick_;
     std::optional<platform::RequestId> request_;
     std::function<void(bool)> answered_;
+    std::function<void(const platform::KeptCopy&)> keptShown_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;
 };

@@ -155,6 +155,7 @@ class appbasis final : public state::NavigatieOps,
     void verversnu() override;
     // The server answers again after kept copies showed.
     void weerVerbonden() override;
+    void bewaardGetoond(const platform::KeptCopy& copy) override;
     void vschermWeg() override;
     void adSMF(const std::string& url, int nr) override;
     void advertentieBI(int nr) override;

@@ -69,6 +69,10 @@ void appbasis::verversnu() {
     }
 }
 
+void appbasis::bewaardGetoond(const platform::KeptCopy& copy) {
+    run_->bewaard.shown(copy);
+}
+
 void appbasis::weerVerbonden() {
     // On the front page it is rebuilt where it stands; elsewhere it is rebuilt on the way back.
     if (nav_.scherm == Scherm::voorpagina && !nav_.menuNeer && !loader_.lader().ladernu) {

@@ -123,6 +123,8 @@ void AccessLog::queue(std::string line) {
             return;
         }
         lines_.push_back(std::move(line));
+        // The writer only ever waits for an empty queue: a line behind others wakes nobody.
+        if (lines_.size() > 1) return;
     }
     queued_.notify_one();
 }
@@ -139,8 +141,14 @@ void AccessLog::writeLoop() {
         if (dropped > 0)
             out.push_back(start(LogLevel::warning, std::chrono::system_clock::now()) + ",\"message\":\"" +
                           std::to_string(dropped) + " lines left out: the log took too long\"}\n");
-        for (const auto& line : out)
-            if (!writeOut(line)) break;
+        // Whole lines, many to a write.
+        std::string chunk;
+        for (auto& line : out) {
+            chunk += line;
+            if (chunk.size() < 64 * 1024 && &line != &out.back()) continue;
+            if (!writeOut(chunk)) break;
+            chunk.clear();
+        }
         lock.lock();
     }
 }

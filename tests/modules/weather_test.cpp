@@ -231,3 +231,27 @@ TEST(WeatherScreen, AForecastTextInWindows1252ReadsRight) {
 }
 
 }  // namespace
+
+// Without a connection the weather screen shows the forecast and the text last read, with the
+// offline note; nothing is kept under the service's address, which carries its key.
+TEST(WeatherScreen, WithoutAConnectionTheForecastLastReadShowsWithTheNote) {
+    WeatherRig w;
+    w.rig.device->advance(3000);
+    for (const auto& key : w.rig.device->kept().keys(""))
+        EXPECT_EQ(key.find(demoSettings().get("weatherkey")), std::string::npos) << key;
+    w.rig.restartProcess();
+    w.rig.device->net().route("http://127.0.0.1:*", sim::Reply::ioError());
+    w.rig.startOnFrontPage(8000);
+    w.rig.openFromMenu("wlijst2.weer", 350);
+    w.rig.device->advance(3000);
+    EXPECT_EQ(w.rig.app->nav().scherm, state::Scherm::weer);
+    EXPECT_FALSE(w.weer().laadstaat().hasFailed());
+    ASSERT_EQ(w.weer().widget().balken().size(), 5U);
+    EXPECT_EQ(w.weer().widget().balken()[0]->childAs<stage::TextField>("temp_txt")->text(), "14°");
+    EXPECT_TRUE(w.view().attached());
+    EXPECT_NE(w.view().html().find("<B>Zon &amp; wolken</B>"), std::string::npos);
+    auto band = w.rig.app->root().child("offlinebalk");
+    ASSERT_TRUE(band && band->parent());
+    EXPECT_TRUE(
+        band->childAs<stage::TextField>("tekst_txt")->text().starts_with("Offline - bijgewerkt dinsdag "));
+}

@@ -62,6 +62,9 @@ struct FakeModuleHost : modules::ModuleHost {
         return false;
     }
     void meningMail2() override { calls.push_back("meningMail2"); }
+    void bewaardGetoond(const platform::KeptCopy& c) override {
+        calls.push_back("bewaardGetoond(" + c.key + ")");
+    }
     void tipgegevens(const std::string& naam, const std::string& email) override {
         calls.push_back("tipgegevens(" + naam + "," + email + ")");
     }
