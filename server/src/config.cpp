@@ -24,7 +24,7 @@ constexpr std::array options{
     Option{"--settings", "settings", "key=value settings file"},
     Option{"--content", "content",
            "sample content folder (default: share/zandvoeter-server/content beside the program's bin)"},
-    Option{"--base-url", "base_url", "address written into replies (default from the Host header)"},
+    Option{"--base-url", "base_url", "public address written into replies (default http://127.0.0.1:PORT/)"},
     Option{"--role", "role", "primary or fallback, reported by /health"},
     Option{"--version-text", "version", "version text of the edition file (default V1.4)"},
     Option{"--fail-edition", "fail_edition", "none, 500, broken or hang"},

@@ -21,7 +21,7 @@ struct Config {
     // A libpq connection URI; empty: the SQLite file in dataDir. May hold a password: never shown.
     std::string database;
     std::filesystem::path contentDir;
-    std::string baseUrl;  // empty: taken from the Host the server was reached at
+    std::string baseUrl;  // empty: http://127.0.0.1:port/; never taken from a request
     std::string role = "primary";
     int edition = 13;
     std::string versionText = "V1.4";

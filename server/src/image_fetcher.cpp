@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quiet_threads.h"
+#include "upstream_reply.h"
 
 namespace zdv::server {
 namespace {
@@ -81,13 +82,7 @@ class Job : public std::enable_shared_from_this<Job> {
         } else if (ec == bhttp::error::body_limit || ec == bhttp::error::header_limit) {
             result.outcome = Fetched::Outcome::tooLarge;
         } else if (!ec) {
-            auto& reply = parser_.get();
-            result.outcome = Fetched::Outcome::ok;
-            result.status = static_cast<int>(reply.result_int());
-            // Two types would leave the client to pick one: such a reply has none.
-            if (reply.count(bhttp::field::content_type) == 1)
-                result.contentType = std::string(reply[bhttp::field::content_type]);
-            result.body = std::move(reply.body());
+            result = fetchedFrom(parser_.release());
         }
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);

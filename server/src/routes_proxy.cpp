@@ -4,6 +4,7 @@
 #include "reply.h"
 #include "routes.h"
 #include "text.h"
+#include "upstream_reply.h"
 #include "web_address.h"
 
 namespace zdv::server {
@@ -38,53 +39,6 @@ std::string requestedUrl(const Request& req) {
     return value;
 }
 
-// The reply's media type must be one of these, with nothing after it, and its first bytes must
-// be that format's: a page labelled as an image is not passed on.
-struct ImageKind {
-    const char* type;
-    std::string_view magic;
-};
-constexpr ImageKind imageKinds[] = {
-    {"image/jpeg", std::string_view("\xFF\xD8\xFF", 3)},
-    {"image/png", std::string_view("\x89PNG\r\n\x1A\n", 8)},
-    {"image/gif", std::string_view("GIF8", 4)},
-};
-
-const ImageKind* imageKind(const Fetched& fetched) {
-    const std::string type = toLower(trim(fetched.contentType));
-    for (const auto& kind : imageKinds)
-        if (type == kind.type && fetched.body.starts_with(kind.magic)) return &kind;
-    return nullptr;
-}
-
-Response answer(Fetched fetched) {
-    Response res;
-    switch (fetched.outcome) {
-        case Fetched::Outcome::timedOut:
-            refuse(res, 504, "afbeelding niet op tijd binnen");
-            return res;
-        case Fetched::Outcome::tooLarge:
-            refuse(res, 502, "afbeelding te groot");
-            return res;
-        case Fetched::Outcome::unreachable:
-            refuse(res, 504, "afbeelding niet bereikbaar");
-            return res;
-        case Fetched::Outcome::ok:
-            break;
-    }
-    if (fetched.status != 200) {
-        refuse(res, 502, "afbeelding niet gevonden");
-        return res;
-    }
-    const auto* kind = imageKind(fetched);
-    if (!kind) {
-        refuse(res, 502, "geen afbeelding");
-        return res;
-    }
-    res.set_content(std::move(fetched.body), kind->type);
-    return res;
-}
-
 // Runs where the request was read: the fetch goes to the fetcher's own threads.
 void serveProxy(Context& ctx, ImageFetcher& fetcher, const Request& req, const Reply& reply) {
     Response res;
@@ -100,7 +54,8 @@ void serveProxy(Context& ctx, ImageFetcher& fetcher, const Request& req, const R
         refuse(res, 403, "de proxy haalt niets bij zichzelf op");
     else if (!allowed(ctx, *target))
         refuse(res, 403, "deze host staat niet op de lijst van de proxy");
-    else if (fetcher.fetch(*target, {"Via", viaValue}, [reply](Fetched f) { reply(answer(std::move(f))); }))
+    else if (fetcher.fetch(*target, {"Via", viaValue},
+                           [reply](Fetched f) { reply(proxyAnswer(std::move(f))); }))
         return;
     else {
         res.set_header("Retry-After", "1");

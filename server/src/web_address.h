@@ -17,7 +17,7 @@ struct WebAddress {
 // "http(s)://host[:port][/path?query]" with a plain host name or address, no user info, no spaces
 // and no fragment; anything else is no address.
 std::optional<WebAddress> parseWebAddress(std::string_view url);
-// A Host header value that is a plain host name or address with an optional port, safe to echo.
+// A Host header value that is a plain host name or address with an optional port.
 bool isPlainHost(std::string_view host);
 
 }  // namespace zdv::server
