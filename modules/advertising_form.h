@@ -53,8 +53,8 @@ class adverterenWidget final : public Module {
     std::string testenurl_;
     stage::Node::Ptr node_;
     std::array<std::unique_ptr<platform::TextInput>, 4> velden_;
-    std::vector<stage::ScopedConnection>
-        knoppen_;  // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
+    std::vector<stage::ScopedConnection> knoppen_;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
     stage::Lifetime leven_;
 };
 

@@ -11,7 +11,7 @@ namespace modules {
 // The slots modules open in: the slide-up web panel (the root's own), the weather screen, the
 // statement of the day, the tip wizard and the advertising form. A new module adds its slot here,
 // before `count`, which only counts them.
-enum class ModuleSlot : std::size_t { paneel, weer, stelling, tip, adverteren, count };
+enum class ModuleSlot : std::size_t { paneel, weer, stelling, tip, adverteren, tekstgrootte, count };
 inline constexpr std::size_t kModuleSlots = static_cast<std::size_t>(ModuleSlot::count);
 
 // One module per slot. A slot keeps its last module until the next opening replaces it; access

@@ -166,8 +166,8 @@ class tipwidget final : public Module {
         platform::RequestId id;
         stage::Delay limit;
     };
-    std::vector<Lopend>
-        lopend_;  // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
+    std::vector<Lopend> lopend_;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
     stage::Lifetime leven_;
 };
 

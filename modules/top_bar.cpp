@@ -3,6 +3,7 @@
 #include "modules/advertising_form.h"
 #include "modules/page_title.h"
 #include "modules/statement.h"
+#include "modules/text_size.h"
 #include "modules/tip_wizard.h"
 #include "modules/tweet_feed.h"
 #include "modules/weather_screen.h"
@@ -39,6 +40,7 @@ bovenbalk::bovenbalk(const MenuContext& context, stage::Node::Ptr bar)
     if (auto a = bar_->child("achtergrond")) a->setHeight(h);
     if (auto l = bar_->find("wlijst2.lijnen")) l->setVisible(false);
     graden_ = (480 - host_.canvas().schermResX) * 0.046875;
+    applyStoredTextSize(device_);
     arm();
 }
 
@@ -49,6 +51,7 @@ MenuFactory bovenbalk::factory() {
 }
 
 bovenbalk::~bovenbalk() {
+    releaseTextSizeKeys(device_);
     if (request_) device_.http().cancel(*request_);
 }
 
@@ -67,6 +70,11 @@ void bovenbalk::arm() {
     on("wlijst1.stelling", [this] { stellingF(); });
     on("wlijst2.weer", [this] { weerF(); });
     on("wlijst1.tip", [this] { mailF(); });
+    on("wlijst2.tekstgrootte", [this] {
+        host_.openModule(ModuleSlot::tekstgrootte,
+                         std::make_unique<TextSize>(device_, library_, host_, nav_.nav().scherm),
+                         state::Scherm::tekstgrootte, {kWallSlide, stage::Ease::StrongOut});
+    });
 }
 
 void bovenbalk::restPose() {

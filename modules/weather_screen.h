@@ -62,8 +62,8 @@ class hetweer final : public Module {
     Part widgetPart_ = Part::waiting;
     Part feedPart_ = Part::waiting;
     bool stopped_ = false;
-    news::LoadState
-        laadstaat_;  // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
+    news::LoadState laadstaat_;
+    // Last, so that it goes first: no completion or reply reaches a half-destroyed module.
     stage::Lifetime leven_;
 };
 

@@ -63,6 +63,12 @@ class Device {
     [[nodiscard]] virtual Accelerometer& accelerometer() = 0;
     [[nodiscard]] virtual std::unique_ptr<WebView> createWebView() = 0;
     [[nodiscard]] virtual std::unique_ptr<TextInput> createTextInput(bool multiline) = 0;
+    // The size of the text of web pages, as a share of the normal size (1 is 100%): every web view,
+    // made or still to be made, zooms by it on top of its width / 320, at once.
+    virtual void setPageTextScale(double scale) = 0;
+    [[nodiscard]] virtual double pageTextScale() const = 0;
+    // Ctrl+Plus, Ctrl+Minus and Ctrl+0 in a page: `fn(+1)`, `fn(-1)`, `fn(0)`; the app picks the size.
+    virtual void setPageTextKeys(std::function<void(int step)> fn) = 0;
 
     // System services.
     [[nodiscard]] virtual LocalDateTime localNow() const = 0;

@@ -18,6 +18,7 @@ enum class Scherm : int {
     sluiten = 13,           // the exit dialog
     aanbieding = 14,        // a full-screen offer
     adverteren = 16,        // the advertising enquiry form
+    tekstgrootte = 17,      // the text size of the web pages
     grootBeeld = 100,       // the enlarged article picture, in landscape
     grootSlider = 150,      // the big slider of the list's pictures, in landscape
     tipArtikel = 200,       // tip wizard: title and text

@@ -64,7 +64,7 @@ inline constexpr Vlakken kBlijft{};
 }  // namespace detail
 
 // The screens in the order of their numbers.
-inline constexpr std::array<SchermRij, 20> kSchermen{{
+inline constexpr std::array<SchermRij, 21> kSchermen{{
     {Scherm::voorpagina, detail::kAlleenVoorpagina, VoorpaginaKnop::niets, Terug::afsluitvraag,
      Draaien::grootSlider},
     {Scherm::artikelVoorpagina, detail::kBlijft, VoorpaginaKnop::artikelDicht, Terug::artikel,
@@ -82,6 +82,7 @@ inline constexpr std::array<SchermRij, 20> kSchermen{{
     {Scherm::sluiten, detail::kBlijft, VoorpaginaKnop::niets, Terug::dialoogDicht, Draaien::niets},
     {Scherm::aanbieding, detail::kBlijft, VoorpaginaKnop::niets, Terug::aanbiedingDicht, Draaien::niets},
     {Scherm::adverteren, detail::kBlijft, VoorpaginaKnop::niets, Terug::module, Draaien::niets},
+    {Scherm::tekstgrootte, detail::kBlijft, VoorpaginaKnop::niets, Terug::module, Draaien::niets},
     {Scherm::stellingHoe, detail::kBlijft, VoorpaginaKnop::niets, Terug::module, Draaien::niets},
     {Scherm::grootBeeld, detail::kBlijft, VoorpaginaKnop::niets, Terug::niets, Draaien::sluit},
     {Scherm::grootSlider, detail::kBlijft, VoorpaginaKnop::niets, Terug::niets, Draaien::sluit},
@@ -112,6 +113,7 @@ namespace detail {
         case Scherm::sluiten:
         case Scherm::aanbieding:
         case Scherm::adverteren:
+        case Scherm::tekstgrootte:
         case Scherm::grootBeeld:
         case Scherm::grootSlider:
         case Scherm::tipArtikel:

@@ -325,14 +325,23 @@ std::vector<std::string> QtDevice::nativeViews() const {
 }
 
 std::unique_ptr<platform::WebView> QtDevice::createWebView() {
-    WebViewHost host{gate(), opts_.widthPx / 320.0,
+    WebViewHost host{gate(), opts_.widthPx / 320.0 * pageTextScale_,
                      [this](QWidget& view, bool forward) { return access_->leaveView(view, forward); },
                      [this](QtWebView* gone) { std::erase(webViews_, gone); }};
+    host.textKeys = [this](int step) {
+        if (pageTextKeys_) pageTextKeys_(step);
+    };
     host.pageRead = [this](QWidget& view) { access_->pageShown(view); };
     host.keyboardFree = [this] { return !access_->focusedNode() || !window_->hasFocus(); };
     auto v = std::make_unique<QtWebView>(*window_, std::move(host));
     webViews_.push_back(v.get());
     return v;
+}
+
+// Every page at once, shown or not: the views made later start at this size.
+void QtDevice::setPageTextScale(double scale) {
+    pageTextScale_ = scale;
+    for (auto* v : webViews_) v->setZoom(opts_.widthPx / 320.0 * scale);
 }
 
 void QtDevice::readShownPages(std::function<void(std::vector<PageText>)> done) {

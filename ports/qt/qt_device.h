@@ -133,6 +133,9 @@ class QtDevice final : public platform::Device {
     platform::Accelerometer& accelerometer() override { return accel_; }
     std::unique_ptr<platform::WebView> createWebView() override;
     std::unique_ptr<platform::TextInput> createTextInput(bool multiline) override;
+    void setPageTextScale(double scale) override;
+    [[nodiscard]] double pageTextScale() const override { return pageTextScale_; }
+    void setPageTextKeys(std::function<void(int)> fn) override { pageTextKeys_ = std::move(fn); }
     [[nodiscard]] platform::LocalDateTime localNow() const override;
     [[nodiscard]] double epochMs() const override;
     double random() override;
@@ -170,6 +173,8 @@ class QtDevice final : public platform::Device {
     std::vector<QtTextInput*> inputs_;
     std::function<bool(platform::SystemKey)> keys_;
     std::function<void(bool)> activation_;
+    double pageTextScale_ = 1;
+    std::function<void(int)> pageTextKeys_;
     std::function<void()> afterEventHook_;
     int eventDepth_ = 0;
     std::uint64_t framesDrawn_ = 0;

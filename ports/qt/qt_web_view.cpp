@@ -1,10 +1,12 @@
 #include "ports/qt/qt_web_view.h"
 
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <cmath>
 
@@ -45,12 +47,58 @@ double viewportInitialScale(const QString& content) {
 
 // ---- the engine's view ----
 
-PageView::PageView(QWidget& parent, std::function<bool(bool)> tabOut)
-    : QWebEngineView(&parent), tabOut_(std::move(tabOut)) {}
+namespace {
+
+// Ctrl+Plus (or Ctrl+=), Ctrl+Minus and Ctrl+0 on the page: +1, -1 and 0, as a browser's zoom keys.
+// The page never sees them; the app picks the text size.
+class TextSizeKeys final : public QObject {
+  public:
+    TextSizeKeys(QObject* parent, std::function<void(int)> step) : QObject(parent), step_(std::move(step)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, e);
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const auto step = stepOf(*k);
+        if (!step) return QObject::eventFilter(watched, e);
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();  // the key comes as a key press, not to a shortcut of the engine
+            return true;
+        }
+        if (step_) step_(*step);
+        return true;
+    }
+
+  private:
+    static std::optional<int> stepOf(const QKeyEvent& k) {
+        if (!(k.modifiers() & Qt::ControlModifier)) return std::nullopt;
+        switch (k.key()) {
+            case Qt::Key_Plus:
+            case Qt::Key_Equal:
+                return 1;
+            case Qt::Key_Minus:
+                return -1;
+            case Qt::Key_0:
+                return 0;
+            default:
+                return std::nullopt;
+        }
+    }
+    std::function<void(int)> step_;
+};
+
+}  // namespace
+
+PageView::PageView(QWidget& parent, std::function<bool(bool)> tabOut, std::function<void(int)> textKeys)
+    : QWebEngineView(&parent), tabOut_(std::move(tabOut)), textKeys_(std::move(textKeys)) {}
 
 void PageView::childEvent(QChildEvent* e) {
     QWebEngineView::childEvent(e);
-    if (e->added() && e->child()->isWidgetType()) e->child()->installEventFilter(new DragScroll(e->child()));
+    if (e->added() && e->child()->isWidgetType()) {
+        e->child()->installEventFilter(new DragScroll(e->child()));
+        e->child()->installEventFilter(new TextSizeKeys(e->child(), textKeys_));
+    }
 }
 
 void PageView::resizeEvent(QResizeEvent* e) {
@@ -94,11 +142,28 @@ QtWebView::~QtWebView() {
 
 void QtWebView::makeView() {
     if (view_) return;
-    view_ =
-        new PageView(window_, [this](bool forward) { return host_.tabOut && host_.tabOut(*view_, forward); });
+    view_ = new PageView(
+        window_, [this](bool forward) { return host_.tabOut && host_.tabOut(*view_, forward); },
+        [this](int step) {
+            host_.gate([&] {
+                if (host_.textKeys) host_.textKeys(step);
+            });
+        });
     view_->hide();
     view_->setGeometry(toQRect(rect_));
     view_->setPage(new ContentPage(view_));  // owned by the view
+    // The engine rounds the "normal" spacing of lines to whole pixels of the font at its zoomed size,
+    // so a larger text size would not grow the lines by the same share as the letters. The
+    // spacing of the app's font (Liberation Sans: 1.15 of its size), as a number, scales exactly.
+    // Set through the page's style object from the app's own world: no page script runs for it.
+    QWebEngineScript spacing;
+    spacing.setName(QStringLiteral("line-spacing"));
+    spacing.setInjectionPoint(QWebEngineScript::DocumentReady);
+    spacing.setWorldId(QWebEngineScript::ApplicationWorld);
+    spacing.setSourceCode(
+        QStringLiteral("if (document.documentElement && !document.documentElement.style.lineHeight)"
+                       " document.documentElement.style.lineHeight = '1.15';"));
+    view_->page()->scripts().insert(spacing);
     // A phone's page scrolls without bars; the wheel and the keys still scroll it.
     view_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl& url) {
@@ -123,6 +188,11 @@ void QtWebView::loaded() {
     host_.gate([&] {
         if (onComplete_) onComplete_();
     });
+}
+
+void QtWebView::setZoom(double zoom) {
+    host_.zoom = zoom;
+    applyZoom();
 }
 
 void QtWebView::applyZoom() {

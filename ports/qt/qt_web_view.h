@@ -39,6 +39,8 @@ struct WebViewHost {
     std::function<bool(QWidget& view, bool forward)> tabOut;
     std::function<void(QtWebView*)> gone;
     int discardAfterMs = 4000;  // hidden this long, a page gives back its memory
+    // Ctrl+Plus (+1), Ctrl+Minus (-1) and Ctrl+0 (0) in the page: the reader asks for another text size.
+    std::function<void(int step)> textKeys;
     // A page on the screen has its reader: its text can take the keyboard.
     std::function<void(QWidget& view)> pageRead;
     // No control of the app's has the keyboard: a page that had it may take it back.
@@ -48,7 +50,9 @@ struct WebViewHost {
 // The engine's view behind a QtWebView; the focus leaves a page through the app's own order.
 class PageView final : public QWebEngineView {
   public:
-    PageView(QWidget& parent, std::function<bool(bool forward)> tabOut);
+    // `textKeys`: Ctrl+Plus (+1), Ctrl+Minus (-1) or Ctrl+0 (0) on the page.
+    PageView(QWidget& parent, std::function<bool(bool forward)> tabOut,
+             std::function<void(int step)> textKeys);
 
   protected:
     bool focusNextPrevChild(bool next) override;
@@ -58,6 +62,7 @@ class PageView final : public QWebEngineView {
 
   private:
     std::function<bool(bool)> tabOut_;
+    std::function<void(int)> textKeys_;
 };
 
 // A web view whose engine view exists only while it has a page to show: made when a page is first
@@ -91,6 +96,8 @@ class QtWebView final : public platform::WebView, public NativeView {
     [[nodiscard]] std::string describe() const override;
     // Shown on the screen now, not only attached (an article renders unseen beside it first).
     [[nodiscard]] bool onScreen() const;
+    // Canvas pixels per CSS pixel (the window's width / 320 times the reader's text size).
+    void setZoom(double zoom);
     // Reads the page once it has loaded, or as it is after kReadWaitMs.
     void readPage(std::function<void(PageText)> done);
 

@@ -104,6 +104,15 @@ class SimDevice final : public platform::Device {
     platform::Accelerometer& accelerometer() override { return accel_; }
     std::unique_ptr<platform::WebView> createWebView() override;
     std::unique_ptr<platform::TextInput> createTextInput(bool multiline) override;
+    void setPageTextScale(double scale) override { pageTextScale_ = scale; }
+    [[nodiscard]] double pageTextScale() const override { return pageTextScale_; }
+    void setPageTextKeys(std::function<void(int)> fn) override { pageTextKeys_ = std::move(fn); }
+    // Ctrl+Plus (+1), Ctrl+Minus (-1) or Ctrl+0 (0) in a page; false when nothing listens.
+    bool pageTextKey(int step) {
+        if (!pageTextKeys_) return false;
+        pageTextKeys_(step);
+        return true;
+    }
     [[nodiscard]] platform::LocalDateTime localNow() const override;
     [[nodiscard]] double epochMs() const override;
     double random() override;
@@ -144,6 +153,8 @@ class SimDevice final : public platform::Device {
     std::optional<double> exitedAt_;
     std::function<bool(platform::SystemKey)> keys_;
     std::function<void(bool)> activation_;
+    double pageTextScale_ = 1;
+    std::function<void(int)> pageTextKeys_;
 };
 
 }  // namespace sim

@@ -102,6 +102,7 @@ const std::vector<Case>& cases() {
          },
          Scherm::categorie},
         {Scherm::adverteren, menu("wlijst2.adverteren"), Scherm::voorpagina},
+        {Scherm::tekstgrootte, menu("wlijst2.tekstgrootte"), Scherm::voorpagina},
         {Scherm::grootBeeld, zet(Scherm::grootBeeld), Scherm::grootBeeld},
         {Scherm::grootSlider, zet(Scherm::grootSlider), Scherm::grootSlider},
         {Scherm::tipArtikel, menu("wlijst1.tip"), Scherm::voorpagina},

@@ -21,6 +21,7 @@
 #include "ports/qt/focus_ring.h"
 #include "ports/qt/tests/support.h"
 #include "shell/appbasis.h"
+#include "shell/run.h"
 
 namespace {
 
@@ -263,6 +264,44 @@ TEST_F(LiveApp, EnterOpensTheFocusedRowThenTheFocusGoesToTheArticleAndTabThrough
     key(Qt::Key_Space);
     ASSERT_TRUE(qttest::waitFor([this] { return state::nummer(app_->nav().scherm) == 0; }, 5000));
     ASSERT_TRUE(qttest::waitFor([&] { return nameOf(focused()) == row; }, 3000)) << nameOf(focused());
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's "Tekstgrootte" tile and its four sizes are buttons with names a screen reader reads
+// and presses; a size pressed so reaches every page.
+TEST_F(LiveApp, TheTextSizeTileAndItsSizesAreNamedAndPressable) {
+    auto press = [](QAccessibleInterface* i) {
+        ASSERT_TRUE(i && i->actionInterface());
+        i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    press(named("Menu"));
+    // The menu has come down and, the first time, turned its lower page to show it turns: its
+    // lines show while it turns.
+    auto lines = app_->run().display.bovenbalk->find("wlijst2.lijnen");
+    ASSERT_TRUE(lines);
+    ASSERT_TRUE(qttest::waitFor([&] { return lines->visible(); }, 5000));
+    ASSERT_TRUE(qttest::waitFor([&] { return !lines->visible(); }, 5000));
+    ASSERT_TRUE(named("Tekstgrootte"));
+    EXPECT_FALSE(named("Tekstgrootte")->state().offscreen);
+    EXPECT_EQ(named("Tekstgrootte")->role(), QAccessible::Button);
+    press(named("Tekstgrootte"));
+    // Slid in: the screen's own names are read then (walking the tree while it slides is slow).
+    ASSERT_TRUE(qttest::waitFor(
+        [&] {
+            const auto* m = app_->run().modules[modules::ModuleSlot::tekstgrootte];
+            return m && m->node()->x() == 0;
+        },
+        5000));
+    ASSERT_EQ(app_->nav().scherm, state::Scherm::tekstgrootte);
+    for (const char* size : {"100 procent", "120 procent", "140 procent", "170 procent"}) {
+        ASSERT_TRUE(named(size)) << size;
+        EXPECT_EQ(named(size)->role(), QAccessible::Button) << size;
+    }
+    press(named("170 procent"));
+    EXPECT_TRUE(qttest::waitFor([&] { return device_->pageTextScale() == 1.7; }, 2000));
 }
 
 }  // namespace
