@@ -10,11 +10,16 @@ namespace {
 
 constexpr std::string_view kParagraphAnd = R"(<P STYLE="font-family:arial;">)";
 constexpr std::string_view kParagraphIos = R"(<P STYLE="font-family:arial;font-size: 14pt;">)";
-constexpr std::string_view kTitleAnd = R"(<B><P STYLE="font-family:arial;font-size: 18pt;">)";
-constexpr std::string_view kTitleIos = R"(<B><P STYLE="font-family:arial;font-size: 24pt;">)";
-constexpr std::string_view kDateAnd = R"(<P STYLE="font-family:arial;"><i><FONT COLOR="999999">)";
+// The title is the page's heading, for readers that go by headings; it looks as a bold paragraph.
+constexpr std::string_view kTitleAnd =
+    R"(<h1 STYLE="font-family:arial;font-size: 18pt;font-weight:bold;margin:1em 0;">)";
+constexpr std::string_view kTitleIos =
+    R"(<h1 STYLE="font-family:arial;font-size: 24pt;font-weight:bold;margin:1em 0;">)";
+constexpr std::string_view kTitleEnd = "</h1>";
+// The date's grey is the app's own (the native dates' #636363): 6:1 on white, where #999999 gave 2.8:1.
+constexpr std::string_view kDateAnd = R"(<P STYLE="font-family:arial;"><i><FONT COLOR="636363">)";
 constexpr std::string_view kDateIos =
-    R"(<P STYLE="font-family:arial;font-size: 12pt;"><i><FONT COLOR="999999">)";
+    R"(<P STYLE="font-family:arial;font-size: 12pt;"><i><FONT COLOR="636363">)";
 
 }  // namespace
 
@@ -42,7 +47,7 @@ std::string buildArticlePage(const ArticleFields& fields, bool ios) {
 
     page += ios ? kTitleIos : kTitleAnd;
     page += text::escapeHtml(fields.titel);
-    page += "</P></B>";
+    page += kTitleEnd;
 
     if (!fields.pic.empty()) {
         page += R"(<center><img src=")";

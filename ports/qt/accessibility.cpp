@@ -423,17 +423,10 @@ void Accessibility::drawFocus(QPainter& p, ports::Renderer& renderer) const {
         up.setClipRect(around);
         renderer.draw(up, device_.stage().top(), around);
         up.end();
-        ring_ = {revision, focused, ringColoursFor(under, focused.translated(-around.topLeft()))};
+        ring_ = {revision, focused, ringPiecesFor(under, focused.translated(-around.topLeft()))};
+        for (RingPiece& piece : ring_.pieces) piece.clip.translate(around.topLeft());
     }
-    const RingGeometry g = ringGeometry(focused);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(ring_.colours.outer, RingGeometry::kBand));
-    p.drawRoundedRect(g.outer, 6, 6);
-    p.setPen(QPen(ring_.colours.inner, RingGeometry::kBand));
-    p.drawRoundedRect(g.inner, 4, 4);
-    p.restore();
+    drawRing(p, focused, ring_.pieces);
 }
 
 bool Accessibility::eventFilter(QObject* watched, QEvent* e) {

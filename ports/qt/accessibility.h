@@ -109,7 +109,7 @@ class Accessibility final : public QObject {
     struct RingCache {
         std::uint64_t revision = 0;
         QRectF rect;
-        RingColours colours;
+        std::vector<RingPiece> pieces;
     };
     mutable RingCache ring_;
 };

@@ -17,6 +17,15 @@ double luminance(const QColor& c) {
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
+// The colour most of a rectangle of the image shows.
+QColor dominantIn(const QImage& image, const QRectF& r) {
+    return dominantAlong(image, r, std::max(r.width(), r.height()));
+}
+
+RingPiece pieceFor(const QImage& image, const QRectF& clip, const QRectF& outside, const QRectF& inside) {
+    return {clip, {standsOutFrom({dominantIn(image, outside)}), standsOutFrom({dominantIn(image, inside)})}};
+}
+
 }  // namespace
 
 double contrastRatio(const QColor& a, const QColor& b) {
@@ -72,6 +81,52 @@ RingColours ringColoursFor(const QImage& image, const QRectF& focused) {
     const double outsideWidth = 2 + RingGeometry::kInset;
     return {standsOutFrom({dominantAlong(image, g.outside, outsideWidth)}),
             standsOutFrom({dominantAlong(image, g.insideEdge, 2)})};
+}
+
+std::vector<RingPiece> ringPiecesFor(const QImage& image, const QRectF& f) {
+    const RingGeometry g = ringGeometry(f);
+    const double k = RingGeometry::kInset;
+    const QRectF out = g.outside, in = g.insideEdge;
+    // Too small to have an inside: one piece, as a whole.
+    if (in.width() < 2 || in.height() < 2) return {{out, ringColoursFor(image, f)}};
+    std::vector<RingPiece> pieces;
+    // Across the top and the bottom, corners included; what lies inside is the inside edge's part
+    // nearest to the piece.
+    for (double x = out.left(); x < out.right(); x += kRingPiece) {
+        const double w = std::min(kRingPiece, out.right() - x);
+        const double ix = std::clamp(x, in.left(), in.right() - 2);
+        const double iw = std::clamp(x + w, ix + 2, in.right()) - ix;
+        pieces.push_back(pieceFor(image, {x, out.top(), w, in.top() - out.top()},
+                                  {x, out.top(), w, f.top() + k - out.top()}, {ix, in.top(), iw, 2}));
+        pieces.push_back(pieceFor(image, {x, in.bottom(), w, out.bottom() - in.bottom()},
+                                  {x, f.bottom() - k, w, out.bottom() - f.bottom() + k},
+                                  {ix, in.bottom() - 2, iw, 2}));
+    }
+    // Down the sides, between them.
+    for (double y = in.top(); y < in.bottom(); y += kRingPiece) {
+        const double h = std::min(kRingPiece, in.bottom() - y);
+        pieces.push_back(pieceFor(image, {out.left(), y, in.left() - out.left(), h},
+                                  {out.left(), y, f.left() + k - out.left(), h}, {in.left(), y, 2, h}));
+        pieces.push_back(pieceFor(image, {in.right(), y, out.right() - in.right(), h},
+                                  {f.right() - k, y, out.right() - f.right() + k, h},
+                                  {in.right() - 2, y, 2, h}));
+    }
+    return pieces;
+}
+
+void drawRing(QPainter& p, const QRectF& focused, const std::vector<RingPiece>& pieces) {
+    const RingGeometry g = ringGeometry(focused);
+    for (const RingPiece& piece : pieces) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setClipRect(piece.clip, Qt::IntersectClip);  // within what the painter may paint now
+        p.setPen(QPen(piece.colours.outer, RingGeometry::kBand));
+        p.drawRoundedRect(g.outer, 6, 6);
+        p.setPen(QPen(piece.colours.inner, RingGeometry::kBand));
+        p.drawRoundedRect(g.inner, 4, 4);
+        p.restore();
+    }
 }
 
 }  // namespace qtport

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRectF>
 #include <vector>
 
@@ -36,5 +37,16 @@ struct RingGeometry {
 [[nodiscard]] QColor dominantAlong(const QImage& image, const QRectF& r, double width);
 // The ring's colours for what the image shows around and inside `focused` (both in its pixels).
 [[nodiscard]] RingColours ringColoursFor(const QImage& image, const QRectF& focused);
+
+// The ring in pieces along its length, each in the colours that stand out beside that piece: a
+// control over two backgrounds (an offer's picture with a dark footer) gets a ring that shows on both.
+struct RingPiece {
+    QRectF clip;  // the part of the ring it draws
+    RingColours colours;
+};
+inline constexpr double kRingPiece = 8;  // length of a piece along the ring
+[[nodiscard]] std::vector<RingPiece> ringPiecesFor(const QImage& image, const QRectF& focused);
+// Draws the ring of pieces around `focused`.
+void drawRing(QPainter& p, const QRectF& focused, const std::vector<RingPiece>& pieces);
 
 }  // namespace qtport

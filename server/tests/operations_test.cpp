@@ -12,9 +12,11 @@
 #include <sstream>
 #include <thread>
 
+#include "access_log.h"
 #include "address_list.h"
 #include "backend.h"
 #include "fake_host.h"
+#include "metrics.h"
 #include "postgres_cluster.h"
 #include "raw_connection.h"
 #include "server_process.h"
@@ -215,6 +217,81 @@ class ErrorsTo {
   private:
     int saved_;
 };
+
+// A value on a bound is counted in that bucket; the least bit above it, in the next.
+TEST(Metrics, HistogramBucketsIncludeTheirBound) {
+    using std::chrono::nanoseconds;
+    const struct {
+        nanoseconds took;
+        std::size_t batch;
+        const char* durationBucket;  // the lowest bucket that counts it
+        const char* batchBucket;
+    } cases[] = {
+        {nanoseconds(1000000), 4, "0.001", "4"},
+        {nanoseconds(1000001), 5, "0.0025", "8"},
+        {nanoseconds(500000), 1, "0.0005", "1"},
+        {nanoseconds(10000000001), 4097, "+Inf", "+Inf"},
+    };
+    for (const auto& c : cases) {
+        Metrics metrics;
+        metrics.answered("/health", 200, c.took);
+        metrics.writerBatch(c.batch);
+        const std::string text = metrics.text({});
+        std::string lowestDuration, lowestBatch;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (lowestDuration.empty() &&
+                std::regex_match(
+                    line, m,
+                    std::regex(
+                        R"re(zandvoeter_http_request_duration_seconds_bucket\{route="/health",le="([^"]+)"\} 1)re")))
+                lowestDuration = m[1];
+            if (lowestBatch.empty() &&
+                std::regex_match(
+                    line, m, std::regex(R"re(zandvoeter_db_write_batch_size_bucket\{le="([^"]+)"\} 1)re")))
+                lowestBatch = m[1];
+        }
+        EXPECT_EQ(lowestDuration, c.durationBucket) << c.took.count() << " ns";
+        EXPECT_EQ(lowestBatch, c.batchBucket) << c.batch << " writes";
+    }
+}
+
+// What an answer's line says of its level, on both sides of 400 and 500; and what log_level leaves out.
+TEST(Log, LevelsFollowTheStatus) {
+    const struct {
+        int status;
+        const char* level;
+    } cases[] = {{200, "info"},    {399, "info"},  {400, "warning"},
+                 {499, "warning"}, {500, "error"}, {503, "error"}};
+    for (const auto& c : cases) {
+        const Answered answer{"GET", "/x", c.status, std::chrono::milliseconds(1), "127.0.0.1"};
+        const auto line = AccessLog::answerLine(answer, std::chrono::system_clock::now());
+        EXPECT_NE(line.find(std::string("\"level\":\"") + c.level + "\""), std::string::npos) << line;
+    }
+    TempDir dir;
+    const auto log = dir.path() / "server.log";
+    {
+        std::optional<ServerProcess> server;
+        {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const ErrorsTo errors(fd);
+            close(fd);
+            server.emplace(
+                dir.path() / "data",
+                std::vector<std::string>{"--settings",
+                                         writeSettings(dir.path() / "etc", "log_level=warning\n").string()});
+        }
+        auto cli = server->client();
+        ASSERT_EQ(cli.Get("/health")->status, 200);
+        ASSERT_EQ(cli.Get("/nergens")->status, 404);
+        server->stop();
+    }
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text.find("\"route\":\"/health\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"route\":\"none\",\"status\":404"), std::string::npos) << text;
+}
 
 TEST(Log, IsOneJsonObjectALineWithoutWhatReadersSentOrSecrets) {
     TempDir dir;

@@ -17,15 +17,17 @@ constexpr const char* kHeadIos =
     "<html lang=\"nl\"><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=0.8\"/>"
     "<title>Kermis op de boulevard</title><style type=\"text/css\">\tbody {\tmargin: "
     "10;\t}\t</style></head><body> ";
-constexpr const char* kTitleAnd = "<B><P STYLE=\"font-family:arial;font-size: 18pt;\">";
-constexpr const char* kTitleIos = "<B><P STYLE=\"font-family:arial;font-size: 24pt;\">";
+constexpr const char* kTitleAnd =
+    "<h1 STYLE=\"font-family:arial;font-size: 18pt;font-weight:bold;margin:1em 0;\">";
+constexpr const char* kTitleIos =
+    "<h1 STYLE=\"font-family:arial;font-size: 24pt;font-weight:bold;margin:1em 0;\">";
 constexpr const char* kPicOpen = "<center><img src=\"";
 constexpr const char* kAlt = "\" alt=\"Foto: Kermis op de boulevard";
 constexpr const char* kPicClose =
     "\" style=\"min-width:97%; max-width:97%; margin:0; padding:0; margin-bottom:-3px;\"border=\"none\" "
     "/></center><br>";
-constexpr const char* kDateAnd = "<P STYLE=\"font-family:arial;\"><i><FONT COLOR=\"999999\">";
-constexpr const char* kDateIos = "<P STYLE=\"font-family:arial;font-size: 12pt;\"><i><FONT COLOR=\"999999\">";
+constexpr const char* kDateAnd = "<P STYLE=\"font-family:arial;\"><i><FONT COLOR=\"636363\">";
+constexpr const char* kDateIos = "<P STYLE=\"font-family:arial;font-size: 12pt;\"><i><FONT COLOR=\"636363\">";
 constexpr const char* kDateEndAnd = "</FONT></i><br>";
 constexpr const char* kDateEndIos = "</FONT></i></P><P STYLE=\"font-family:arial;font-size: 14pt;\">";
 constexpr const char* kParaAnd = "<P STYLE=\"font-family:arial;\">";
@@ -52,18 +54,18 @@ const std::string kPic = "http://127.0.0.1:8470/img/kermis.jpg";
 INSTANTIATE_TEST_SUITE_P(
     Platforms, ArticlePage,
     testing::Values(PageCase{"AndroidWithPicture", false, kPic,
-                             std::string(kHeadAnd) + kTitleAnd + "Kermis op de boulevard</P></B>" + kPicOpen +
+                             std::string(kHeadAnd) + kTitleAnd + "Kermis op de boulevard</h1>" + kPicOpen +
                                  kPic + kAlt + kPicClose + kDateAnd + "04-06-2014 09:05" + kDateEndAnd +
                                  kParaAnd + "Een draaimolen.</p>" + kEnd},
                     PageCase{"AndroidWithoutPicture", false, "",
-                             std::string(kHeadAnd) + kTitleAnd + "Kermis op de boulevard</P></B>" + kDateAnd +
+                             std::string(kHeadAnd) + kTitleAnd + "Kermis op de boulevard</h1>" + kDateAnd +
                                  "04-06-2014 09:05" + kDateEndAnd + kParaAnd + "Een draaimolen.</p>" + kEnd},
                     PageCase{"IosWithPicture", true, kPic,
-                             std::string(kHeadIos) + kTitleIos + "Kermis op de boulevard</P></B>" + kPicOpen +
+                             std::string(kHeadIos) + kTitleIos + "Kermis op de boulevard</h1>" + kPicOpen +
                                  kPic + kAlt + kPicClose + kDateIos + "04-06-2014 09:05" + kDateEndIos +
                                  kParaIos + "Een draaimolen.</p>" + kEnd},
                     PageCase{"IosWithoutPicture", true, "",
-                             std::string(kHeadIos) + kTitleIos + "Kermis op de boulevard</P></B>" + kDateIos +
+                             std::string(kHeadIos) + kTitleIos + "Kermis op de boulevard</h1>" + kDateIos +
                                  "04-06-2014 09:05" + kDateEndIos + kParaIos + "Een draaimolen.</p>" + kEnd}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
@@ -100,9 +102,8 @@ TEST(ArticlePageEscaping, TitleDateAndPictureAddressAreText) {
     const ArticleFields f{"Tom & Jerry <b>\"live\"</b>", "<i>'morgen'</i>",
                           "http://x/a.jpg?a=1&b=\"2\" onerror='x'", "<p><b>vet</b></p>"};
     const std::string page = news::buildArticlePage(f, false);
-    EXPECT_NE(
-        page.find(std::string(kTitleAnd) + "Tom &amp; Jerry &lt;b&gt;&quot;live&quot;&lt;/b&gt;</P></B>"),
-        std::string::npos);
+    EXPECT_NE(page.find(std::string(kTitleAnd) + "Tom &amp; Jerry &lt;b&gt;&quot;live&quot;&lt;/b&gt;</h1>"),
+              std::string::npos);
     EXPECT_NE(page.find(std::string(kDateAnd) + "&lt;i&gt;&#39;morgen&#39;&lt;/i&gt;" + kDateEndAnd),
               std::string::npos);
     EXPECT_NE(page.find(std::string(kPicOpen) + "http://x/a.jpg?a=1&amp;b=&quot;2&quot; onerror=&#39;x&#39;" +

@@ -44,7 +44,7 @@ TEST(Titles, ReadAsTheNewspaperWroteThemEverywhere) {
         rig.device->advance(1200);
         const std::string page = rig.device->webViews()[0]->html();
         EXPECT_NE(page.find(std::string("<title>") + c.page + "</title>"), std::string::npos) << c.feed;
-        EXPECT_NE(page.find(std::string("font-size: 18pt;\">") + c.page + "</P>"), std::string::npos)
+        EXPECT_NE(page.find(std::string("margin:1em 0;\">") + c.page + "</h1>"), std::string::npos)
             << c.feed << "\n"
             << page;
         tapCentre(*rig.device, *app.run().display.itemnav->child("mail_btn"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -142,7 +143,64 @@ TEST_F(Artwork, EveryTextStandsOutFromWhatItStandsOn) {
     EXPECT_GT(measured, 50) << "the artwork's texts were not found";
 }
 
-// The ring the port draws, with its colours chosen for what lies under it.
+// The share of the pixels of `strip` that `c` stands out from by the ring's ratio.
+double standingOut(const QImage& img, const QColor& c, const QRectF& strip) {
+    int all = 0, out = 0;
+    // The pixels wholly in the strip: one cut by its edge lies half beside it.
+    const QRect px(
+        QPoint(static_cast<int>(std::ceil(strip.left())), static_cast<int>(std::ceil(strip.top()))),
+        QPoint(static_cast<int>(std::floor(strip.right())) - 1,
+               static_cast<int>(std::floor(strip.bottom())) - 1));
+    for (int y = px.top(); y <= px.bottom(); ++y) {
+        for (int x = px.left(); x <= px.right(); ++x) {
+            if (!img.valid(x, y)) continue;
+            ++all;
+            if (qtport::contrastRatio(c, QColor(img.pixel(x, y))) >= kRing) ++out;
+        }
+    }
+    return all ? static_cast<double>(out) / all : 1;
+}
+
+// The ring the port draws, piece by piece along its length: a piece stands out when it does from
+// three pixels in four of what lies right beside it, outside the control and inside the inner band
+// (the edges of icons aside). The corners are left out, and a piece where the background changes
+// colour under it, or a small icon, cannot stand out from both: three pieces in four do.
+void expectRingStandsOut(const QImage& img, const QRectF& focused, const std::string& where) {
+    const qtport::RingGeometry g = qtport::ringGeometry(focused);
+    const double e = qtport::RingGeometry::kInset + 2 * qtport::RingGeometry::kBand;
+    const double c = qtport::kRingPiece + 4;
+    const std::vector<QRectF> corners{{focused.left() - 2, focused.top() - 2, c, c},
+                                      {focused.right() + 2 - c, focused.top() - 2, c, c},
+                                      {focused.left() - 2, focused.bottom() + 2 - c, c, c},
+                                      {focused.right() + 2 - c, focused.bottom() + 2 - c, c, c}};
+    int judged = 0, standing = 0;
+    std::string faint;
+    for (const qtport::RingPiece& piece : qtport::ringPiecesFor(img, focused)) {
+        if (std::any_of(corners.begin(), corners.end(),
+                        [&](const QRectF& k) { return k.intersects(piece.clip); }))
+            continue;
+        const QRectF inner = focused.adjusted(e, e, -e, -e);
+        QRectF beside = piece.clip.intersected(g.outside);
+        if (piece.clip.bottom() <= inner.top()) beside.setBottom(focused.top());
+        if (piece.clip.top() >= inner.bottom()) beside.setTop(focused.bottom());
+        if (piece.clip.right() <= inner.left()) beside.setRight(focused.left());
+        if (piece.clip.left() >= inner.right()) beside.setLeft(focused.right());
+        const QRectF within = piece.clip.adjusted(-2, -2, 2, 2).intersected(inner);
+        const bool out = standingOut(img, piece.colours.outer, beside) >= 0.75;
+        const bool in = within.isEmpty() || standingOut(img, piece.colours.inner, within) >= 0.75;
+        ++judged;
+        if (out && in) {
+            ++standing;
+        } else if (faint.size() < 200) {
+            faint += " " + std::to_string(static_cast<int>(piece.clip.x())) + "," +
+                     std::to_string(static_cast<int>(piece.clip.y())) + (out ? " inside" : " beside");
+        }
+    }
+    if (judged == 0) return;
+    EXPECT_GE(static_cast<double>(standing) / judged, 0.75)
+        << where << ": " << standing << " of " << judged << " pieces stand out; faint at" << faint;
+}
+
 TEST_F(Artwork, TheFocusRingStandsOutOnBothItsSides) {
     int measured = 0;
     for (const std::string& symbol : library_.symbolNames()) {
@@ -152,24 +210,33 @@ TEST_F(Artwork, TheFocusRingStandsOutOnBothItsSides) {
         for (stage::Node* n : nodes) {
             // A slide's face is a photo of the week: the port judges it when it shows.
             if (!stage::actionable(n->access().role) || n->access().role == stage::Role::Slide) continue;
-            const QImage img = d.with(*n);
             const stage::Rect r = d.place(*n);
-            const QRectF focused(r.x, r.y, r.width, r.height);
-            const qtport::RingColours ring = qtport::ringColoursFor(img, focused);
-            const qtport::RingGeometry g = qtport::ringGeometry(focused);
-            const QColor outside = qtport::dominantAlong(img, g.outside, 2 + qtport::RingGeometry::kInset);
-            const QColor inside = qtport::dominantAlong(img, g.insideEdge, 2);
-            const std::string where = symbol + "." + pathOf(*n, d.top());
-            EXPECT_GE(qtport::contrastRatio(ring.outer, outside), kRing)
-                << where << ": " << ring.outer.name().toStdString() << " beside "
-                << outside.name().toStdString();
-            EXPECT_GE(qtport::contrastRatio(ring.inner, inside), kRing)
-                << where << ": " << ring.inner.name().toStdString() << " around "
-                << inside.name().toStdString();
+            expectRingStandsOut(d.with(*n), QRectF(r.x, r.y, r.width, r.height),
+                                symbol + "." + pathOf(*n, d.top()));
             ++measured;
         }
     }
     EXPECT_GT(measured, 20) << "the artwork's controls were not found";
+}
+
+// The offers are pictures; the demo's have a dark footer under a light picture, where a ring of one
+// colour all round vanished.
+TEST(FocusRing, StandsOutAroundEveryOfferPictureFooterIncluded) {
+    int measured = 0;
+    for (int i = 1; i <= 6; ++i) {
+        const QString path = QStringLiteral(ZDV_CONTENT_DIR "/img/aanb-%1.jpg").arg(i);
+        const QImage picture(path);
+        ASSERT_FALSE(picture.isNull()) << path.toStdString();
+        // As the offers list shows it: 320 x 180 on the list's background, with room around it.
+        QImage img(320 + 2 * kMargin, 186 + 2 * kMargin, QImage::Format_RGB32);
+        img.fill(QColor("#F4F4F2"));
+        QPainter p(&img);
+        p.drawImage(QRectF(kMargin, kMargin, 320, 180), picture);
+        p.end();
+        expectRingStandsOut(img, QRectF(kMargin, kMargin, 320, 180), path.toStdString());
+        ++measured;
+    }
+    EXPECT_EQ(measured, 6);
 }
 
 TEST(ContrastRatio, MatchesWcagsFigures) {

@@ -11,6 +11,8 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "news/article_page.h"
+#include "ports/qt/focus_ring.h"
 #include "ports/qt/qt_web_view.h"
 #include "ports/qt/script.h"
 #include "ports/qt/tests/support.h"
@@ -353,6 +355,35 @@ TEST(ViewportScale, ReadsTheInitialScaleOfTheContent) {
                  {"", 1.0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(qtport::viewportInitialScale(c.content), c.scale) << c.content;
+}
+
+}  // namespace
+
+namespace {
+
+// The article's page as the engine lays it out: the title a heading of level 1 that still looks as
+// the bold 18-point paragraph it was, and the date a grey that reads on white.
+TEST_F(WebViewTest, TheArticlesTitleIsAHeadingAndItsDateReadsOnWhite) {
+    const std::string html =
+        news::buildArticlePage({"Vuurtoren krijgt een lamp", "03-01-2027 09:05", "", "<p>Tekst.</p>"}, false);
+    auto view = shown(html, {0, 0, 320, 400});
+    auto* e = engine(*view);
+    const std::string got = js(*e, R"((() => {
+        const h = document.querySelector("h1"), date = document.querySelector("font");
+        return [h ? h.textContent : "", h ? getComputedStyle(h).fontWeight : "", h ? getComputedStyle(h).fontSize : "",
+                getComputedStyle(date).color, getComputedStyle(document.body).backgroundColor].join("|");
+    })())");
+    const QStringList parts = QString::fromStdString(got).split('|');
+    ASSERT_EQ(parts.size(), 5) << got;
+    EXPECT_EQ(parts[0], "Vuurtoren krijgt een lamp");
+    EXPECT_EQ(parts[1], "700");
+    EXPECT_EQ(parts[2], "24px");  // 18 points
+    // The page's background is the engine's white (the body sets none).
+    EXPECT_EQ(parts[4], "rgba(0, 0, 0, 0)");
+    const QStringList rgb = QString(parts[3]).remove("rgb(").remove(')').split(',');
+    ASSERT_EQ(rgb.size(), 3) << got;
+    const QColor date(rgb[0].trimmed().toInt(), rgb[1].trimmed().toInt(), rgb[2].trimmed().toInt());
+    EXPECT_GE(qtport::contrastRatio(date, Qt::white), 4.5) << date.name().toStdString();
 }
 
 }  // namespace
