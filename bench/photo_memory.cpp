@@ -1,8 +1,9 @@
-// Peak memory of picking a photo for a tip: a 4000 x 3000 camera photo against a 400 x 300 one,
-// each in a process of its own, through the wizard up to both uploads.
+// Peak memory of picking a photo for a tip: a 4000 x 3000 and an 8000 x 6000 camera photo
+// against a 400 x 300 one, each in a process of its own, from reading the file through the wizard
+// up to both uploads; what each adds over the small one, also as a multiple of its file's size.
 //
-//   zdv_photo_memory            prints both peaks; the last line reads
-//                               "photo_peak_mb N reference_peak_mb N extra_mb N"
+//   zdv_photo_memory            prints the peaks; the last line reads "photo_peak_mb N
+//                               reference_peak_mb N extra_mb N extra_over_file N huge_extra_over_file N"
 //   zdv_photo_memory --one FILE the peak of one pick, as "peak_mb N"
 #include <unistd.h>
 
@@ -12,9 +13,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "ports/common/file_bytes.h"
 #include "tests/modules/tip_rig.h"
 
 namespace {
@@ -43,12 +45,15 @@ void makePhoto(int w, int h, const std::string& file) {
 }
 
 int pickOne(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     tip_testing::TipRig t;
     t.toPhotoStep();
-    t.pick(bytes.str());
+    // Read as the desktop's picker reads the file the reader chose.
+    auto bytes = ports::readFileBytes(file);
+    if (!bytes) {
+        std::fprintf(stderr, "%s could not be read\n", file.c_str());
+        return 1;
+    }
+    t.pick(std::move(bytes));
     if (!t.wizard().illuB()) {
         std::fprintf(stderr, "the photo was not taken\n");
         return 1;
@@ -87,17 +92,39 @@ int main(int argc, char** argv) {
     }
     const auto dir = std::filesystem::temp_directory_path() / ("zdv-photo-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string large = (dir / "large.jpg").string(), small = (dir / "small.jpg").string();
+    struct Photo {
+        int w, h;
+        std::string file;
+        double peak = -1;
+    };
+    std::vector<Photo> photos{{400, 300, (dir / "small.jpg").string()},
+                              {4000, 3000, (dir / "large.jpg").string()},
+                              {8000, 6000, (dir / "huge.jpg").string()}};
     // Made in processes of their own: drawing the large one would count towards this one's peak.
-    for (const auto& [w, h, f] : {std::tuple{4000, 3000, large}, std::tuple{400, 300, small}}) {
+    for (auto& p : photos) {
         const std::string cmd =
-            "'" + self + "' --make " + std::to_string(w) + " " + std::to_string(h) + " '" + f + "'";
+            "'" + self + "' --make " + std::to_string(p.w) + " " + std::to_string(p.h) + " '" + p.file + "'";
         if (std::system(cmd.c_str()) != 0) return 1;
+        p.peak = peakOf(self, p.file);
     }
-    const double big = peakOf(self, large), ref = peakOf(self, small);
+    std::vector<double> mb;
+    for (const auto& p : photos)
+        mb.push_back(static_cast<double>(std::filesystem::file_size(p.file)) / (1 << 20));
     std::filesystem::remove_all(dir);
-    if (big < 0 || ref < 0) return 1;
-    std::printf("picking a 4000x3000 photo: peak %.1f MB; a 400x300 one: %.1f MB\n", big, ref);
-    std::printf("photo_peak_mb %.1f reference_peak_mb %.1f extra_mb %.1f\n", big, ref, big - ref);
+    for (const auto& p : photos) {
+        if (p.peak < 0) return 1;
+    }
+    const double ref = photos[0].peak;
+    for (std::size_t i = 1; i < photos.size(); ++i) {
+        std::printf(
+            "picking a %dx%d photo (%.1f MB file): peak %.1f MB, %.1f MB over a %dx%d one: %.2fx the file\n",
+            photos[i].w, photos[i].h, mb[i], photos[i].peak, photos[i].peak - ref, photos[0].w, photos[0].h,
+            (photos[i].peak - ref) / mb[i]);
+    }
+    const double big = photos[1].peak;
+    std::printf(
+        "photo_peak_mb %.1f reference_peak_mb %.1f extra_mb %.1f extra_over_file %.2f huge_extra_over_file "
+        "%.2f\n",
+        big, ref, big - ref, (big - ref) / mb[1], (photos[2].peak - ref) / mb[2]);
     return 0;
 }

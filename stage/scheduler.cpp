@@ -81,7 +81,9 @@ void Scheduler::advanceTo(double target) {
         if (timerAt <= frameDue) {
             now_ = timerAt;
             t->armed = false;
-            auto fire = t->fire;  // the callback may re-arm or drop the timer
+            // The callback may re-arm or drop the timer; one that fires once may hold much (a
+            // reply, a photo), which is not worth a copy.
+            auto fire = t->once ? std::move(t->fire) : t->fire;
             if (fire) fire();
         } else {
             now_ = frameDue;
@@ -125,6 +127,7 @@ void Timer::fire() {
 
 Delay::Delay(Scheduler& s, double ms, std::function<void()> fn)
     : state_(std::make_shared<Scheduler::TimerState>()) {
+    state_->once = true;
     state_->fire = std::move(fn);
     s.arm(state_, s.now() + ms);
 }

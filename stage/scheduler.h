@@ -36,6 +36,7 @@ class Scheduler {
         double due = 0;
         std::uint64_t order = 0;
         bool armed = false;
+        bool once = false;  // fires at most once: its callback is handed over, not copied
         std::function<void()> fire;
     };
     void arm(const std::shared_ptr<TimerState>& t, double due);

@@ -84,9 +84,22 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// Whether html reads as it is: no tag or entity, and its spaces already single and inside.
+bool plainText(std::string_view html) {
+    if (html.empty() || html.front() == ' ' || html.back() == ' ') return html.empty();
+    bool afterSpace = false;
+    for (const char c : html) {
+        if (c == '<' || c == '&' || (isSpace(c) && (c != ' ' || afterSpace))) return false;
+        afterSpace = c == ' ';
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string htmlToText(std::string_view html) {
+    // Most titles hold no markup at all: they are taken as they are.
+    if (plainText(html)) return std::string(html);
     std::string out;
     out.reserve(html.size());
     bool space = false;  // white space seen since the last text

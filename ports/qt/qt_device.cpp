@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include <cmath>
 
 #include "platform/form_codec.h"
+#include "ports/common/file_bytes.h"
 #include "ports/common/qt_text.h"
 
 namespace qtport {
@@ -137,8 +137,8 @@ void QtPicker::pick(std::function<void(std::optional<std::string>)> done) {
         waiting_ = std::move(done);
         if (answers_.empty()) return;
         // A picker answers later, never inside the request.
-        QTimer::singleShot(0, &window_, [this, bytes = answers_.front()] {
-            if (waiting_) deliver(bytes);
+        QTimer::singleShot(0, &window_, [this, bytes = std::move(answers_.front())]() mutable {
+            if (waiting_) deliver(std::move(bytes));
         });
         answers_.erase(answers_.begin());
         return;
@@ -158,11 +158,9 @@ void QtPicker::pick(std::function<void(std::optional<std::string>)> done) {
                          window_.setFocus(Qt::OtherFocusReason);
                          std::optional<std::string> bytes;
                          const QStringList files = dialog->selectedFiles();
-                         if (result == QDialog::Accepted && !files.isEmpty()) {
-                             QFile f(files.first());
-                             if (f.open(QIODevice::ReadOnly)) bytes = f.readAll().toStdString();
-                         }
-                         gate_([&] { done(bytes); });
+                         if (result == QDialog::Accepted && !files.isEmpty())
+                             bytes = ports::readFileBytes(files.first().toStdString());
+                         gate_([&] { done(std::move(bytes)); });
                      });
     dialog->open();
 }
@@ -178,7 +176,7 @@ void QtPicker::answer(std::optional<std::string> bytes) {
 void QtPicker::deliver(std::optional<std::string> bytes) {
     auto done = std::move(waiting_);
     waiting_ = nullptr;
-    if (done) gate_([&] { done(bytes); });
+    if (done) gate_([&] { done(std::move(bytes)); });
 }
 
 // ---- device ----

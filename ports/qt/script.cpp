@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "ports/common/file_bytes.h"
 #include "ports/qt/tree_text.h"
 
 namespace qtport {
@@ -285,11 +286,9 @@ bool ScriptRunner::pick(const std::string& what) {
         device_.photoPicker().answer(std::nullopt);
         return true;
     }
-    std::ifstream in(what, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    device_.photoPicker().answer(bytes.str());
+    auto bytes = ports::readFileBytes(what);
+    if (!bytes) return false;
+    device_.photoPicker().answer(std::move(bytes));
     return true;
 }
 

@@ -31,7 +31,9 @@ void SimPicker::pick(std::function<void(std::optional<std::string>)> done) {
         queue_.pop_front();
     }
     std::erase_if(pending_, [](const stage::Delay& d) { return !d.pending(); });
-    pending_.emplace_back(sched_, 50, [done = std::move(done), result] { done(result); });
+    pending_.emplace_back(sched_, 50, [done = std::move(done), result = std::move(result)]() mutable {
+        done(std::move(result));
+    });
 }
 
 SimDevice::SimDevice(SimOptions o)

@@ -67,6 +67,28 @@ TEST(Scheduler, DroppedOrCancelledDelayNeverFires) {
     EXPECT_EQ(fired, 0);
 }
 
+// What a delay holds (a reply, a photo) is handed to its callback as it is, not copied on the way.
+TEST(Scheduler, ADelayHandsItsCallbackWhatItHoldsWithoutACopy) {
+    struct Counted {
+        int* copies;
+        explicit Counted(int* c) : copies(c) {}
+        Counted(const Counted& o) : copies(o.copies) { ++*copies; }
+        Counted(Counted&&) noexcept = default;
+    };
+    stage::Scheduler s;
+    int copies = 0;
+    int fired = 0;
+    stage::Delay d(s, 5, [held = Counted(&copies), &fired]() mutable {
+        [[maybe_unused]] const Counted taken = std::move(held);
+        ++fired;
+    });
+    copies = 0;  // whatever building the callback took
+    s.advanceTo(100);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(copies, 0);
+    EXPECT_FALSE(d.pending());
+}
+
 TEST(Scheduler, TimerStartedInsideATickRunsLater) {
     stage::Scheduler s;
     stage::Timer a(s, 10, 1), b(s, 1);

@@ -31,6 +31,13 @@ TEST(HtmlToText, TagsDroppedEntitiesDecoded) {
         {"  Twee\n\tregels  ", "Twee regels"},
         {"a<p></p>   b", "a b"},
         {"", ""},
+        // plain text is kept as it is; one space too many anywhere is not plain
+        {"Zandvoort wint", "Zandvoort wint"},
+        {"Z", "Z"},
+        {"Zandvoort  wint", "Zandvoort wint"},
+        {" Zandvoort", "Zandvoort"},
+        {"Zandvoort ", "Zandvoort"},
+        {"Zand\nvoort", "Zand voort"},
     };
     for (const auto& c : cases) EXPECT_EQ(text::htmlToText(c.in), c.out) << c.in;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -134,6 +135,9 @@ TEST_F(ViewsTest, ScriptAnswersThePicker) {
     ASSERT_EQ(answers.size(), 2U);
     ASSERT_TRUE(answers[0]);
     EXPECT_EQ(answers[0]->substr(1, 3), "PNG");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(*answers[0], written.readAll().toStdString()) << "the file's bytes, all of them";
     EXPECT_FALSE(answers[1]);
     EXPECT_EQ(status, 1) << "a file that cannot be read fails its step";
     EXPECT_TRUE(device->picker().available());
