@@ -81,6 +81,10 @@ bool weerwidget::processXML(const std::string& body, const std::string& contentT
 void weerwidget::dagbalken(const std::vector<WeatherDay>& days) {
     auto strip = node_->child("balken_mc");
     if (!strip) return;
+    stage::Access list = strip->access();
+    list.role = stage::Role::List;
+    list.label = "Weerbericht";
+    strip->setAccess(std::move(list));
     for (std::size_t i = 0; i < days.size(); ++i) {
         auto bar = library_.make("weerbalk");
         bar->setAlpha(0);
@@ -93,9 +97,10 @@ void weerwidget::dagbalken(const std::vector<WeatherDay>& days) {
                 t->setBold(true);
             }
         }
-        // One thing to a reader, said as a sentence, not a column of figures.
+        // One item of the forecast's list to a reader, said as a sentence, not a column of figures;
+        // the keyboard goes from day to day.
         stage::Access said = bar->access();
-        said.role = stage::Role::Text;
+        said.role = stage::Role::ListItem;
         said.label = daySentence(days[i]);
         bar->setAccess(std::move(said));
         bar->setX(80.0 * static_cast<double>(i));

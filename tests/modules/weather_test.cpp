@@ -161,8 +161,9 @@ TEST(WeatherScreen, FiveBarsTurnInOneAfterAnotherAndTheForecastPageShows) {
         EXPECT_EQ(b->rotationY(), 0);
     }
     EXPECT_EQ(bars[0]->find("windvaan.pijl")->rotation(), 270);
-    // A reader hears each day as one sentence, not its column of figures.
-    EXPECT_EQ(bars[0]->access().role, stage::Role::Text);
+    // A reader hears each day as one sentence, not its column of figures, as an item of the forecast.
+    EXPECT_EQ(bars[0]->access().role, stage::Role::ListItem);
+    EXPECT_EQ(w.weer().widget().node().child("balken_mc")->access().role, stage::Role::List);
     EXPECT_TRUE(bars[0]->access().label.ends_with(", 14 graden, zonnig, windkracht " +
                                                   bars[0]->childAs<stage::TextField>("wk_txt")->text() +
                                                   " uit het westen"))

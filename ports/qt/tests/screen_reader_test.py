@@ -388,6 +388,19 @@ def main():
             found = [n for n in names if DAY.match(n)]
             return found if len(found) >= 3 else None
         print(f"forecast: {wait_for('the forecast read per day', days, 30)}")
+        # The days are the items of a list, and the keyboard goes from one to the next.
+        day_items = [n for n in walk(root) if n.getRole() == pyatspi.ROLE_LIST_ITEM and DAY.match(n.name or "")]
+        if len(day_items) < 3 or any(d.parent.getRole() != pyatspi.ROLE_LIST for d in day_items):
+            fail(f"the days are not the items of a list: {[describe(d) for d in day_items]}")
+        for _ in range(12):
+            f = focused(root)
+            if f is not None and DAY.match(f.name or ""):
+                break
+            key("Tab")
+        first = focus_on("a day of the forecast, by Tab", lambda f: DAY.match(f.name or ""))
+        key("Tab")
+        focus_on("the next day, by Tab", lambda f: DAY.match(f.name or "") and f.name != first.name)
+        print(f"Tab goes from day to day: {first.name!r}, then the next")
         activate(one(pyatspi.ROLE_PUSH_BUTTON, "Terug"), "Terug")
         focus_on("the Weer button that opened it", lambda f: f.name == "Weer")
 
