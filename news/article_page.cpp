@@ -55,9 +55,9 @@ std::string buildArticlePage(const ArticleFields& fields, bool ios) {
         page += R"(" alt="Foto: )";
         page += text::escapeHtml(fields.titel);
         // As wide as 97% by its style, not its width: an engine sizes a picture that fails by its
-        // width attribute, as high as the view, but by the style it takes a line.
+        // width attribute, as high as the view, but by the style it takes a line (its text on one).
         page +=
-            R"(" style="min-width:97%; max-width:97%; margin:0; padding:0; margin-bottom:-3px;"border="none" /></center>)";
+            R"(" style="min-width:97%; max-width:97%; white-space:nowrap; overflow:hidden; margin:0; padding:0; margin-bottom:-3px;"border="none" /></center>)";
         page += "<br>";
     }
 

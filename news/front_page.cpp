@@ -151,7 +151,14 @@ void voorpaginavlak::useEarly(int n) {
 void voorpaginavlak::voorpagina(const std::string& url, double y) {
     const int n = catteller_;
     if (url.empty()) {
-        // A block without a category is left out: no header, no request, no message.
+        // A block without a category is left out: no header, no request, no message. Its hidden
+        // header and banner row go to the top, so that the list ends where what shows ends.
+        if (auto h = kop(n)) h->setY(0);
+        if (const int slot = host_.indeling().bannerNaBlok[static_cast<std::size_t>(n - 1)];
+            slot >= 0 && banners_) {
+            if (static_cast<std::size_t>(slot) < banners_->rows().size())
+                banners_->rows()[static_cast<std::size_t>(slot)]->setY(0);
+        }
         lader_.vplader(n + 1);
         nextBlock(n);
         return;

@@ -265,8 +265,13 @@ bool ScriptRunner::type(const std::string& text) {
     // The window's own focus: the app's focus() holds even while the window is not active.
     QWidget* target = device_.window().focusWidget();
     if (!target || target == &device_.window() || !target->isVisible()) return false;
-    for (const QChar c : QString::fromStdString(text)) {
-        const QString ch(c);
+    const QString all = QString::fromStdString(text);
+    // A key per character: a character outside the BMP is two UTF-16 units and one key.
+    for (qsizetype i = 0; i < all.size();) {
+        const qsizetype n =
+            all.at(i).isHighSurrogate() && i + 1 < all.size() && all.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString ch = all.mid(i, n);
+        i += n;
         QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, ch);
         QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
         QApplication::sendEvent(target, &down);

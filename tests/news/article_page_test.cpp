@@ -24,7 +24,8 @@ constexpr const char* kTitleIos =
 constexpr const char* kPicOpen = "<center><img src=\"";
 constexpr const char* kAlt = "\" alt=\"Foto: Kermis op de boulevard";
 constexpr const char* kPicClose =
-    "\" style=\"min-width:97%; max-width:97%; margin:0; padding:0; margin-bottom:-3px;\"border=\"none\" "
+    "\" style=\"min-width:97%; max-width:97%; white-space:nowrap; overflow:hidden; margin:0; padding:0; "
+    "margin-bottom:-3px;\"border=\"none\" "
     "/></center><br>";
 constexpr const char* kDateAnd = "<P STYLE=\"font-family:arial;\"><i><FONT COLOR=\"636363\">";
 constexpr const char* kDateIos = "<P STYLE=\"font-family:arial;font-size: 12pt;\"><i><FONT COLOR=\"636363\">";

@@ -336,6 +336,7 @@ TEST(FrontPage, ABlockWithoutACategoryIsLeftOut) {
         AppRig rig;
         EditionFixture ed;
         ed.cats.resize(named);
+        ed.banners = 4;  // a banner row after every block
         routeEdition(rig, ed);
         rig.start();
         rig.device->advance(4000);
@@ -352,6 +353,12 @@ TEST(FrontPage, ABlockWithoutACategoryIsLeftOut) {
             EXPECT_EQ(vp.blokfout(static_cast<int>(k)), nullptr) << named << " named, block " << k;
         }
         for (const auto& r : rig.device->net().requests()) EXPECT_FALSE(r.url.empty()) << named;
+        // The list ends where what shows ends: nothing hidden keeps room below it.
+        auto pane = rig.app->run().display.scrolllijst->find("voorpagina_mc");
+        double shown = 0;
+        for (const auto& c : pane->children())
+            if (c->visible()) shown = std::max(shown, c->boundsInParent().bottom());
+        EXPECT_DOUBLE_EQ(pane->localBounds().bottom(), shown) << named;
     }
 }
 

@@ -329,7 +329,7 @@ TEST(App, SendsATipWithAPhotoToTheDemoServer) {
     const auto run =
         runApp(dir.path(),
                "wait 9000\ntap 298 33\nwait 3000\ntap 84 158\nwait 1200\n"
-               "type Boom over het fietspad\ntap 160 190\ntype Bij de rotonde aan de Zeeweg.\n"
+               "type Boom over het fietspad \U0001F333\ntap 160 190\ntype Bij de rotonde aan de Zeeweg.\n"
                "tap 273 20\nwait 500\npick " +
                    picture +
                    "\ntap 100 70\nwait 800\ntap 187 341\nwait 300\ntap 273 20\nwait 300\n"
@@ -342,7 +342,9 @@ TEST(App, SendsATipWithAPhotoToTheDemoServer) {
     EXPECT_TRUE(text.contains("\"Bedankt! We hebben je tip ontvangen.\"")) << text.toStdString();
 
     const QString data = dir.filePath("server");
-    const QString illu = storedText(data, "SELECT illu FROM tips WHERE titel = 'Boom over het fietspad'");
+    // The emoji kept whole, from the field through the request to the server.
+    const QString illu =
+        storedText(data, "SELECT illu FROM tips WHERE titel = 'Boom over het fietspad \U0001F333'");
     EXPECT_EQ(illu, storedText(data, "SELECT MAX(id) FROM illustrations"));
     EXPECT_EQ(storedText(data, "SELECT tipnaam || ' ' || tipemail FROM tips"),
               "Marieke de Wit marieke@vevuzu.nl");
@@ -356,7 +358,8 @@ TEST(App, SendsATipWithAPhotoToTheDemoServer) {
     const auto [status, page] =
         fetch(server.base() + "redactie", "Basic " + QByteArray("redactie:duinroos-7").toBase64());
     ASSERT_EQ(status, 200);
-    EXPECT_TRUE(page.contains("<b>Boom over het fietspad</b>")) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<b>Boom over het fietspad \U0001F333</b>")))
+        << page.toStdString();
     // The photo is the editors' until they publish the tip.
     EXPECT_TRUE(page.contains("redactie/foto/img_" + illu + "k_.jpg")) << page.toStdString();
     EXPECT_EQ(fetch(server.base() + "cnt/ill/img_" + illu + "k_.jpg").first, 404);

@@ -57,6 +57,10 @@ TEST_P(TextInputTyping, TakesTypedTextUpToItsLimitAndTellsWhenTheKeyboardCloses)
 
 INSTANTIATE_TEST_SUITE_P(Fields, TextInputTyping,
                          ::testing::Values(InputCase{false, 0, "Jan de Vries", "Jan de Vries"},
+                                           // Characters outside the BMP, each one key.
+                                           InputCase{false, 0, "Duin \U0001F30A zon \u2600\U0001F600",
+                                                     "Duin \U0001F30A zon \u2600\U0001F600"},
+                                           InputCase{true, 0, "\U0001F333\U0001F333", "\U0001F333\U0001F333"},
                                            InputCase{false, 5, "Jan de Vries", "Jan d"},
                                            InputCase{true, 0, "Brand bij de molen", "Brand bij de molen"},
                                            InputCase{true, 8, "Brand bij de molen", "Brand bi"},
