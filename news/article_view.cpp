@@ -88,7 +88,7 @@ void ArticleView::keptPicture() {
 
 void ArticleView::vulberichtF(const std::string& link, const std::string& titel, const std::string& pic,
                               const std::string& datum, const std::string& body, Mode mode) {
-    if (navigatie_.nav().berichtniveau == 0) navigatie_.beginBericht();
+    if (navigatie_.nav().berichtniveau == 0) navigatie_.setBerichtbezig(true);
     navigatie_.setBerichtniveau(0);
     if (indi_) indi_->setAlpha(0);
     delenUrl_ = link;
@@ -170,7 +170,7 @@ void ArticleView::schuifIn() {
 }
 
 void ArticleView::berichtKlaar() {
-    navigatie_.endBericht();
+    navigatie_.setBerichtbezig(false);
 }
 
 void ArticleView::emptyView() {

@@ -98,7 +98,7 @@ void CategoryWindow::vulCatKeus() {
         keuzeTaps_.listen(row);
         y += node->height();
     }
-    navigatie_.armCategorieKnop();
+    navigatie_.setCatluister(true);
 }
 
 void CategoryWindow::beginFill(const std::string& title) {

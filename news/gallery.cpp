@@ -95,7 +95,7 @@ void Gallery::wswF(int code) {
     grootpic_->setClip(stage::Rect{0, 0, breed, kLandscapeHeight});
     draaiNaar(*grootpic_, static_cast<state::Houding>(code), breed);
     // The ring in the turned view, above its hint, not in the portrait corner.
-    lader_.startladerIn(*grootpic_, {0, kRingTop, breed, kRingHeight});
+    lader_.startlader(*grootpic_, {0, kRingTop, breed, kRingHeight});
     haalVoorVergroting();
 }
 

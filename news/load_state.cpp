@@ -42,7 +42,7 @@ void LoadState::loading() {
     next_.cancel();
     removeMessage();
     if (parent_) {
-        lader_.startladerIn(ringIn_ ? *ringIn_ : *parent_, area_);
+        lader_.startlader(ringIn_ ? *ringIn_ : *parent_, area_);
         ring_ = true;
     }
 }

@@ -136,14 +136,13 @@ class appbasis final : public state::NavigatieOps,
     void setScherm(state::Scherm s) override { nav_.scherm = s; }
     [[nodiscard]] bool beginTap() override;
     void endTap() override { nav_.Alklik = false; }
-    void beginBericht() override { nav_.berichtbezig = true; }
-    void endBericht() override { nav_.berichtbezig = false; }
+    void setBerichtbezig(bool bezig) override { nav_.berichtbezig = bezig; }
     void setBerichtniveau(int niveau) override { nav_.berichtniveau = niveau; }
     void setGebaar(state::Gebaar g) override { nav_.interkeus = g; }
     void kiesCategorie(int index) override { nav_.huidigCat = index; }
     void vullenBegint() override;
     void vullenKlaar() override;
-    void armCategorieKnop() override { nav_.catluister = true; }
+    void setCatluister(bool luister) override { nav_.catluister = luister; }
     Module& openModule(modules::ModuleSlot slot, std::unique_ptr<Module> module, state::Scherm screen,
                        Slide slide = {}) override;
     void closeModule(modules::ModuleSlot slot, state::Scherm naar, Slide slide = {},

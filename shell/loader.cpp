@@ -37,7 +37,7 @@ void Loader::startlader() {
     laadding_->setY(lader_.laderboven ? 15 : canvas_.schermhoog - 15);
 }
 
-void Loader::startladerIn(const stage::Node& in, const stage::Rect& area) {
+void Loader::startlader(const stage::Node& in, const stage::Rect& area) {
     startlader();
     if (!laadding_) return;
     const auto at =

@@ -17,7 +17,7 @@ class Loader final : public state::LaderOps {
     [[nodiscard]] const state::Lader& lader() const override { return lader_; }
     void startlader() override;
     void stoplader() override;
-    void startladerIn(const stage::Node& in, const stage::Rect& area) override;
+    void startlader(const stage::Node& in, const stage::Rect& area) override;
     void vplader(int n) override;
     void plaatsLader(bool boven) override { lader_.laderboven = boven; }
 

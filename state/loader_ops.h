@@ -14,7 +14,7 @@ class LaderOps {
     virtual void stoplader() = 0;
     // Shows the indicator in the middle of `area` (in the units of `in`): a screen that loads shows
     // it in its own area.
-    virtual void startladerIn(const stage::Node& in, const stage::Rect& area) = 0;
+    virtual void startlader(const stage::Node& in, const stage::Rect& area) = 0;
     // The splash's progress: step n of the start.
     virtual void vplader(int n) = 0;
     // `plaatsLader(true)` puts the indicator's next showing at the top.

@@ -14,8 +14,7 @@ class NavigatieOps {
     [[nodiscard]] virtual bool beginTap() = 0;
     virtual void endTap() = 0;
     // An article is being opened (it ends when its page is in); `niveau` 1 after a link in it.
-    virtual void beginBericht() = 0;
-    virtual void endBericht() = 0;
+    virtual void setBerichtbezig(bool bezig) = 0;
     virtual void setBerichtniveau(int niveau) = 0;
     virtual void setGebaar(Gebaar g) = 0;
     // The category window: the category chosen, and its filling, during which the top bar's
@@ -23,7 +22,7 @@ class NavigatieOps {
     virtual void kiesCategorie(int index) = 0;
     virtual void vullenBegint() = 0;
     virtual void vullenKlaar() = 0;
-    virtual void armCategorieKnop() = 0;
+    virtual void setCatluister(bool luister) = 0;
 
   protected:
     ~NavigatieOps() = default;

@@ -185,11 +185,13 @@ void QtWebView::loaded() {
     applyZoom();
     deliverReaders(true);
     const QString pageTitle = QString::fromStdString(title());
-    // The answer may come as the page goes, after this web view: its own timer says it is still there.
-    view_->page()->toPlainText(
-        [this, alive = QPointer<QTimer>(&readWait_), view = view_, pageTitle](const QString& text) {
-            if (alive && view && view == view_) readAloud(pageTitle, text);
-        });
+    // The engine answers later, or (with nothing) while the page is destroyed: by then this web view
+    // or its engine view may be gone.
+    view_->page()->toPlainText([this, alive = std::weak_ptr<char>(alive_),
+                                view = QPointer<QObject>(view_.data()), pageTitle](const QString& text) {
+        if (!alive.expired() && view && view.data() == static_cast<QObject*>(view_.data()))
+            readAloud(pageTitle, text);
+    });
     host_.gate([&] {
         if (onComplete_) onComplete_();
     });
@@ -249,15 +251,18 @@ void QtWebView::readAloud(const QString& title, const QString& text) {
     // text, or the link that was followed); a reader already on the first page's links keeps them.
     const bool hadFocus = hasFocusInside() && before;
     if (text.trimmed().isEmpty() && title.isEmpty()) return;
-    QPointer<PageReader> reader = new PageReader(*view_, title, text);  // owned by the view (Qt parent)
+    auto* made = new PageReader(*view_, title, text);  // owned by the view (Qt parent)
+    QPointer<QObject> reader(made);
     // In a world of the app's own, which runs where the page's scripts are off.
     view_->page()->runJavaScript(
         QStringLiteral(
             "document.querySelector('a[href], input, button, select, textarea, [tabindex]') !== null"),
         QWebEngineScript::ApplicationWorld, [reader](const QVariant& links) {
-            if (reader && links.isValid()) reader->setLinks(links.toBool());
+            // A reader on its way out is no longer one.
+            if (auto* r = dynamic_cast<PageReader*>(reader.data()); r && links.isValid())
+                r->setLinks(links.toBool());
         });
-    if (hadFocus || focusBack_) focusReader(*reader);
+    if (hadFocus || focusBack_) focusReader(*made);
     before.reset();  // after the new one has the keyboard, so that it does not go elsewhere first
     if (host_.pageRead && onScreen() && view_->isVisible()) host_.pageRead(*view_);
 }

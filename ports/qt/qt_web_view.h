@@ -6,6 +6,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +144,7 @@ class QtWebView final : public platform::WebView, public NativeView {
     std::vector<std::function<void(PageText)>> readers_;
     std::function<void(const std::string&)> onLocation_;
     std::function<void()> onComplete_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();  // for the engine's late answers
 };
 
 }  // namespace qtport

@@ -97,7 +97,7 @@ TEST(BackKey, ClearsTheTapLockAndIsTakenEvenWhileAnArticleOpens) {
     FrontRig f;
     auto& app = *f.rig.app;
     ASSERT_TRUE(as<state::NavigatieOps>(app).beginTap());
-    as<state::NavigatieOps>(app).beginBericht();
+    as<state::NavigatieOps>(app).setBerichtbezig(true);
     EXPECT_TRUE(f.rig.device->key(platform::SystemKey::Back));
     EXPECT_FALSE(app.nav().Alklik);
     EXPECT_EQ(app.nav().scherm, state::Scherm::voorpagina);  // nothing else while the article opens

@@ -23,14 +23,13 @@ struct FakeNav : state::NavigatieOps {
         return true;
     }
     void endTap() override { state.Alklik = false; }
-    void beginBericht() override { state.berichtbezig = true; }
-    void endBericht() override { state.berichtbezig = false; }
+    void setBerichtbezig(bool bezig) override { state.berichtbezig = bezig; }
     void setBerichtniveau(int niveau) override { state.berichtniveau = niveau; }
     void setGebaar(state::Gebaar g) override { state.interkeus = g; }
     void kiesCategorie(int index) override { state.huidigCat = index; }
     void vullenBegint() override { state.catluister = state.addKnop = false; }
     void vullenKlaar() override { state.catluister = state.addKnop = true; }
-    void armCategorieKnop() override { state.catluister = true; }
+    void setCatluister(bool luister) override { state.catluister = luister; }
     state::Navigatie state;
 };
 
@@ -38,7 +37,7 @@ struct FakeLader : state::LaderOps {
     [[nodiscard]] const state::Lader& lader() const override { return state; }
     void startlader() override { state.ladernu = true; }
     void stoplader() override { state.ladernu = false; }
-    void startladerIn(const stage::Node&, const stage::Rect&) override { state.ladernu = true; }
+    void startlader(const stage::Node&, const stage::Rect&) override { state.ladernu = true; }
     void vplader(int) override {}
     void plaatsLader(bool boven) override { state.laderboven = boven; }
     state::Lader state;

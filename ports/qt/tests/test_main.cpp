@@ -6,7 +6,7 @@
 
 #include "ports/qt/web_engine_setup.h"
 
-// With the sanitizers: keeps a graphics driver loaded to the leak check (sanitizer_allowances.cpp).
+// Defined only in sanitizer builds (ports/qt/sanitizer_allowances.cpp).
 extern "C" void zdv_keep_graphics_drivers() __attribute__((weak));
 
 int main(int argc, char** argv) {
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
+    // On a real display the GL driver is loaded; listing the tests must not count its globals as leaked.
     if (zdv_keep_graphics_drivers) zdv_keep_graphics_drivers();
     return rc;
 }
