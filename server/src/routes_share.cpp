@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cctype>
+#include <vector>
 
 #include "clock.h"
 #include "items.h"
@@ -70,15 +72,44 @@ std::size_t scriptLength(const std::string& s) {
     return n;
 }
 
+bool isWordByte(unsigned char c) {
+    return std::isalnum(c) != 0 || c >= 0x80 || c == '_';
+}
+
+// The tweet with each of its form's hashtags as a word of its own: a tag the reader's words ran
+// into at the start (a tap put the caret after the form's tag) gets its space back, and a tag that
+// is missing is added at the end. A longer tag of its own ("#tagen") is another tag.
+std::string withHashtags(std::string text, const std::vector<std::string>& tags) {
+    for (const auto& tag : tags) {
+        const std::string mark = "#" + tag;
+        bool standing = false;
+        for (auto at = text.find(mark); at != std::string::npos && !standing; at = text.find(mark, at + 1)) {
+            const auto end = at + mark.size();
+            standing = (at == 0 || !isWordByte(static_cast<unsigned char>(text[at - 1]))) &&
+                       (end == text.size() || !isWordByte(static_cast<unsigned char>(text[end])));
+        }
+        if (standing) continue;
+        if (text.starts_with(mark)) {
+            text.insert(mark.size(), " ");
+        } else {
+            text += (text.empty() ? "" : " ") + mark;
+        }
+    }
+    return text;
+}
+
 void serveTweetForm(const Context& ctx, const Request& req, Response& res) {
     std::string text = req.get_param_value("text");
     const std::string url = linkParam(req, "url");
     if (!url.empty()) text += (text.empty() ? "" : " ") + url;
     // As the real service does: the hashtags after a space, the caret before them, so that what
     // the reader types never runs into a tag.
-    std::string tags;
-    for (const auto& tag : split(req.get_param_value("hashtags"), ','))
-        if (!trim(tag).empty()) tags += " #" + trim(tag);
+    std::string tags, tagList;
+    for (const auto& tag : split(req.get_param_value("hashtags"), ',')) {
+        if (trim(tag).empty()) continue;
+        tags += " #" + trim(tag);
+        tagList += (tagList.empty() ? "" : ",") + trim(tag);
+    }
     text += tags;
     const std::string caret =
         "<script>var t=document.getElementById('tweet');t.focus();var p=t.value.length-" +
@@ -91,7 +122,8 @@ void serveTweetForm(const Context& ctx, const Request& req, Response& res) {
                  "value=\"Lezer van De Zandvoeter\"><p>Je tweet</p><textarea id=\"tweet\" name=\"text\" "
                  "rows=\"5\" "
                  "maxlength=\"280\">" +
-                 escapeHtml(text) + "</textarea><input type=\"hidden\" name=\"in_reply_to\" value=\"" +
+                 escapeHtml(text) + "</textarea><input type=\"hidden\" name=\"hashtags\" value=\"" +
+                 escapeHtml(tagList) + "\"><input type=\"hidden\" name=\"in_reply_to\" value=\"" +
                  escapeHtml(replyTo) + "\"><p><button type=\"submit\">Tweeten</button></p></form>" + caret);
 }
 
@@ -100,7 +132,12 @@ void completeTweet(Context& ctx, const Request& req, Response& res) {
     const auto form = readForm(req, 16 * 1024);
     if (!form)
         return sendPage(res, "Tweet niet geplaatst", "<p>Dit formulier kan niet worden gelezen.</p>", 400);
-    const std::string text = trim(field(*form, "text"));
+    std::vector<std::string> tags;
+    for (const auto& tag : split(field(*form, "hashtags"), ','))
+        if (!trim(tag).empty() && trim(tag).find_first_of(" #") == std::string::npos)
+            tags.push_back(trim(tag));
+    const std::string typed = trim(field(*form, "text"));
+    const std::string text = typed.empty() ? typed : withHashtags(typed, tags);
     std::string name = trim(field(*form, "naam"));
     if (name.empty()) name = "Lezer van De Zandvoeter";
     const std::string replyTo = field(*form, "in_reply_to");

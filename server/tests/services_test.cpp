@@ -233,6 +233,36 @@ TEST_P(Tweets, SearchFindsTheHashtagFromTheDateOnAndSentTweetsJoin) {
               std::string::npos);
 }
 
+// Whatever the reader did with the caret, the form's hashtag stands as a word of its own, so the
+// tweet joins the statement's search.
+TEST_P(Tweets, TheFormsHashtagStaysAWordOfItsOwn) {
+    TempDir dir;
+    ServerProcess server(store(dir.path()), fixedTime);
+    auto cli = server.client();
+    const auto form = cli.Get("/intent/tweet?hashtags=ZDVstelling");
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->body.find("name=\"hashtags\" value=\"ZDVstelling\""), std::string::npos) << form->body;
+    const struct {
+        const char* sent;    // the text field as sent, form-encoded
+        const char* stored;  // as the tweet reads
+    } cases[] = {
+        {"Markt+autovrij%3F+%23ZDVstelling", "Markt autovrij? #ZDVstelling"},  // as the form meant
+        {"%23ZDVstellingMarkt+autovrij%3F", "#ZDVstelling Markt autovrij?"},   // typed after the tag
+        {"Ja%21%23ZDVstelling", "Ja!#ZDVstelling"},                            // a mark before it is fine
+        {"Markt+autovrij%3F", "Markt autovrij? #ZDVstelling"},                 // the tag removed
+        {"Over+%23ZDVstellingen+%23ZDVstelling%C3%A9", "Over #ZDVstellingen #ZDVstellingé #ZDVstelling"},
+        {"x%23ZDVstelling", "x#ZDVstelling #ZDVstelling"},  // inside a word is no tag
+    };
+    for (const auto& c : cases) {
+        const auto sent =
+            cli.Post("/intent/tweet/complete", std::string("naam=Lezer&hashtags=ZDVstelling&text=") + c.sent,
+                     "application/x-www-form-urlencoded");
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->status, 200) << c.sent;
+        EXPECT_NE(sent->body.find(std::string("<p>") + c.stored + "</p>"), std::string::npos) << sent->body;
+    }
+}
+
 // The sample tweets come as the search service sends them, with <em> and <a> as elements; the
 // readers' tweets with their markup escaped. Both forms carry the same fragment.
 TEST_P(Tweets, SampleTweetsCarryElementsAndReadersTweetsEscapedMarkup) {
