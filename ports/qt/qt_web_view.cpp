@@ -151,7 +151,10 @@ void QtWebView::makeView() {
         });
     view_->hide();
     view_->setGeometry(toQRect(rect_));
-    view_->setPage(new ContentPage(view_));  // owned by the view
+    // The page goes after the view, once the view is wholly gone (dropView): a page deleted among the
+    // view's children would end its pending reads while the view is half destroyed. The window
+    // holds it, after the view, for the case that the window goes first.
+    view_->setPage(new ContentPage(&window_));
     // The engine rounds the "normal" spacing of lines to whole pixels of the font at its zoomed size,
     // so a larger text size would not grow the lines by the same share as the letters. The
     // spacing of the app's font (Liberation Sans: 1.15 of its size), as a number, scales exactly.
@@ -213,7 +216,9 @@ void QtWebView::dropView() {
     QObject::disconnect(view_, nullptr, nullptr, nullptr);
     view_->hide();
     // Later: a view may be dropped from inside one of its own signals.
+    QWebEnginePage* page = view_->page();
     view_->deleteLater();
+    if (page) page->deleteLater();
     view_ = nullptr;
     deliverReaders(false);
     if (awaiting_) {
