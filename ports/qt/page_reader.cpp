@@ -5,12 +5,15 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cstdlib>
 
 namespace qtport {
 
 namespace {
 
-constexpr int kPageLines = 8;  // Page Up and Page Down move this many lines
+constexpr int kPageLines = 8;       // Page Up and Page Down move this many lines
+constexpr int kScrollRestMs = 250;  // a page still this long after scrolling has come to rest
+constexpr int kOwnScrollMs = 1000;  // the page's own scroll to the caret ends within this
 
 }  // namespace
 
@@ -27,6 +30,40 @@ PageReader::PageReader(QWebEngineView& view, const QString& title, const QString
     setGeometry(view.rect());
     lower();
     show();
+    scrolled_.setSingleShot(true);
+    connect(&scrolled_, &QTimer::timeout, this, [this] { followScroll(); });
+    connect(view.page(), &QWebEnginePage::scrollPositionChanged, this, [this] {
+        if (!ownScroll_.isValid() || ownScroll_.elapsed() > kOwnScrollMs) scrolled_.start(kScrollRestMs);
+    });
+}
+
+void PageReader::followScroll() {
+    if (!view_ || lines_.lineCount() == 0) return;
+    static constexpr const char* kFirstInSight = R"((() => {
+        const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+            const t = n.textContent.replace(/\s+/g, " ").trim();
+            if (t && n.parentElement.getBoundingClientRect().bottom > 0) return t;
+        }
+        return "";
+    })())";
+    const QPointer<QObject> self(this);
+    view_->page()->runJavaScript(QLatin1String(kFirstInSight), QWebEngineScript::ApplicationWorld,
+                                 [self](const QVariant& found) {
+                                     auto* r = dynamic_cast<PageReader*>(self.data());
+                                     const QString text = found.toString().simplified();
+                                     if (!r || text.isEmpty()) return;
+                                     // The line that holds it; of lines that repeat (a link under each
+                                     // tweet), the one nearest to where the caret is.
+                                     int best = -1;
+                                     const int at = r->lines_.lineOf(r->caret_);
+                                     for (int i = 0; i < r->lines_.lineCount(); ++i) {
+                                         if (r->lines_.lineText(i).contains(text) &&
+                                             (best < 0 || std::abs(i - at) < std::abs(best - at)))
+                                             best = i;
+                                     }
+                                     if (best >= 0 && best != at) r->caretTo(r->lines_.line(best).first);
+                                 });
 }
 
 PageReader* PageReader::of(const QWidget* view) {
@@ -40,9 +77,13 @@ PageReader* PageReader::of(const QWidget* view) {
 void PageReader::setCaret(int offset) {
     offset = std::clamp(offset, 0, lines_.length());
     const int lineBefore = lines_.lineOf(caret_);
-    caret_ = offset;
+    caretTo(offset);
     const int line = lines_.lineOf(caret_);
     if (line != lineBefore) showLine(line);
+}
+
+void PageReader::caretTo(int offset) {
+    caret_ = std::clamp(offset, 0, lines_.length());
     QAccessibleTextCursorEvent moved(this, caret_);
     QAccessible::updateAccessibility(&moved);
 }
@@ -51,6 +92,7 @@ void PageReader::setCaret(int offset) {
 // see nothing of it. (Finding the text instead would move the focus to a link around it.)
 void PageReader::showLine(int line) {
     if (!view_) return;
+    ownScroll_.start();
     static constexpr const char* kScrollTo = R"((function (line) {
         const words = (s) => s.replace(/\s+/g, " ").trim();
         const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -119,8 +161,13 @@ void PageReader::keyPressEvent(QKeyEvent* e) {
 AccessiblePageReader::AccessiblePageReader(PageReader* reader)
     : QAccessibleWidget(reader, QAccessible::EditableText) {}
 
+// A reader on its way out (its widget half destroyed) is no longer one; the bridge asks isValid first.
 PageReader* AccessiblePageReader::reader() const {
-    return static_cast<PageReader*>(widget());
+    return dynamic_cast<PageReader*>(widget());
+}
+
+bool AccessiblePageReader::isValid() const {
+    return QAccessibleWidget::isValid() && reader();
 }
 
 // Beside its page, in the window that holds both.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -39,12 +41,17 @@ class PageReader final : public QWidget {
 
   private:
     void showLine(int line);
+    // The page was scrolled by other means (wheel, drag): the caret goes to the first line in sight.
+    void followScroll();
+    void caretTo(int offset);
 
     QPointer<QWebEngineView> view_;
     QString title_;
     PageLines lines_;
     int caret_ = 0;
     bool links_ = true;
+    QTimer scrolled_;          // the scrolling has come to rest
+    QElapsedTimer ownScroll_;  // since the page last scrolled to the caret
 };
 
 // The reader as a multi-line, read-only text with a caret; it stands beside its page in the window.
@@ -52,6 +59,7 @@ class AccessiblePageReader final : public QAccessibleWidget, public QAccessibleT
   public:
     explicit AccessiblePageReader(PageReader* reader);
 
+    [[nodiscard]] bool isValid() const override;
     [[nodiscard]] QAccessibleInterface* parent() const override;
     [[nodiscard]] QString text(QAccessible::Text t) const override;
     [[nodiscard]] QAccessible::State state() const override;

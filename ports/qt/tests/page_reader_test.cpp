@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "ports/qt/page_lines.h"
@@ -163,6 +164,19 @@ TEST_F(Reader, TabGoesToThePagesFirstLinkOrPastAPageWithoutLinksToTheApp) {
             EXPECT_TRUE(waitFor([&] { return device->accessibility().focusedNode() == button.get(); }, 3000));
         }
     }
+}
+
+// Scrolled by the wheel or a finger, the page takes the caret along: Down reads on from what shows.
+TEST_F(Reader, TheCaretFollowsThePageScrolledByOtherMeans) {
+    auto view = shown(longPage("Lange pagina", 12));
+    ASSERT_TRUE(waitFor([&] { return readerWith(*view, "Lange pagina"); }, 20000));
+    qtport::PageReader* reader = readerWith(*view, "Lange pagina");
+    engine(*view)->page()->runJavaScript(
+        QStringLiteral("document.querySelectorAll('p')[7].scrollIntoView({block: 'start'})"),
+        QWebEngineScript::ApplicationWorld);
+    auto lineAtCaret = [&] { return reader->lines().lineText(reader->lines().lineOf(reader->caret())); };
+    EXPECT_TRUE(waitFor([&] { return lineAtCaret() == "Alinea 8 van de pagina."; }, 5000))
+        << lineAtCaret().toStdString();
 }
 
 // Another page in the same view (the next article, a followed link): a new reader, which keeps
