@@ -332,10 +332,10 @@ class Session : public std::enable_shared_from_this<Session> {
         for (const auto& [name, value] : router_.alwaysHeaders())
             if (!res.headers.contains(name)) out->insert(name, value);
         out->keep_alive(keepAlive_);
-        if (headOnly_) {
+        if (res.status == 304) {
+            // Its headers describe the copy the client keeps, for HEAD too: a length of 0 would not.
+        } else if (headOnly_) {
             out->content_length(res.body.size());
-        } else if (res.status == 304) {
-            // Its headers describe the copy the client keeps: a length of 0 would not.
         } else {
             out->body() = std::move(res.body);
             out->prepare_payload();

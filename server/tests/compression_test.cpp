@@ -98,5 +98,43 @@ TEST(Compression, PicturesAndSmallRepliesGoAsTheyAre) {
     }
 }
 
+// Text from 512 bytes on goes gzipped, whatever its kind of text; anything shorter, or not text,
+// goes as it is.
+TEST(Compression, TextFrom512BytesOnIsGzipped) {
+    const struct {
+        std::size_t size;
+        const char* type;
+        bool packed;
+    } cases[] = {
+        {511, "text/html; charset=UTF-8", false},
+        {512, "text/html; charset=UTF-8", true},
+        {513, "text/html; charset=UTF-8", true},
+        {511, "application/json", false},
+        {512, "application/json", true},
+        {512, "Application/JSON; charset=utf-8", true},
+        {512, "application/ld+json", true},
+        {512, "application/problem+json", true},
+        {512, "application/rss+xml", true},
+        {512, "application/xml", true},
+        {512, "text/plain", true},
+        {512, "application/jsonp", false},
+        {512, "application/json-seq+zip", false},
+        {512, "application/octet-stream", false},
+        {512, "image/svg", false},
+        {512, "json", false},
+    };
+    for (const auto& c : cases) {
+        Response res;
+        res.set_content(std::string(c.size, 'a'), c.type);
+        compressForClient("gzip", res);
+        const auto encoding = res.headers.find("Content-Encoding");
+        EXPECT_EQ(encoding != res.headers.end() && encoding->second == "gzip", c.packed)
+            << c.size << ' ' << c.type;
+        EXPECT_EQ(res.headers.contains("Vary"), c.packed) << c.size << ' ' << c.type;
+        EXPECT_EQ(c.packed ? gunzip(res.body) : res.body, std::string(c.size, 'a'))
+            << c.size << ' ' << c.type;
+    }
+}
+
 }  // namespace
 }  // namespace zdv::server::testing

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -333,27 +334,29 @@ TEST_P(Uploads, ABurstOfDamagedLargePicturesIsRefusedAndTheServerGoesOn) {
     EXPECT_EQ(upload(cli, "1g", keys[0], encodedJpeg(480, 270)), 200) << "every slot given back";
 }
 
-// Pictures are taken for 30 minutes after their illustration was registered.
+// Pictures are taken for 30 minutes after their illustration was registered, up to and including
+// the 30:00 itself.
 TEST_P(Uploads, PicturesAreTakenOnlySoonAfterTheRegistration) {
     TempDir dir;
     const auto& db = store(dir.path());
-    std::string first, second;
+    std::vector<std::string> keys;
     {
         ServerProcess server(db, {"--now", "2026-03-02T12:00:00"});
         auto cli = server.client();
-        first = registerIllustration(cli, "0.1");
-        second = registerIllustration(cli, "0.2");
-        ASSERT_FALSE(first.empty() || second.empty());
+        for (const char* guess : {"0.1", "0.2", "0.3"}) keys.push_back(registerIllustration(cli, guess));
+        for (const auto& key : keys) ASSERT_FALSE(key.empty());
     }
-    {
-        ServerProcess server(db, {"--now", "2026-03-02T12:29:59"});
+    const struct {
+        const char* now;
+        int status;
+    } cases[] = {{"2026-03-02T12:29:59", 200}, {"2026-03-02T12:30:00", 200}, {"2026-03-02T12:30:01", 403}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ServerProcess server(db, {"--now", cases[i].now});
         auto cli = server.client();
-        EXPECT_EQ(upload(cli, "1k", first, encodedJpeg(100, 100)), 200);
+        EXPECT_EQ(upload(cli, std::to_string(i + 1) + "k", keys[i], encodedJpeg(100, 100)), cases[i].status)
+            << cases[i].now;
     }
-    ServerProcess server(db, {"--now", "2026-03-02T12:30:01"});
-    auto cli = server.client();
-    EXPECT_EQ(upload(cli, "2k", second, encodedJpeg(100, 100)), 403);
-    EXPECT_EQ(db.countRows("uploads"), 1);
+    EXPECT_EQ(db.countRows("uploads"), 2);
 }
 
 // A tip sent again after its reply was lost is kept once; another tip of the same reader is not
@@ -659,6 +662,58 @@ TEST_P(Editors, GuessingThePasswordIsSlowedDown) {
     ServerProcess server(db, at("2026-03-02T12:01:31"));
     EXPECT_EQ(status(server, editorPassword), 200);
     EXPECT_EQ(status(server, "fout"), 401) << "the count starts again";
+}
+
+// "2026-03-02T12:00:00" and the given seconds on, as the server's --now reads it.
+std::string secondsAfterNoon(long long seconds) {
+    const std::time_t t = 1772452800 + seconds;  // 2026-03-02T12:00:00Z
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    return text;
+}
+
+// Each further wrong guess doubles the hold, but never past an hour; the client is let in again at
+// the very second its hold ends.
+TEST_P(Editors, TheHoldOnGuessingStopsGrowingAtAnHour) {
+    TempDir dir;
+    const auto& db = store(dir.path() / "data");
+    const auto options = withEditorPassword(dir.path());
+    const auto at = [&](long long seconds) {
+        auto o = options;
+        o.insert(o.end(), {"--now", secondsAfterNoon(seconds)});
+        return o;
+    };
+    const auto status = [](ServerProcess& server, const char* password, std::string* retryAfter = nullptr) {
+        auto cli = server.client();
+        cli.set_basic_auth("redactie", password);
+        const auto res = cli.Get("/redactie");
+        if (retryAfter) *retryAfter = res ? res->get_header_value("Retry-After") : "";
+        return res ? res->status : -1;
+    };
+    long long now = 0;
+    {
+        ServerProcess server(db, at(now));
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(status(server, "fout"), 401) << i;
+    }
+    // The hold after the 5th, 6th, ... wrong guess, each guessed the moment the one before ends.
+    for (const long long hold : {30, 60, 120, 240, 480, 960, 1920, 3600, 3600}) {
+        ServerProcess server(db, at(now));
+        EXPECT_EQ(status(server, "fout"), 401) << now;
+        std::string wait;
+        EXPECT_EQ(status(server, editorPassword, &wait), 429) << now;
+        EXPECT_EQ(wait, std::to_string(hold)) << now;
+        now += hold;
+    }
+    {
+        ServerProcess server(db, at(now - 1));
+        std::string wait;
+        EXPECT_EQ(status(server, editorPassword, &wait), 429);
+        EXPECT_EQ(wait, "1");
+    }
+    ServerProcess server(db, at(now));
+    EXPECT_EQ(status(server, editorPassword), 200);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "backend.h"
 #include "fake_host.h"
+#include "raw_connection.h"
 #include "server_process.h"
 
 namespace zdv::server::testing {
@@ -97,6 +98,32 @@ TEST(Pictures, AConditionalRequestForTheKeptCopyIsAnswered304) {
         EXPECT_EQ(res->status, c.status) << c.ask.begin()->second;
         EXPECT_EQ(res->body, c.status == 304 ? "" : plain->body);
         EXPECT_EQ(res->get_header_value("ETag"), tag);
+    }
+}
+
+// On the wire a 304 is its head alone, for GET and HEAD: no bytes of the picture, and no length
+// that would contradict the client's copy, so the next reply on the connection is read whole.
+TEST(Pictures, A304SendsNoBodyOnTheWire) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto cli = server.client();
+    const auto plain = cli.Get("/img/radar.png");
+    ASSERT_TRUE(plain);
+    const std::string tag = plain->get_header_value("ETag");
+    for (const std::string method : {"GET", "HEAD"}) {
+        RawConnection raw(server.port());
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.send(method + " /img/radar.png HTTP/1.1\r\nHost: 127.0.0.1\r\nIf-None-Match: " + tag +
+                             "\r\n\r\nGET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        const auto all = raw.readUntilClosed(std::chrono::seconds(10));
+        ASSERT_TRUE(all) << method;
+        ASSERT_TRUE(all->starts_with("HTTP/1.1 304 ")) << method << *all;
+        const auto headEnd = all->find("\r\n\r\n");
+        ASSERT_NE(headEnd, std::string::npos) << method;
+        const std::string head = all->substr(0, headEnd);
+        EXPECT_EQ(head.find("Content-Length: 0"), std::string::npos) << method << head;
+        EXPECT_EQ(head.find("Transfer-Encoding"), std::string::npos) << method << head;
+        EXPECT_TRUE(all->substr(headEnd + 4).starts_with("HTTP/1.1 200 ")) << method << *all;
     }
 }
 

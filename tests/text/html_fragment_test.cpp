@@ -30,6 +30,9 @@ TEST(HarmlessHtml, KeepsFormattingEscapesAllElse) {
         // entities stay, a bare & does not
         {"zon &amp; wolken &#233; &#xE9; &eacute;", "zon &amp; wolken &#233; &#xE9; &eacute;"},
         {"zon & wolken &#; &x", "zon &amp; wolken &amp;#; &amp;x"},
+        // an entity needs its ";", in the middle of the text as well as at its end
+        {"zon &amp wolken &#233 nu &#xE9 &eacute", "zon &amp;amp wolken &amp;#233 nu &amp;#xE9 &amp;eacute"},
+        {"&amp;&amp", "&amp;&amp;amp"},
         // broken markup
         {"<b>droog", "<b>droog</b>"},
         {"droog</b>", "droog"},
