@@ -624,44 +624,46 @@ TEST_P(Editors, PagesRefuseToBeFramed) {
     }
 }
 
+// The status of the editors' page asked with this password, and the wait a refusal names.
+int editorsPageStatus(ServerProcess& server, const char* password, std::string* retryAfter = nullptr) {
+    auto cli = server.client();
+    cli.set_basic_auth("redactie", password);
+    const auto res = cli.Get("/redactie");
+    if (retryAfter) *retryAfter = res ? res->get_header_value("Retry-After") : "";
+    return res ? res->status : -1;
+}
+
 // Five wrong passwords from a client, then it waits, longer after each further wrong one; the count
 // is in the database, so a restarted server (or another one) holds it too.
 TEST_P(Editors, GuessingThePasswordIsSlowedDown) {
     TempDir dir;
     const auto& db = store(dir.path() / "data");
     const auto at = editorsAt(dir.path());
-    const auto status = [](ServerProcess& server, const char* password, std::string* retryAfter = nullptr) {
-        auto cli = server.client();
-        cli.set_basic_auth("redactie", password);
-        const auto res = cli.Get("/redactie");
-        if (retryAfter) *retryAfter = res ? res->get_header_value("Retry-After") : "";
-        return res ? res->status : -1;
-    };
     std::string wait;
     {
         ServerProcess server(db, at("2026-03-02T12:00:00"));
-        EXPECT_EQ(status(server, "fout"), 401);
-        EXPECT_EQ(status(server, editorPassword), 200) << "a right one clears the count";
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(status(server, "fout"), 401) << i;
-        EXPECT_EQ(status(server, editorPassword, &wait), 429);
+        EXPECT_EQ(editorsPageStatus(server, "fout"), 401);
+        EXPECT_EQ(editorsPageStatus(server, editorPassword), 200) << "a right one clears the count";
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(editorsPageStatus(server, "fout"), 401) << i;
+        EXPECT_EQ(editorsPageStatus(server, editorPassword, &wait), 429);
         EXPECT_EQ(wait, "30");
         auto plain = server.client();
         EXPECT_EQ(plain.Get("/redactie")->status, 429) << "nor can a client ask without a password";
     }
     {
         ServerProcess server(db, at("2026-03-02T12:00:29"));
-        EXPECT_EQ(status(server, editorPassword, &wait), 429);
+        EXPECT_EQ(editorsPageStatus(server, editorPassword, &wait), 429);
         EXPECT_EQ(wait, "1");
     }
     {
         ServerProcess server(db, at("2026-03-02T12:00:31"));
-        EXPECT_EQ(status(server, "fout"), 401);
-        EXPECT_EQ(status(server, editorPassword, &wait), 429);
+        EXPECT_EQ(editorsPageStatus(server, "fout"), 401);
+        EXPECT_EQ(editorsPageStatus(server, editorPassword, &wait), 429);
         EXPECT_EQ(wait, "60");
     }
     ServerProcess server(db, at("2026-03-02T12:01:31"));
-    EXPECT_EQ(status(server, editorPassword), 200);
-    EXPECT_EQ(status(server, "fout"), 401) << "the count starts again";
+    EXPECT_EQ(editorsPageStatus(server, editorPassword), 200);
+    EXPECT_EQ(editorsPageStatus(server, "fout"), 401) << "the count starts again";
 }
 
 // "2026-03-02T12:00:00" and the given seconds on, as the server's --now reads it.
@@ -685,35 +687,28 @@ TEST_P(Editors, TheHoldOnGuessingStopsGrowingAtAnHour) {
         o.insert(o.end(), {"--now", secondsAfterNoon(seconds)});
         return o;
     };
-    const auto status = [](ServerProcess& server, const char* password, std::string* retryAfter = nullptr) {
-        auto cli = server.client();
-        cli.set_basic_auth("redactie", password);
-        const auto res = cli.Get("/redactie");
-        if (retryAfter) *retryAfter = res ? res->get_header_value("Retry-After") : "";
-        return res ? res->status : -1;
-    };
     long long now = 0;
     {
         ServerProcess server(db, at(now));
-        for (int i = 0; i < 4; ++i) ASSERT_EQ(status(server, "fout"), 401) << i;
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(editorsPageStatus(server, "fout"), 401) << i;
     }
     // The hold after the 5th, 6th, ... wrong guess, each guessed the moment the one before ends.
     for (const long long hold : {30, 60, 120, 240, 480, 960, 1920, 3600, 3600}) {
         ServerProcess server(db, at(now));
-        EXPECT_EQ(status(server, "fout"), 401) << now;
+        EXPECT_EQ(editorsPageStatus(server, "fout"), 401) << now;
         std::string wait;
-        EXPECT_EQ(status(server, editorPassword, &wait), 429) << now;
+        EXPECT_EQ(editorsPageStatus(server, editorPassword, &wait), 429) << now;
         EXPECT_EQ(wait, std::to_string(hold)) << now;
         now += hold;
     }
     {
         ServerProcess server(db, at(now - 1));
         std::string wait;
-        EXPECT_EQ(status(server, editorPassword, &wait), 429);
+        EXPECT_EQ(editorsPageStatus(server, editorPassword, &wait), 429);
         EXPECT_EQ(wait, "1");
     }
     ServerProcess server(db, at(now));
-    EXPECT_EQ(status(server, editorPassword), 200);
+    EXPECT_EQ(editorsPageStatus(server, editorPassword), 200);
 }
 
 }  // namespace

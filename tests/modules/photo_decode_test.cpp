@@ -107,6 +107,29 @@ TEST(PhotoDecode, AScaledDecodeIsCappedByTheMemoryItTakes) {
     EXPECT_GT(q.pixelColor(q.width() / 2, q.height() - 3).blue(), 100);
 }
 
+// Decoded for a frame that is not square, the photo's shorter side reaches the frame's longer
+// one, so that it still covers the frame after a quarter turn; a photo no larger stays whole.
+TEST(PhotoDecode, ThePhotosShorterSideReachesTheFramesLongerSide) {
+    const ports::QtImageCodec codec;
+    const struct {
+        int width, height;            // of the photo
+        int frameWidth, frameHeight;  // asked for
+        int decodedWidth, decodedHeight;
+    } cases[] = {
+        {1920, 1080, 480, 270, 854, 480}, {1920, 1080, 270, 480, 854, 480}, {1080, 1920, 480, 270, 480, 854},
+        {481, 600, 480, 100, 480, 599},   {480, 600, 100, 480, 480, 600},   {300, 200, 480, 270, 300, 200},
+    };
+    for (const auto& c : cases) {
+        const auto image = codec.decodeToCover(
+            tip_testing::photo(c.width, c.height, Qt::red, Qt::blue, "JPEG"), c.frameWidth, c.frameHeight);
+        ASSERT_TRUE(image) << c.width << "x" << c.height;
+        EXPECT_EQ(image->width, c.decodedWidth)
+            << c.width << "x" << c.height << " for " << c.frameWidth << "x" << c.frameHeight;
+        EXPECT_EQ(image->height, c.decodedHeight)
+            << c.width << "x" << c.height << " for " << c.frameWidth << "x" << c.frameHeight;
+    }
+}
+
 // A photo cut off on its way to the camera roll would decode as grey or noise: it is no photo.
 TEST(PhotoDecode, ACutOffPhotoIsRefused) {
     const ports::QtImageCodec codec;
