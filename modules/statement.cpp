@@ -93,6 +93,8 @@ void SVDD::terug(state::Scherm s) {
         hoeterug();
     } else if (SWVactief_ == 1) {
         moveBack();
+    } else if (wallLeft_) {
+        backToWall();
     } else {
         stopStelling();
         host_.closeModule(ModuleSlot::stelling, state::Scherm::voorpagina);
@@ -181,6 +183,7 @@ void SVDD::processXMLTWI(const std::string& body, const std::string& contentType
     });
     webViewT_->loadHtml(page);
     wallShown_ = true;
+    wallLeft_ = false;
     laadstaat_.loaded();
     lader_.stoplader();
     // Not over the tweet box nor over the notice of a placed tweet.
@@ -233,9 +236,20 @@ void SVDD::getUpdate(const std::string& location) {
 }
 
 void SVDD::getUpdateT(const std::string& location) {
+    if (location.find("/intent/") != std::string::npos) wallLeft_ = true;
     if (location.find("tweet/complete") == std::string::npos) return;
     webViewT_->detach();
     toonGeplaatst();
+}
+
+void SVDD::backToWall() {
+    wallLeft_ = false;
+    wallShown_ = false;
+    if (auto g = node_->child("geplaatst")) g->setVisible(false);
+    webViewT_->detach();
+    tweetververs_.reset();
+    tweetververs_.start();
+    loadXmlFeedTWI();
 }
 
 // The notice must show above everything: the wall view stays off until the reader continues.
@@ -266,6 +280,7 @@ void SVDD::moveBack() {
 }
 
 void SVDD::doorgaanTF() {
+    if (wallLeft_) return backToWall();
     if (auto g = node_->child("geplaatst")) g->setVisible(false);
     toonWall();
 }

@@ -43,6 +43,7 @@ class SVDD final : public Module {
     void doorgaanTF();
     void getUpdate(const std::string& location);
     void getUpdateT(const std::string& location);
+    void backToWall();
 
     [[nodiscard]] stage::Node::Ptr node() const override { return node_; }
     [[nodiscard]] bool owns(state::Scherm s) const override;
@@ -87,6 +88,9 @@ class SVDD final : public Module {
     stage::ScopedConnection terug_;
     // The wall view shows the wall (not the how-to page, not yet nothing).
     bool wallShown_ = false;
+    // The wall view left the wall for a reply form (a "Reageer" link): back and "Doorgaan" bring the
+    // wall back, reloaded so that a placed reply is on it.
+    bool wallLeft_ = false;
     news::LoadState laadstaat_;
     // Last, so that it goes first: no completion or reply reaches a half-destroyed object.
     stage::Lifetime leven_;

@@ -290,6 +290,51 @@ TEST_P(Tweets, TheFormsHashtagStaysAWordOfItsOwn) {
     }
 }
 
+// A tweet typed in the form after a tap in its box (the caret after the prefilled tag) reaches both
+// walls the app shows: the statement's search for its hashtag from today on, and the menu's wall at
+// the address the edition names.
+TEST_P(Tweets, ATweetTypedAfterATapReachesBothWalls) {
+    TempDir dir;
+    ServerProcess server(store(dir.path()), fixedTime);
+    auto cli = server.client();
+    const auto edition = parse(cli.Get("/testXML/U13W6J2014.xml"));
+    const std::string hashtag = edition.select_node("//hashtag").node().child_value();
+    const std::string wallAddress = edition.select_node("//tweetfall_url").node().child_value();
+    ASSERT_EQ(hashtag, "ZDVstelling");
+    ASSERT_TRUE(wallAddress.starts_with(server.base())) << wallAddress;
+    const std::string statementWall = "/twitterC2.php?url=" + hashtag + "%20since%3A2014-2-7";
+    const std::string menuWall = "/" + wallAddress.substr(server.base().size()) + "&rpp=50";
+    const auto texts = [&](const std::string& address) {
+        std::vector<std::string> out;
+        const auto doc = parse(cli.Get(address));
+        for (const auto item : doc.document_element().child("statuses").children("item"))
+            out.push_back(fragment(item.child("text")));
+        return out;
+    };
+    const auto mine = [](const std::vector<std::string>& all) {
+        return std::count_if(all.begin(), all.end(),
+                             [](const std::string& t) { return t.find(" stemt ja") != std::string::npos; });
+    };
+    ASSERT_EQ(mine(texts(statementWall)), 0);
+    ASSERT_EQ(mine(texts(menuWall)), 0);
+    const auto form = cli.Get("/intent/tweet?hashtags=" + hashtag);
+    ASSERT_TRUE(form);
+    const auto box = form->body.find("> #ZDVstelling</textarea>");
+    ASSERT_NE(box, std::string::npos) << form->body;
+    // The box's text with the reader's words after it, and the form's hidden tag, as the browser sends them.
+    const auto sent =
+        cli.Post("/intent/tweet/complete",
+                 "naam=Lezer&text=+%23ZDVstellingMarkt+autovrij%2C+Vevuzu+stemt+ja&hashtags=" + hashtag +
+                     "&in_reply_to=",
+                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(sent->status, 200) << sent->body;
+    for (const auto& address : {statementWall, menuWall}) {
+        const auto all = texts(address);
+        EXPECT_EQ(mine(all), 1) << address;
+    }
+}
+
 // The sample tweets come as the search service sends them, with <em> and <a> as elements; the
 // readers' tweets with their markup escaped. Both forms carry the same fragment.
 TEST_P(Tweets, SampleTweetsCarryElementsAndReadersTweetsEscapedMarkup) {

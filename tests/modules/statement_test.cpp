@@ -162,3 +162,36 @@ TEST(Statement, TheHowToPageAndBackToTheWall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reply form opened from the wall's "Reageer" takes the wall's own view: back from it, or
+// "Doorgaan" once the reply is placed, shows the statement's wall again, reloaded so that the reply
+// is on it; only the next back leaves the statement.
+TEST(Statement, BackOrDoorgaanFromAReplyFormReturnsToTheWall) {
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "reply placed, Doorgaan" : "back from the form");
+        StatementRig s;
+        s.wall().navigate("http://127.0.0.1:8470/intent/tweet?in_reply_to=500&hashtags=ZDVtest");
+        s.rig.device->net().route(std::string(kBase) + "twitterC2.php*", sim::Reply::ok(tweets(3)));
+        if (placed) {
+            s.wall().navigate("http://127.0.0.1:8470/intent/tweet/complete");
+            ASSERT_TRUE(s.svdd().node()->child("geplaatst")->visible());
+            tapCentre(*s.rig.device, *s.svdd().node()->find("geplaatst.doorgaan_btn"));
+        } else {
+            s.rig.device->key(platform::SystemKey::Back);
+        }
+        s.rig.device->advance(100);
+        EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::stelling);
+        EXPECT_FALSE(s.svdd().node()->child("geplaatst")->visible());
+        EXPECT_EQ(s.feedRequests(), 2U) << "the wall is fetched again";
+        ASSERT_TRUE(s.wall().attached());
+        EXPECT_EQ(s.wall().location(), "about:blank");
+        EXPECT_NE(s.wall().html().find("Lezer 2</i>"), std::string::npos);
+        EXPECT_EQ(s.wall().html().find("Lezer 3</i>"), std::string::npos);
+        s.rig.device->key(platform::SystemKey::Back);
+        EXPECT_EQ(s.rig.app->nav().scherm, state::Scherm::voorpagina);
+    }
+}
+
+}  // namespace
