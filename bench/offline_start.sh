@@ -21,6 +21,8 @@ trap 'stop_server; rm -rf "$work"' EXIT
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work}"
 export QT_QPA_PLATFORM=offscreen
+# shellcheck source=bench/demo_server.sh
+source "$(dirname "$0")/demo_server.sh"
 mkdir -p "$work/server" "$work/data"
 
 # The server on a fixed free port, so that a restart answers at the same address.
@@ -36,14 +38,7 @@ start_server() {
   echo "the demo server did not start" >&2
   exit 1
 }
-cat >"$work/settings.ini" <<INI
-serverurl1 = $base
-serverurl2 = $base
-savenurl = $base
-feedscript = ${base}site/rss.php
-shareurl = ${base}sharer/sharer.php
-tweeturl = ${base}intent/tweet
-INI
+write_app_settings "$base" "$work/settings.ini"
 one_start() {
   printf 'until compleet true\nstats %s\nquit\n' "$work/stats.txt" >"$work/script.txt"
   "$app" --settings "$work/settings.ini" --data "$work/data" --script "$work/script.txt" >/dev/null 2>&1

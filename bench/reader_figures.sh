@@ -21,25 +21,14 @@ trap cleanup EXIT
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work}"
 export QT_QPA_PLATFORM=offscreen
+# shellcheck source=bench/demo_server.sh
+source "$(dirname "$0")/demo_server.sh"
 
 mkdir -p "$work/server" "$work/data"
 "$server_bin" --port 0 --data "$work/server" >"$work/server.log" 2>&1 &
 server_pid=$!
-base=""
-for _ in $(seq 1 100); do
-  base="$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$work/server.log" | head -1)"
-  [ -n "$base" ] && break
-  sleep 0.1
-done
-[ -n "$base" ] || { echo "the demo server did not start" >&2; exit 1; }
-cat >"$work/settings.ini" <<INI
-serverurl1 = $base
-serverurl2 = $base
-savenurl = $base
-feedscript = ${base}site/rss.php
-shareurl = ${base}sharer/sharer.php
-tweeturl = ${base}intent/tweet
-INI
+base="$(server_base "$work/server.log")"
+write_app_settings "$base" "$work/settings.ini"
 
 # One start: the front page complete, 10 s of it with the slider running, the menu opened over
 # it, 10 s of that.

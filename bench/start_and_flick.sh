@@ -25,6 +25,8 @@ trap cleanup EXIT
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work}"
 export QT_QPA_PLATFORM=offscreen
+# shellcheck source=bench/demo_server.sh
+source "$(dirname "$0")/demo_server.sh"
 
 # A demo server whose replies wait $2 ms; its settings file for the app goes to $1.ini.
 serve() {
@@ -32,20 +34,8 @@ serve() {
   mkdir -p "$work/$tag"
   "$server_bin" --port 0 --data "$work/$tag" --delay-ms "$ms" >"$work/$tag.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 1 100); do
-    base="$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$work/$tag.log" | head -1)"
-    [ -n "$base" ] && break
-    sleep 0.1
-  done
-  [ -n "$base" ] || { echo "the demo server did not start" >&2; exit 1; }
-  cat >"$work/$tag.ini" <<INI
-serverurl1 = $base
-serverurl2 = $base
-savenurl = $base
-feedscript = ${base}site/rss.php
-shareurl = ${base}sharer/sharer.php
-tweeturl = ${base}intent/tweet
-INI
+  base="$(server_base "$work/$tag.log")"
+  write_app_settings "$base" "$work/$tag.ini"
 }
 serve plain 0
 serve delayed "$delay"
