@@ -79,39 +79,26 @@ void Response::set_content(std::string content, std::string_view type) {
     set_header("Content-Type", std::string(type));
 }
 
+void Router::add(std::string method, const std::string& pattern, Handler handler, DeferredHandler deferred,
+                 Pace pace) {
+    routes_.push_back({std::move(method), routeName(pattern), literalPath(pattern), std::regex(pattern),
+                       std::move(handler), std::move(deferred), pace});
+}
+
 void Router::Get(const std::string& pattern, Handler handler, Pace pace) {
-    routes_.push_back(
-        {"GET", routeName(pattern), literalPath(pattern), std::regex(pattern), std::move(handler), {}, pace});
+    add("GET", pattern, std::move(handler), {}, pace);
 }
 
 void Router::Post(const std::string& pattern, Handler handler) {
-    routes_.push_back({"POST",
-                       routeName(pattern),
-                       literalPath(pattern),
-                       std::regex(pattern),
-                       std::move(handler),
-                       {},
-                       Pace::mayWait});
+    add("POST", pattern, std::move(handler), {}, Pace::mayWait);
 }
 
 void Router::PostDeferred(const std::string& pattern, DeferredHandler handler) {
-    routes_.push_back({"POST",
-                       routeName(pattern),
-                       literalPath(pattern),
-                       std::regex(pattern),
-                       {},
-                       std::move(handler),
-                       Pace::mayWait});
+    add("POST", pattern, {}, std::move(handler), Pace::mayWait);
 }
 
 void Router::GetDeferred(const std::string& pattern, DeferredHandler handler) {
-    routes_.push_back({"GET",
-                       routeName(pattern),
-                       literalPath(pattern),
-                       std::regex(pattern),
-                       {},
-                       std::move(handler),
-                       Pace::mayWait});
+    add("GET", pattern, {}, std::move(handler), Pace::mayWait);
 }
 
 void Router::alwaysHeader(std::string name, std::string value) {

@@ -95,6 +95,9 @@ class Router {
     std::string methodsAt(const Request& req) const;
 
   private:
+    void add(std::string method, const std::string& pattern, Handler handler, DeferredHandler deferred,
+             Pace pace);
+
     std::vector<Route> routes_;
     Headers always_;
     AnswerObserver answered_;

@@ -7,6 +7,10 @@
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include "ports/qt/script.h"
 
@@ -35,6 +39,17 @@ bool waitFor(const std::function<bool()>& pred, int ms) {
     QDeadlineTimer deadline(ms);
     while (!pred() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return pred();
+}
+
+std::string js(QWebEngineView& v, const QString& script) {
+    std::string out;
+    bool done = false;
+    v.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& r) {
+        out = r.toString().toStdString();
+        done = true;
+    });
+    waitFor([&] { return done; }, 5000);
+    return out;
 }
 
 void playScript(qtport::QtDevice& device, const std::string& source) {

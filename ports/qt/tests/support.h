@@ -15,6 +15,8 @@
 
 #include "ports/qt/qt_device.h"
 
+class QWebEngineView;
+
 namespace qttest {
 
 // A 320 x 480 device with its store in dir.
@@ -23,6 +25,10 @@ namespace qttest {
 
 // Processes events until pred() holds or ms have passed; returns pred().
 bool waitFor(const std::function<bool()>& pred, int ms);
+
+// The result of a script run in the test's own world (pages built from a string run none of their
+// own), as text; empty when it gives none within 5 s.
+std::string js(QWebEngineView& v, const QString& script);
 
 // A key pressed and let go where the keyboard focus is; false when nothing has it.
 bool pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);

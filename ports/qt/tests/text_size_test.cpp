@@ -14,21 +14,11 @@
 
 namespace {
 
+using qttest::js;
 using qttest::waitFor;
 
 QWebEngineView* engine(platform::WebView& v) {
     return qobject_cast<QWebEngineView*>(static_cast<qtport::QtWebView&>(v).widget());
-}
-
-std::string js(QWebEngineView& v, const QString& script) {
-    std::string out;
-    bool done = false;
-    v.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& r) {
-        out = r.toString().toStdString();
-        done = true;
-    });
-    waitFor([&] { return done; }, 5000);
-    return out;
 }
 
 // The article's page as the app writes it, its body one paragraph of 20 short lines (so that

@@ -20,6 +20,7 @@
 
 namespace {
 
+using qttest::js;
 using qttest::waitFor;
 
 using LifecycleState = QWebEnginePage::LifecycleState;
@@ -52,17 +53,6 @@ class WebViewTest : public ::testing::Test {
         EXPECT_TRUE(waitFor([&] { return completes > 0; }, 20000)) << "the page never finished loading";
         view->setLoadComplete({});
         return view;
-    }
-    static std::string js(QWebEngineView& v, const QString& script) {
-        std::string out;
-        bool done = false;
-        // The test's own world: pages built from a string run no script of their own.
-        v.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& r) {
-            out = r.toString().toStdString();
-            done = true;
-        });
-        waitFor([&] { return done; }, 5000);
-        return out;
     }
     static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         ASSERT_TRUE(qttest::pressKey(key, mods)) << "nothing has the keyboard";
