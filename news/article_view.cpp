@@ -128,7 +128,8 @@ void ArticleView::open(int lijst, int index) {
     if (index < 0 || index >= static_cast<int>(list.size())) return;
     const auto& it = list[static_cast<std::size_t>(index)];
     setHerkomst(lijst, index);
-    vulberichtF(it.linkurl, it.titel, it.largepic, it.pubdt, it.artikel, kFirst);
+    vulberichtF(std::string(it.linkurl()), std::string(it.titel()), std::string(it.largepic()),
+                std::string(it.pubdt()), std::string(it.artikel()), kFirst);
 }
 
 void ArticleView::show(state::Scherm over) {
@@ -264,7 +265,8 @@ void ArticleView::naarItem2F(int m) {
     if (m < 0 || m >= static_cast<int>(list.size())) return;
     const auto& it = list[static_cast<std::size_t>(m)];
     setHerkomst(lijst, m);
-    vulberichtF(it.linkurl, it.titel, it.largepic, it.pubdt, it.artikel, kRebuild);
+    vulberichtF(std::string(it.linkurl()), std::string(it.titel()), std::string(it.largepic()),
+                std::string(it.pubdt()), std::string(it.artikel()), kRebuild);
 }
 
 }  // namespace news

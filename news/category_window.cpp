@@ -220,7 +220,7 @@ void CategoryWindow::bouw(const itemlijst& items, int w, const std::vector<int>&
         y += row.node->height();
         if ((built + 1) % kBannerEvery == 0) y += plaatsBanner(w, (built + 1) / kBannerEvery, order, y);
         rijTaps_.listen(row);
-        plaatjes_.add(row, items[static_cast<std::size_t>(built)].smallpic);
+        plaatjes_.add(row, std::string(items[static_cast<std::size_t>(built)].smallpic()));
         rijen_.push_back(row);
     }
     // Banners whose place the list did not reach follow the last row.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
+#include <utility>
 
 #include "platform/xml_reader.h"
 #include "text/html_text.h"
@@ -17,15 +18,21 @@ namespace {
 constexpr std::size_t kConvertLimit = 20;
 constexpr const char* kFields[] = {"titel", "pubdt", "linkurl", "artikel", "smallpic", "largepic", "tip"};
 
+// A field as far as a C string reads it: the document keeps no text past a NUL.
+std::pair<const char*, std::size_t> textOf(std::string_view field) {
+    return {field.data(), std::min(field.size(), field.find('\0'))};
+}
+
 void writeItem(pugi::xml_node list, const nieuwsitem& it) {
     auto item = list.append_child("item");
-    item.append_child("titel").text().set(it.titel.c_str());
-    item.append_child("pubdt").text().set(it.pubdt.c_str());
-    item.append_child("linkurl").text().set(it.linkurl.c_str());
-    item.append_child("artikel").append_child(pugi::node_cdata).set_value(it.artikel.c_str());
-    item.append_child("smallpic").text().set(it.smallpic.c_str());
-    item.append_child("largepic").text().set(it.largepic.c_str());
-    item.append_child("tip").text().set(it.tip.c_str());
+    for (std::size_t f = 0; f < nieuwsitem::kFieldCount; ++f) {
+        auto node = item.append_child(kFields[f]);
+        const auto [text, size] = textOf(it.field(static_cast<nieuwsitem::Field>(f)));
+        if (f == nieuwsitem::kArtikel)
+            node.append_child(pugi::node_cdata).set_value(text, size);
+        else
+            node.text().set(text, size);
+    }
 }
 
 ItemDocument emptyItemDocument() {
@@ -35,7 +42,7 @@ ItemDocument emptyItemDocument() {
 }
 
 // Minutes since year 0 of a DD-MM-YYYY HH:MM text, or nullopt when it is not one.
-std::optional<long long> itemTime(const std::string& pubdt) {
+std::optional<long long> itemTime(std::string_view pubdt) {
     if (pubdt.size() < 16) return std::nullopt;
     auto num = [&](std::size_t at, std::size_t len) -> std::optional<int> {
         int v = 0;
@@ -75,24 +82,6 @@ int rssField(const char* name) {
     if (first == 'p') return is("pubDate", kPubDate);
     if (first == 's') return is("smallPic", kSmallPic);
     return -1;
-}
-
-// An item made by `make` right where the list stores it, through the conversion: neither the item
-// nor a field of it is moved after.
-template <class Make>
-struct InPlace {
-    Make make;
-    operator nieuwsitem() const { return make(); }
-};
-template <class Make>
-InPlace(Make) -> InPlace<Make>;
-
-// The address for sharing an item: the base and the feed's link, in one allocation.
-std::string shareAddress(const std::string& base, std::string_view link) {
-    std::string url;
-    url.reserve(base.size() + link.size());
-    url.append(base).append(link);
-    return url;
 }
 
 // Number 1..12 of the month whose " MON " starts at s[at], or 0.
@@ -143,6 +132,19 @@ std::uint32_t spaceBits(std::string_view s) {
     return bits;
 }
 
+// Whether s is plain ASCII, tested eight bytes at a time.
+bool asciiOnly(std::string_view s) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        bits |= w;
+    }
+    for (; i < s.size(); ++i) bits |= static_cast<unsigned char>(s[i]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
 // The converted date written to out, its length returned; npos when two months share a space,
 // which needs the replacement month by month.
 std::size_t writeRssDate(std::string_view pubDate, char (&out)[17]) {
@@ -169,17 +171,6 @@ std::size_t writeRssDate(std::string_view pubDate, char (&out)[17]) {
 
 }  // namespace
 
-bool nieuwsitem::isTip() const {
-    // "a text that reads as the number 1": allow surrounding blanks and "1.0".
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(tip, &used);
-        return v == 1 && tip.find_first_not_of(" \t\r\n", used) == std::string::npos;
-    } catch (...) {
-        return false;
-    }
-}
-
 ItemDocument parseXml(std::string_view bytes, std::string_view contentType) {
     auto doc = std::make_unique<pugi::xml_document>();
     // Each element keeps its first text itself rather than in a node of its own: these documents are
@@ -189,13 +180,17 @@ ItemDocument parseXml(std::string_view bytes, std::string_view contentType) {
     return doc;
 }
 
-std::string convertRssDate(std::string_view pubDate) {
+namespace {
+
+// The converted date appended to out.
+void appendRssDate(std::string& out, std::string_view pubDate) {
     // The cut counts characters: a date in plain ASCII, nearly every one, is cut by bytes at once.
-    const std::string_view head = pubDate.substr(0, 22);
-    const bool ascii = std::none_of(head.begin(), head.end(), [](char c) { return (c & 0x80) != 0; });
-    char out[17];
-    if (ascii) {
-        if (const std::size_t n = writeRssDate(pubDate, out); n != std::string_view::npos) return {out, n};
+    if (asciiOnly(pubDate.substr(0, 22))) {
+        char date[17];
+        if (const std::size_t n = writeRssDate(pubDate, date); n != std::string_view::npos) {
+            out.append(date, n);
+            return;
+        }
     }
     // Month by month in calendar order, as the first one found wins where two months share a space.
     const std::size_t from = afterCharacters(pubDate, 0, 5);
@@ -210,7 +205,15 @@ std::string convertRssDate(std::string_view pubDate) {
             s.replace(at, kMonths[m].size(), kNumbers[m]);
         }
     }
-    return s;
+    out += s;
+}
+
+}  // namespace
+
+std::string convertRssDate(std::string_view pubDate) {
+    std::string out;
+    appendRssDate(out, pubDate);
+    return out;
 }
 
 bool isNoPicture(std::string_view address) {
@@ -244,16 +247,21 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
             }
         }
         auto text = [&](RssField f) { return std::string_view(field[f] ? field[f] : ""); };
-        const std::string_view small = text(kSmallPic), large = text(kLargePic);
-        out.emplace_back(InPlace{[&] {
-            return nieuwsitem{text::htmlToText(text(kTitle)),
-                              convertRssDate(text(kPubDate)),
-                              shareAddress(delenbasis, text(kLink)),
-                              std::string(text(kDescription)),
-                              small.ends_with("id=0") ? std::string() : std::string(small),
-                              isNoPicture(large) ? std::string() : std::string(large),
-                              std::string(1, '0')};
-        }});
+        const std::string_view title = text(kTitle), date = text(kPubDate), link = text(kLink),
+                               description = text(kDescription), small = text(kSmallPic),
+                               large = text(kLargePic);
+        // Room for every field at once: a title only gets shorter, a date is 17 bytes at most in
+        // nearly every feed.
+        nieuwsitem::Writer w(title.size() + 17 + delenbasis.size() + link.size() + description.size() +
+                             small.size() + large.size() + 1);
+        text::appendHtmlText(w.text(), title);
+        appendRssDate(w.next().text(), date);
+        w.next().append(delenbasis).append(link);
+        w.next().append(description);
+        w.next().append(small.ends_with("id=0") ? std::string_view() : small);
+        w.next().append(isNoPicture(large) ? std::string_view() : large);
+        w.next().append("0");
+        out.push_back(std::move(w).done());
     }
     return out;
 }
@@ -269,23 +277,37 @@ ItemDocument conversie(const pugi::xml_document& rss, const std::string& delenba
     return itemDocument(convertItems(rss, delenbasis));
 }
 
-itemlijst readItems(const pugi::xml_document& doc) {
+namespace {
+
+// The items of an internal document; titles made plain text on the way when `plainTitles`.
+itemlijst readItemFields(const pugi::xml_document& doc, bool plainTitles) {
     itemlijst out;
     for (const auto& item : doc.document_element().children("item")) {
-        nieuwsitem it;
-        std::string* fields[] = {&it.titel,    &it.pubdt,    &it.linkurl, &it.artikel,
-                                 &it.smallpic, &it.largepic, &it.tip};
-        for (std::size_t i = 0; i < std::size(kFields); ++i)
-            *fields[i] = item.child(kFields[i]).text().as_string();
-        out.push_back(std::move(it));
+        std::string_view f[nieuwsitem::kFieldCount];
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < std::size(kFields); ++i) {
+            f[i] = item.child(kFields[i]).text().as_string();
+            size += f[i].size();
+        }
+        nieuwsitem::Writer w(size);
+        if (plainTitles)
+            text::appendHtmlText(w.text(), f[0]);
+        else
+            w.append(f[0]);
+        for (std::size_t i = 1; i < std::size(kFields); ++i) w.next().append(f[i]);
+        out.push_back(std::move(w).done());
     }
     return out;
 }
 
+}  // namespace
+
+itemlijst readItems(const pugi::xml_document& doc) {
+    return readItemFields(doc, false);
+}
+
 itemlijst readListItems(const pugi::xml_document& doc) {
-    itemlijst out = readItems(doc);
-    for (auto& it : out) it.titel = text::htmlToText(it.titel);
-    return out;
+    return readItemFields(doc, true);
 }
 
 itemlijst mergeItems(itemlijst feed, itemlijst extra, std::size_t limit) {
@@ -294,7 +316,7 @@ itemlijst mergeItems(itemlijst feed, itemlijst extra, std::size_t limit) {
     // Items without a readable date count as the oldest; equal times keep their gathered order.
     std::vector<std::pair<long long, std::size_t>> keys;
     keys.reserve(all.size());
-    for (std::size_t i = 0; i < all.size(); ++i) keys.emplace_back(itemTime(all[i].pubdt).value_or(-1), i);
+    for (std::size_t i = 0; i < all.size(); ++i) keys.emplace_back(itemTime(all[i].pubdt()).value_or(-1), i);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     itemlijst out;

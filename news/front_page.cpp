@@ -267,7 +267,7 @@ void voorpaginavlak::buildRows(int n, double y) {
         vpi_.push_back(row);
         taps_.listen(row);
         y += row.node->height();
-        plaatjes_.add(row, list[i].smallpic);
+        plaatjes_.add(row, std::string(list[i].smallpic()));
     }
 }
 

@@ -23,8 +23,8 @@ Row maakRij(stage::Library& library, stage::Node& pane, const nieuwsitem& it, in
     node->setPos(0, y);
     pane.addChild(node);
     if (auto tip = node->child("tip")) tip->setVisible(it.isTip());
-    if (auto t = node->childAs<stage::TextField>("titel_txt")) t->setText(it.titel);
-    if (auto t = node->childAs<stage::TextField>("datumtijd_txt")) t->setText(it.pubdt);
+    if (auto t = node->childAs<stage::TextField>("titel_txt")) t->setText(std::string(it.titel()));
+    if (auto t = node->childAs<stage::TextField>("datumtijd_txt")) t->setText(std::string(it.pubdt()));
     if (auto f = node->child("flits")) f->setVisible(false);
     if (auto g = node->child("geenpic")) g->setVisible(false);
     node->setCacheAsBitmap(true);

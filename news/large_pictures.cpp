@@ -20,9 +20,9 @@ void LargePictures::fetchFront(const std::array<itemlijst, 6>& lijsten) {
     std::vector<std::string> urls;
     for (std::size_t n = 1; n <= 4; ++n) {
         for (std::size_t i = 0; i < std::min(kRowsPerBlock, lijsten[n].size()); ++i)
-            urls.push_back(lijsten[n][i].largepic);
+            urls.emplace_back(lijsten[n][i].largepic());
     }
-    for (const auto& it : lijsten[kSliderList]) urls.push_back(it.largepic);
+    for (const auto& it : lijsten[kSliderList]) urls.emplace_back(it.largepic());
     fetch(urls);
 }
 

@@ -242,7 +242,7 @@ void Slider::vul() {
 void Slider::fillFrom(int j, int slideNo) {
     const auto& list = host_.lijsten()[kSliderList];
     while (j < kSearch &&
-           (j >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(j)].largepic.empty()))
+           (j >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(j)].largepic().empty()))
         ++j;
     if (j >= kSearch) {
         onvoltooid(filled_);
@@ -252,13 +252,14 @@ void Slider::fillFrom(int j, int slideNo) {
     auto s = slide(slideNo);
     if (auto bar = s->find("titelbalk")) bar->setVisible(true);
     if (auto t = s->childAs<stage::TextField>("titelbalk.titel_txt")) {
-        t->setText(it.titel);
+        t->setText(std::string(it.titel()));
         t->setBold(true);
     }
     nr_[static_cast<std::size_t>(slideNo - 1)] = j;
     s->find("kader.pic_mc")->removeAllChildren();
     const auto fill = fill_;
-    request_ = pictures_.get(it.largepic, [this, j, slideNo, fill](const platform::HttpResponse& r) {
+    const std::string picture(it.largepic());
+    request_ = pictures_.get(picture, [this, j, slideNo, fill](const platform::HttpResponse& r) {
         request_.reset();
         if (fill != fill_) return;
         const auto image = r.ok ? codec_.decode(r.body) : std::nullopt;

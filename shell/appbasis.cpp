@@ -135,8 +135,8 @@ void appbasis::vulLijst(std::size_t n, news::itemlijst items) {
     galerij_.Gsliderpics.clear();
     galerij_.Gslidertitels.clear();
     for (const auto& it : list) {
-        galerij_.Gsliderpics.push_back(it.largepic);
-        galerij_.Gslidertitels.push_back(it.titel);
+        galerij_.Gsliderpics.emplace_back(it.largepic());
+        galerij_.Gslidertitels.emplace_back(it.titel());
     }
     if (n != news::kSliderList) return;
     galerij_.GVsliderpics = galerij_.Gsliderpics;

@@ -98,13 +98,22 @@ bool plainText(std::string_view html) {
 }  // namespace
 
 std::string htmlToText(std::string_view html) {
-    // Most titles hold no markup at all: they are taken as they are.
-    if (plainText(html)) return std::string(html);
     std::string out;
-    out.reserve(html.size());
+    appendHtmlText(out, html);
+    return out;
+}
+
+void appendHtmlText(std::string& out, std::string_view html) {
+    // Most titles hold no markup at all: they are taken as they are.
+    if (plainText(html)) {
+        out.append(html);
+        return;
+    }
+    out.reserve(out.size() + html.size());
+    const std::size_t start = out.size();
     bool space = false;  // white space seen since the last text
     auto text = [&] {
-        if (space && !out.empty()) out += ' ';
+        if (space && out.size() > start) out += ' ';
         space = false;
     };
     for (std::size_t i = 0; i < html.size();) {
@@ -130,7 +139,6 @@ std::string htmlToText(std::string_view html) {
         out += c;
         ++i;
     }
-    return out;
 }
 
 }  // namespace text

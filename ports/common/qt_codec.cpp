@@ -9,7 +9,9 @@
 #include <cstring>
 #include <limits>
 
+#include "ports/common/cover_size.h"
 #include "ports/common/image_whole.h"
+#include "ports/common/jpeg_cover.h"
 #include "ports/common/renderer.h"
 
 namespace ports {
@@ -36,8 +38,7 @@ namespace {
 // The size the file declares is read before any pixel memory is taken: a small file can claim a
 // picture far larger than the app could ever show.
 bool showable(QSize size) {
-    return size.isValid() && size.width() <= maxDecodedSide && size.height() <= maxDecodedSide &&
-           static_cast<long long>(size.width()) * size.height() <= maxDecodedPixels;
+    return size.isValid() && ports::showable(PixelSize{size.width(), size.height()});
 }
 
 bool declaresShowableSize(QImageReader& reader) {
@@ -73,7 +74,9 @@ std::optional<stage::Image> QtImageCodec::decode(const std::string& bytes) const
     return std::nullopt;
 }
 
-// The decoder scales while it decodes (a JPEG in its DCT), so the whole photo is never in memory.
+// A JPEG is decoded by our own loop, scaled in its DCT and averaged a few rows at a time, so that
+// neither the whole photo nor a larger copy of it is ever in memory. What that loop leaves
+// (progressive and CMYK files) and PNG go to Qt's reader, which scales a JPEG in its DCT too.
 std::optional<stage::Image> QtImageCodec::decodeToCover(const std::string& bytes, int width,
                                                         int height) const {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
@@ -83,16 +86,18 @@ std::optional<stage::Image> QtImageCodec::decodeToCover(const std::string& bytes
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
     QImageReader reader(&buffer);
     if ((reader.format() != "jpeg" && reader.format() != "png") || !looksWhole(bytes)) return std::nullopt;
+    if (reader.format() == "jpeg") {
+        auto own = decodeJpegToCover(bytes, width, height);
+        if (own.outcome == JpegCover::Outcome::decoded) return std::move(own.image);
+        if (own.outcome == JpegCover::Outcome::refused) return std::nullopt;
+    }
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid()) return std::nullopt;
-    const int shorter = std::min(stored.width(), stored.height());
-    const int needed = std::max(width, height);
+    const PixelSize cover = coverSize({stored.width(), stored.height()}, width, height);
     QSize scaled;
-    if (shorter > needed && needed > 0) {
-        const double s = static_cast<double>(needed) / shorter;
-        scaled = QSize(std::max(needed, static_cast<int>(std::ceil(stored.width() * s))),
-                       std::max(needed, static_cast<int>(std::ceil(stored.height() * s))));
+    if (cover.width != stored.width() || cover.height != stored.height()) {
+        scaled = QSize(cover.width, cover.height);
         reader.setScaledSize(scaled);
     }
     // The cap is on the memory the decode takes, not on the photo: a phone's 200 MP photo is

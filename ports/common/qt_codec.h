@@ -3,16 +3,12 @@
 #include <QImage>
 
 #include "platform/image_codec.h"
+#include "ports/common/cover_size.h"
 
 namespace ports {
 
 [[nodiscard]] stage::Image fromQImage(const QImage& q);
 [[nodiscard]] QImage toQImage(const stage::Image& img);
-
-// The largest picture decode() takes: a 48-megapixel phone photo fits; a file that declares
-// more is refused before its pixels are allocated.
-inline constexpr int maxDecodedSide = 8192;
-inline constexpr long long maxDecodedPixels = 8192LL * 6144;
 
 class QtImageCodec final : public platform::ImageCodec {
   public:

@@ -16,10 +16,10 @@ news::itemlijst convert(const std::vector<RssItem>& items) {
 TEST(Conversie, KeepsTheFirstTwentyInFeedOrder) {
     const auto items = convert(rssItems(25, "Bericht"));
     ASSERT_EQ(items.size(), 20U);
-    EXPECT_EQ(items.front().titel, "Bericht 1");
-    EXPECT_EQ(items.back().titel, "Bericht 20");
+    EXPECT_EQ(items.front().titel(), "Bericht 1");
+    EXPECT_EQ(items.back().titel(), "Bericht 20");
     for (const auto& it : items) {
-        EXPECT_EQ(it.tip, "0");
+        EXPECT_EQ(it.tip(), "0");
         EXPECT_FALSE(it.isTip());
     }
 }
@@ -29,12 +29,12 @@ TEST(Conversie, FieldsFromTheRssElementsWithoutNamespaces) {
                "http://x/g.jpg", "&lt;p&gt;Een &amp;amp; twee&lt;/p&gt;"};
     const auto items = convert({in});
     ASSERT_EQ(items.size(), 1U);
-    EXPECT_EQ(items[0].titel, "Kermis op de boulevard");   // as the reader sees it
-    EXPECT_EQ(items[0].artikel, "<p>Een &amp; twee</p>");  // the HTML, unescaped once
-    EXPECT_EQ(items[0].pubdt, "04-06-2014 09:05");
-    EXPECT_EQ(items[0].smallpic, "http://x/k.jpg");
-    EXPECT_EQ(items[0].largepic, "http://x/g.jpg");
-    EXPECT_EQ(items[0].linkurl, std::string(kBase) + "a?t=Kermis <b>op</b> de boulevard");
+    EXPECT_EQ(items[0].titel(), "Kermis op de boulevard");   // as the reader sees it
+    EXPECT_EQ(items[0].artikel(), "<p>Een &amp; twee</p>");  // the HTML, unescaped once
+    EXPECT_EQ(items[0].pubdt(), "04-06-2014 09:05");
+    EXPECT_EQ(items[0].smallpic(), "http://x/k.jpg");
+    EXPECT_EQ(items[0].largepic(), "http://x/g.jpg");
+    EXPECT_EQ(items[0].linkurl(), std::string(kBase) + "a?t=Kermis <b>op</b> de boulevard");
 }
 
 struct DateCase {
@@ -84,11 +84,11 @@ TEST(Conversie, PicturesThatStandForNone) {
         {{"a", "Tue, 10 JUN 2014 12:00:00 +0200", "http://x/pic.php?id=0", "undefined"},
          {"b", "Tue, 10 JUN 2014 12:00:00 +0200", "", "http://x/pic.php?id=0"},
          {"c", "Tue, 10 JUN 2014 12:00:00 +0200", "http://x/pic.php?id=10", "http://x/pic.php?id=10"}});
-    EXPECT_EQ(items[0].smallpic, "");
-    EXPECT_EQ(items[0].largepic, "");
-    EXPECT_EQ(items[1].largepic, "");
-    EXPECT_EQ(items[2].smallpic, "http://x/pic.php?id=10");
-    EXPECT_EQ(items[2].largepic, "http://x/pic.php?id=10");
+    EXPECT_EQ(items[0].smallpic(), "");
+    EXPECT_EQ(items[0].largepic(), "");
+    EXPECT_EQ(items[1].largepic(), "");
+    EXPECT_EQ(items[2].smallpic(), "http://x/pic.php?id=10");
+    EXPECT_EQ(items[2].largepic(), "http://x/pic.php?id=10");
 }
 
 news::nieuwsitem extra(const std::string& titel, const std::string& pubdt) {
@@ -104,14 +104,14 @@ TEST(Samenvoegen, TwentyPlusFiveGivesTheTwentyNewestNewestFirst) {
                                  extra("Oud3", "03-01-2014 10:00")}));
     const auto merged = news::readItems(*news::samenvoegen(*feed, *more, 20));
     ASSERT_EQ(merged.size(), 20U);
-    EXPECT_EQ(merged[0].titel, "Nieuwst");
-    EXPECT_EQ(merged[0].tip, "1");
-    EXPECT_EQ(merged[1].titel, "Feed 1");
+    EXPECT_EQ(merged[0].titel(), "Nieuwst");
+    EXPECT_EQ(merged[0].tip(), "1");
+    EXPECT_EQ(merged[1].titel(), "Feed 1");
     // 12:45 falls between Feed 11 (13:30) and Feed 12 (12:30); the old ones and Feed 19, 20 drop out.
-    EXPECT_EQ(merged[11].titel, "Feed 11");
-    EXPECT_EQ(merged[12].titel, "Midden");
-    EXPECT_EQ(merged[13].titel, "Feed 12");
-    EXPECT_EQ(merged[19].titel, "Feed 18");
+    EXPECT_EQ(merged[11].titel(), "Feed 11");
+    EXPECT_EQ(merged[12].titel(), "Midden");
+    EXPECT_EQ(merged[13].titel(), "Feed 12");
+    EXPECT_EQ(merged[19].titel(), "Feed 18");
 }
 
 TEST(Samenvoegen, EmptyFeedPlusThreeGivesThoseThreeNewestFirst) {
@@ -120,9 +120,9 @@ TEST(Samenvoegen, EmptyFeedPlusThreeGivesThoseThreeNewestFirst) {
         {extra("B", "05-03-2014 10:00"), extra("C", "05-03-2014 09:59"), extra("A", "06-03-2014 00:00")}));
     const auto merged = news::readItems(*news::samenvoegen(*feed, *more, 20));
     ASSERT_EQ(merged.size(), 3U);
-    EXPECT_EQ(merged[0].titel, "A");
-    EXPECT_EQ(merged[1].titel, "B");
-    EXPECT_EQ(merged[2].titel, "C");
+    EXPECT_EQ(merged[0].titel(), "A");
+    EXPECT_EQ(merged[1].titel(), "B");
+    EXPECT_EQ(merged[2].titel(), "C");
 }
 
 TEST(Samenvoegen, UnreadableDatesCountAsOldest) {
@@ -130,7 +130,7 @@ TEST(Samenvoegen, UnreadableDatesCountAsOldest) {
     auto more = news::parseXml(itemsXml({}));
     const auto merged = news::readItems(*news::samenvoegen(*feed, *more, 1));
     ASSERT_EQ(merged.size(), 1U);
-    EXPECT_EQ(merged[0].titel, "Goed");
+    EXPECT_EQ(merged[0].titel(), "Goed");
 }
 
 TEST(ItemDocument, ReadsAnyRootAndChildElementsOnly) {
@@ -139,10 +139,31 @@ TEST(ItemDocument, ReadsAnyRootAndChildElementsOnly) {
     ASSERT_TRUE(doc);
     const auto items = news::readItems(*doc);
     ASSERT_EQ(items.size(), 2U);
-    EXPECT_EQ(items[0].titel, "T");
+    EXPECT_EQ(items[0].titel(), "T");
     EXPECT_TRUE(items[0].isTip());
     EXPECT_FALSE(items[1].isTip());
     EXPECT_FALSE(news::parseXml("<XML><item>"));
+}
+
+// Fields share one buffer: empty ones between others, and an item with none, read back apart.
+TEST(NieuwsItem, EachFieldReadsBackApart) {
+    const news::nieuwsitem item{"", "10-06-2014 12:00", "", "<p>x</p>", "", "http://x/g.jpg", ""};
+    const news::nieuwsitem none;
+    const auto again = news::readItems(*news::itemDocument({item, none}));
+    ASSERT_EQ(again.size(), 2U);
+    for (const auto& it : {item, again[0]}) {
+        EXPECT_EQ(it.titel(), "");
+        EXPECT_EQ(it.pubdt(), "10-06-2014 12:00");
+        EXPECT_EQ(it.linkurl(), "");
+        EXPECT_EQ(it.artikel(), "<p>x</p>");
+        EXPECT_EQ(it.smallpic(), "");
+        EXPECT_EQ(it.largepic(), "http://x/g.jpg");
+        EXPECT_EQ(it.tip(), "");
+    }
+    for (std::size_t f = 0; f < news::nieuwsitem::kFieldCount; ++f) {
+        EXPECT_EQ(none.field(static_cast<news::nieuwsitem::Field>(f)), "");
+        EXPECT_EQ(again[1].field(static_cast<news::nieuwsitem::Field>(f)), "");
+    }
 }
 
 }  // namespace

@@ -377,7 +377,7 @@ TEST(BigSlider, ATitleOnACategoryListOpensItsArticleOverTheList) {
     // The category's own large pictures, not the slider's.
     EXPECT_EQ(g.gal().staat().GEBsliderpics, app.galerij().Gsliderpics);
     EXPECT_EQ(s->titel().childAs<stage::TextField>("titel_txt")->text(),
-              app.lijsten()[news::kCategoryList][0].titel);
+              app.lijsten()[news::kCategoryList][0].titel());
     tapCentre(g.dev(), s->titel());
     g.dev().advance(1500);
     EXPECT_EQ(app.nav().scherm, Scherm::artikelCategorie);

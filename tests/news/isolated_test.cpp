@@ -32,9 +32,8 @@ TEST(FeedLoaderAlone, AFeedAndItsExtraListJoinAndOnlyTheFeedCanFail) {
         sim::Reply feed, extra;
         std::optional<std::vector<std::string>> titles;  // none: it failed
     };
-    news::itemlijst extraItems(1);
-    extraItems[0].titel = "Lezer";
-    extraItems[0].pubdt = "10-06-2014 23:00";  // between the feed's 23:30 and 22:30
+    // Between the feed's 23:30 and 22:30.
+    const news::itemlijst extraItems{{"Lezer", "10-06-2014 23:00", "", "", "", "", ""}};
     const Case cases[] = {
         {"both in", sim::Reply::ok(rssXml(rssItems(2, "Nieuws")), 50),
          sim::Reply::ok(itemsXml(extraItems), 10), std::vector<std::string>{"Nieuws 1", "Lezer", "Nieuws 2"}},
@@ -57,7 +56,7 @@ TEST(FeedLoaderAlone, AFeedAndItsExtraListJoinAndOnlyTheFeedCanFail) {
             {kFeed, 0, kExtra, 20},
             [&](news::itemlijst items) {
                 got.emplace();
-                for (const auto& it : items) got->push_back(it.titel);
+                for (const auto& it : items) got->emplace_back(it.titel());
             },
             [&] { failed = true; });
         EXPECT_EQ(device.net().requestsTo(kExtra).size(), 1U) << c.name;  // asked for with the feed

@@ -10,11 +10,11 @@ namespace testing_support {
 
 namespace {
 
-std::string escape(const std::string& s) {
+std::string escape(std::string_view s) {
     return text::escapeHtml(s);
 }
 
-std::string el(const std::string& name, const std::string& value) {
+std::string el(const std::string& name, std::string_view value) {
     return "<" + name + ">" + escape(value) + "</" + name + ">";
 }
 
@@ -116,9 +116,9 @@ std::vector<RssItem> rssItems(int n, const std::string& prefix, const std::strin
 std::string itemsXml(const news::itemlijst& items) {
     std::string x = "<?xml version=\"1.0\"?><XML>";
     for (const auto& it : items) {
-        x += "<item>" + el("titel", it.titel) + el("pubdt", it.pubdt) + el("linkurl", it.linkurl) +
-             "<artikel><![CDATA[" + it.artikel + "]]></artikel>" + el("smallpic", it.smallpic) +
-             el("largepic", it.largepic) + el("tip", it.tip) + "</item>";
+        x += "<item>" + el("titel", it.titel()) + el("pubdt", it.pubdt()) + el("linkurl", it.linkurl()) +
+             "<artikel><![CDATA[" + std::string(it.artikel()) + "]]></artikel>" +
+             el("smallpic", it.smallpic()) + el("largepic", it.largepic()) + el("tip", it.tip()) + "</item>";
     }
     return x + "</XML>";
 }

@@ -39,7 +39,13 @@ TEST(HtmlToText, TagsDroppedEntitiesDecoded) {
         {"Zandvoort ", "Zandvoort"},
         {"Zand\nvoort", "Zand voort"},
     };
-    for (const auto& c : cases) EXPECT_EQ(text::htmlToText(c.in), c.out) << c.in;
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::htmlToText(c.in), c.out) << c.in;
+        // After text already there, as an item's buffer takes it: a leading space is still dropped.
+        std::string after = "Kop:";
+        text::appendHtmlText(after, c.in);
+        EXPECT_EQ(after, std::string("Kop:") + c.out) << c.in;
+    }
 }
 
 }  // namespace

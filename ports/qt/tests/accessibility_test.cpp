@@ -145,7 +145,7 @@ class LiveApp : public ::testing::Test {
     }
     std::string rowName(int block, int index) {
         const auto& it = app_->lijsten()[static_cast<std::size_t>(block)][static_cast<std::size_t>(index)];
-        return it.titel + ", " + it.pubdt + (it.isTip() ? ", tip" : "");
+        return std::string(it.titel()) + ", " + std::string(it.pubdt()) + (it.isTip() ? ", tip" : "");
     }
 
     QTemporaryDir dir_;
