@@ -82,6 +82,7 @@ void tipwidget::imageSelected(const std::string& bytes) {
     }
     illuB_ = false;
     foto_.reset();  // the old photo goes before the new one is decoded
+    gekozen_.clear();
     const int side = largestFrame();
     foto_ = device_.codec().decodeToCover(bytes, side, side);
     if (!foto_ || !foto_->valid()) {
@@ -89,6 +90,8 @@ void tipwidget::imageSelected(const std::string& bytes) {
         imageLoadFailed();
         return;
     }
+    // Kept for a tip that may have to wait for the connection; a larger file is not held here.
+    if (bytes.size() <= kMaxBewaardeFoto) gekozen_ = bytes;
     verwerkillus1();
     verwerkillus2();
 }

@@ -1,5 +1,4 @@
-#include <charconv>
-
+#include "modules/reply_fields.h"
 #include "modules/tip_wizard.h"
 #include "state/helpers.h"
 
@@ -17,21 +16,6 @@ bool taken(const platform::HttpResponse& r, platform::FormFields& variables) {
     return true;
 }
 
-std::string variable(const platform::FormFields& variables, const std::string& name) {
-    for (const auto& [n, v] : variables) {
-        if (n == name) return v;
-    }
-    return {};
-}
-
-// The number in the reply; 0 when it is missing or not a number.
-int number(const std::string& text) {
-    int n = 0;
-    const auto* end = text.data() + text.size();
-    const auto [at, ec] = std::from_chars(text.data(), end, n);
-    return ec == std::errc() && at == end ? n : 0;
-}
-
 }  // namespace
 
 bool tipwidget::withPhoto() const {
@@ -44,10 +28,15 @@ void tipwidget::opsturenF() {
     setText("opsturen.tekst", "Bezig met verwerken...");
     show("widgetbalk.terug_btn", false);
     show("opsturen.opsturen_btn", false);
-    if (!withPhoto()) {
+    // The server has the pictures: only the tip is left, under the same number, so that a tip
+    // whose reply was lost is kept once by the server.
+    if (!withPhoto() || fotoGenomen_) {
         artikelOpslaan();
         return;
     }
+    // A clock that went back cannot say how old the registration is: it is made anew too.
+    const double age = device_.epochMs() - aangemeldMs_;
+    if (tcode_ && (age < 0 || age >= kAanmeldingGeldigMs)) forgetRegistration();
     // A second try goes on with the illustration the server already has: the same tcode, the
     // same number, no second registration.
     if (illu_id_ > 0) {
@@ -63,18 +52,14 @@ void tipwidget::opsturenF() {
 }
 
 void tipwidget::await(platform::RequestId id) {
-    lopend_.push_back({id, stage::Delay(device_.stage().scheduler(), kRequestLimitMs, [this] {
-                           bewaarTip();
-                           mislukt();
-                       })});
+    lopend_.push_back(
+        {id, stage::Delay(device_.stage().scheduler(), kRequestLimitMs, [this] { geenAntwoord(); })});
 }
 
-// No reply at all: the tip stays on the device for when the connection is back.
-void tipwidget::bewaarTip() {
-    const platform::FormFields tip{{"titel", velden_[titelTXT]->text()},
-                                   {"artikel", velden_[berichtTXT]->text()}};
-    device_.kept().keep(
-        {{kBewaardeTip, platform::encodeForm(tip), "application/x-www-form-urlencoded", device_.epochMs()}});
+void tipwidget::geenAntwoord() {
+    const char* melding = bewaarTip();
+    mislukt();
+    if (melding) setText("opsturen.tekst", melding);
 }
 
 void tipwidget::settled(platform::RequestId id) {
@@ -104,8 +89,10 @@ void tipwidget::post(const std::string& url, const platform::FormFields& fields,
         settled(*id);
         platform::FormFields variables;
         if (!taken(r, variables)) {
-            if (!r.ok && r.status == 0) bewaarTip();
-            mislukt();
+            if (!r.ok && r.status == 0)
+                geenAntwoord();
+            else
+                mislukt();
             return;
         }
         next(variables);
@@ -116,7 +103,10 @@ void tipwidget::post(const std::string& url, const platform::FormFields& fields,
 void tipwidget::basisSafe() {
     // Drawn once per tip: a registration sent again after a lost reply is known by it. Written in
     // plain decimals: a draw below 0.0001 would otherwise come out in exponent form.
-    if (!tcode_) tcode_ = device_.random();
+    if (!tcode_) {
+        tcode_ = device_.random();
+        aangemeldMs_ = device_.epochMs();
+    }
     post(testenurl_ + "content_save.php",
          {{"sendRequest", "illu_basis"},
           {"tcode", state::plainDecimal(*tcode_)},
@@ -127,7 +117,7 @@ void tipwidget::basisSafe() {
           {"uitgave", std::to_string(host_.inst().uitgaveBI)}},
          [this](const platform::FormFields& reply) {
              // Without its key no picture would be taken: the tip may still go without the photo.
-             uploadKey_ = variable(reply, "upload_key");
+             uploadKey_ = fieldOf(reply, "upload_key");
              if (uploadKey_.empty()) {
                  zonderFotoAanbieden();
                  return;
@@ -141,7 +131,7 @@ void tipwidget::krijgId() {
     post(testenurl_ + "content_save.php",
          {{"sendRequest", "illu_id"}, {"tcode", state::plainDecimal(*tcode_)}, {"gebruiker", "0"}},
          [this](const platform::FormFields& reply) {
-             illu_id_ = number(variable(reply, "illu_id"));
+             illu_id_ = wholeNumber(fieldOf(reply, "illu_id"));
              // Deliberately not on to illustration 0 with a missing or unreadable number: uploads
              // there could overwrite another reader's pictures. The sending ends, and the reader
              // may send the tip without its photo.
@@ -178,27 +168,41 @@ void tipwidget::illu_url() {
 // Both pictures go up at once. The small one's reply is not waited for: the tip is saved once the
 // large one's has come, whatever becomes of the small one.
 void tipwidget::saveCroppedImage() {
-    upload('k', *kleinpic_, {});
-    upload('g', *grootpic_, [this] { artikelOpslaan(); });
+    upload('k', {});
+    upload('g', [this] {
+        fotoGenomen_ = true;
+        artikelOpslaan();
+    });
 }
 
-void tipwidget::forgetIllustration() {
+void tipwidget::forgetRegistration() {
     tcode_.reset();
+    aangemeldMs_ = 0;
     uploadKey_.clear();
-    encoded_.clear();
     basisGenomen_ = false;
     urlGenomen_ = false;
+    fotoGenomen_ = false;
     illu_id_ = 0;
 }
 
-void tipwidget::upload(char size, const stage::Node& f, std::function<void()> next) {
-    auto& jpeg = encoded_[size];
-    if (jpeg.empty()) {
-        const auto mask = maskOf(f);
+void tipwidget::forgetIllustration() {
+    forgetRegistration();
+    encoded_.clear();
+}
+
+const std::string& tipwidget::jpeg(char size) {
+    auto& bytes = encoded_[size];
+    if (bytes.empty() && foto_) {
+        const auto mask = maskOf(size == 'k' ? *kleinpic_ : *grootpic_);
         const int w = static_cast<int>(mask.width), h = static_cast<int>(mask.height);
-        jpeg = frameJpeg(device_.codec(), *foto_, frameFor(foto_->width, foto_->height, graden_, w, h), w, h,
-                         kJpegQuality);
+        bytes = frameJpeg(device_.codec(), *foto_, frameFor(foto_->width, foto_->height, graden_, w, h), w, h,
+                          kJpegQuality);
     }
+    return bytes;
+}
+
+void tipwidget::upload(char size, std::function<void()> next) {
+    const std::string& jpeg = this->jpeg(size);
     const std::string url = testenurl_ + "saveImage.php?r=" + std::to_string(illu_id_) + size +
                             "&upload_key=" + platform::urlEncode(uploadKey_);
     if (!next) {
@@ -212,8 +216,10 @@ void tipwidget::upload(char size, const stage::Node& f, std::function<void()> ne
                                        settled(*id);
                                        platform::FormFields variables;
                                        if (!taken(r, variables)) {
-                                           if (!r.ok && r.status == 0) bewaarTip();
-                                           mislukt();
+                                           if (!r.ok && r.status == 0)
+                                               geenAntwoord();
+                                           else
+                                               mislukt();
                                            return;
                                        }
                                        next();
@@ -235,7 +241,9 @@ void tipwidget::artikelOpslaan() {
 
 // The alert to the editors is not waited for: the thanks shows at once.
 void tipwidget::tipalert() {
+    // The tip first: photo copies left without it are dropped at the next opening.
     device_.kept().drop(kBewaardeTip);
+    dropBewaardeFoto();
     device_.http().postForm(
         testenurl_ + "tipderedactie.php",
         {{"titel", velden_[titelTXT]->text()}, {"uitgave", std::to_string(host_.inst().uitgaveBI)}},

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "edition/kept_reading.h"
-
 #include "modules/form_field.h"
 #include "modules/tip_checks.h"
 #include "stage/text_field.h"
@@ -195,24 +193,11 @@ void tipwidget::init() {
     tick("vermelding.email_cb", host_.opgeslagen().tipemail.has_value());
     velden_[titelTXT]->setText("");
     velden_[berichtTXT]->setText("");
-    bewaardeTipTerug();
     illuB_ = false;
     tick("illu.foto_cb", false);
+    bewaardeTipTerug();
+    bewaardeFotoTerug();
     artikelstap();
-}
-
-// A tip that could not be sent before comes back into the fields, and step 1 says so.
-void tipwidget::bewaardeTipTerug() {
-    const auto kept = device_.kept().find(kBewaardeTip);
-    if (!kept) return;
-    for (const auto& [name, value] : platform::decodeForm(kept->bytes)) {
-        if (name == "titel") velden_[titelTXT]->setText(value);
-        if (name == "artikel") velden_[berichtTXT]->setText(value);
-    }
-    setText("uitleg", "Je tip van " +
-                          edition::bijgewerktOm(device_.localNow(),
-                                                std::max(0.0, device_.epochMs() - kept->fetchedMs)) +
-                          " is nog niet verstuurd. Ga verder om hem alsnog te versturen.");
 }
 
 void tipwidget::artikelstap() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,9 +89,22 @@ class tipwidget final : public Module {
     [[nodiscard]] stage::Node::Ptr kleinpic() const { return kleinpic_; }
     [[nodiscard]] stage::Node::Ptr grootpic() const { return grootpic_; }
 
-    // A tip that got no reply is kept on the device (its title and text) under this key, offered
-    // at the next opening, and dropped once a tip went.
+    // A tip that got no reply is kept on the device (its title, its text and how far its photo
+    // got) under this key, offered at the next opening, and dropped once a tip went.
     static constexpr const char* kBewaardeTip = "tip/bewaard";
+    // Its photo, held beside it: the picked file, and the two pictures as first encoded for the
+    // upload (sent again byte for byte, as within one opening).
+    static constexpr const char* kBewaardeFoto = "tip/bewaard/foto";
+    static constexpr const char* kBewaardKlein = "tip/bewaard/k";
+    static constexpr const char* kBewaardGroot = "tip/bewaard/g";
+    // The largest picked file kept with a tip. The device's offline store holds 8 MiB in all and the
+    // paper's copies make room for a held tip, so half of it at most; that takes a phone camera's
+    // JPEG of 12 megapixels (2 to 4 MB). A larger photo is not kept, and the reader is told.
+    static constexpr std::size_t kMaxBewaardeFoto = 4 * 1024 * 1024;
+    // The server takes the pictures only within 30 minutes of their registration: a registration
+    // older than this when its pictures are still to go is made anew. The rest leaves room for the
+    // sending's own time and for clocks that differ.
+    static constexpr double kAanmeldingGeldigMs = 25 * 60 * 1000;
     static constexpr int kJpegQuality = 80;
     // No step of the sending waits longer than this for its reply.
     static constexpr double kRequestLimitMs = 30000;
@@ -99,6 +113,19 @@ class tipwidget final : public Module {
     static constexpr const char* kZonderFoto =
         "De foto kon niet worden opgeslagen. Je kunt de tip zonder foto versturen, of teruggaan en het "
         "later opnieuw proberen.";
+    // Said when the sending got no reply and the tip could be kept only in part, or not at all.
+    static constexpr const char* kBewaardZonderFoto =
+        "Je tip kon niet worden verstuurd en is zonder foto bewaard: de foto is groter dan 4 MB. Probeer "
+        "het opnieuw voordat je Nieuwstip sluit, anders gaat de foto niet mee.";
+    static constexpr const char* kBewaardZonderRuimte =
+        "Je tip kon niet worden verstuurd en is zonder foto bewaard: er is op dit toestel geen ruimte voor "
+        "de foto. Probeer het opnieuw voordat je Nieuwstip sluit, anders gaat de foto niet mee.";
+    static constexpr const char* kNietBewaard =
+        "Je tip kon niet worden verstuurd en kon ook niet op dit toestel worden bewaard. Probeer het "
+        "opnieuw voordat je Nieuwstip sluit.";
+    // Added to step 1's line when a kept tip's photo did not come back.
+    static constexpr const char* kFotoNietTerug =
+        " De foto kon niet worden bewaard: voeg hem opnieuw toe om hem mee te sturen.";
 
   private:
     void show(const char* path, bool visible);
@@ -119,16 +146,25 @@ class tipwidget final : public Module {
     // anything else ends the sending with the message, and the tip stays as it was.
     void post(const std::string& url, const platform::FormFields& fields,
               std::function<void(const platform::FormFields&)> next);
-    void upload(char size, const stage::Node& frame, std::function<void()> next);
+    void upload(char size, std::function<void()> next);
+    // The picture of that size ('k' or 'g') as uploaded: encoded once, then the same bytes.
+    const std::string& jpeg(char size);
     void await(platform::RequestId id);
     void settled(platform::RequestId id);
     void mislukt();
-    void bewaarTip();
+    // No reply at all: the tip is kept, and what of it could not be kept is said now.
+    void geenAntwoord();
+    // The message for what could not be kept, or nullptr when all of it was.
+    const char* bewaarTip();
     void bewaardeTipTerug();
+    void bewaardeFotoTerug();
+    void dropBewaardeFoto();
     void zonderFotoAanbieden();
     void stopSending();
     // A new photo or turn: the pictures the server may have are no longer this tip's.
     void forgetIllustration();
+    // A registration too old for its pictures: the next sending registers the same pictures anew.
+    void forgetRegistration();
 
     std::string testenurl_;
     std::string savenurl_;
@@ -147,11 +183,14 @@ class tipwidget final : public Module {
     int illu_id_ = 0;
     int graden_ = 0;
     std::optional<stage::Image> foto_;
+    // The picked file, for keeping the tip with its photo; empty when over kMaxBewaardeFoto.
+    std::string gekozen_;
     bool kiezen_ = false;      // the picker is open
     bool geenPicker_ = false;  // this device cannot browse its photos
     // The sending's progress with the photo, kept for a second try: the draw, the registration
     // taken, the number, the pictures' addresses taken; and the reader's choice to send without it.
     std::optional<double> tcode_;
+    double aangemeldMs_ = 0;  // when the registration of tcode_ was first sent
     // Handed out with the registration: the server takes the pictures only with it.
     std::string uploadKey_;
     // The pictures as first encoded, sent byte for byte again on a second try: the server answers
@@ -159,6 +198,8 @@ class tipwidget final : public Module {
     std::map<char, std::string> encoded_;
     bool basisGenomen_ = false;
     bool urlGenomen_ = false;
+    // The large picture's reply came: the server has the pictures, only the tip is left.
+    bool fotoGenomen_ = false;
     bool zonderFoto_ = false;
 
     // Requests of the sending in flight, each with its time limit.

@@ -12,11 +12,14 @@ struct KeptCopy {
     std::string bytes;
     std::string contentType;
     double fetchedMs = 0;  // ms since 1 January 1970 UTC
+    // The reader's own input waiting to go (a tip and its photo): it counts towards the bound but
+    // newer copies never push it out; whoever keeps it bounds it.
+    bool held = false;
 };
 
 // The device's copies of what the app last read, so that the paper can be read without a
-// connection. Bounded: the oldest copies go first. A store that cannot be read is emptied, never
-// trusted.
+// connection. Bounded: the oldest copies go first (held ones never). A store that cannot be read is emptied,
+// never trusted.
 class KeptCopies {
   public:
     virtual ~KeptCopies() = default;

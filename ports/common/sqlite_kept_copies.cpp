@@ -11,7 +11,7 @@ namespace {
 
 // "ZDVK" marks the file as ours; the layout's number goes up with each change of the table.
 constexpr int kApplicationId = 0x5A44564B;
-constexpr int kLayout = 1;
+constexpr int kLayout = 2;
 
 // A prepared statement that finalizes itself.
 class Statement {
@@ -87,8 +87,12 @@ bool SqliteKeptCopies::trusted(std::string& why) {
         why = "another program's file";
         return false;
     }
-    const auto layout = number("PRAGMA user_version");
+    auto layout = number("PRAGMA user_version");
     if (!layout) return false;
+    // Layout 1 had no held copies: its rows (a kept tip among them) stay, as copies that may go.
+    if (*layout == 1 && exec("BEGIN; ALTER TABLE copies ADD COLUMN held INTEGER NOT NULL DEFAULT 0;"
+                             " PRAGMA user_version=2; COMMIT;"))
+        layout = kLayout;
     if (*layout != kLayout) {
         why = "layout " + std::to_string(*layout) + ", not " + std::to_string(kLayout);
         return false;
@@ -123,7 +127,8 @@ bool SqliteKeptCopies::create() {
     const std::string sql =
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; BEGIN;"
         "CREATE TABLE copies(key TEXT PRIMARY KEY, bytes BLOB NOT NULL,"
-        " content_type TEXT NOT NULL, fetched REAL NOT NULL, size INTEGER NOT NULL);"
+        " content_type TEXT NOT NULL, fetched REAL NOT NULL, size INTEGER NOT NULL,"
+        " held INTEGER NOT NULL DEFAULT 0);"
         "PRAGMA application_id=" +
         std::to_string(kApplicationId) + "; PRAGMA user_version=" + std::to_string(kLayout) + "; COMMIT;";
     return exec(sql.c_str()) && capFile();
@@ -146,11 +151,11 @@ void SqliteKeptCopies::startOver(const std::string& why) const {
 }
 
 std::optional<platform::KeptCopy> SqliteKeptCopies::find(const std::string& key) const {
-    Statement q(db_.get(), "SELECT bytes, content_type, fetched FROM copies WHERE key = ?");
+    Statement q(db_.get(), "SELECT bytes, content_type, fetched, held FROM copies WHERE key = ?");
     if (!q.ready()) return std::nullopt;
     q.bindText(1, key);
     const int rc = q.step();
-    if (rc == SQLITE_ROW) return platform::KeptCopy{key, q.blob(0), q.blob(1), q.real(2)};
+    if (rc == SQLITE_ROW) return platform::KeptCopy{key, q.blob(0), q.blob(1), q.real(2), q.integer(3) != 0};
     if (damaged(rc)) startOver("damaged");
     return std::nullopt;
 }
@@ -159,21 +164,22 @@ bool SqliteKeptCopies::keep(const std::vector<platform::KeptCopy>& copies) {
     if (!db_ || !exec("BEGIN IMMEDIATE")) return false;
     int rc = SQLITE_DONE;
     for (const auto& c : copies) {
-        Statement put(
-            db_.get(),
-            "INSERT OR REPLACE INTO copies(key, bytes, content_type, fetched, size) VALUES(?,?,?,?,?)");
+        Statement put(db_.get(),
+                      "INSERT OR REPLACE INTO copies(key, bytes, content_type, fetched, size, held) "
+                      "VALUES(?,?,?,?,?,?)");
         put.bindText(1, c.key);
         put.bind(2, c.bytes);
         put.bindText(3, c.contentType);
         put.bind(4, c.fetchedMs);
         put.bind(5, static_cast<std::int64_t>(c.bytes.size() + c.key.size()));
+        put.bind(6, std::int64_t{c.held ? 1 : 0});
         if ((rc = put.step()) != SQLITE_DONE) break;
     }
-    // The oldest copies go until the rest fits.
+    // The oldest copies go until the rest fits; held ones are counted first and never go.
     if (rc == SQLITE_DONE) {
         Statement trim(db_.get(),
-                       "DELETE FROM copies WHERE key IN (SELECT key FROM (SELECT key, fetched, sum(size) OVER"
-                       " (ORDER BY fetched DESC, key) AS upto FROM copies) WHERE upto > ?)");
+                       "DELETE FROM copies WHERE held = 0 AND key IN (SELECT key FROM (SELECT key, sum(size)"
+                       " OVER (ORDER BY held DESC, fetched DESC, key) AS upto FROM copies) WHERE upto > ?)");
         trim.bind(1, maxBytes_);
         rc = trim.step();
     }

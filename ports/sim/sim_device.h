@@ -81,6 +81,8 @@ class SimDevice final : public platform::Device {
     void setActive(bool active);
     // Changes the local date and time from now on (for restarts on a new day).
     void setLocalNow(const platform::LocalDateTime& t);
+    // The clock jumps by ms from now on (a phone long in a pocket), without running the time between.
+    void moveClock(double ms) { clockOffsetMs_ += ms; }
 
     SimHttp& net() { return http_; }
     SimStore& memory() { return store_; }

@@ -24,6 +24,11 @@
 namespace zdv::server::testing {
 namespace {
 
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The samples of a scrape, "name{labels}" to value; empty when it was refused.
 std::map<std::string, double> scrape(const ServerProcess& server) {
     std::map<std::string, double> samples;
@@ -285,10 +290,15 @@ TEST(Log, LevelsFollowTheStatus) {
         auto cli = server->client();
         ASSERT_EQ(cli.Get("/health")->status, 200);
         ASSERT_EQ(cli.Get("/nergens")->status, 404);
+        // An answer is logged once it has gone out, by the log's own thread: wait for its line
+        // before stopping. Lines keep their order, so the 200's would stand before it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (readAll(log).find("\"route\":\"none\",\"status\":404") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         server->stop();
     }
-    std::ifstream in(log);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const auto text = readAll(log);
     EXPECT_EQ(text.find("\"route\":\"/health\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"route\":\"none\",\"status\":404"), std::string::npos) << text;
 }

@@ -41,11 +41,26 @@ inline std::string photo(int w, int h, QColor top = QColor(214, 40, 40), QColor 
 inline constexpr const char* kUploadKey = "5d0c11a6e1f04b7a9c3e8d2b6f4a1e07";
 inline const std::string kRegistered = std::string("status=ok&upload_key=") + kUploadKey;
 
+// The registration's three steps taken, number 57.
+inline const std::vector<sim::Reply> kAllSteps{
+    sim::Reply::ok(kRegistered), sim::Reply::ok("illu_id=57&status=ok"), sim::Reply::ok("status=ok")};
+
+// A step of the sending whose route (`path`) answers `replies`, and what content_save.php answers
+// the next try: only the steps not yet taken are asked again.
+struct StepCase {
+    const char* name;
+    const char* path;
+    std::vector<sim::Reply> replies;
+    std::vector<sim::Reply> secondTry;
+    double waitMs = 500;
+};
+
+// Nothing of the registration is asked again: any ask would fail the next try.
+inline const std::vector<sim::Reply> kNoStep{sim::Reply::status(500)};
+
 // The content server's replies to a tip with a photo that gets number 57.
 inline void routeServer(sim::SimHttp& net) {
-    net.routeSequence(
-        url("content_save.php"),
-        {sim::Reply::ok(kRegistered), sim::Reply::ok("illu_id=57&status=ok"), sim::Reply::ok("status=ok")});
+    net.routeSequence(url("content_save.php"), kAllSteps);
     net.route(url("saveImage.php*"), sim::Reply::ok("status=ok"));
     net.route(url("content_control_file.php"), sim::Reply::ok("status=ok"));
     net.route(url("tipderedactie.php"), sim::Reply::ok("status=ok"));
@@ -106,6 +121,16 @@ struct TipRig {
     }
     std::vector<sim::RecordedRequest> sent(const char* path) {
         return rig.device->net().requestsTo(url(path));
+    }
+    // Sends from step 2 and lets the replies come: the body of the one tip the server got once the
+    // thanks showed, or what went otherwise.
+    std::string sentOnce() {
+        sendFromPhotoStep();
+        rig.device->advance(500);
+        const std::string shown = text("opsturen.tekst");
+        if (shown != "Bedankt! We hebben je tip ontvangen.") return "<no thanks but: " + shown + ">";
+        const auto tips = sent("content_control_file.php");
+        return tips.size() == 1 ? tips[0].body : "<" + std::to_string(tips.size()) + " tips>";
     }
     AppRig rig;
 };

@@ -120,19 +120,8 @@ TEST(TipSending, WithoutAPhotoOnlyTheTipIsSentWithoutIllustrationOrUntickedDetai
     EXPECT_EQ(t.scherm(), Scherm::voorpagina);
 }
 
-struct FailCase {
-    const char* name;
-    const char* path;  // the route that fails
-    std::vector<sim::Reply> replies;
-    // What content_save.php answers on the second try: only the steps not yet taken are asked again.
-    std::vector<sim::Reply> secondTry;
-    double waitMs = 500;
-};
+using FailCase = StepCase;
 
-const std::vector<sim::Reply> kAllSteps{sim::Reply::ok(kRegistered), sim::Reply::ok("illu_id=57&status=ok"),
-                                        sim::Reply::ok("status=ok")};
-// Nothing of the registration is asked again: any ask would fail the second try.
-const std::vector<sim::Reply> kNoStep{sim::Reply::status(500)};
 class TipSendingFails : public ::testing::TestWithParam<FailCase> {};
 // Whatever step fails, the reader sees why, no tip is reported as sent, and the tip is kept so
 // that sending it again works.
@@ -406,12 +395,8 @@ TEST(TipSending, ATipWithoutAReplyIsKeptOfferedAtTheNextStartAndGoneOnceSent) {
             << t.text("uitleg");
         if (!c.kept) continue;
         t.next();
-        t.sendFromPhotoStep();
-        t.rig.device->advance(500);
-        EXPECT_EQ(t.text("opsturen.tekst"), "Bedankt! We hebben je tip ontvangen.");
-        const auto saved = t.sent("content_control_file.php");
-        ASSERT_EQ(saved.size(), 1U);
-        EXPECT_EQ(formValue(saved[0].body, "titel"), "Boom op de Zeeweg");
+        const std::string tip = t.sentOnce();
+        EXPECT_EQ(formValue(tip, "titel"), "Boom op de Zeeweg") << tip;
         EXPECT_FALSE(t.rig.device->kept().find(tipwidget::kBewaardeTip)) << "not offered again";
     }
 }

@@ -71,7 +71,7 @@ TEST(KeptCopies, ADamagedForeignOrOlderFileIsDroppedAndBegunAnew) {
          [](const std::string& p) {
              sql(p, "CREATE TABLE copies(key TEXT, bytes BLOB); PRAGMA application_id=1514427979;");
          },
-         "layout 0, not 1"},
+         "layout 0, not 2"},
         {"a damaged page",
          [](const std::string& p) {
              {
@@ -134,6 +134,61 @@ TEST(KeptCopies, TheOldestGoWhenTheBoundIsPassed) {
         EXPECT_EQ(kept.keys(""), c.left) << c.last;
         EXPECT_LE(kept.bytesKept(), bound);
     }
+}
+
+// The reader's own input is counted in the bound but never pushed out by newer copies: the
+// paper's copies go around it, whatever their age, and it stays across a new start.
+TEST(KeptCopies, AHeldCopyStaysWhenTheBoundIsPassedAndTheOthersMakeRoom) {
+    const std::int64_t bound = 3000;
+    struct Case {
+        std::size_t last;  // the newest copy's bytes (and its key's one)
+        std::vector<std::string> left;
+    };
+    // Held 999 + 1, then the newest: at the bound the newer "b" stays, one byte over it goes.
+    const Case cases[] = {{999, {"tip", "b", "c"}}, {1000, {"tip", "c"}}, {2999, {"tip"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        Files f;
+        {
+            auto kept = f.open(bound);
+            auto tip = copy("tip", 997, 1);
+            tip.held = true;
+            ASSERT_TRUE(kept.keep({tip}));
+            ASSERT_TRUE(kept.keep({copy("b", 999, 2)}));
+            ASSERT_TRUE(kept.keep({copy("c", c.last, 3)}));
+        }
+        auto kept = f.open(bound);
+        EXPECT_EQ(kept.keys(""), c.left);
+        ASSERT_TRUE(kept.find("tip"));
+        EXPECT_TRUE(kept.find("tip")->held);
+        if (const auto newest = kept.find("c")) {
+            EXPECT_FALSE(newest->held);
+        }
+    }
+}
+
+// A file of the layout before held copies keeps what it had; the rows are copies that may go.
+TEST(KeptCopies, AFileOfTheLayoutBeforeHeldCopiesKeepsItsRows) {
+    Files f;
+    sql(f.path(),
+        "CREATE TABLE copies(key TEXT PRIMARY KEY, bytes BLOB NOT NULL, content_type TEXT NOT NULL,"
+        " fetched REAL NOT NULL, size INTEGER NOT NULL);"
+        "INSERT INTO copies VALUES('tip/bewaard', 'titel=Boom', 'application/x-www-form-urlencoded', 5, 21);"
+        "PRAGMA application_id=1514427979; PRAGMA user_version=1;");
+    {
+        auto kept = f.open();
+        EXPECT_TRUE(f.log.empty()) << f.log.front();
+        const auto tip = kept.find("tip/bewaard");
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->bytes, "titel=Boom");
+        EXPECT_FALSE(tip->held);
+        auto held = copy("h", 3, 6);
+        held.held = true;
+        EXPECT_TRUE(kept.keep({held}));
+    }
+    auto again = f.open();
+    EXPECT_TRUE(f.log.empty()) << "the new layout is trusted";
+    EXPECT_TRUE(again.find("h")->held);
 }
 
 }  // namespace
