@@ -213,7 +213,10 @@ void QtWebView::dropView() {
     if (!view_) return;
     releaseFocus();
     focusBack_ = false;
-    QObject::disconnect(view_, nullptr, nullptr, nullptr);
+    // Only the view's own connections: Qt's accessibility cache learns through the view's destroyed()
+    // that its interface goes too. Left behind, that interface would be handed to the next view made
+    // where this one was in memory, and a screen reader asking it anything would crash the app.
+    QObject::disconnect(view_, nullptr, view_, nullptr);
     view_->hide();
     // Later: a view may be dropped from inside one of its own signals.
     QWebEnginePage* page = view_->page();

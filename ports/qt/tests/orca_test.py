@@ -191,6 +191,7 @@ def main():
         server.kill()
         sr.fail("the demo server did not start")
     app = orca = None
+    passed = False
     try:
         settings = os.path.join(work, "settings.ini")
         with open(settings, "w") as f:
@@ -209,9 +210,10 @@ def main():
                     if os.path.exists(orca.log) else False, 60)
         app = subprocess.Popen([app_exe, "--settings", settings, "--script", script, "--screen", "320x480"],
                                env=env)
+        sr.watched.append(app)
         sr.wait_for("the front page", lambda: "gestart true" in sr.read_tree(tree), 40)
         root = sr.wait_for("the app on the accessibility bus", sr.find_app, 20)
-        sr.give_keyboard()
+        sr.give_keyboard(root)
         orca.wait_said("the app's window", lambda s: "De Zandvoeter" in s, 20)
 
         def screen(n):
@@ -303,6 +305,7 @@ def main():
         for what, said in walls.items():
             print(f"Orca on {what}:", said[:4])
         print("Orca on the weather page:", weather[:6])
+        passed = True
     finally:
         for p in (app, server):
             if p is not None and p.poll() is None:
@@ -313,7 +316,10 @@ def main():
                     p.kill()
         if orca is not None:
             orca.stop()
-            print("Orca's log:", orca.log)
+            if not passed:  # what a failed run leaves stays, to be looked at
+                print("Orca's log:", orca.log)
+        if passed:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@ focus checked at every step. Run inside its own D-Bus session and X server:
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,12 +30,18 @@ DAY = re.compile(r"^(maan|dins|woens|donder|vrij|zater|zon)dag, -?\d+ graden, (.
 TOP_BAR = ["Voorpagina", "Aanbiedingen", "Categorieën", "Menu"]
 
 
+# The app under test, once started: a failure says whether it had ended by then.
+watched = []
+
+
 def fail(why):
-    print("FAIL: " + why, file=sys.stderr)
+    ended = [p.returncode for p in watched if p.poll() is not None]
+    print("FAIL: " + why + (f" (the app had ended, status {ended[0]})" if ended else ""), file=sys.stderr)
     sys.exit(1)
 
 
 def wait_for(what, probe, seconds):
+    """probe() until it gives something; what (or what(), read at the end) says what it was."""
     end = min(time.monotonic() + seconds, DEADLINE)
     while time.monotonic() < end:
         try:
@@ -44,7 +51,7 @@ def wait_for(what, probe, seconds):
         if got:
             return got
         time.sleep(0.25)
-    fail("timed out waiting for " + what)
+    fail("timed out waiting for " + (what() if callable(what) else what))
 
 
 def start_server(exe, data):
@@ -107,8 +114,19 @@ def key(name):
     time.sleep(0.15)
 
 
-def give_keyboard():
-    """No window manager runs here: the window is given the keyboard as one would give it."""
+def give_keyboard(app=None):
+    """No window manager runs here: the window is given the keyboard as one would give it. With the app's
+    accessible: taken away first, until the app has seen it go, so that the window is activated now. The
+    app activates its window as it starts, and a reader that came to know the app after that moment
+    has not heard of it."""
+    if app is not None:
+        subprocess.run(["xdotool", "search", "--maxdepth", "0", "", "windowfocus", "--sync", "%@"], check=False,
+                       capture_output=True, timeout=10)
+
+        def inactive():
+            frames = [app.getChildAtIndex(i) for i in range(app.childCount)]
+            return all(not f.getState().contains(pyatspi.STATE_ACTIVE) for f in frames if f is not None)
+        wait_for("the app's window to see the keyboard go", inactive, 10)
     subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^De Zandvoeter$", "windowfocus", "--sync",
                     "%@"], check=False, capture_output=True, timeout=10)
 
@@ -182,8 +200,10 @@ def read_page(path):
 def main():
     app_exe, server_exe = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="zdv-a11y-")
+    print(f"work folder: {work}")
     server, base = start_server(server_exe, os.path.join(work, "server"))
     app = None
+    passed = False
     try:
         settings = os.path.join(work, "settings.ini")
         with open(settings, "w") as f:
@@ -203,6 +223,7 @@ def main():
             del env[name]
         app = subprocess.Popen([app_exe, "--settings", settings, "--script", script, "--screen", "320x480"],
                                env=env)
+        watched.append(app)
 
         wait_for("the front page", lambda: "gestart true" in read_tree(tree), 40)
         root = wait_for("the app on the accessibility bus", find_app, 20)
@@ -261,13 +282,22 @@ def main():
         # The first web view makes Qt create the window anew: the new one gets the keyboard.
         give_keyboard()
 
+        def documents():
+            return [n for n in walk(root, deepest=16) if n.getRole() == pyatspi.ROLE_DOCUMENT_WEB]
+
         def document(name):
-            docs = [n for n in walk(root, deepest=16) if n.getRole() == pyatspi.ROLE_DOCUMENT_WEB]
-            return next((d for d in docs if d.name == name and d.getState().contains(pyatspi.STATE_SHOWING)),
-                        None)
+            return next((d for d in documents() if d.name == name and showing(d)), None)
+
+        def seen_documents():
+            try:
+                return "; documents: " + ", ".join(f"{d.name!r} {'showing' if showing(d) else 'hidden'}"
+                                                   for d in documents())
+            except GLib.GError:
+                return "; the app is gone from the accessibility bus"
 
         for turn in range(3):
-            doc = wait_for(f"the page of {title!r} as a document of that name", lambda: document(title), 20)
+            doc = wait_for(lambda: f"the page of {title!r} as a document of that name" + seen_documents(),
+                           lambda: document(title), 20)
             shown = wait_for("the page step's file of the article", lambda: (read_page(page) or ("",))[0] == title
                              and read_page(page), 20)
             body = max(shown[1], key=len)
@@ -387,7 +417,13 @@ def main():
                 fail("the forecast still reads figure by figure")
             found = [n for n in names if DAY.match(n)]
             return found if len(found) >= 3 else None
-        print(f"forecast: {wait_for('the forecast read per day', days, 30)}")
+        def seen_days():
+            try:
+                names = [n.name for n in walk(root) if "dag" in (n.name or "") or "graden" in (n.name or "")]
+            except GLib.GError:
+                names = []
+            return f"the forecast read per day; it reads {names}"
+        print(f"forecast: {wait_for(seen_days, days, 30)}")
         # The days are the items of a list, and the keyboard goes from one to the next.
         day_items = [n for n in walk(root) if n.getRole() == pyatspi.ROLE_LIST_ITEM and DAY.match(n.name or "")]
         if len(day_items) < 3 or any(d.parent.getRole() != pyatspi.ROLE_LIST for d in day_items):
@@ -486,6 +522,7 @@ def main():
                 time.sleep(0.2)
         press_until("Terug", screen(0), "the front page")
         focus_on("the statement's tile", lambda f: f.name == tile_name)
+        passed = True
     finally:
         if app is not None and app.poll() is None:
             app.terminate()
@@ -498,6 +535,8 @@ def main():
             server.wait(5)
         except subprocess.TimeoutExpired:
             server.kill()
+        if passed:  # what a failed run leaves stays, to be looked at
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -166,6 +167,26 @@ TEST_F(WebViewTest, HasAnEngineViewOnlyWhileItHasAPageToShow) {
     EXPECT_EQ(engine(*view), nullptr);
 }
 
+// A view that goes takes its accessible interface with it: one left behind would be handed to the
+// next view made where this one was in memory, and reading it (as a screen reader walking the
+// window does) would crash.
+TEST_F(WebViewTest, AViewThatGoesLeavesNoAccessibleInterfaceBehind) {
+    auto view = shown(kLinks);
+    QPointer<QWebEngineView> e = engine(*view);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(e.data());
+    ASSERT_NE(iface, nullptr);
+    const QAccessible::Id id = QAccessible::uniqueId(iface);
+    view->loadHtml("");
+    view->detach();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return e.isNull();
+        },
+        5000));
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+}
+
 TEST_F(WebViewTest, AHiddenPageIsDiscardedAfterAWhileAndComesBackWhenShown) {
     qtport::WebViewHost host{[](const std::function<void()>& fn) { fn(); }, 1, {}, {}, 100};
     qtport::QtWebView view(device->window(), std::move(host));
@@ -234,11 +255,35 @@ struct PageKey {
     Qt::KeyboardModifiers mods;
     std::optional<platform::SystemKey> systemKey;
     bool turns;
+    bool handedBack;  // the page leaves it unhandled: the engine sends it on to the window
 };
 
 class PageKeys : public WebViewTest, public ::testing::WithParamInterface<PageKey> {};
 
-// The phone's keys work while a page has the keyboard; Backspace and plain arrows are the page's.
+// Counts the presses of a key that reach a widget itself (a page hands an unhandled key to the
+// view's parent, some time after the press).
+class KeyArrivals : public QObject {
+  public:
+    KeyArrivals(QWidget& to, int key) : to_(to), key_(key) { to.installEventFilter(this); }
+    ~KeyArrivals() override { to_.removeEventFilter(this); }
+    KeyArrivals(const KeyArrivals&) = delete;
+    KeyArrivals& operator=(const KeyArrivals&) = delete;
+    [[nodiscard]] int count() const { return count_; }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == &to_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key_) ++count_;
+        return false;
+    }
+
+  private:
+    QWidget& to_;
+    int key_;
+    int count_ = 0;
+};
+
+// The phone's keys work while a page has the keyboard; Backspace and plain arrows are the page's,
+// also once the page has handed them back.
 TEST_P(PageKeys, ReachTheAppFromInsideAPage) {
     const auto c = GetParam();
     std::vector<platform::SystemKey> keys;
@@ -251,7 +296,12 @@ TEST_P(PageKeys, ReachTheAppFromInsideAPage) {
     auto view = shown(kLinks);
     engine(*view)->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(pageHasFocus(*engine(*view)));
+    const KeyArrivals back(device->window(), c.key);
     press(c.key, c.mods);
+    if (c.handedBack) {
+        EXPECT_TRUE(waitFor([&] { return back.count() > 0 || !keys.empty(); }, 10000))
+            << "the page never handed the key back";
+    }
     QApplication::processEvents();
     EXPECT_EQ(keys, c.systemKey ? std::vector<platform::SystemKey>{*c.systemKey}
                                 : std::vector<platform::SystemKey>{});
@@ -260,13 +310,14 @@ TEST_P(PageKeys, ReachTheAppFromInsideAPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     InAPage, PageKeys,
-    ::testing::Values(PageKey{"escape", Qt::Key_Escape, Qt::NoModifier, platform::SystemKey::Back, false},
-                      PageKey{"f1", Qt::Key_F1, Qt::NoModifier, platform::SystemKey::Menu, false},
-                      PageKey{"f3", Qt::Key_F3, Qt::NoModifier, platform::SystemKey::Search, false},
-                      PageKey{"ctrl_left", Qt::Key_Left, Qt::ControlModifier, {}, true},
-                      PageKey{"ctrl_up", Qt::Key_Up, Qt::ControlModifier, {}, true},
-                      PageKey{"backspace", Qt::Key_Backspace, Qt::NoModifier, {}, false},
-                      PageKey{"plain_down", Qt::Key_Down, Qt::NoModifier, {}, false}),
+    ::testing::Values(PageKey{"escape", Qt::Key_Escape, Qt::NoModifier, platform::SystemKey::Back, false,
+                              false},
+                      PageKey{"f1", Qt::Key_F1, Qt::NoModifier, platform::SystemKey::Menu, false, false},
+                      PageKey{"f3", Qt::Key_F3, Qt::NoModifier, platform::SystemKey::Search, false, false},
+                      PageKey{"ctrl_left", Qt::Key_Left, Qt::ControlModifier, {}, true, false},
+                      PageKey{"ctrl_up", Qt::Key_Up, Qt::ControlModifier, {}, true, false},
+                      PageKey{"backspace", Qt::Key_Backspace, Qt::NoModifier, {}, false, true},
+                      PageKey{"plain_down", Qt::Key_Down, Qt::NoModifier, {}, false, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Tab walks the page's links, and from the last one on to the app's own controls; Shift+Tab
