@@ -7,9 +7,14 @@
 # "stored": none may be missing (a few more is fine: reports still in flight when wrk stopped).
 # With --against OTHER_BIN a second server (an older build, say) is set up beside the first, and
 # each load runs on one and then on the other, so that both meet the same machine.
+# With --pin, the cores this script may use (its CPU affinity, e.g. under `taskset -c 2-14`) are
+# split into four sets that no two take part in: wrk, HAProxy, the first instance and the second,
+# as if each ran on a host of its own. The one instance reached directly then has the cores of
+# one host, and two instances behind HAProxy have two hosts' cores; without --pin everything
+# shares every core, and two instances on one box can only add what one cannot use.
 #
 #   bench/intake.sh [--server BIN] [--against BIN] [--backend sqlite|postgres] [--connections N]
-#                   [--seconds N] [--threads N]
+#                   [--seconds N] [--threads N] [--pin]
 #
 # The server is build/bin/zandvoeter-server unless given. The last line reads
 # "intake_vs_health R two_vs_one R backend B connections N" (for --server; the line before it,
@@ -21,6 +26,8 @@ backend=sqlite
 connections=128
 seconds=10
 threads=8
+pin=0
+threads_given=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --server) servers[0]="$2"; shift 2 ;;
@@ -28,7 +35,8 @@ while [ $# -gt 0 ]; do
     --backend) backend="$2"; shift 2 ;;
     --connections) connections="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
-    --threads) threads="$2"; shift 2 ;;
+    --threads) threads="$2"; threads_given=1; shift 2 ;;
+    --pin) pin=1; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -39,6 +47,25 @@ done
 for bin in "${servers[@]}"; do
   [ -x "$bin" ] || { echo "no server at $bin: build it first" >&2; exit 1; }
 done
+# The CPU sets as command prefixes (empty: any core): on_wrk, on_balancer, on_instance1 and 2.
+# Cores left over after an even split go to wrk, then to HAProxy; wrk runs a thread a core.
+on_wrk=() on_balancer=() on_instance1=() on_instance2=()
+if [ "$pin" = 1 ]; then
+  read -r cpus_wrk cpus_balancer cpus_instance1 cpus_instance2 < <(python3 -c '
+import os
+cores = sorted(os.sched_getaffinity(0))
+if len(cores) < 4: raise SystemExit("--pin needs at least 4 cores, this script may use %d" % len(cores))
+share, extra = divmod(len(cores), 4)
+at = 0
+for i in range(4):
+    n = share + (1 if i < extra else 0)
+    print(",".join(map(str, cores[at:at + n])), end=" ")
+    at += n
+print()')
+  on_wrk=(taskset -c "$cpus_wrk") on_balancer=(taskset -c "$cpus_balancer")
+  on_instance1=(taskset -c "$cpus_instance1") on_instance2=(taskset -c "$cpus_instance2")
+  [ "$threads_given" = 1 ] || threads="$(tr ',' '\n' <<<"$cpus_wrk" | wc -l)"
+fi
 lua="$(pwd)/bench/intake_report.lua"
 content="$(pwd)/server/content"
 
@@ -86,9 +113,10 @@ for s in "${!servers[@]}"; do
   mkdir -p "$work/set$s/data"
   ports=()
   for n in 1 2; do
+    pinned="on_instance$n[@]"
     log="$work/set$s/instance$n.log"
     : >"$log"  # there before the server's own redirect, which runs in the background
-    "${servers[$s]}" --port 0 --data "$work/set$s/data" "${database[@]}" --content "$content" \
+    "${!pinned}" "${servers[$s]}" --port 0 --data "$work/set$s/data" "${database[@]}" --content "$content" \
       --trusted-proxies 127.0.0.1 >"$log" 2>&1 &
     pids+=($!)
     port=""
@@ -102,7 +130,7 @@ for s in "${!servers[@]}"; do
   done
   balancer="$(free_port)"
   ZDV_LISTEN="127.0.0.1:$balancer" ZDV_SERVER1="127.0.0.1:${ports[0]}" ZDV_SERVER2="127.0.0.1:${ports[1]}" \
-    haproxy -q -db -f server/deploy/haproxy.cfg &
+    "${on_balancer[@]}" haproxy -q -db -f server/deploy/haproxy.cfg &
   pids+=($!)
   for _ in $(seq 1 100); do
     curl -fsS -o /dev/null "http://127.0.0.1:$balancer/health" 2>/dev/null && break
@@ -129,7 +157,7 @@ settled_rows() {
 report_load() {
   local s="$1" name="$2" address="$3" before after acked refused p99 out="$work/set$1/$2.txt"
   before="$(settled_rows "$s")"
-  wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency -s "$lua" "$address/app_bi.php" >"$out"
+  "${on_wrk[@]}" wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency -s "$lua" "$address/app_bi.php" >"$out"
   after="$(settled_rows "$s")"
   read -r _ acked _ refused _ p99 < <(grep '^acknowledged' "$out")
   local stored=$((after - before))
@@ -141,11 +169,14 @@ report_load() {
 
 echo "backend $backend, $connections connections, $threads wrk threads, ${seconds}s each" >&2
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >&2
+if [ "$pin" = 1 ]; then
+  echo "pinned: wrk on $cpus_wrk, HAProxy on $cpus_balancer, instance 1 on $cpus_instance1, instance 2 on $cpus_instance2" >&2
+fi
 health=()
 one=()
 two=()
 for s in "${!servers[@]}"; do
-  wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency "${direct[$s]}/health" >"$work/set$s/health.txt"
+  "${on_wrk[@]}" wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency "${direct[$s]}/health" >"$work/set$s/health.txt"
   health[$s]="$(rate "$work/set$s/health.txt")"
   echo "${servers[$s]}: health, one instance: ${health[$s]} requests/s, p99 $(sed -n 's/^ *99% *//p' "$work/set$s/health.txt")" >&2
 done

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <utility>
 
 #include "quiet_threads.h"
@@ -27,41 +27,72 @@ std::string_view name(LogLevel level) {
 
 void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    // Runs that need no escape go in whole.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u >= 0x20 && u != '"' && u != '\\') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        if (u >= 0x20) {
             out += '\\';
-            out += c;
-        } else if (u < 0x20) {
+            out += text[i];
+        } else {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
             out += escaped;
-        } else {
-            out += c;
         }
     }
+    out.append(text, plain);
     out += '"';
 }
 
-// RFC 3339 in UTC with milliseconds.
-std::string timeText(std::chrono::system_clock::time_point at) {
-    const auto t = std::chrono::system_clock::to_time_t(at);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-    return buffer;
+// A number in at least `width` digits, zero-padded.
+void appendNumber(std::string& out, long long value, int width) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
+    if (value < 0) out += '-';
+    for (auto n = end - digits; n < width; ++n) out += '0';
+    out.append(digits, end);
+}
+
+// RFC 3339 in UTC with milliseconds, worked out from the clock's count: gmtime_r takes the C
+// library's time-zone lock on every call, which every answer's line would queue for.
+void appendTime(std::string& out, std::chrono::system_clock::time_point at) {
+    using namespace std::chrono;
+    const auto ms = floor<milliseconds>(at);
+    const auto day = floor<days>(ms);
+    const year_month_day date{day};
+    const hh_mm_ss time{ms - day};
+    appendNumber(out, static_cast<int>(date.year()), 4);
+    out += '-';
+    appendNumber(out, static_cast<unsigned>(date.month()), 2);
+    out += '-';
+    appendNumber(out, static_cast<unsigned>(date.day()), 2);
+    out += 'T';
+    appendNumber(out, time.hours().count(), 2);
+    out += ':';
+    appendNumber(out, time.minutes().count(), 2);
+    out += ':';
+    appendNumber(out, time.seconds().count(), 2);
+    out += '.';
+    appendNumber(out, time.subseconds().count(), 3);
+    out += 'Z';
 }
 
 std::string start(LogLevel level, std::chrono::system_clock::time_point at) {
-    std::string line = "{\"time\":\"" + timeText(at) + "\",\"level\":\"";
+    std::string line;
+    line.reserve(160);
+    line += "{\"time\":\"";
+    appendTime(line, at);
+    line += "\",\"level\":\"";
     line += name(level);
     line += '"';
     return line;
 }
+
+// How long the writer lets lines gather after a write: at most this much later on the log.
+constexpr std::chrono::milliseconds gatherTime{1};
 
 }  // namespace
 
@@ -75,10 +106,14 @@ std::string AccessLog::answerLine(const Answered& answer, std::chrono::system_cl
     appendJsonString(line, answer.method);
     line += ",\"route\":";
     appendJsonString(line, answer.route.empty() ? std::string_view("none") : answer.route);
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, ",\"status\":%d,\"duration_ms\":%.3f", answer.status,
-                  std::chrono::duration<double, std::milli>(answer.took).count());
-    line += numbers;
+    line += ",\"status\":";
+    appendNumber(line, answer.status, 1);
+    line += ",\"duration_ms\":";
+    char duration[32];
+    const auto [end, ec] = std::to_chars(duration, duration + sizeof duration,
+                                         std::chrono::duration<double, std::milli>(answer.took).count(),
+                                         std::chars_format::fixed, 3);
+    line.append(duration, ec == std::errc() ? end : duration);
     line += ",\"client\":";
     appendJsonString(line, answer.client);
     line += "}\n";
@@ -149,6 +184,9 @@ void AccessLog::writeLoop() {
             if (!writeOut(chunk)) break;
             chunk.clear();
         }
+        // Lines that come meanwhile gather for the next write instead of each waking this thread,
+        // which under load would cost the answering threads more than the line itself.
+        if (!stop_) std::this_thread::sleep_for(gatherTime);
         lock.lock();
     }
 }

@@ -36,9 +36,10 @@ constexpr std::chrono::seconds drainTime{2};
 // runs the route and writes the reply; repeats while the client keeps the connection.
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, const Router& router, const ServerLimits& limits, net::thread_pool& workers,
-            bool fromTrustedProxy)
-        : stream_(std::move(socket)),
+    Session(tcp::socket socket, net::io_context::executor_type loop, const Router& router,
+            const ServerLimits& limits, net::thread_pool& workers, bool fromTrustedProxy)
+        : loop_(loop),
+          stream_(std::move(socket)),
           router_(router),
           limits_(limits),
           workers_(workers),
@@ -255,9 +256,9 @@ class Session : public std::enable_shared_from_this<Session> {
                 // the request go with it back to their own thread and are let go there, so that
                 // freeing them never falls to the writer.
                 route->deferred(*req, [self = shared_from_this(), req](Response res) mutable {
-                    auto executor = self->stream_.get_executor();
-                    net::post(executor, [self = std::move(self), req = std::move(req),
-                                         res = std::move(res)]() mutable { self->reply(std::move(res)); });
+                    const auto loop = self->loop_;
+                    net::post(loop, [self = std::move(self), req = std::move(req),
+                                     res = std::move(res)]() mutable { self->reply(std::move(res)); });
                 });
             } catch (const Unavailable&) {
                 reply(unavailable());
@@ -412,6 +413,9 @@ class Session : public std::enable_shared_from_this<Session> {
         stream_.close();
     }
 
+    // The connection's event loop by its own type: a reply handed over from another thread is
+    // posted to it without the stream's type-erased executor.
+    const net::io_context::executor_type loop_;
     beast::tcp_stream stream_;
     net::steady_timer delay_{stream_.get_executor()};
     net::steady_timer deadline_{stream_.get_executor()};
@@ -462,7 +466,7 @@ struct HttpServer::Impl {
 
     void accept() {
         auto& loop = *loops[nextLoop++ % loops.size()];
-        acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+        acceptor.async_accept(loop, [this, &loop](beast::error_code ec, tcp::socket socket) {
             if (!acceptor.is_open()) return;
             if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space) {
                 // Out of descriptors: try again shortly instead of spinning.
@@ -475,8 +479,8 @@ struct HttpServer::Impl {
                 const auto peer = socket.remote_endpoint(peerError);
                 const bool trusted =
                     !peerError && std::find(proxies.begin(), proxies.end(), peer.address()) != proxies.end();
-                auto session =
-                    std::make_shared<Session>(std::move(socket), router, limits, *workers, trusted);
+                auto session = std::make_shared<Session>(std::move(socket), loop.get_executor(), router,
+                                                         limits, *workers, trusted);
                 // Started on its own loop's thread, like everything it does after.
                 net::post(session->executor(), [session] { session->start(); });
             }
@@ -541,7 +545,9 @@ void HttpServer::stop() {
     net::post(*impl_->loops.front(), [this] {
         beast::error_code ignored;
         impl_->acceptor.close(ignored);
-        for (auto& loop : impl_->loops) loop->stop();
+        // Each loop stops once it has run what it holds already: an answer whose last byte went
+        // out just before is still told to the log and the metrics.
+        for (auto& loop : impl_->loops) net::post(*loop, [stopping = loop.get()] { stopping->stop(); });
     });
 }
 

@@ -55,9 +55,10 @@ std::optional<Form> readForm(const Request& req, std::size_t limit) {
     if (req.body.size() > limit) return std::nullopt;
     const auto type = req.get_header_value("Content-Type");
     if (!req.body.empty() && type.find("application/x-www-form-urlencoded") != 0) return std::nullopt;
-    httplib::Params params;
-    httplib::detail::parse_query_text(req.body, params);
-    return Form(params.begin(), params.end());
+    // Parsed straight into the form: it is the client library's own field map, not a copy of it.
+    Form form;
+    httplib::detail::parse_query_text(req.body, form);
+    return form;
 }
 
 // Reader text is stored and later written into XML and pages, so it is made valid UTF-8 as it is

@@ -52,7 +52,7 @@ constexpr std::chrono::hours resendWindow{24};
 
 // Runs where the request was read: the reply is sent by the database writer once the report is
 // committed, so that no thread waits for the disk.
-void receiveStatistics(Context& ctx, const Request& req, const Reply& reply) {
+void receiveStatistics(Context& ctx, const Request& req, Reply reply) {
     Response res;
     auto form = acceptForm(req, res, {commonReport});
     if (!form) return reply(std::move(res));
@@ -64,14 +64,20 @@ void receiveStatistics(Context& ctx, const Request& req, const Reply& reply) {
         refuse(res, 400, *problem);
         return reply(std::move(res));
     }
+    // The reply to a stored report is made here, beside the other requests' work: the writer,
+    // which every report waits for, then only hands it over.
+    Response stored;
+    replyStored(stored, DbWrite{DbWrite::Outcome::stored, 0});
     store::addStatsReport(
         ctx.db,
         {formatStamp(ctx.clock.now()), kind, numberField(*form, "uitgave"), field(*form, "platform"),
          field(*form, "medium"), field(*form, "AppGUID"), numberField(*form, "categorie"),
          numberField(*form, "advertentie"), numberField(*form, "tijd")},
-        [reply](DbWrite write) {
-            Response stored;
-            replyStored(stored, write);
+        [reply = std::move(reply), stored = std::move(stored)](DbWrite write) mutable {
+            if (!write) {
+                stored = Response{};
+                replyStored(stored, write);
+            }
             reply(std::move(stored));
         });
 }
@@ -118,8 +124,8 @@ void receiveEnquiry(Context& ctx, const Request& req, Response& res) {
 }  // namespace
 
 void addReportRoutes(Router& server, Context& ctx) {
-    server.PostDeferred("/app_bi.php", [&ctx](const Request& req, const Reply& reply) {
-        receiveStatistics(ctx, req, reply);
+    server.PostDeferred("/app_bi.php", [&ctx](const Request& req, Reply reply) {
+        receiveStatistics(ctx, req, std::move(reply));
     });
     server.Post("/content_control_file.php",
                 [&ctx](const Request& req, Response& res) { receiveTip(ctx, req, res); });

@@ -62,7 +62,9 @@ void replyStored(Response& res, const DbWrite& write) {
         return refuse(res, 503, "de database is even niet bereikbaar, probeer het zo opnieuw");
     }
     if (!write) return refuse(res, 500, "kon niet worden bewaard");
-    sendVariables(res, {{"status", "ok"}});
+    // sendVariables' "status=ok", spelled out: the database writer builds this for every report.
+    res.status = 200;
+    res.set_content("status=ok", "application/x-www-form-urlencoded");
 }
 
 std::optional<std::string> checkFields(const Form& form, std::span<const FieldRule> rules) {

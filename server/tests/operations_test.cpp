@@ -303,6 +303,30 @@ TEST(Log, LevelsFollowTheStatus) {
     EXPECT_NE(text.find("\"route\":\"none\",\"status\":404"), std::string::npos) << text;
 }
 
+// An answer's line in full: the time to the millisecond in UTC (rounded down), the duration to
+// the microsecond, and what JSON must escape escaped.
+TEST(Log, AnAnswersLineSpellsTimeDurationAndEscapes) {
+    using namespace std::chrono;
+    const auto at = [](sys_days day, milliseconds ms) { return system_clock::time_point(day + ms); };
+    const struct {
+        system_clock::time_point at;
+        nanoseconds took;
+        const char* route;
+        const char* expected;
+    } cases[] = {
+        {at(sys_days{1970y / 1 / 1}, 0ms), 0ns, "/health",
+         R"({"time":"1970-01-01T00:00:00.000Z","level":"info","method":"GET","route":"/health","status":200,"duration_ms":0.000,"client":"::1"})"},
+        {at(sys_days{2024y / 2 / 29}, 23h + 59min + 59s + 999ms) + 999us, 1234567ns, "/a\"b\\c",
+         R"({"time":"2024-02-29T23:59:59.999Z","level":"info","method":"GET","route":"/a\"b\\c","status":200,"duration_ms":1.235,"client":"::1"})"},
+        {at(sys_days{2031y / 12 / 9}, 8h + 7min + 6s + 5ms), 10s, "/x\ny\x01",
+         R"({"time":"2031-12-09T08:07:06.005Z","level":"info","method":"GET","route":"/x\u000ay\u0001","status":200,"duration_ms":10000.000,"client":"::1"})"},
+    };
+    for (const auto& c : cases) {
+        const Answered answer{"GET", c.route, 200, c.took, "::1"};
+        EXPECT_EQ(AccessLog::answerLine(answer, c.at), std::string(c.expected) + "\n");
+    }
+}
+
 TEST(Log, IsOneJsonObjectALineWithoutWhatReadersSentOrSecrets) {
     TempDir dir;
     const auto log = dir.path() / "server.log";

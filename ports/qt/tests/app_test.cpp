@@ -272,19 +272,34 @@ double listY(const QString& tree) {
     return tree.mid(at + 12).section('\n', 0, 0).section(' ', 0, 0).section(',', 1, 1).toDouble();
 }
 
-// The first column of the first row a query of the demo server's database gives, or "<none>".
-QString storedText(const QString& dataDir, const char* sql) {
+// The first column of the first row a query of an SQLite file gives, or "<none>".
+QByteArray firstValue(const QString& file, const char* sql) {
     sqlite3* db = nullptr;
-    QString value = "<none>";
-    const auto path = (dataDir + "/zandvoeter.sqlite").toStdString();
+    QByteArray value = "<none>";
+    const auto path = file.toStdString();
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            value =
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
     return value;
+}
+
+// The same, of the demo server's database, as text.
+QString storedText(const QString& dataDir, const char* sql) {
+    return QString::fromUtf8(firstValue(dataDir + "/zandvoeter.sqlite", sql));
+}
+
+// A portrait photo, red above and blue below, written as PNG.
+bool writePhoto(const QString& path) {
+    QImage photo(600, 800, QImage::Format_RGB32);
+    photo.fill(QColor(14, 77, 122));
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x) photo.setPixelColor(x, y, QColor(214, 40, 40));
+    return photo.save(path);
 }
 
 // A web view taking the focus inside the window is no trip to the background: back on the front
@@ -317,13 +332,8 @@ TEST(App, SendsATipWithAPhotoToTheDemoServer) {
     }
     DemoServer server(dir.filePath("server"), {"--settings", dir.filePath("server.ini")});
     ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
-    // A portrait photo, red above and blue below.
-    QImage photo(600, 800, QImage::Format_RGB32);
-    photo.fill(QColor(14, 77, 122));
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 600; ++x) photo.setPixelColor(x, y, QColor(214, 40, 40));
     const QString picture = dir.filePath("foto.png"), tree = dir.filePath("tree.txt");
-    ASSERT_TRUE(photo.save(picture));
+    ASSERT_TRUE(writePhoto(picture));
     // Canvas units at 480x800: the menu button, the tip tile, the next button in the title bar, the
     // photo box, the rotate button, the two mention boxes and the send button.
     const auto run =
@@ -492,7 +502,8 @@ double colouredShare(const QImage& img, const QRect& rect) {
 
 // A start with the demo server, then one without it, in a real display: the front page comes
 // from what the device kept, with its note; an article opens with its text and picture, a list
-// read before opens; then the server is back and the note goes without a new start.
+// read before opens, a tip with a photo is kept; then the server is back and the note goes
+// without a new start. The next start sends the kept tip with its photo, once.
 TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
     QTemporaryDir dir;
     DemoServer server(dir.filePath("server"));
@@ -506,15 +517,28 @@ TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
                               {}, server.base(), Display::xvfb);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     server.stop();
+    ASSERT_TRUE(writePhoto(file("foto.png")));
 
+    // Canvas units at 480x800: the menu button, the tip tile, the text, the next button in the
+    // title bar, the photo box and the send button.
+    const QString tipSteps = "tap 298 33\nuntil pijl_mc 298,47 rot 180\ntap 84 158\nuntil textarea\n";
+    const QString toSend = "tap 273 20\nuntil scherm 202\ntap 273 20\nuntil scherm 203\ntap 160 276\n";
+    const QString keptTip =
+        tipSteps +
+        "type Duinbrand bij paal 68\ntap 160 190\ntype Rook boven de duinen.\n"
+        "tap 273 20\nuntil scherm 201\npick " +
+        file("foto.png") + "\ntap 100 70\nuntil draai_btn\n" + toSend +
+        "until Je tip kon niet worden verstuurd\ntree " + file("tip.txt") +
+        "\nback\nuntil scherm 202\nback\nuntil scherm 201\nback\nuntil scherm 200\nback\n";
     const QString script =
         "until Offline - bijgewerkt\nuntil compleet true\nstats " + file("offline.txt") + "\ntree " +
         file("front.txt") + "\ntap 200 300\nuntil scherm 1\nuntil berichtbezig false\npage " +
         file("article.txt") + "\nshot " + file("article.png") +
         "\nback\nuntil scherm 0\nuntil berichtbezig false\ntap 258 33\nuntil scherm 5\ntap 160 304\nuntil " +
-        cultuur + "\ntree " + file("list.txt") + "\nback\nuntil scherm 5\nback\nuntil scherm 0\ntree " +
-        file("again.txt") + "\nuntil ! Offline - bijgewerkt\nuntil compleet true\ntree " + file("back.txt") +
-        "\nquit\n";
+        cultuur + "\ntree " + file("list.txt") + "\nback\nuntil scherm 5\nback\nuntil scherm 0\n" + keptTip +
+        "until scherm 0\ntree " + file("again.txt") +
+        "\nuntil ! Offline - bijgewerkt\nuntil compleet true\nuntil Open Nieuwstip in het menu\ntree " +
+        file("back.txt") + "\nquit\n";
     bool startedAgain = false;
     const auto second = runApp(
         dir.path(), script, {}, server.base(), Display::xvfb,
@@ -553,11 +577,38 @@ TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
     EXPECT_TRUE(back.startsWith("scherm 0\n")) << back.left(200).toStdString();
     EXPECT_FALSE(back.contains("Offline - bijgewerkt")) << back.toStdString();
     EXPECT_GE(back.count("datumtijd_txt text"), 12);
+    EXPECT_TRUE(
+        back.contains("\"Je tip is nog niet verstuurd. Open Nieuwstip in het menu om hem alsnog te "
+                      "versturen.\""))
+        << back.toStdString();
+    EXPECT_TRUE(
+        readText(file("tip.txt")).contains("\"Je tip kon niet worden verstuurd. Controleer je verbinding"));
+    const QString kept = file("kept-copies.sqlite");
+    const QByteArray keptLarge = firstValue(kept, "SELECT bytes FROM copies WHERE key = 'tip/bewaard/g'");
+    EXPECT_EQ(
+        firstValue(kept, "SELECT length(bytes) FROM copies WHERE key = 'tip/bewaard/foto'").toLongLong(),
+        QFile(file("foto.png")).size());
 
-    // The list opened offline was reported once it could be, and only once: one report a start.
-    const auto third = runApp(dir.path(), "until compleet true\nquit\n", {}, server.base(), Display::xvfb);
+    // The next start: the list opened offline was reported once it could be, and only once (one
+    // report a start); the kept tip comes back with its photo and goes.
+    const auto third =
+        runApp(dir.path(),
+               "until compleet true\n" + tipSteps + "until is nog niet verstuurd\ntap 273 20\n" +
+                   "until draai_btn\ntree " + file("photo.txt") + "\n" + toSend +
+                   "until Bedankt! We hebben je tip ontvangen.\nquit\n",
+               {}, server.base(), Display::xvfb);
     EXPECT_EQ(third.exitCode, 0) << third.errors;
-    EXPECT_EQ(storedText(dir.filePath("server"), "SELECT COUNT(*) FROM stats WHERE kind = 'categorie'"), "2");
+    const QString data = dir.filePath("server");
+    EXPECT_EQ(storedText(data, "SELECT COUNT(*) FROM stats WHERE kind = 'categorie'"), "2");
+    EXPECT_TRUE(readText(file("photo.txt")).contains("vinkje")) << "the photo ticked";
+    EXPECT_EQ(storedText(data, "SELECT COUNT(*) FROM tips WHERE titel = 'Duinbrand bij paal 68'"), "1");
+    EXPECT_EQ(storedText(data, "SELECT COUNT(*) FROM illustrations"), "1");
+    const QString illu = storedText(data, "SELECT illu FROM tips WHERE titel = 'Duinbrand bij paal 68'");
+    QFile large(data + "/ill/img_" + illu + "g_.jpg");
+    ASSERT_TRUE(large.open(QIODevice::ReadOnly)) << large.fileName().toStdString();
+    EXPECT_EQ(large.readAll(), keptLarge) << "the picture kept offline, byte for byte";
+    EXPECT_TRUE(QFile::exists(data + "/ill/img_" + illu + "k_.jpg"));
+    EXPECT_EQ(firstValue(kept, "SELECT COUNT(*) FROM copies WHERE key LIKE 'tip/%'"), "0");
 }
 #endif
 
