@@ -545,7 +545,9 @@ void HttpServer::stop() {
     net::post(*impl_->loops.front(), [this] {
         beast::error_code ignored;
         impl_->acceptor.close(ignored);
-        for (auto& loop : impl_->loops) loop->stop();
+        // Each loop stops once it has run what it holds already: an answer whose last byte went
+        // out just before is still told to the log and the metrics.
+        for (auto& loop : impl_->loops) net::post(*loop, [stopping = loop.get()] { stopping->stop(); });
     });
 }
 

@@ -64,14 +64,20 @@ void receiveStatistics(Context& ctx, const Request& req, Reply reply) {
         refuse(res, 400, *problem);
         return reply(std::move(res));
     }
+    // The reply to a stored report is made here, beside the other requests' work: the writer,
+    // which every report waits for, then only hands it over.
+    Response stored;
+    replyStored(stored, DbWrite{DbWrite::Outcome::stored, 0});
     store::addStatsReport(
         ctx.db,
         {formatStamp(ctx.clock.now()), kind, numberField(*form, "uitgave"), field(*form, "platform"),
          field(*form, "medium"), field(*form, "AppGUID"), numberField(*form, "categorie"),
          numberField(*form, "advertentie"), numberField(*form, "tijd")},
-        [reply = std::move(reply)](DbWrite write) {
-            Response stored;
-            replyStored(stored, write);
+        [reply = std::move(reply), stored = std::move(stored)](DbWrite write) mutable {
+            if (!write) {
+                stored = Response{};
+                replyStored(stored, write);
+            }
             reply(std::move(stored));
         });
 }
