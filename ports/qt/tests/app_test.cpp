@@ -502,19 +502,25 @@ double colouredShare(const QImage& img, const QRect& rect) {
 
 // A start with the demo server, then one without it, in a real display: the front page comes
 // from what the device kept, with its note; an article opens with its text and picture, a list
-// read before opens, a tip with a photo is kept; then the server is back and the note goes
-// without a new start. The next start sends the kept tip with its photo, once.
+// read before opens, the menu's tweet wall shows the tweets read before, a tip with a photo is kept; then the
+// server is back and the note goes without a new start. The next start sends the kept tip with its photo,
+// once.
 TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
     QTemporaryDir dir;
     DemoServer server(dir.filePath("server"));
     ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
     auto file = [&](const char* name) { return dir.filePath(name); };
     const QString cultuur = "Toneelclub speelt klucht over badgasten";
-    const auto first = runApp(dir.path(),
-                              "until compleet true\nstats " + file("first.txt") +
-                                  "\ntap 258 33\nuntil scherm 5\ntap 160 304\nuntil " + cultuur +
-                                  "\nuntil compleet true\nquit\n",
-                              {}, server.base(), Display::xvfb);
+    // The menu opened for the first time in the run turns its lower page as a hint; the tweet
+    // wall's tile takes a tap once the page is back. The wall is in once its page has its title.
+    const QString toWall =
+        "tap 298 33\nuntil lijnen\nuntil ! lijnen\ntap 100 333\nuntil title \"Twitter in Vevuzu\"\n";
+    const auto first =
+        runApp(dir.path(),
+               "until compleet true\nstats " + file("first.txt") +
+                   "\ntap 258 33\nuntil scherm 5\ntap 160 304\nuntil " + cultuur + "\nuntil compleet true\n" +
+                   toWall + "page " + file("wall1.txt") + "\nquit\n",
+               {}, server.base(), Display::xvfb);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     server.stop();
     ASSERT_TRUE(writePhoto(file("foto.png")));
@@ -535,7 +541,9 @@ TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
         file("front.txt") + "\ntap 200 300\nuntil scherm 1\nuntil berichtbezig false\npage " +
         file("article.txt") + "\nshot " + file("article.png") +
         "\nback\nuntil scherm 0\nuntil berichtbezig false\ntap 258 33\nuntil scherm 5\ntap 160 304\nuntil " +
-        cultuur + "\ntree " + file("list.txt") + "\nback\nuntil scherm 5\nback\nuntil scherm 0\n" + keptTip +
+        cultuur + "\ntree " + file("list.txt") + "\nback\nuntil scherm 5\nback\nuntil scherm 0\n" + toWall +
+        "page " + file("wall2.txt") +
+        "\nback\nuntil ! Widget\nback\nuntil menuNeer false\nuntil ! pijl_mc 298,47 rot 180\n" + keptTip +
         "until scherm 0\ntree " + file("again.txt") +
         "\nuntil ! Offline - bijgewerkt\nuntil compleet true\nuntil Open Nieuwstip in het menu\ntree " +
         file("back.txt") + "\nquit\n";
@@ -570,6 +578,17 @@ TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(colouredShare(shot, QRect(0, shot.height() / 6, shot.width(), shot.height() / 3)), 0.2)
         << "the article's picture shows";
+
+    // The tweet wall read online, from the kept list, with the note at its top.
+    const QString wallOnline = readText(file("wall1.txt"));
+    const QString wallOffline = readText(file("wall2.txt"));
+    const QString note = "\n    Offline - bijgewerkt ";
+    ASSERT_TRUE(wallOffline.contains(note)) << wallOffline.toStdString();
+    QString withoutNote = wallOffline;
+    const auto at = wallOffline.indexOf(note);
+    withoutNote.remove(at, wallOffline.indexOf('\n', at + 1) - at);
+    EXPECT_GE(wallOnline.count('\n'), 6) << wallOnline.toStdString();
+    EXPECT_EQ(withoutNote, wallOnline);
 
     EXPECT_TRUE(readText(file("list.txt")).startsWith("scherm 3\n"));
     EXPECT_TRUE(readText(file("list.txt")).contains(cultuur));
