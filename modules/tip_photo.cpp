@@ -54,7 +54,7 @@ void tipwidget::CameraRollTest() {
     picker.pick(leven_.guard([this](std::optional<std::string> bytes) {
         kiezen_ = false;
         if (bytes)
-            imageSelected(*bytes);
+            imageSelected(std::move(*bytes));
         else
             browseCanceled();
     }));
@@ -69,7 +69,7 @@ void tipwidget::browseCanceled() {
 }
 
 // The photo is decoded once, at the size the frames need; both frames show the same pixels.
-void tipwidget::imageSelected(const std::string& bytes) {
+void tipwidget::imageSelected(std::string bytes) {
     setText("illu.tekst", "");
     graden_ = 0;
     forgetIllustration();
@@ -90,8 +90,8 @@ void tipwidget::imageSelected(const std::string& bytes) {
         imageLoadFailed();
         return;
     }
-    // Kept for a tip that may have to wait for the connection; a larger file is not held here.
-    if (bytes.size() <= kMaxBewaardeFoto) gekozen_ = bytes;
+    // Held (not copied) for a tip that may have to wait for the connection; a larger file goes.
+    if (bytes.size() <= kMaxBewaardeFoto) gekozen_ = std::move(bytes);
     verwerkillus1();
     verwerkillus2();
 }

@@ -62,7 +62,7 @@ class tipwidget final : public Module {
     // The photo.
     void fotoklikF();
     void CameraRollTest();
-    void imageSelected(const std::string& bytes);
+    void imageSelected(std::string bytes);
     void browseCanceled();
     void imageLoadFailed();
     void verwerkillus1();

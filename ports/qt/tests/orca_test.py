@@ -213,8 +213,15 @@ def main():
         sr.watched.append(app)
         sr.wait_for("the front page", lambda: "gestart true" in sr.read_tree(tree), 40)
         root = sr.wait_for("the app on the accessibility bus", sr.find_app, 20)
-        sr.give_keyboard(root)
-        orca.wait_said("the app's window", lambda s: "De Zandvoeter" in s, 20)
+        sr.give_keyboard()
+
+        def follows_app(said):
+            """Orca says the window, or (when the app's own focus reached it before the window's
+            activation did, and the window is then no news to it) the control that has the focus."""
+            f = sr.focused(root)
+            return "De Zandvoeter" in said or (f is not None and sr.readable(
+                lambda: bool(f.name) and said.startswith(f.name + " ")))
+        orca.wait_said("the app's window or its focus", follows_app, 20)
 
         def screen(n):
             return lambda: f"scherm {n}\n" in sr.read_tree(tree)

@@ -114,19 +114,8 @@ def key(name):
     time.sleep(0.15)
 
 
-def give_keyboard(app=None):
-    """No window manager runs here: the window is given the keyboard as one would give it. With the app's
-    accessible: taken away first, until the app has seen it go, so that the window is activated now. The
-    app activates its window as it starts, and a reader that came to know the app after that moment
-    has not heard of it."""
-    if app is not None:
-        subprocess.run(["xdotool", "search", "--maxdepth", "0", "", "windowfocus", "--sync", "%@"], check=False,
-                       capture_output=True, timeout=10)
-
-        def inactive():
-            frames = [app.getChildAtIndex(i) for i in range(app.childCount)]
-            return all(not f.getState().contains(pyatspi.STATE_ACTIVE) for f in frames if f is not None)
-        wait_for("the app's window to see the keyboard go", inactive, 10)
+def give_keyboard():
+    """No window manager runs here: the window is given the keyboard as one would give it."""
     subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^De Zandvoeter$", "windowfocus", "--sync",
                     "%@"], check=False, capture_output=True, timeout=10)
 
@@ -166,6 +155,14 @@ def hidden_focusable(root):
         except GLib.GError:
             continue  # gone while it was read
     return out
+
+
+def readable(test):
+    """test(), or False for an object that went while it was read (the screen is changing)."""
+    try:
+        return test()
+    except GLib.GError:
+        return False
 
 
 def describe(acc):
@@ -342,9 +339,18 @@ def main():
             return lambda: f"scherm {n}\n" in read_tree(tree)
 
         def one(role, name, seconds=8):
+            def named():
+                return [n for n in walk(root) if readable(lambda: n.getRole() == role and n.name == name)]
+
             def probe():
-                return next((n for n in walk(root) if n.getRole() == role and n.name == name and showing(n)), None)
-            return wait_for(f"{name!r} showing", probe, seconds)
+                return next((n for n in named() if readable(lambda: showing(n))), None)
+
+            def seen():
+                try:
+                    return f"{name!r} showing; of that name: {[str(n.getState().getStates()) for n in named()]}"
+                except GLib.GError:
+                    return f"{name!r} showing"
+            return wait_for(seen, probe, seconds)
 
         def press_until(name, done, what, seconds=15):
             """Presses a button until it has done its work: a press while things slide may be let go."""
@@ -412,7 +418,7 @@ def main():
         open_by("Weer", 8)
 
         def days():
-            names = [n.name or "" for n in walk(root)]
+            names = [readable(lambda: n.name) or "" for n in walk(root)]
             if any(re.fullmatch(r"[A-Z]{2}|-?\d+°|\d+", n) for n in names):
                 fail("the forecast still reads figure by figure")
             found = [n for n in names if DAY.match(n)]
