@@ -1,5 +1,6 @@
 #include "modules/statement.h"
 
+#include "modules/kept_tweets.h"
 #include "modules/page_title.h"
 #include "modules/tweet_feed.h"
 #include "stage/text_field.h"
@@ -151,22 +152,27 @@ void SVDD::loadXmlFeedTWI() {
         laadstaat_.loading();
     }
     const auto id = std::make_shared<platform::RequestId>();
-    *id = device_.http().get(feedUrl(), [this, id](const platform::HttpResponse& r) {
-        std::erase(requests_, *id);
-        if (r.ok) {
-            processXMLTWI(r.body, r.contentType);
-        } else if (wallShown_) {
-            lader_.stoplader();
-        } else {
-            webViewT_->detach();
-            laadstaat_.failed("De tweets kunnen nu niet worden geladen.");
-        }
-    });
+    // Kept per hashtag: offline on another day the statement and its tweets are still the kept ones.
+    *id = device_.http().get(
+        feedUrl(), [this, id, kopie = "tweets/stelling/" + hashtag_](const platform::HttpResponse& r) {
+            std::erase(requests_, *id);
+            if (!r.ok && wallShown_) {
+                lader_.stoplader();
+            } else if (auto tweets = wallTweets(device_, host_, kopie, r, AantalTweets)) {
+                drawWall(std::move(*tweets));
+            } else {
+                webViewT_->detach();
+                laadstaat_.failed("De tweets kunnen nu niet worden geladen.");
+            }
+        });
     requests_.push_back(*id);
 }
 
 void SVDD::processXMLTWI(const std::string& body, const std::string& contentType) {
-    auto tweets = readTweets(body, AantalTweets, contentType);
+    drawWall(readTweets(body, AantalTweets, contentType));
+}
+
+void SVDD::drawWall(std::vector<Tweet> tweets) {
     const std::string own = "#<em>" + hashtag_ + "</em>";
     for (auto& t : tweets) t.text = state::replaceAll(t.text, own, "");
     const bool ios = host_.inst().platformBI == "ios";

@@ -7,6 +7,7 @@
 
 #include "modules/module.h"
 #include "modules/module_host.h"
+#include "modules/tweet_feed.h"
 #include "news/load_state.h"
 #include "platform/device.h"
 #include "platform/http.h"
@@ -67,6 +68,7 @@ class SVDD final : public Module {
     void hoeverder();
     void toonGeplaatst();
     void toonWall();
+    void drawWall(std::vector<Tweet> tweets);
     [[nodiscard]] std::string intent() const;
 
     platform::Device& device_;

@@ -1,6 +1,7 @@
 #include "modules/top_bar.h"
 
 #include "modules/advertising_form.h"
+#include "modules/kept_tweets.h"
 #include "modules/page_title.h"
 #include "modules/statement.h"
 #include "modules/text_size.h"
@@ -19,6 +20,8 @@ constexpr double kWallSlide = 0.5;
 constexpr double kMenuSlide = 0.5;
 constexpr double kHintTurn = 0.5;
 constexpr double kWallBar = 40;
+// Under a name of the app's, not the list's address, which the edition file fills.
+constexpr const char* kMuurKopie = "tweets/muur";
 }  // namespace
 
 bovenbalk::bovenbalk(const MenuContext& context, stage::Node::Ptr bar)
@@ -221,8 +224,8 @@ void bovenbalk::loadXmlFeedTWI() {
     if (request_) device_.http().cancel(*request_);
     request_ = device_.http().get(host_.editie().TWIURL, [this](const platform::HttpResponse& r) {
         request_.reset();
-        if (r.ok) {
-            processXMLTWI(r.body, r.contentType);
+        if (auto tweets = wallTweets(device_, host_, kMuurKopie, r, AantalTweets)) {
+            drawWall(*tweets);
         } else {
             laadstaat_.failed("De tweets kunnen nu niet worden geladen.");
         }
@@ -230,15 +233,17 @@ void bovenbalk::loadXmlFeedTWI() {
 }
 
 void bovenbalk::processXMLTWI(const std::string& body, const std::string& contentType) {
+    drawWall(readTweets(body, AantalTweets, contentType));
+}
+
+void bovenbalk::drawWall(const std::vector<Tweet>& tweets) {
     const bool ios = host_.inst().platformBI == "ios";
-    webviewBURL_ = buildWallPage(
-        pageTitle(*wall_), readTweets(body, AantalTweets, contentType), ios, [ios](const Tweet& t) {
-            const std::string line =
-                "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
-            if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
-            return "<P STYLE=\"float:left; font-family:arial;\">" + line +
-                   "</P><P STYLE=\"float:right; font-family:arial;\"></P>";
-        });
+    webviewBURL_ = buildWallPage(pageTitle(*wall_), tweets, ios, [ios](const Tweet& t) {
+        const std::string line = "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
+        if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
+        return "<P STYLE=\"float:left; font-family:arial;\">" + line +
+               "</P><P STYLE=\"float:right; font-family:arial;\"></P>";
+    });
     if (!webView_) return;
     laadstaat_.loaded();
     webView_->attach();

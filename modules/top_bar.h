@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/menu.h"
+#include "modules/tweet_feed.h"
 #include "news/load_state.h"
 #include "platform/http.h"
 #include "platform/web_view.h"
@@ -66,6 +67,7 @@ class bovenbalk : public Menu {
   private:
     void arm();
     void restPose();
+    void drawWall(const std::vector<Tweet>& tweets);
     void cachePages(bool cache);
     [[nodiscard]] double menuHoogte() const;
 

@@ -37,11 +37,15 @@ std::string innerMarkup(const pugi::xml_node& n) {
 
 }  // namespace
 
-std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit, std::string_view contentType) {
-    std::vector<Tweet> out;
+std::optional<std::vector<Tweet>> readTweetList(std::string_view xml, std::size_t limit,
+                                                std::string_view contentType) {
     pugi::xml_document doc;
-    if (!platform::readXml(doc, xml, contentType, pugi::parse_default | pugi::parse_ws_pcdata)) return out;
-    for (const auto& item : doc.document_element().child("statuses").children("item")) {
+    if (!platform::readXml(doc, xml, contentType, pugi::parse_default | pugi::parse_ws_pcdata))
+        return std::nullopt;
+    const auto statuses = doc.document_element().child("statuses");
+    if (!statuses) return std::nullopt;
+    std::vector<Tweet> out;
+    for (const auto& item : statuses.children("item")) {
         if (out.size() == limit) break;
         out.push_back({item.child("id").text().as_string(), innerMarkup(item.child("text")),
                        item.child("created_at").text().as_string(),
@@ -49,6 +53,10 @@ std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit, std::stri
                        item.child("user").child("profile_image_url").text().as_string()});
     }
     return out;
+}
+
+std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit, std::string_view contentType) {
+    return readTweetList(xml, limit, contentType).value_or(std::vector<Tweet>{});
 }
 
 std::string recolour(std::string text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ struct Tweet {
 // The tweets under `statuses`, in document order, at most `limit`; none when the text is not XML.
 [[nodiscard]] std::vector<Tweet> readTweets(std::string_view xml, std::size_t limit,
                                             std::string_view contentType = {});
+// The same, or nullopt when the text is no tweet list (not XML, or without `statuses`).
+[[nodiscard]] std::optional<std::vector<Tweet>> readTweetList(std::string_view xml, std::size_t limit,
+                                                              std::string_view contentType = {});
 // Highlighted words and mentions in blue.
 [[nodiscard]] std::string recolour(std::string text);
 // "Wed Aug 27 13:08:45 +0000 2008" -> "27-08-2008 13:08:45", the time as written.

@@ -28,6 +28,8 @@ class KeptCopies {
     // when they could not be kept (the disk is full): the copies kept before stay as they were.
     virtual bool keep(const std::vector<KeptCopy>& copies) = 0;
     virtual void drop(const std::string& key) = 0;
+    // A copy its reader could not read back goes, with a log line saying why.
+    virtual void dropUnreadable(const std::string& key, const std::string& why) = 0;
     // The keys that begin with prefix, oldest first.
     [[nodiscard]] virtual std::vector<std::string> keys(const std::string& prefix) const = 0;
 };

@@ -201,6 +201,11 @@ void SqliteKeptCopies::drop(const std::string& key) {
     if (damaged(del.step())) startOver("damaged");
 }
 
+void SqliteKeptCopies::dropUnreadable(const std::string& key, const std::string& why) {
+    log_("kept copies: " + key + " dropped (" + why + ")");
+    drop(key);
+}
+
 std::vector<std::string> SqliteKeptCopies::keys(const std::string& prefix) const {
     std::vector<std::string> out;
     Statement q(db_.get(),

@@ -27,6 +27,7 @@ class SqliteKeptCopies final : public platform::KeptCopies {
     [[nodiscard]] std::optional<platform::KeptCopy> find(const std::string& key) const override;
     bool keep(const std::vector<platform::KeptCopy>& copies) override;
     void drop(const std::string& key) override;
+    void dropUnreadable(const std::string& key, const std::string& why) override;
     [[nodiscard]] std::vector<std::string> keys(const std::string& prefix) const override;
 
     // The bytes of all copies kept now.

@@ -87,6 +87,8 @@ class SimDevice final : public platform::Device {
     SimHttp& net() { return http_; }
     SimStore& memory() { return store_; }
     ports::SqliteKeptCopies& keptCopies() { return kept_; }
+    // The kept copies' log lines, in order.
+    [[nodiscard]] const std::vector<std::string>& keptLog() const { return keptLog_; }
     SimPicker& photos() { return picker_; }
     SimAccelerometer& sensor() { return accel_; }
     [[nodiscard]] const std::vector<SimWebView*>& webViews() const { return webViews_; }
@@ -139,7 +141,9 @@ class SimDevice final : public platform::Device {
     SimHttp http_;
     SimStore store_;
     // The port's own kept copies, in memory: a new app on this device finds what the last one kept.
-    ports::SqliteKeptCopies kept_{":memory:"};
+    std::vector<std::string> keptLog_;
+    ports::SqliteKeptCopies kept_{":memory:", ports::SqliteKeptCopies::kMaxBytes,
+                                  [this](const std::string& line) { keptLog_.push_back(line); }};
     ports::QtImageCodec codec_;
     SimPicker picker_;
     SimAccelerometer accel_;

@@ -345,4 +345,64 @@ TEST_P(ModuleFailure, TheBackKeyLeavesAFailedScreen) {
 INSTANTIATE_TEST_SUITE_P(Screens, ModuleFailure, ::testing::ValuesIn(moduleCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Without a reply a tweet wall draws the list it last read, as it drew it then, and the offline
+// note shows (the edition itself still comes, so the note is the wall's). A kept list that no
+// longer reads as one is dropped with a log line and the wall says what it says with nothing kept.
+class WallOffline : public ::testing::TestWithParam<ModuleCase> {};
+
+TEST_P(WallOffline, TheListLastReadShowsWithTheNoteAndAnUnreadableOneIsDropped) {
+    const auto& k = GetParam();
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged copy" : "kept copy");
+        AppRig rig;
+        routeEdition(rig, EditionFixture{});
+        for (const auto& f : k.feeds) rig.device->net().route(f, sim::Reply::ok(k.okBody));
+        rig.startOnFrontPage();
+        k.open(rig);
+        rig.device->advance(300);
+        ASSERT_NE(k.view(rig), nullptr);
+        const std::string online = static_cast<sim::SimWebView*>(k.view(rig))->html();
+        ASSERT_NE(online.find("Lezer"), std::string::npos);
+        const auto keys = rig.device->kept().keys("tweets/");
+        ASSERT_EQ(keys.size(), 1U);
+        if (damaged) rig.device->kept().keep({{keys[0], "<r><statuses><item>", "text/xml", 0}});
+        rig.device->advance(2000);  // the edition's copies are written
+        rig.restartProcess();
+        routeEdition(rig, EditionFixture{});
+        for (const auto& f : k.feeds) rig.device->net().route(f, sim::Reply::ioError());
+        rig.startOnFrontPage();
+        auto band = rig.app->root().child("offlinebalk");
+        ASSERT_FALSE(band && band->parent());
+        k.open(rig);
+        rig.device->advance(300);
+        band = rig.app->root().child("offlinebalk");
+        if (damaged) {
+            ASSERT_TRUE(k.state(rig).hasFailed());
+            EXPECT_EQ(shownText(k.state(rig).bericht()), k.message);
+            EXPECT_FALSE(k.view(rig)->attached());
+            EXPECT_FALSE(band && band->parent());
+            EXPECT_FALSE(rig.device->kept().find(keys[0]));
+            const auto& log = rig.device->keptLog();
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back(), "kept copies: " + keys[0] + " dropped (not a tweet list)");
+        } else {
+            EXPECT_FALSE(k.state(rig).hasFailed());
+            EXPECT_TRUE(k.view(rig)->attached());
+            EXPECT_EQ(static_cast<sim::SimWebView*>(k.view(rig))->html(), online);
+            ASSERT_TRUE(band && band->parent());
+            EXPECT_TRUE(
+                band->childAs<stage::TextField>("tekst_txt")->text().starts_with("Offline - bijgewerkt "));
+        }
+    }
+}
+
+std::vector<ModuleCase> wallCases() {
+    auto cases = moduleCases();
+    std::erase_if(cases, [](const ModuleCase& c) { return std::string_view(c.name) == "weather"; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, WallOffline, ::testing::ValuesIn(wallCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
