@@ -76,10 +76,14 @@ void KeptReading::flush() {
     waiting_.clear();
 }
 
+std::string offlineNote(const platform::Device& device, double fetchedMs) {
+    return "Offline - bijgewerkt " +
+           bijgewerktOm(device.localNow(), std::max(0.0, device.epochMs() - fetchedMs));
+}
+
 std::string KeptReading::note() const {
     if (!since_) return {};
-    return "Offline - bijgewerkt " +
-           bijgewerktOm(device_.localNow(), std::max(0.0, device_.epochMs() - *since_));
+    return offlineNote(device_, *since_);
 }
 
 }  // namespace edition

@@ -19,6 +19,9 @@ inline constexpr const char* kEditieKopie = "editie";
 // now, the date instead of the day ("26-12-2026 14:05").
 [[nodiscard]] std::string bijgewerktOm(const platform::LocalDateTime& now, double ageMs);
 
+// "Offline - bijgewerkt zaterdag 14:05", for a copy fetched at fetchedMs (ms since 1970 UTC).
+[[nodiscard]] std::string offlineNote(const platform::Device& device, double fetchedMs);
+
 // What the app last read well, kept on the device, and whether what shows now came from there.
 // The replies of one refresh (the edition, the blocks, the slider) are kept in one go, once they
 // have stopped coming for a moment.

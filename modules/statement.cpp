@@ -159,7 +159,7 @@ void SVDD::loadXmlFeedTWI() {
             if (!r.ok && wallShown_) {
                 lader_.stoplader();
             } else if (auto tweets = wallTweets(device_, host_, kopie, r, AantalTweets)) {
-                drawWall(std::move(*tweets));
+                drawWall(std::move(tweets->tweets), tweets->offline);
             } else {
                 webViewT_->detach();
                 laadstaat_.failed("De tweets kunnen nu niet worden geladen.");
@@ -172,21 +172,24 @@ void SVDD::processXMLTWI(const std::string& body, const std::string& contentType
     drawWall(readTweets(body, AantalTweets, contentType));
 }
 
-void SVDD::drawWall(std::vector<Tweet> tweets) {
+void SVDD::drawWall(std::vector<Tweet> tweets, const std::string& offline) {
     const std::string own = "#<em>" + hashtag_ + "</em>";
     for (auto& t : tweets) t.text = state::replaceAll(t.text, own, "");
     const bool ios = host_.inst().platformBI == "ios";
     const std::string reply = intent() + "/intent/tweet?in_reply_to=";
-    const std::string page = buildWallPage(pageTitle(*node_), tweets, ios, [&](const Tweet& t) {
-        const std::string link =
-            "<a href=\"" + text::escapeHtml(reply + t.id + "&hashtags=" + hashtag_) + "\">Reageer</a>";
-        const std::string name = text::escapeHtml(t.name);
-        if (ios)
-            return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\"><i>" + name + "  -  </i>" +
-                   link + "</P>";
-        return "<P STYLE=\"float:left; font-family:arial;\"><i>" + name +
-               "</i></P><P STYLE=\"float:right; font-family:arial;\">" + link + "</P>";
-    });
+    const std::string page = buildWallPage(
+        pageTitle(*node_), tweets, ios,
+        [&](const Tweet& t) {
+            const std::string link =
+                "<a href=\"" + text::escapeHtml(reply + t.id + "&hashtags=" + hashtag_) + "\">Reageer</a>";
+            const std::string name = text::escapeHtml(t.name);
+            if (ios)
+                return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\"><i>" + name +
+                       "  -  </i>" + link + "</P>";
+            return "<P STYLE=\"float:left; font-family:arial;\"><i>" + name +
+                   "</i></P><P STYLE=\"float:right; font-family:arial;\">" + link + "</P>";
+        },
+        offline);
     webViewT_->loadHtml(page);
     wallShown_ = true;
     wallLeft_ = false;

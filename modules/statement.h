@@ -68,7 +68,7 @@ class SVDD final : public Module {
     void hoeverder();
     void toonGeplaatst();
     void toonWall();
-    void drawWall(std::vector<Tweet> tweets);
+    void drawWall(std::vector<Tweet> tweets, const std::string& offline = {});
     [[nodiscard]] std::string intent() const;
 
     platform::Device& device_;

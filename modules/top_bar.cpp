@@ -225,7 +225,7 @@ void bovenbalk::loadXmlFeedTWI() {
     request_ = device_.http().get(host_.editie().TWIURL, [this](const platform::HttpResponse& r) {
         request_.reset();
         if (auto tweets = wallTweets(device_, host_, kMuurKopie, r, AantalTweets)) {
-            drawWall(*tweets);
+            drawWall(tweets->tweets, tweets->offline);
         } else {
             laadstaat_.failed("De tweets kunnen nu niet worden geladen.");
         }
@@ -236,14 +236,18 @@ void bovenbalk::processXMLTWI(const std::string& body, const std::string& conten
     drawWall(readTweets(body, AantalTweets, contentType));
 }
 
-void bovenbalk::drawWall(const std::vector<Tweet>& tweets) {
+void bovenbalk::drawWall(const std::vector<Tweet>& tweets, const std::string& offline) {
     const bool ios = host_.inst().platformBI == "ios";
-    webviewBURL_ = buildWallPage(pageTitle(*wall_), tweets, ios, [ios](const Tweet& t) {
-        const std::string line = "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
-        if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
-        return "<P STYLE=\"float:left; font-family:arial;\">" + line +
-               "</P><P STYLE=\"float:right; font-family:arial;\"></P>";
-    });
+    webviewBURL_ = buildWallPage(
+        pageTitle(*wall_), tweets, ios,
+        [ios](const Tweet& t) {
+            const std::string line =
+                "<i>" + text::escapeHtml(t.name) + "  - " + wallTime(t.created_at) + "</i>";
+            if (ios) return "<P STYLE=\"float:left; font-family:arial;font-size: 13pt;\">" + line + "</P>";
+            return "<P STYLE=\"float:left; font-family:arial;\">" + line +
+                   "</P><P STYLE=\"float:right; font-family:arial;\"></P>";
+        },
+        offline);
     if (!webView_) return;
     laadstaat_.loaded();
     webView_->attach();

@@ -67,7 +67,7 @@ class bovenbalk : public Menu {
   private:
     void arm();
     void restPose();
-    void drawWall(const std::vector<Tweet>& tweets);
+    void drawWall(const std::vector<Tweet>& tweets, const std::string& offline = {});
     void cachePages(bool cache);
     [[nodiscard]] double menuHoogte() const;
 

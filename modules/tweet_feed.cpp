@@ -80,16 +80,24 @@ std::string wallTime(const std::string& c) {
 }
 
 std::string buildWallPage(const std::string& title, const std::vector<Tweet>& tweets, bool ios,
-                          const std::function<std::string(const Tweet&)>& authorLine) {
+                          const std::function<std::string(const Tweet&)>& authorLine,
+                          const std::string& offline) {
     std::string page =
         "<head>" + title +
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=" + (ios ? "0.8" : "1.0") +
         "\"/><style type=\"text/css\">body { margin: 10; }</style></head><body>";
     const std::string font = ios ? "font-family:arial;font-size: 13pt;" : "font-family:arial;";
+    // The offline band's own colours.
+    if (!offline.empty())
+        page += "<P STYLE=\"" + font +
+                " margin:-10px -10px 10px -10px; padding:4px; background-color:#3A3A3A; color:#FFFFFF; "
+                "text-align:center;\">" +
+                text::escapeHtml(offline) + "</P>";
     for (const auto& t : tweets) {
-        page += "<img src=\"" + text::escapeHtml(t.avatar) +
-                "\" width=\"20%\" style=\"float:left; margin:10px; padding:0; margin-bottom:-3px; "
-                "border:none;\" />";
+        if (offline.empty())
+            page += "<img src=\"" + text::escapeHtml(t.avatar) +
+                    "\" width=\"20%\" style=\"float:left; margin:10px; padding:0; margin-bottom:-3px; "
+                    "border:none;\" />";
         page += "<P STYLE=\"" + font + "\">" + recolour(t.text) + "</P>";
         page += "<br style=\"clear:both\" />";
         page += authorLine(t);

@@ -28,7 +28,10 @@ struct Tweet {
 [[nodiscard]] std::string wallTime(const std::string& createdAt);
 // The wall page: avatar, text and author line per tweet, then a rule. The text stays HTML; the
 // name and the avatar address are plain values and are escaped. `title` is the head's title element.
+// A wall drawn from its kept list begins with the `offline` note and leaves the avatars out: they
+// are pictures from outside that need the network.
 [[nodiscard]] std::string buildWallPage(const std::string& title, const std::vector<Tweet>& tweets, bool ios,
-                                        const std::function<std::string(const Tweet&)>& authorLine);
+                                        const std::function<std::string(const Tweet&)>& authorLine,
+                                        const std::string& offline = {});
 
 }  // namespace modules

@@ -388,10 +388,22 @@ TEST_P(WallOffline, TheListLastReadShowsWithTheNoteAndAnUnreadableOneIsDropped) 
         } else {
             EXPECT_FALSE(k.state(rig).hasFailed());
             EXPECT_TRUE(k.view(rig)->attached());
-            EXPECT_EQ(static_cast<sim::SimWebView*>(k.view(rig))->html(), online);
+            // The same page, read the same way, with the note first and without the avatars,
+            // which need the network.
+            std::string page = static_cast<sim::SimWebView*>(k.view(rig))->html();
+            const auto note = page.find("<P STYLE=");
+            ASSERT_NE(note, std::string::npos);
+            const auto noteEnd = page.find("</P>", note) + 4;
             ASSERT_TRUE(band && band->parent());
-            EXPECT_TRUE(
-                band->childAs<stage::TextField>("tekst_txt")->text().starts_with("Offline - bijgewerkt "));
+            const std::string bandText = band->childAs<stage::TextField>("tekst_txt")->text();
+            EXPECT_TRUE(bandText.starts_with("Offline - bijgewerkt ")) << bandText;
+            EXPECT_TRUE(page.substr(note, noteEnd - note).ends_with(">" + bandText + "</P>")) << page;
+            page.erase(note, noteEnd - note);
+            std::string withoutAvatars = online;
+            for (auto at = withoutAvatars.find("<img "); at != std::string::npos;
+                 at = withoutAvatars.find("<img "))
+                withoutAvatars.erase(at, withoutAvatars.find("/>", at) + 2 - at);
+            EXPECT_EQ(page, withoutAvatars);
         }
     }
 }
