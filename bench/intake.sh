@@ -2,7 +2,7 @@
 # Report intake against the server's own HTTP limit, measured with wrk on one back end:
 #   1. one instance: GET /health, then statistics reports (POST /app_bi.php), both at CONNECTIONS;
 #   2. two instances on one database behind HAProxy (server/deploy/haproxy.cfg), against the one
-#      instance reached directly.
+#      instance reached directly; /health through HAProxy is shown too, as the balancer's own limit.
 # After each report load the stored rows are counted and compared with the replies that said
 # "stored": none may be missing (a few more is fine: reports still in flight when wrk stopped).
 # With --against OTHER_BIN a second server (an older build, say) is set up beside the first, and
@@ -179,6 +179,10 @@ for s in "${!servers[@]}"; do
   "${on_wrk[@]}" wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency "${direct[$s]}/health" >"$work/set$s/health.txt"
   health[$s]="$(rate "$work/set$s/health.txt")"
   echo "${servers[$s]}: health, one instance: ${health[$s]} requests/s, p99 $(sed -n 's/^ *99% *//p' "$work/set$s/health.txt")" >&2
+  # What HAProxy itself relays: two instances behind it cannot take more reports than this.
+  "${on_wrk[@]}" wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency "${balanced[$s]}/health" >"$work/set$s/health-balanced.txt"
+  echo "${servers[$s]}: health, through HAProxy: $(rate "$work/set$s/health-balanced.txt") requests/s," \
+    "p99 $(sed -n 's/^ *99% *//p' "$work/set$s/health-balanced.txt")" >&2
 done
 for s in "${!servers[@]}"; do one[$s]="$(report_load "$s" "one instance" "${direct[$s]}")"; done
 for s in "${!servers[@]}"; do two[$s]="$(report_load "$s" "two instances behind HAProxy" "${balanced[$s]}")"; done

@@ -93,10 +93,16 @@ def walk(acc, depth=0, out=None, deepest=12):
         return out
     out.append(acc)
     try:
-        for i in range(acc.childCount):
-            walk(acc.getChildAtIndex(i), depth + 1, out, deepest)
+        count = acc.childCount
     except GLib.GError:
-        pass  # gone while it was read
+        return out  # gone while it was read
+    # Child by child: one that went while it was read (a page still loading) leaves its siblings.
+    for i in range(count):
+        try:
+            child = acc.getChildAtIndex(i)
+        except GLib.GError:
+            continue
+        walk(child, depth + 1, out, deepest)
     return out
 
 
@@ -347,7 +353,9 @@ def main():
 
             def seen():
                 try:
-                    return f"{name!r} showing; of that name: {[str(n.getState().getStates()) for n in named()]}"
+                    buttons = [n.name for n in walk(root) if readable(lambda: n.getRole() == role)]
+                    return (f"{name!r} showing; of that name: {[str(n.getState().getStates()) for n in named()]}; "
+                            f"walked: {buttons}")
                 except GLib.GError:
                     return f"{name!r} showing"
             return wait_for(seen, probe, seconds)
