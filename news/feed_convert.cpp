@@ -84,23 +84,44 @@ int rssField(const char* name) {
     return -1;
 }
 
+// The three letters of a month name as one number.
+constexpr unsigned monthCode(char a, char b, char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(a)) << 16 |
+           static_cast<unsigned>(static_cast<unsigned char>(b)) << 8 | static_cast<unsigned char>(c);
+}
+
 // Number 1..12 of the month whose " MON " starts at s[at], or 0.
 inline int monthAt(std::string_view s, std::size_t at) {
     if (s[at] != ' ' || s[at + 4] != ' ') return 0;
-    auto code = [](char a, char b, char c) {
-        return static_cast<unsigned>(static_cast<unsigned char>(a)) << 16 |
-               static_cast<unsigned>(static_cast<unsigned char>(b)) << 8 | static_cast<unsigned char>(c);
-    };
-    static constexpr unsigned kMonths[] = {
-        'J' << 16 | 'A' << 8 | 'N', 'F' << 16 | 'E' << 8 | 'B', 'M' << 16 | 'A' << 8 | 'R',
-        'A' << 16 | 'P' << 8 | 'R', 'M' << 16 | 'A' << 8 | 'Y', 'J' << 16 | 'U' << 8 | 'N',
-        'J' << 16 | 'U' << 8 | 'L', 'A' << 16 | 'U' << 8 | 'G', 'S' << 16 | 'E' << 8 | 'P',
-        'O' << 16 | 'C' << 8 | 'T', 'N' << 16 | 'O' << 8 | 'V', 'D' << 16 | 'E' << 8 | 'C'};
-    const unsigned name = code(s[at + 1], s[at + 2], s[at + 3]);
-    for (int m = 0; m < 12; ++m) {
-        if (name == kMonths[m]) return m + 1;
+    // A switch rather than a search: a few comparisons in place of up to twelve.
+    switch (monthCode(s[at + 1], s[at + 2], s[at + 3])) {
+        case monthCode('J', 'A', 'N'):
+            return 1;
+        case monthCode('F', 'E', 'B'):
+            return 2;
+        case monthCode('M', 'A', 'R'):
+            return 3;
+        case monthCode('A', 'P', 'R'):
+            return 4;
+        case monthCode('M', 'A', 'Y'):
+            return 5;
+        case monthCode('J', 'U', 'N'):
+            return 6;
+        case monthCode('J', 'U', 'L'):
+            return 7;
+        case monthCode('A', 'U', 'G'):
+            return 8;
+        case monthCode('S', 'E', 'P'):
+            return 9;
+        case monthCode('O', 'C', 'T'):
+            return 10;
+        case monthCode('N', 'O', 'V'):
+            return 11;
+        case monthCode('D', 'E', 'C'):
+            return 12;
+        default:
+            return 0;
     }
-    return 0;
 }
 
 // The byte index after n characters of UTF-8 from `from` on, or the end.
@@ -113,18 +134,39 @@ std::size_t afterCharacters(std::string_view s, std::size_t from, std::size_t n)
     return std::min(i, s.size());
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x80 * kOnes;
+
+std::uint64_t wordAt(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The high bit of each of the eight bytes of w that is a space, exactly: no carry crosses a byte.
+constexpr std::uint64_t spaceMask(std::uint64_t w) {
+    constexpr std::uint64_t kLow7 = 0x7F * kOnes;
+    const std::uint64_t t = w ^ (0x20 * kOnes);
+    return ~(((t & kLow7) + kLow7) | t) & kHighs;
+}
+
+// Eight bytes of text as a word, as wordAt reads them.
+constexpr std::uint64_t wordOf(std::string_view s) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const std::size_t at = std::endian::native == std::endian::little ? i : 7 - i;
+        w |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * at);
+    }
+    return w;
+}
+
 // Bit i set where s[i] is a space, for the first 17 bytes of s.
 std::uint32_t spaceBits(std::string_view s) {
     std::uint32_t bits = 0;
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: the high bit of each byte that equals a space, exactly.
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F * kOnes;
+        // Eight bytes at a time.
         for (; i < 16 && i + 8 <= s.size(); i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + i, 8);
-            const std::uint64_t t = w ^ (0x20 * kOnes);
-            for (std::uint64_t z = ~(((t & kLow7) + kLow7) | t) & (0x80 * kOnes); z != 0; z &= z - 1)
+            for (std::uint64_t z = spaceMask(wordAt(s.data() + i)); z != 0; z &= z - 1)
                 bits |= 1U << (i + static_cast<std::size_t>(std::countr_zero(z)) / 8);
         }
     }
@@ -136,13 +178,9 @@ std::uint32_t spaceBits(std::string_view s) {
 bool asciiOnly(std::string_view s) {
     std::uint64_t bits = 0;
     std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        bits |= w;
-    }
+    for (; i + 8 <= s.size(); i += 8) bits |= wordAt(s.data() + i);
     for (; i < s.size(); ++i) bits |= static_cast<unsigned char>(s[i]);
-    return (bits & 0x8080808080808080ULL) == 0;
+    return (bits & kHighs) == 0;
 }
 
 // The converted date written to out, its length returned; npos when two months share a space,
@@ -182,8 +220,36 @@ ItemDocument parseXml(std::string_view bytes, std::string_view contentType) {
 
 namespace {
 
+// The date as nearly every feed writes it, "Tue, 10 JUN 2014 12:34:56 +0200", appended to out;
+// false, and nothing written, for any other form. The general way below gives the same text, but
+// finds the month by searching: here its place is known once the spaces of the cut stand exactly
+// where that form has them (no other space, so no other month), and its first 22 bytes are plain
+// ASCII (so bytes are characters).
+bool appendUsualRssDate(std::string& out, std::string_view pubDate) {
+    if (pubDate.size() < 22) return false;
+    const char* p = pubDate.data();
+    if ((wordAt(p) | wordAt(p + 8) | wordAt(p + 14)) & kHighs) return false;
+    // The cut is bytes 5 to 21: "10 JUN 2014 12:34".
+    constexpr std::uint64_t kSpaces0 = spaceMask(wordOf("10 JUN 2")),
+                            kSpaces1 = spaceMask(wordOf("014 12:3"));
+    if (spaceMask(wordAt(p + 5)) != kSpaces0 || spaceMask(wordAt(p + 13)) != kSpaces1 || p[21] == ' ')
+        return false;
+    const int m = monthAt(pubDate, 7);
+    if (m == 0) return false;
+    char date[16];
+    std::memcpy(date, p + 5, 2);
+    date[2] = '-';
+    date[3] = static_cast<char>('0' + m / 10);
+    date[4] = static_cast<char>('0' + m % 10);
+    date[5] = '-';
+    std::memcpy(date + 6, p + 12, 10);
+    out.append(date, sizeof date);
+    return true;
+}
+
 // The converted date appended to out.
 void appendRssDate(std::string& out, std::string_view pubDate) {
+    if (appendUsualRssDate(out, pubDate)) return;
     // The cut counts characters: a date in plain ASCII, nearly every one, is cut by bytes at once.
     if (asciiOnly(pubDate.substr(0, 22))) {
         char date[17];
@@ -234,7 +300,7 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
         // One walk over the item's children, until each field has its first element of that name.
         const char* field[kRssFieldCount] = {};
         int found = 0;
-        for (pugi::xml_node c = item.first_child(); found < kRssFieldCount; c = c.next_sibling()) {
+        for (pugi::xml_node c = item.first_child();; c = c.next_sibling()) {
             const char* name = c.name();  // "" for text and past the last child
             if (*name == '\0') {
                 if (!c) break;
@@ -243,7 +309,7 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
             const int k = rssField(name);
             if (k >= 0 && !field[k]) {
                 field[k] = c.child_value();
-                ++found;
+                if (++found == kRssFieldCount) break;  // before asking for a sibling no one reads
             }
         }
         auto text = [&](RssField f) { return std::string_view(field[f] ? field[f] : ""); };
@@ -252,8 +318,8 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
                                large = text(kLargePic);
         // Room for every field at once: a title only gets shorter, a date is 17 bytes at most in
         // nearly every feed.
-        nieuwsitem::Writer w(title.size() + 17 + delenbasis.size() + link.size() + description.size() +
-                             small.size() + large.size() + 1);
+        nieuwsitem::Writer w(out.emplace_back(), title.size() + 17 + delenbasis.size() + link.size() +
+                                                     description.size() + small.size() + large.size() + 1);
         text::appendHtmlText(w.text(), title);
         appendRssDate(w.next().text(), date);
         w.next().append(delenbasis).append(link);
@@ -261,7 +327,6 @@ itemlijst convertItems(const pugi::xml_document& rss, const std::string& delenba
         w.next().append(small.ends_with("id=0") ? std::string_view() : small);
         w.next().append(isNoPicture(large) ? std::string_view() : large);
         w.next().append("0");
-        out.push_back(std::move(w).done());
     }
     return out;
 }
@@ -289,13 +354,12 @@ itemlijst readItemFields(const pugi::xml_document& doc, bool plainTitles) {
             f[i] = item.child(kFields[i]).text().as_string();
             size += f[i].size();
         }
-        nieuwsitem::Writer w(size);
+        nieuwsitem::Writer w(out.emplace_back(), size);
         if (plainTitles)
             text::appendHtmlText(w.text(), f[0]);
         else
             w.append(f[0]);
         for (std::size_t i = 1; i < std::size(kFields); ++i) w.next().append(f[i]);
-        out.push_back(std::move(w).done());
     }
     return out;
 }

@@ -8,9 +8,8 @@ nieuwsitem::nieuwsitem(std::string_view titel, std::string_view pubdt, std::stri
     const std::string_view fields[] = {titel, pubdt, linkurl, artikel, smallpic, largepic, tip};
     std::size_t size = 0;
     for (const auto f : fields) size += f.size();
-    Writer w(size);
+    Writer w(*this, size);
     for (const auto f : fields) w.append(f).next();
-    *this = std::move(w).done();
 }
 
 bool nieuwsitem::isTip() const {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace news {
@@ -44,11 +43,21 @@ class nieuwsitem {
     std::array<std::size_t, kFieldCount - 1> ends_{};  // where each field but the last ends
 };
 
-// An item written field by field in their order, straight into its buffer.
+// An item written field by field in their order, straight into its buffer, in its place (in its
+// list, say: nothing is moved afterwards). Fields not reached when the writer goes are empty.
 class nieuwsitem::Writer {
   public:
-    // `capacity`: the bytes of all seven fields, when known, for a single allocation.
-    explicit Writer(std::size_t capacity = 0) { item_.text_.reserve(capacity); }
+    // `into` is written anew; `capacity`: the bytes of all seven fields, when known, for a single
+    // allocation.
+    explicit Writer(nieuwsitem& into, std::size_t capacity = 0) : item_(into) {
+        item_.text_.clear();
+        item_.text_.reserve(capacity);
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() {
+        while (field_ < kFieldCount - 1) next();
+    }
     // The buffer the current field is appended to.
     [[nodiscard]] std::string& text() { return item_.text_; }
     Writer& append(std::string_view s) {
@@ -60,14 +69,9 @@ class nieuwsitem::Writer {
         if (field_ < kFieldCount - 1) item_.ends_[field_++] = item_.text_.size();
         return *this;
     }
-    // Fields not reached are empty.
-    [[nodiscard]] nieuwsitem done() && {
-        while (field_ < kFieldCount - 1) next();
-        return std::move(item_);
-    }
 
   private:
-    nieuwsitem item_;
+    nieuwsitem& item_;
     std::size_t field_ = 0;
 };
 

@@ -89,6 +89,12 @@ bool plainText(std::string_view html) {
     if (html.empty() || html.front() == ' ' || html.back() == ' ') return html.empty();
     bool afterSpace = false;
     for (const char c : html) {
+        // Letters, digits and bytes past ASCII pass with two tests: white space, '&' and every
+        // control lie below '\'', a tag starts at '<'.
+        if (static_cast<unsigned char>(c) > '&' && c != '<') {
+            afterSpace = false;
+            continue;
+        }
         if (c == '<' || c == '&' || (isSpace(c) && (c != ' ' || afterSpace))) return false;
         afterSpace = c == ' ';
     }

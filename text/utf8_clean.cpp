@@ -85,17 +85,21 @@ std::uint64_t oddBytes(std::uint64_t w) {
     return (w | (w + kOnes) | ((w - 0x20 * kOnes) & ~w)) & kHighs;
 }
 
-// How far from i whole blocks of thirty-two bytes reach in which no byte is a control, DEL or past
-// ASCII (tabs and newlines count as controls here).
+// How far from i whole blocks of sixteen bytes or more reach in which no byte is a control, DEL or
+// past ASCII (tabs and newlines count as controls here).
 std::size_t plainBlocks(const char* p, std::size_t i, std::size_t size) {
 #if defined(__SSE2__)
-    // Compared as signed bytes, those past ASCII fall below a space too.
-    const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
+    // Adding 0x60 takes exactly the bytes 0x20..0x7E to -128..-34 as signed bytes, so a single
+    // compare finds every other one among sixteen.
+    const __m128i shift = _mm_set1_epi8(0x60), last = _mm_set1_epi8(-34);
     auto odd = [&](std::size_t at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        return _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del));
+        return _mm_cmpgt_epi8(_mm_add_epi8(v, shift), last);
     };
-    while (i + 32 <= size && _mm_movemask_epi8(_mm_or_si128(odd(i), odd(i + 16))) == 0) i += 32;
+    while (i + 64 <= size && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(odd(i), odd(i + 16)),
+                                                            _mm_or_si128(odd(i + 32), odd(i + 48)))) == 0)
+        i += 64;
+    while (i + 16 <= size && _mm_movemask_epi8(odd(i)) == 0) i += 16;
 #else
     while (i + 32 <= size && !(oddBytes(wordAt(p + i)) | oddBytes(wordAt(p + i + 8)) |
                                oddBytes(wordAt(p + i + 16)) | oddBytes(wordAt(p + i + 24))))
@@ -104,8 +108,8 @@ std::size_t plainBlocks(const char* p, std::size_t i, std::size_t size) {
     return i;
 }
 
-// Where the run of printable ASCII, tabs and newlines from i ends: thirty-two bytes at a time, then
-// eight, while no byte of them is a control, DEL or past ASCII, byte by byte over the eight that
+// Where the run of printable ASCII, tabs and newlines from i ends: sixteen bytes or more at a time,
+// then eight, while no byte of them is a control, DEL or past ASCII, byte by byte over the eight that
 // hold one.
 std::size_t plainRun(std::string_view raw, std::size_t i) {
     const char* p = raw.data();

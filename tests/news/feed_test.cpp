@@ -79,6 +79,49 @@ TEST(RssDate, EveryMonthName) {
     }
 }
 
+// The rule written plainly: 17 characters from the sixth on (a character: a byte and the
+// continuation bytes after it), then each month name in calendar order replaced wherever it stands.
+std::string plainRssDate(const std::string& pubDate) {
+    auto after = [&](std::size_t i, int n) {
+        for (; i < pubDate.size() && n > 0; --n) {
+            ++i;
+            while (i < pubDate.size() && (static_cast<unsigned char>(pubDate[i]) & 0xC0) == 0x80) ++i;
+        }
+        return std::min(i, pubDate.size());
+    };
+    const std::size_t from = after(0, 5);
+    std::string s = pubDate.substr(from, after(from, 17) - from);
+    const char* names[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    for (int m = 1; m <= 12; ++m) {
+        const std::string name = std::string(" ") + names[m - 1] + " ";
+        const std::string number = (m < 10 ? "-0" : "-") + std::to_string(m) + "-";
+        for (auto at = s.find(name); at != std::string::npos; at = s.find(name, at + number.size()))
+            s.replace(at, name.size(), number);
+    }
+    return s;
+}
+
+// The usual form takes a quicker way: it agrees with the rule cut at every length, and with any one
+// byte changed to a space, a letter or a character past ASCII of two or three bytes (the text is
+// valid UTF-8 by then).
+TEST(RssDate, UsualFormAgreesWithTheRuleAroundItsEdges) {
+    const std::string usual = "Tue, 10 JUN 2014 12:34:56 +0200";
+    std::vector<std::string> dates = {"Tue, 10 JUN JUL 2014 12:34:56", "Tue, 10 JUN 2014 JUL 12:34:56",
+                                      "Tue, 10 Jun 2014 12:34:56 +0200", "Tue, 10 JUNE 2014 12:34:56"};
+    for (std::size_t n = 0; n <= usual.size(); ++n) dates.push_back(usual.substr(0, n));
+    for (std::size_t at = 0; at < usual.size(); ++at) {
+        for (const char* other : {" ", "x", "\u00E9", "\u20AC"})
+            dates.push_back(std::string(usual).replace(at, 1, other));
+    }
+    for (const auto& d : dates) EXPECT_EQ(news::convertRssDate(d), plainRssDate(d)) << d;
+    // Either side of the edges: 21 and 22 bytes, a character past ASCII ending or following the cut.
+    EXPECT_EQ(news::convertRssDate("Tue, 10 JUN 2014 12:3"), "10-06-2014 12:3");
+    EXPECT_EQ(news::convertRssDate("Tue, 10 JUN 2014 12:34"), "10-06-2014 12:34");
+    EXPECT_EQ(news::convertRssDate("Tue, 10 JUN 2014 12:3\u00E9"), "10-06-2014 12:3\u00E9");
+    EXPECT_EQ(news::convertRssDate("Tue, 10 JUN 2014 12:34\u00E9"), "10-06-2014 12:34");
+}
+
 TEST(Conversie, PicturesThatStandForNone) {
     const auto items = convert(
         {{"a", "Tue, 10 JUN 2014 12:00:00 +0200", "http://x/pic.php?id=0", "undefined"},

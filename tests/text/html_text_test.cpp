@@ -38,6 +38,14 @@ TEST(HtmlToText, TagsDroppedEntitiesDecoded) {
         {" Zandvoort", "Zandvoort"},
         {"Zandvoort ", "Zandvoort"},
         {"Zand\nvoort", "Zand voort"},
+        // either side of where plain text is told apart quickly: '%' below '&' and the quote above
+        // it, a control kept as it stands, letters past ASCII around a space, a tab and two spaces
+        {"50% korting", "50% korting"},
+        {"Ajax' zege", "Ajax' zege"},
+        {"a\x01b", "a\x01b"},
+        {"a\u00E9 \u00E9", "a\u00E9 \u00E9"},
+        {"a\u00E9\t\u00E9", "a\u00E9 \u00E9"},
+        {"a\u00E9  \u00E9", "a\u00E9 \u00E9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::htmlToText(c.in), c.out) << c.in;

@@ -79,30 +79,40 @@ TEST(Utf8Clean, EveryShortStringComesOutCleanAndStable) {
     }
 }
 
-// Long plain text is checked eight bytes at a time: one odd byte at every place of a run, on both
-// sides of each eight-byte step, is still dropped, replaced or kept.
+// Long plain text is checked sixty-four, sixteen and eight bytes at a time: one odd byte or
+// character at every place of a run, on both sides of each step, is still dropped, replaced or kept.
 TEST(Utf8Clean, OneOddByteAtEveryPlaceOfALongRun) {
     const struct {
-        char odd;
+        std::string odd;
         std::string becomes;
-    } cases[] = {{'\x01', ""},
-                 {'\x1F', ""},
-                 {'\x7F', ""},
-                 {'\x80', "\xEF\xBF\xBD"},
-                 {'\xFF', "\xEF\xBF\xBD"},
-                 {'\t', "\t"},
-                 {'\n', "\n"},
-                 {' ', " "},
-                 {'~', "~"}};
-    const std::string plain(40, 'a');
+    } cases[] = {{"\x01", ""},
+                 {"\x1F", ""},
+                 {"\x7F", ""},
+                 {"\x80", kFffd},
+                 {"\x9F", kFffd},
+                 {"\xA0", kFffd},
+                 {"\xFF", kFffd},
+                 {"\t", "\t"},
+                 {"\n", "\n"},
+                 {" ", " "},
+                 {"~", "~"},
+                 // Characters of two and four bytes, and one cut short: across every edge of a step.
+                 {"\xC3\xA9", "\xC3\xA9"},
+                 {"\xF0\x9F\x8C\x8A", "\xF0\x9F\x8C\x8A"},
+                 {"\xE2\x82", kFffd}};
+    auto hex = [](const std::string& s) {
+        std::string out;
+        for (const char c : s) out += std::to_string(static_cast<unsigned char>(c)) + " ";
+        return out;
+    };
+    const std::string plain(150, 'a');
     for (const auto& c : cases) {
         for (std::size_t at = 0; at <= plain.size(); ++at) {
             const std::string raw = plain.substr(0, at) + c.odd + plain.substr(at);
             const std::string clean = plain.substr(0, at) + c.becomes + plain.substr(at);
-            EXPECT_EQ(text::cleanUtf8(raw), clean) << static_cast<int>(c.odd) << " at " << at;
-            EXPECT_EQ(text::cleanLength(raw),
-                      c.becomes.size() == 1 && c.becomes[0] == c.odd ? raw.size() : at)
-                << static_cast<int>(c.odd) << " at " << at;
+            EXPECT_EQ(text::cleanUtf8(raw), clean) << hex(c.odd) << "at " << at;
+            EXPECT_EQ(text::cleanLength(raw), c.becomes == c.odd ? raw.size() : at)
+                << hex(c.odd) << "at " << at;
         }
     }
 }
