@@ -89,18 +89,35 @@ void EditionReader::loadXmlFeedAD() {
 void EditionReader::processXMLAD(const std::string& text, const std::string& contentType) {
     const auto file = readEditionFile(text, contentType);
     if (!file) return;
-    applyGeneral(file->algemeen);
-    applyCategories(*file);
-    writeHeaders();
-    applyStatements(*file);
-    applyAdverts(*file);
-    layOut(editie_.BHad.size());
-    editie_.BArand = shuffledSlots(editie_.BAad.size(), device_);
-    editie_.BHrand = shuffledSlots(editie_.BHad.size(), device_);
+    toegepast_ = text;
+    apply(*file, true);
     startFront();
 }
 
-void EditionReader::applyGeneral(const General& g) {
+bool EditionReader::vernieuw(const std::string& text, const std::string& contentType) {
+    if (text == toegepast_) return false;
+    const auto file = readEditionFile(text, contentType);
+    if (!file) return false;
+    toegepast_ = text;
+    // The update notice waits for the next start: it would take the reader from their page.
+    apply(*file, false);
+    voorpagina_.bannersWeg();
+    if (!editie_.BHad.empty() && editie_.BHad[0]) voorpagina_.laadBanners();
+    return true;
+}
+
+void EditionReader::apply(const EditionFile& f, bool vraagUpdate) {
+    applyGeneral(f.algemeen, vraagUpdate);
+    applyCategories(f);
+    writeHeaders();
+    applyStatements(f);
+    applyAdverts(f);
+    layOut(editie_.BHad.size());
+    editie_.BArand = shuffledSlots(editie_.BAad.size(), device_);
+    editie_.BHrand = shuffledSlots(editie_.BHad.size(), device_);
+}
+
+void EditionReader::applyGeneral(const General& g, bool vraagUpdate) {
     editie_.hashtag = g.hashtag;
     editie_.partneremail = g.redactie;
     editie_.stellingperiode = g.stellingperiode;
@@ -109,7 +126,7 @@ void EditionReader::applyGeneral(const General& g) {
     editie_.nversie = ios ? g.sm_ios_v : g.sm_and_v;
     editie_.versieurl = ios ? g.sm_ios_v_url : g.sm_and_v_url;
     // Any other version text, older or newer, asks for the update.
-    if (given(editie_.nversie) && editie_.nversie != "null" && !editie_.versieurl.empty() &&
+    if (vraagUpdate && given(editie_.nversie) && editie_.nversie != "null" && !editie_.versieurl.empty() &&
         editie_.nversie != host_.inst().versie) {
         host_.updateF();
     }
@@ -120,6 +137,9 @@ void EditionReader::applyCategories(const EditionFile& f) {
     editie_.categorieUrlArray.clear();
     editie_.categorieBronArray.clear();
     editie_.categorieAcArray.clear();
+    // What a file leaves out is the built-in value, also after an earlier file said otherwise.
+    editie_.vpcat = host_.inst().vpcat;
+    editie_.categorieAcTotaal.reset();
     for (std::size_t i = 0; i < f.rsscats.size(); ++i) {
         const auto& c = f.rsscats[i];
         editie_.categorieNaamArray.push_back(c.naam);

@@ -47,11 +47,17 @@ class EditionReader {
     void processXMLAD(const std::string& text, const std::string& contentType = {});
     void errorF();        // first failure: to the fallback server and restart
     void errorFBACKUP();  // second failure: go on without the file
+    // The server is back during a run with this edition file: a file other than the one applied
+    // is put in force (category table, headers, statement, banners, layout) without starting the
+    // front page again; the caller refreshes what the reader sees. False, and nothing changes,
+    // for the same file or one that cannot be read.
+    bool vernieuw(const std::string& text, const std::string& contentType);
 
     static constexpr const char* kGeenStelling = "Er is momenteel geen stelling.";
 
   private:
-    void applyGeneral(const General& g);
+    void apply(const EditionFile& f, bool vraagUpdate);
+    void applyGeneral(const General& g, bool vraagUpdate);
     void applyCategories(const EditionFile& f);
     void applyStatements(const EditionFile& f);
     void applyAdverts(const EditionFile& f);
@@ -70,6 +76,7 @@ class EditionReader {
     state::SurvivesRestart& herstart_;
     KeptReading& kept_;
     std::optional<platform::RequestId> request_;
+    std::string toegepast_;  // the file in force, as read
 };
 
 }  // namespace edition

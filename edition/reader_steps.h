@@ -16,6 +16,8 @@ class FrontPageSteps {
     virtual void bouwVoorpagina() = 0;
     // The banners, from the first slot on; the front page starts after the last one.
     virtual void laadBanners() = 0;
+    // The banner rows of an edition no longer in force go.
+    virtual void bannersWeg() = 0;
     virtual void vulslider() = 0;
 
   protected:

@@ -77,6 +77,13 @@ void Banners::luister(const stage::Node::Ptr& row) {
     }));
 }
 
+void Banners::weg() {
+    for (const auto& r : rows_) {
+        if (r) r->removeFromParent();
+    }
+    rows_.clear();
+}
+
 void Banners::toon(std::size_t slot) {
     if (shown_.size() <= slot) shown_.resize(slot + 1);
     shown_[slot] = true;

@@ -62,6 +62,8 @@ class Banners {
     // Creates the banner rows from a slot on and loads their pictures, all at once; a row shows
     // once the block above it is built, its picture whenever it comes.
     void perBH(std::size_t slot);
+    // The rows go from the front page (another edition is put in force).
+    void weg();
     // The tap rule of banner and offer rows: a tap on a banner opens its target in the web panel,
     // a tap on an offer shows it full screen by its position and number.
     void luister(const stage::Node::Ptr& row);

@@ -55,6 +55,10 @@ void voorpaginavlak::laadBanners() {
     if (banners_) banners_->perBH(0);
 }
 
+void voorpaginavlak::bannersWeg() {
+    if (banners_) banners_->weg();
+}
+
 void voorpaginavlak::vulslider() {
     feeds_.vulslider();
 }

@@ -85,6 +85,7 @@ class voorpaginavlak final : public edition::FrontPageSteps {
     // The edition reader's steps: the fill, the banners from the first slot, the slider's list.
     void bouwVoorpagina() override { start(); }
     void laadBanners() override;
+    void bannersWeg() override;
     void vulslider() override;
     // Item n of the slider list: the list lets go and the article shows 700 ms later.
     void vanuitSlider(int n);

@@ -64,7 +64,7 @@ void OfflineNote::probe() {
         // Any reply that reads as an edition file: the server is there again.
         if (r.ok && edition::readEditionFile(r.body, r.contentType)) {
             kept_.readWell(edition::kEditieKopie, r);
-            back();
+            back(r);
             return;
         }
         ++failures_;
@@ -72,13 +72,13 @@ void OfflineNote::probe() {
     });
 }
 
-void OfflineNote::back() {
+void OfflineNote::back(const platform::HttpResponse& editie) {
     failures_ = 0;
     next_.cancel();
     kept_.online();
     if (band_) band_->removeFromParent();
     band_.reset();
-    host_.weerVerbonden();
+    host_.weerVerbonden(editie);
 }
 
 }  // namespace news

@@ -18,8 +18,9 @@ class OfflineNoteHost {
     // The edition file's address (a reply from there means the server is back) and the servers.
     [[nodiscard]] virtual const state::DezeStart& dezeStart() const = 0;
     [[nodiscard]] virtual const state::EditieInstellingen& inst() const = 0;
-    // The server answers again: the screen is refreshed where that does not move the reader.
-    virtual void weerVerbonden() = 0;
+    // The server answers again with this week's edition file: the screen is refreshed where that
+    // does not move the reader.
+    virtual void weerVerbonden(const platform::HttpResponse& editie) = 0;
 
   protected:
     ~OfflineNoteHost() = default;
@@ -47,7 +48,7 @@ class OfflineNote {
     void schedule();
     void probe();
     [[nodiscard]] std::string probeUrl() const;
-    void back();
+    void back(const platform::HttpResponse& editie);
 
     stage::Scheduler& scheduler_;
     stage::Library& library_;

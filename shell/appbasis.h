@@ -153,7 +153,7 @@ class appbasis final : public state::NavigatieOps,
     void logoUit() override;
     void verversnu() override;
     // The server answers again after kept copies showed.
-    void weerVerbonden() override;
+    void weerVerbonden(const platform::HttpResponse& editie) override;
     void bewaardGetoond(const platform::KeptCopy& copy) override;
     void vschermWeg() override;
     void adSMF(const std::string& url, int nr) override;

@@ -73,7 +73,9 @@ void appbasis::bewaardGetoond(const platform::KeptCopy& copy) {
     run_->bewaard.shown(copy);
 }
 
-void appbasis::weerVerbonden() {
+void appbasis::weerVerbonden(const platform::HttpResponse& editie) {
+    // The server's edition is put in force; the category choice is built from it at its next showing.
+    if (run_->lezer.vernieuw(editie.body, editie.contentType)) nav_.catGevuld = false;
     // On the front page it is rebuilt where it stands; elsewhere it is rebuilt on the way back.
     if (nav_.scherm == Scherm::voorpagina && !nav_.menuNeer && !loader_.lader().ladernu) {
         verversnu();

@@ -34,7 +34,8 @@ std::string noteOf(shell::appbasis& app) {
 // A first start on Saturday 2 January at 14:05 with the server there, the list "Cultuur" (no
 // front-page block) opened; then a start the next morning with no server at all.
 struct OfflineRig {
-    OfflineRig() {
+    explicit OfflineRig(int banners = 0) {
+        ed.banners = banners;
         ed.cats.push_back({"Cultuur", ""});
         routeEdition(rig, ed);
         rig.startOnFrontPage();
@@ -53,10 +54,11 @@ struct OfflineRig {
         tapCentre(*rig.device, *app().run().categorie.keuzeRijen()[i].node);
         rig.device->advance(3000);
     }
-    // The server is back, with new titles in the first block.
-    void serverBack() {
+    // The server is back, with new titles in the first block; `editie` replaces its edition file.
+    void serverBack(std::optional<std::string> editie = std::nullopt) {
         rig.device->net().clearRoutes();
         routeEdition(rig, ed);
+        if (editie) rig.device->net().route(std::string(kBase) + "testXML/*", sim::Reply::ok(*editie));
         rig.device->net().route(feedUrl("Algemeen"), sim::Reply::ok(rssXml(rssItems(5, "Vers"))));
     }
     static sim::SimOptions saturday() {
@@ -168,6 +170,95 @@ TEST(Offline, AReaderInAnArticleIsNotMovedWhenTheServerIsBack) {
     o.rig.device->advance(5000);
     EXPECT_EQ(app.nav().scherm, Scherm::voorpagina);
     EXPECT_EQ(titleOf(app.run().voorpagina.rows()[0].node), "Vers 1");
+}
+
+std::string textOf(const stage::Node::Ptr& node, const std::string& path) {
+    auto t = node ? node->childAs<stage::TextField>(path) : nullptr;
+    return t ? t->text() : "";
+}
+
+// What the reader sees of the edition in force, from the front page: block 2's header, the banners
+// shown on the front page (their numbers) and the category choice.
+struct EditionSeen {
+    std::string kop2;
+    std::vector<std::string> banners;
+    std::vector<std::string> keuze;
+    bool operator==(const EditionSeen&) const = default;
+};
+
+EditionSeen seen(OfflineRig& o) {
+    auto& app = o.app();
+    EditionSeen e;
+    e.kop2 = textOf(app.run().voorpagina.kop(2), "categorie_txt");
+    for (const auto& c : app.run().voorpagina.pane().children()) {
+        auto nr = c->childAs<stage::TextField>("nr");
+        if (nr && c->child("urlt") && c->visible()) e.banners.push_back(nr->text());
+    }
+    std::sort(e.banners.begin(), e.banners.end());
+    app.naarCat();
+    o.rig.device->advance(1500);
+    for (const auto& r : app.run().categorie.keuzeRijen()) e.keuze.push_back(textOf(r.node, "cat_txt"));
+    return e;
+}
+
+// Started from the kept edition, a reader in an article or on the front page when the server comes
+// back: with another edition its category table and banners are in force (on the front page at
+// once, from an article when they go back), the same or an unreadable file changes nothing.
+TEST(Offline, TheServersEditionIsPutInForceWhenItIsBackWithoutMovingTheReader) {
+    const std::vector<std::string> kept{"Algemeen", "Sport", "Ontspanning", "Laatste nieuws", "Cultuur"};
+    const std::vector<std::string> fresh{"Algemeen", "Strand", "Ontspanning", "Laatste nieuws", "Cultuur"};
+    struct Case {
+        const char* name;
+        bool inArticle;
+        bool other;
+        std::optional<std::string> reply;
+        bool noteGoes;
+        EditionSeen expected;
+    };
+    for (const auto& c :
+         {Case{"another edition", true, true, std::nullopt, true, {"Strand", {"200", "201"}, fresh}},
+          Case{"another edition, on the front page",
+               false,
+               true,
+               std::nullopt,
+               true,
+               {"Strand", {"200", "201"}, fresh}},
+          Case{"the same edition", true, false, std::nullopt, true, {"Sport", {"200"}, kept}},
+          Case{"an unreadable reply",
+               true,
+               true,
+               "<uitgave><algemeen><item>",
+               false,
+               {"Sport", {"200"}, kept}}}) {
+        SCOPED_TRACE(c.name);
+        OfflineRig o(1);
+        o.rig.start();
+        o.rig.device->advance(8000);
+        auto& app = o.app();
+        const auto in = c.inArticle ? Scherm::artikelVoorpagina : Scherm::voorpagina;
+        if (c.inArticle) tapCentre(*o.rig.device, *app.run().voorpagina.rows()[0].node);
+        o.rig.device->advance(1200);
+        ASSERT_EQ(app.nav().scherm, in);
+        const std::string article = o.rig.device->webViews()[0]->html();
+        const auto bannerRows = app.run().banners.rows();
+        if (c.other) {
+            o.ed.cats[1].naam = "Strand";
+            o.ed.banners = 2;
+        }
+        o.serverBack(c.reply);
+        o.rig.device->advance(40'000);
+        EXPECT_EQ(noteOf(app).empty(), c.noteGoes);
+        EXPECT_EQ(app.nav().scherm, in);
+        EXPECT_EQ(o.rig.device->webViews()[0]->html(), article);
+        // The banner rows stay the ones shown unless another edition came.
+        EXPECT_EQ(app.run().banners.rows() == bannerRows, c.expected.banners.size() == 1);
+        if (c.inArticle) o.rig.device->key(platform::SystemKey::Back);
+        o.rig.device->advance(5000);
+        ASSERT_EQ(app.nav().scherm, Scherm::voorpagina);
+        ASSERT_EQ(app.run().voorpagina.rows().size(), 12U);
+        EXPECT_EQ(titleOf(app.run().voorpagina.rows()[3].node), c.expected.kop2 + " 1");
+        EXPECT_EQ(seen(o), c.expected);
+    }
 }
 
 TEST(Offline, TheNoteSaysTheDayAndTimeOfTheFetchOrTheDateAWeekOn) {
