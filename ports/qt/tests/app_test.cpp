@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <sqlite3.h>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -507,9 +508,16 @@ double colouredShare(const QImage& img, const QRect& rect) {
 // once.
 TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
     QTemporaryDir dir;
-    DemoServer server(dir.filePath("server"));
-    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
     auto file = [&](const char* name) { return dir.filePath(name); };
+    // The server's content with an edition of its own, which is changed while it is away.
+    ASSERT_TRUE(QDir().mkpath(file("content")));
+    for (const auto& entry : QDir(ZDV_CONTENT_DIR).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        const QString to = file("content") + "/" + entry.fileName();
+        ASSERT_TRUE(entry.fileName() == "edition.xml" ? QFile::copy(entry.filePath(), to)
+                                                      : QFile::link(entry.filePath(), to));
+    }
+    DemoServer server(file("server"), {"--content", file("content")});
+    ASSERT_FALSE(server.base().isEmpty()) << "the demo server did not start";
     const QString cultuur = "Toneelclub speelt klucht over badgasten";
     // The menu opened for the first time in the run turns its lower page as a hint; the tweet
     // wall's tile takes a tap once the page is back. The wall is in once its page has its title.
@@ -551,7 +559,15 @@ TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
     const auto second = runApp(
         dir.path(), script, {}, server.base(), Display::xvfb,
         [&] {
-            if (!startedAgain && QFile::exists(file("again.txt"))) startedAgain = server.startAgain();
+            if (startedAgain || !QFile::exists(file("again.txt"))) return;
+            // Back with the next edition: one front-page banner fewer.
+            QString edition = readText(file("content/edition.xml"));
+            edition.replace("<ad number=\"203\" banner=\"img/ban-makelaar.png\" advertiser=\"4\"/>", "")
+                .replace("<empty/>\n    </front>", "</front>");
+            QFile out(file("content/edition.xml"));
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(edition.toUtf8());
+            out.close();
+            startedAgain = server.startAgain();
         },
         90000);
     EXPECT_EQ(second.exitCode, 0) << second.errors;
@@ -596,6 +612,10 @@ TEST(App, ReadsTheKeptPaperWithoutTheServerAndRefreshesWhenItIsBack) {
     EXPECT_TRUE(back.startsWith("scherm 0\n")) << back.left(200).toStdString();
     EXPECT_FALSE(back.contains("Offline - bijgewerkt")) << back.toStdString();
     EXPECT_GE(back.count("datumtijd_txt text"), 12);
+    // The edition the server came back with is in force: two banners on the front page where the
+    // kept one had three.
+    EXPECT_EQ(front.count("\n          BHad "), 3) << front.toStdString();
+    EXPECT_EQ(back.count("\n          BHad "), 2) << back.toStdString();
     EXPECT_TRUE(
         back.contains("\"Je tip is nog niet verstuurd. Open Nieuwstip in het menu om hem alsnog te "
                       "versturen.\""))
