@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/xml_reader.h"
+#include "text/byte_words.h"
 #include "text/html_text.h"
 
 namespace news {
@@ -134,13 +135,9 @@ std::size_t afterCharacters(std::string_view s, std::size_t from, std::size_t n)
     return std::min(i, s.size());
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x80 * kOnes;
-
-std::uint64_t wordAt(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
+using text::kHighs;
+using text::kOnes;
+using text::wordAt;
 
 // The high bit of each of the eight bytes of w that is a space, exactly: no carry crosses a byte.
 constexpr std::uint64_t spaceMask(std::uint64_t w) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+
+#include "text/byte_words.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,14 +70,6 @@ Sequence readSequence(std::string_view raw, std::size_t i) {
         ++taken;
     }
     return {taken, taken == length && cp != 0xFFFE && cp != 0xFFFF, cp};
-}
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-
-std::uint64_t wordAt(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
 }
 
 // Zero exactly when none of the eight bytes of w is a control, DEL or past ASCII (tabs and newlines
