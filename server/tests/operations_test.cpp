@@ -223,6 +223,15 @@ class ErrorsTo {
     int saved_;
 };
 
+// Starts a server in `folder` whose standard error, its log, goes to the file `log`.
+void startLoggingTo(std::optional<ServerProcess>& server, const std::filesystem::path& log,
+                    const std::filesystem::path& folder, const std::vector<std::string>& options) {
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const ErrorsTo errors(fd);
+    close(fd);
+    server.emplace(folder, options);
+}
+
 // A value on a bound is counted in that bucket; the least bit above it, in the next.
 TEST(Metrics, HistogramBucketsIncludeTheirBound) {
     using std::chrono::nanoseconds;
@@ -278,15 +287,8 @@ TEST(Log, LevelsFollowTheStatus) {
     const auto log = dir.path() / "server.log";
     {
         std::optional<ServerProcess> server;
-        {
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const ErrorsTo errors(fd);
-            close(fd);
-            server.emplace(
-                dir.path() / "data",
-                std::vector<std::string>{"--settings",
-                                         writeSettings(dir.path() / "etc", "log_level=warning\n").string()});
-        }
+        startLoggingTo(server, log, dir.path() / "data",
+                       {"--settings", writeSettings(dir.path() / "etc", "log_level=warning\n").string()});
         auto cli = server->client();
         ASSERT_EQ(cli.Get("/health")->status, 200);
         ASSERT_EQ(cli.Get("/nergens")->status, 404);
@@ -332,14 +334,9 @@ TEST(Log, IsOneJsonObjectALineWithoutWhatReadersSentOrSecrets) {
     const auto log = dir.path() / "server.log";
     {
         std::optional<ServerProcess> server;
-        {
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const ErrorsTo errors(fd);
-            close(fd);
-            const auto options = withEditorPassword(dir.path() / "etc");
-            std::ofstream(options.back(), std::ios::app) << "trusted_proxies=127.0.0.1\n";
-            server.emplace(dir.path() / "data", options);
-        }
+        const auto options = withEditorPassword(dir.path() / "etc");
+        std::ofstream(options.back(), std::ios::app) << "trusted_proxies=127.0.0.1\n";
+        startLoggingTo(server, log, dir.path() / "data", options);
         // Through a front end: the client it names is the one logged.
         RawConnection front(server->port());
         ASSERT_TRUE(front.send(
@@ -358,8 +355,7 @@ TEST(Log, IsOneJsonObjectALineWithoutWhatReadersSentOrSecrets) {
         cli.Get("/redactie");
         server->stop();
     }
-    std::ifstream in(log);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const auto text = readAll(log);
     EXPECT_EQ(text.find("geheim"), std::string::npos) << text;
     EXPECT_EQ(text.find(editorPassword), std::string::npos) << text;
     // An object of known fields; strings without raw quotes or control characters, numbers plain.
